@@ -1,0 +1,57 @@
+#include "TBoardLayout.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Dir(const std::string& root, const char* p) {
+    std::error_code ec;
+    fs::create_directories(root + p, ec);
+}
+
+void File(const std::string& root, const char* p, const std::string& content, bool keep = true) {
+    const fs::path path(root + p);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (keep && fs::exists(path)) return;
+    std::ofstream(path, std::ios::trunc) << content;
+}
+
+}  // namespace
+
+bool TBoardLayout::Create(const std::string& root) {
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    if (ec) return false;
+    for (const char* d : {"/board", "/board/usb_drive", "/dev", "/proc", "/tmp", "/home/root", "/media/zpk",
+                          "/mnt", "/run/media", "/sys/class/gpio", "/etc/zpk/config"}) {
+        Dir(root, d);
+    }
+    File(root, "/board/fw_env", "bootcount=0\nformat_mmc=1\nupgrade_available=0\n");
+    File(root, "/proc/mounts", "");
+    File(root, "/dev/mmcblk0", "");
+    File(root, "/etc/zpk/config/zpk_mmc.layout", "label: dos\nunit: sectors\n\nstart=2048, size=3145728, type=83\nstart=3147776, type=83\n");
+    return true;
+}
+
+void TBoardLayout::ClearVolatile(const std::string& root) {
+    std::error_code ec;
+    fs::remove_all(root + "/mnt/ram", ec);
+    fs::remove_all(root + "/tmp", ec);
+    Dir(root, "/tmp");
+    File(root, "/proc/mounts", "", false);
+    fs::remove(root + "/run/media/sda1", ec);
+    // Exported GPIO lines and PWM channels vanish with the kernel.
+    for (const char* d : {"/sys/class/gpio", "/sys/class/pwm/pwmchip0", "/sys/class/pwm/pwmchip8"}) {
+        if (!fs::is_directory(root + d)) continue;
+        for (const auto& e : fs::directory_iterator(root + d, ec)) {
+            const std::string name = e.path().filename().string();
+            if ((name.rfind("gpio", 0) == 0 && name != "gpiochip") || name.rfind("pwm", 0) == 0) {
+                if (e.is_directory() && !e.is_symlink()) fs::remove_all(e.path(), ec);
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#include "TSysClock.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "TBoard.h"
+
+namespace {
+
+std::atomic<bool> frozen{false};
+std::atomic<int64_t> frozenAt{0};
+
+struct OffsetState {
+    std::mutex lock;
+    bool loaded = false;
+    int64_t seconds = 0;
+};
+
+OffsetState& offset() {
+    static OffsetState o;
+    return o;
+}
+
+std::string OffsetFile() { return TBoard::StatePath("clock_offset"); }
+
+int64_t LoadedOffset() {
+    OffsetState& o = offset();
+    std::lock_guard<std::mutex> g(o.lock);
+    if (!o.loaded) {
+        o.loaded = true;
+        std::ifstream in(OffsetFile());
+        long long v = 0;
+        if (in >> v) {
+            o.seconds = v;
+        }
+    }
+    return o.seconds;
+}
+
+}  // namespace
+
+time_t TSysClock::Now() {
+    if (frozen.load()) {
+        return static_cast<time_t>(frozenAt.load());
+    }
+    const time_t host = time(nullptr);
+    if (!TBoard::IsHost() || host == static_cast<time_t>(-1)) {
+        return host;
+    }
+    return static_cast<time_t>(host + LoadedOffset());
+}
+
+int64_t TSysClock::Offset() { return TBoard::IsHost() ? LoadedOffset() : 0; }
+
+void TSysClock::Set(time_t t) {
+    if (frozen.load()) {
+        frozenAt.store(t);
+        return;
+    }
+    if (!TBoard::IsHost()) {
+        return;  // the unit's clock is set through the shell
+    }
+    OffsetState& o = offset();
+    std::lock_guard<std::mutex> g(o.lock);
+    o.loaded = true;
+    o.seconds = static_cast<int64_t>(t) - static_cast<int64_t>(time(nullptr));
+    std::ofstream out(OffsetFile(), std::ios::trunc);
+    out << o.seconds << "\n";
+}
+
+void TSysClock::Freeze(time_t t) {
+    frozenAt.store(t);
+    frozen.store(true);
+}
+
+void TSysClock::Advance(time_t seconds) { frozenAt.fetch_add(seconds); }
+
+void TSysClock::Release() { frozen.store(false); }
+
+void TSysClock::Reload() {
+    OffsetState& o = offset();
+    std::lock_guard<std::mutex> g(o.lock);
+    o.loaded = false;
+    o.seconds = 0;
+}

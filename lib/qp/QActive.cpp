@@ -1,0 +1,202 @@
+#include "QActive.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include "QAssert.h"
+#include "QF.h"
+#include "QFPrivate.h"
+
+namespace QP {
+
+QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
+
+void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
+                    uint_fast16_t, char const* name, QEvt const* ie) {
+    if (stkSto != nullptr || qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
+        Q_onAssert("'QActive'", __LINE__);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        if (detail::fw().active[prio] != nullptr) {
+            Q_onAssert("'QActive'", __LINE__);
+            return;
+        }
+        m_ring = qSto;
+        m_len = qLen;
+        m_head = 0;
+        m_count = 0;
+        m_prio = prio;
+        m_threadDone = false;
+    }
+    QF::registerActive(this);
+    init(ie);
+
+    m_running = true;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    // Asked for but not made explicit: the thread inherits the scheduling of
+    // the thread that starts it.
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    sched_param sp{};
+    sp.sched_priority = sched_get_priority_max(SCHED_FIFO) - 66 + static_cast<int>(prio);
+    if (sp.sched_priority < sched_get_priority_min(SCHED_FIFO)) {
+        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    }
+    pthread_attr_setschedparam(&attr, &sp);
+    pthread_t th;
+    int err = pthread_create(&th, &attr, &QActive::threadMain, this);
+    pthread_attr_destroy(&attr);
+    if (err != 0) {
+        pthread_attr_init(&attr);
+        pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+        err = pthread_create(&th, &attr, &QActive::threadMain, this);
+        pthread_attr_destroy(&attr);
+        if (err != 0) {
+            m_running = false;
+            {
+                std::lock_guard<std::mutex> lock(QF::mutex());
+                m_threadDone = true;
+            }
+            QF::unregisterActive(this);
+            Q_onAssert("'QActive'", __LINE__);
+            return;
+        }
+    }
+    if (pthread_setname_np(th, name) != 0) {
+        Q_onAssert("'QActive'", __LINE__);
+    }
+}
+
+void* QActive::threadMain(void* arg) {
+    QActive* const me = static_cast<QActive*>(arg);
+    for (;;) {
+        QEvt const* e = me->get_();
+        if (e == nullptr) {
+            break;
+        }
+        me->dispatch(e);
+        QF::gc(e);
+        if (!me->m_running) {
+            break;
+        }
+    }
+    QF::unregisterActive(me);
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        me->m_threadDone = true;
+    }
+    me->m_done.notify_all();
+    return nullptr;
+}
+
+QEvt const* QActive::get_() {
+    std::unique_lock<std::mutex> lock(QF::mutex());
+    m_notEmpty.wait(lock, [this] { return m_count > 0 || !m_running; });
+    if (m_count == 0) {
+        return nullptr;
+    }
+    QEvt const* e = m_ring[m_head];
+    m_head = static_cast<uint_fast16_t>((m_head + 1) % m_len);
+    --m_count;
+    return e;
+}
+
+bool QActive::pushLocked(QEvt const* e, bool front) {
+    if (e->poolId_ != 0) {
+        ++const_cast<QEvt*>(e)->refCtr_;
+    }
+    if (front) {
+        m_head = static_cast<uint_fast16_t>((m_head + m_len - 1) % m_len);
+        m_ring[m_head] = e;
+    } else {
+        m_ring[(m_head + m_count) % m_len] = e;
+    }
+    ++m_count;
+    m_notEmpty.notify_one();
+    return true;
+}
+
+bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
+    if (detail::isDroppable(e)) {
+        return false;
+    }
+    bool overflow = false;
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        if (m_ring == nullptr) {
+            overflow = margin == 0;
+        } else {
+            const uint_fast16_t nFree = static_cast<uint_fast16_t>(m_len - m_count);
+            if (nFree > margin) {
+                return pushLocked(e, false);
+            }
+            overflow = margin == 0;
+        }
+    }
+    if (overflow) {
+        Q_onAssert("'QActive'", __LINE__);
+    }
+    // Not queued: recycle it unless somebody else holds it.
+    if (e->refCtr_ == 0) {
+        QF::gc(e);
+    }
+    return false;
+}
+
+void QActive::postLIFO(QEvt const* const e) {
+    if (detail::isDroppable(e)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        if (m_ring != nullptr && m_count < m_len) {
+            pushLocked(e, true);
+            return;
+        }
+    }
+    Q_onAssert("'QActive'", __LINE__);
+    if (e->refCtr_ == 0) {
+        QF::gc(e);
+    }
+}
+
+uint_fast16_t QActive::queueUsed() const {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    return m_count;
+}
+
+void QActive::subscribe(QSignal const sig) const {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    auto& s = detail::fw();
+    if (s.subscr == nullptr || sig < Q_USER_SIG || sig >= s.maxSignal || m_prio == 0) {
+        return;
+    }
+    s.subscr[sig] |= QSubscrList(1) << (m_prio - 1);
+}
+
+void QActive::unsubscribe(QSignal const sig) const {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    auto& s = detail::fw();
+    if (s.subscr == nullptr || sig >= s.maxSignal || m_prio == 0) {
+        return;
+    }
+    s.subscr[sig] &= ~(QSubscrList(1) << (m_prio - 1));
+}
+
+void QActive::unsubscribeAll() const {
+    for (QSignal sig = Q_USER_SIG; sig < detail::fw().maxSignal; ++sig) {
+        unsubscribe(sig);
+    }
+}
+
+void QActive::stopAndJoin() {
+    std::unique_lock<std::mutex> lock(QF::mutex());
+    m_running = false;
+    m_notEmpty.notify_all();
+    m_done.wait_for(lock, std::chrono::seconds(2), [this] { return m_threadDone; });
+}
+
+}  // namespace QP

@@ -1,0 +1,61 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+
+#include "QHsm.h"
+
+namespace QP {
+
+// A state machine with its own event queue and thread.
+class QActive : public QHsm {
+public:
+    // Initialises the queue, registers the object under its priority (1 = the
+    // lowest), runs the initial transition on the calling thread, then starts
+    // the object's detached thread with the given name. stkSto must be null.
+    virtual void start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
+                       uint_fast16_t stkSize, char const* name, QEvt const* ie);
+    virtual void start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
+                       uint_fast16_t stkSize, char const* name) {
+        start(prio, qSto, qLen, stkSto, stkSize, name, nullptr);
+    }
+    // First in, first out. With margin 0 a full queue is a fatal assertion;
+    // with a margin the post fails when fewer than margin slots would remain.
+    virtual bool post_(QEvt const* const e, uint_fast16_t const margin);
+    // To the front of the queue: the next event the object takes.
+    virtual void postLIFO(QEvt const* const e);
+
+    void subscribe(QSignal const sig) const;
+    void unsubscribe(QSignal const sig) const;
+    void unsubscribeAll() const;
+
+    uint_fast8_t getPrio() const { return m_prio; }
+    bool isRunning() const { return m_running; }
+    uint_fast16_t queueUsed() const;
+
+    // Ends the object's thread after the event at hand and waits until it has
+    // left the framework (not from the object's own thread).
+    void stopAndJoin();
+
+protected:
+    explicit QActive(QStateHandler const initial);
+
+private:
+    friend class QF;
+    static void* threadMain(void* arg);
+    QEvt const* get_();
+    bool pushLocked(QEvt const* e, bool front);
+
+    QEvt const** m_ring = nullptr;
+    uint_fast16_t m_len = 0;
+    uint_fast16_t m_head = 0;  // next event to take
+    uint_fast16_t m_count = 0;
+    uint_fast8_t m_prio = 0;
+    bool volatile m_running = false;
+    bool m_threadDone = true;
+    std::condition_variable m_notEmpty;
+    std::condition_variable m_done;
+};
+
+typedef QActive QMActive;
+
+}  // namespace QP

@@ -1,0 +1,292 @@
+#include "QF.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "QActive.h"
+#include "QAssert.h"
+#include "QFPrivate.h"
+#include "QTimeEvt.h"
+
+namespace QP {
+
+bool QF::s_realTimeTick = true;
+
+namespace detail {
+FrameworkState& fw() {
+    static FrameworkState s;
+    return s;
+}
+bool isDroppable(QEvt const* e) { return e == nullptr || e->poolId_ == kScratchPoolId; }
+}  // namespace detail
+
+using detail::fw;
+
+std::mutex& QF::mutex() {
+    static std::mutex m;
+    return m;
+}
+
+void QF::init() {
+    std::lock_guard<std::mutex> lock(mutex());
+    auto& s = fw();
+    for (auto& a : s.active) {
+        a = nullptr;
+    }
+    s.timeEvts = nullptr;
+    s.subscr = nullptr;
+    s.maxSignal = 0;
+    s.poolSto = nullptr;
+    s.freeList = nullptr;
+    s.nFree = s.nMin = s.nBlocks = 0;
+    s.ticksPerSec = 100;
+    s.runFlag = false;
+}
+
+void QF::psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal) {
+    std::lock_guard<std::mutex> lock(mutex());
+    fw().subscr = subscrSto;
+    fw().maxSignal = maxSignal;
+    for (uint_fast16_t i = 0; i < maxSignal; ++i) {
+        subscrSto[i] = 0;
+    }
+}
+
+void QF::poolInit(void* const poolSto, uint_fast32_t const poolSize, uint_fast16_t const evtSize) {
+    std::lock_guard<std::mutex> lock(mutex());
+    auto& s = fw();
+    if (evtSize < sizeof(void*) && evtSize < sizeof(QEvt)) {
+        Q_onAssert("'QF'", __LINE__);
+        return;
+    }
+    // Blocks must hold a free-list link; 8-byte events do on every target.
+    const uint_fast16_t block = evtSize < sizeof(void*) ? sizeof(void*) : evtSize;
+    s.poolSto = static_cast<uint8_t*>(poolSto);
+    s.blockSize = block;
+    s.nBlocks = static_cast<uint_fast16_t>(poolSize / block);
+    s.freeList = nullptr;
+    for (uint_fast16_t i = s.nBlocks; i > 0; --i) {
+        void* b = s.poolSto + (i - 1) * block;
+        std::memcpy(b, &s.freeList, sizeof(void*));
+        s.freeList = b;
+    }
+    s.nFree = s.nMin = s.nBlocks;
+}
+
+QEvt* QF::newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal const sig) {
+    thread_local uint64_t scratch[4];
+    bool exhausted = false;
+    QEvt* e = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto& s = fw();
+        if (evtSize <= s.blockSize && s.freeList != nullptr && s.nFree > margin) {
+            void* b = s.freeList;
+            std::memcpy(&s.freeList, b, sizeof(void*));
+            --s.nFree;
+            if (s.nFree < s.nMin) {
+                s.nMin = s.nFree;
+            }
+            std::memset(b, 0, s.blockSize);
+            e = static_cast<QEvt*>(b);
+            e->sig = sig;
+            e->poolId_ = 1;
+            e->refCtr_ = 0;
+        } else if (margin == 0) {
+            exhausted = true;
+        }
+    }
+    if (exhausted) {
+        Q_onAssert("'QF'", __LINE__);
+        std::memset(scratch, 0, sizeof(scratch));
+        e = reinterpret_cast<QEvt*>(scratch);
+        e->sig = sig;
+        e->poolId_ = detail::kScratchPoolId;
+    }
+    return e;
+}
+
+void QF::gc(QEvt const* const e) {
+    if (e == nullptr || e->poolId_ == 0 || detail::isDroppable(e)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex());
+    QEvt* me = const_cast<QEvt*>(e);
+    if (me->refCtr_ > 1) {
+        --me->refCtr_;
+        return;
+    }
+    auto& s = fw();
+    std::memcpy(me, &s.freeList, sizeof(void*));
+    s.freeList = me;
+    ++s.nFree;
+}
+
+void QF::publish_(QEvt const* const e) {
+    if (detail::isDroppable(e)) {
+        return;
+    }
+    QSubscrList set = 0;
+    bool badSignal = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        auto& s = fw();
+        if (s.subscr == nullptr || e->sig >= s.maxSignal) {
+            badSignal = true;
+        } else {
+            set = s.subscr[e->sig];
+            // Held by the publisher until every subscriber has it.
+            if (e->poolId_ != 0) {
+                ++const_cast<QEvt*>(e)->refCtr_;
+            }
+        }
+    }
+    if (badSignal) {
+        Q_onAssert("'QF'", __LINE__);
+        if (e->refCtr_ == 0) {
+            gc(e);
+        }
+        return;
+    }
+    for (int prio = 64; prio >= 1; --prio) {
+        if ((set & (QSubscrList(1) << (prio - 1))) == 0) {
+            continue;
+        }
+        QActive* a;
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            a = fw().active[prio];
+        }
+        if (a != nullptr) {
+            a->post_(e, 0);
+        }
+    }
+    gc(e);
+}
+
+void QF::tickX_(uint_fast8_t const) {
+    QTimeEvt* due[64];
+    int nDue = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        QTimeEvt** link = &fw().timeEvts;
+        while (*link != nullptr) {
+            QTimeEvt* t = *link;
+            if (t->m_ctr > 1) {
+                --t->m_ctr;
+                link = &t->m_next;
+                continue;
+            }
+            if (t->m_interval != 0) {
+                t->m_ctr = t->m_interval;
+                link = &t->m_next;
+            } else {
+                t->m_ctr = 0;
+                t->m_armed = false;
+                *link = t->m_next;
+                t->m_next = nullptr;
+            }
+            if (nDue < 64) {
+                due[nDue++] = t;
+            }
+        }
+    }
+    for (int i = 0; i < nDue; ++i) {
+        if (due[i]->m_act != nullptr) {
+            due[i]->m_act->post_(due[i], 0);
+        }
+    }
+}
+
+void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }
+
+bool QF::isRunning() { return fw().runFlag.load(); }
+
+int QF::run() {
+    fw().runFlag = true;
+    onStartup();
+    if (s_realTimeTick) {
+        sched_param sp{};
+        sp.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        // Without the right to real-time scheduling the tick still runs.
+        (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+    }
+    const long periodNs = 1000000000L / static_cast<long>(fw().ticksPerSec);
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    while (fw().runFlag.load()) {
+        QF_onClockTick();
+        next.tv_nsec += periodNs;
+        while (next.tv_nsec >= 1000000000L) {
+            next.tv_nsec -= 1000000000L;
+            ++next.tv_sec;
+        }
+        // An absolute wake-up time resumes the sleep after a signal for just
+        // the time that remained.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+            if (!fw().runFlag.load()) {
+                break;
+            }
+        }
+    }
+    onCleanup();
+    // Let the objects' threads leave before the program's objects go away.
+    for (unsigned p = 1; p <= kMaxActive; ++p) {
+        QActive* a;
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            a = fw().active[p];
+        }
+        if (a != nullptr) {
+            a->stopAndJoin();
+        }
+    }
+    return 0;
+}
+
+void QF::stop() { fw().runFlag.store(false); }
+
+void QF::stopAllActive() {
+    std::lock_guard<std::mutex> lock(mutex());
+    for (auto* a : fw().active) {
+        if (a != nullptr) {
+            a->m_running = false;
+            a->m_notEmpty.notify_all();
+        }
+    }
+}
+
+uint_fast16_t QF::poolFree() {
+    std::lock_guard<std::mutex> lock(mutex());
+    return fw().nFree;
+}
+
+uint_fast16_t QF::poolMin() {
+    std::lock_guard<std::mutex> lock(mutex());
+    return fw().nMin;
+}
+
+void QF::registerActive(QActive* a) {
+    std::lock_guard<std::mutex> lock(mutex());
+    fw().active[a->m_prio] = a;
+}
+
+void QF::unregisterActive(QActive* a) {
+    std::lock_guard<std::mutex> lock(mutex());
+    auto& s = fw();
+    if (s.active[a->m_prio] == a) {
+        s.active[a->m_prio] = nullptr;
+    }
+    if (s.subscr != nullptr) {
+        const QSubscrList bit = QSubscrList(1) << (a->m_prio - 1);
+        for (uint_fast16_t i = 0; i < s.maxSignal; ++i) {
+            s.subscr[i] &= ~bit;
+        }
+    }
+}
+
+}  // namespace QP

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+
+#include "QEvt.h"
+
+namespace QP {
+
+class QActive;
+class QTimeEvt;
+typedef uint64_t QSubscrList;  // one bit per priority 1-64
+
+class QF {
+public:
+    static constexpr unsigned kMaxActive = 64;
+
+    static void init();
+    static void psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal);
+    static void poolInit(void* const poolSto, uint_fast32_t const poolSize, uint_fast16_t const evtSize);
+
+    // Allocates from the pool. With margin 0 running out is a fatal
+    // assertion; the caller then gets a scratch event that publish and post
+    // drop. With a margin, null when fewer than margin events would remain.
+    static QEvt* newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal const sig);
+    // To every subscriber of the signal, the highest priority first.
+    static void publish_(QEvt const* const e);
+    static void gc(QEvt const* const e);
+    // Advances every armed time event of the tick rate by one tick.
+    static void tickX_(uint_fast8_t const tickRate);
+
+    // Ticks every tick period until stop(); then runs onCleanup and returns 0.
+    static int run();
+    // Async-signal-safe: only clears the loop flag.
+    static void stop();
+    static void setTickRate(uint32_t ticksPerSec);
+    static void setRealTimeTick(bool on) { s_realTimeTick = on; }
+
+    // Defined by the application.
+    static void onStartup();
+    static void onCleanup();
+
+    // Clears the running flag of every started object so its thread ends
+    // after the event at hand.
+    static void stopAllActive();
+    static uint_fast16_t poolFree();
+    static uint_fast16_t poolMin();
+    static bool isRunning();
+
+private:
+    friend class QActive;
+    friend class QTimeEvt;
+    static std::mutex& mutex();
+    static void registerActive(QActive* a);
+    static void unregisterActive(QActive* a);
+    static bool s_realTimeTick;
+};
+
+// Defined by the application: one framework tick.
+void QF_onClockTick();
+
+}  // namespace QP

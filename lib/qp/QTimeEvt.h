@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "QEvt.h"
+
+namespace QP {
+
+class QActive;
+
+// A time event posts itself to its owner when its tick count runs out.
+class QTimeEvt : public QEvt {
+public:
+    QTimeEvt(QActive* const act, QSignal const sig, uint_fast8_t const tickRate = 0);
+    ~QTimeEvt();
+
+    // Arms for nTicks ticks; interval 0 makes it one-shot. Arming an armed
+    // event restarts it.
+    void armX(uint32_t const nTicks, uint32_t const interval = 0);
+    // Returns whether it was armed.
+    bool disarm();
+    // Restarts the count; returns whether it was armed (it is armed after).
+    bool rearm(uint32_t const nTicks);
+    uint32_t ctr() const;
+
+private:
+    friend class QF;
+    QActive* m_act;
+    uint32_t m_ctr = 0;
+    uint32_t m_interval = 0;
+    QTimeEvt* m_next = nullptr;
+    bool m_armed = false;
+};
+
+}  // namespace QP

@@ -1,0 +1,46 @@
+#include "TAssertRecorder.h"
+
+#include <mutex>
+
+#include "QAssert.h"
+
+namespace {
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+std::vector<TAssertRecorder::Entry>& Entries() {
+    static std::vector<TAssertRecorder::Entry> e;
+    return e;
+}
+}  // namespace
+
+void TAssertRecorder::Clear() {
+    std::lock_guard<std::mutex> g(Lock());
+    Entries().clear();
+}
+
+size_t TAssertRecorder::Count() {
+    std::lock_guard<std::mutex> g(Lock());
+    return Entries().size();
+}
+
+std::vector<TAssertRecorder::Entry> TAssertRecorder::All() {
+    std::lock_guard<std::mutex> g(Lock());
+    return Entries();
+}
+
+bool TAssertRecorder::Has(const std::string& module) {
+    std::lock_guard<std::mutex> g(Lock());
+    for (const auto& e : Entries()) {
+        if (e.module == module) return true;
+    }
+    return false;
+}
+
+void TAssertRecorder::Record(const char* module, int line) {
+    std::lock_guard<std::mutex> g(Lock());
+    Entries().push_back({module ? module : "", line});
+}
+
+void Q_onAssert(char const* module, int line) { TAssertRecorder::Record(module, line); }
