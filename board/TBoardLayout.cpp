@@ -33,6 +33,7 @@ bool TBoardLayout::Create(const std::string& root) {
     File(root, "/board/fw_env", "bootcount=0\nformat_mmc=1\nupgrade_available=0\n");
     File(root, "/proc/mounts", "");
     File(root, "/dev/mmcblk0", "");
+    File(root, "/dev/watchdog", "");
     File(root, "/etc/zpk/config/zpk_mmc.layout", "label: dos\nunit: sectors\n\nstart=2048, size=3145728, type=83\nstart=3147776, type=83\n");
     return true;
 }
