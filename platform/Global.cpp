@@ -1,1 +1,47 @@
-// frame placeholder
+// The global instances, in their construction order. Constructors only set
+// members and create time events, except that the sensor-bus UART and the
+// power manager claim their GPIO lines here.
+#include "Global.h"
+
+// 1-2. I2C buses 0-2, SPI buses 0-1.
+// 3. Sensor-bus UART.
+// 4. Battery-backed SRAM.
+// 5. Keypad.
+// 6. Sensor-port power.
+// 7. 1 ms time base.
+TTimer timerG;
+// 8. LCD.
+TLcdDriver lcdG;
+// 9. Hardware watchdog.
+TWdgDriver wdgG;
+// 10. USB device link.
+// 11. Power management.
+// 12. SPI port expanders.
+// 13. Sensor-port supply DAC.
+// 14. NV items.
+// 15. Disk manager.
+// 16. USB drive export and import.
+// 17. Sampler lines.
+// 18. External watchdog.
+WdgExtDriver wdgExtG;
+// 19. Totalizer NV records.
+// 20. Firmware image receiver.
+// 21. RT5300 driver.
+// 22-34. The active objects.
+TSystemFsm sysFsmG;
+TPlaceholderFsm ioFsmG("RT5404");
+TPlaceholderFsm idleFsmG("Idle");
+TPlaceholderFsm sensorFsmG("Sensor");
+TPlaceholderFsm uiFsmG("UI");
+TPlaceholderFsm intIoFsmG("IntIO");
+TPlaceholderFsm alarmFsmG("Alarm");
+TPlaceholderFsm rainFsmG("Rain");
+TPlaceholderFsm usbFsmG("Usb-CDC");
+TPlaceholderFsm serialFsmG("Serial");
+TPlaceholderFsm usbhFsmG("Usb-Host");
+TPlaceholderFsm sampleFsmG("Sample");
+TPlaceholderFsm dataLogFsmG("DataLog");
+// 35. Screenshot file.
+// 36-38. Manufacturing settings, general settings, live program.
+// 39. Language tables.
+// 40-44. Logs.

@@ -235,6 +235,11 @@ int QF::run() {
     }
     onCleanup();
     // Let the objects' threads leave before the program's objects go away.
+    joinAll();
+    return 0;
+}
+
+void QF::joinAll() {
     for (unsigned p = 1; p <= kMaxActive; ++p) {
         QActive* a;
         {
@@ -245,7 +250,6 @@ int QF::run() {
             a->stopAndJoin();
         }
     }
-    return 0;
 }
 
 void QF::stop() { fw().runFlag.store(false); }

@@ -42,6 +42,8 @@ public:
     // Clears the running flag of every started object so its thread ends
     // after the event at hand.
     static void stopAllActive();
+    // Waits until the threads of the started objects have left.
+    static void joinAll();
     static uint_fast16_t poolFree();
     static uint_fast16_t poolMin();
     static bool isRunning();

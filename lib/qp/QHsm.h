@@ -62,5 +62,5 @@ private:
 #define Q_STATE_CAST(handler_) (reinterpret_cast<QP::QStateHandler>(handler_))
 #define Q_HANDLED() (QP::Q_RET_HANDLED)
 #define Q_UNHANDLED() (QP::Q_RET_UNHANDLED)
-#define Q_TRAN(target_) (me->tran_(Q_STATE_CAST(target_)))
-#define Q_SUPER(super_) (me->super_(Q_STATE_CAST(super_)))
+#define Q_TRAN(target) (me->tran_(Q_STATE_CAST(target)))
+#define Q_SUPER(parent) (me->super_(Q_STATE_CAST(parent)))

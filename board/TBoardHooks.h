@@ -1,0 +1,15 @@
+#pragma once
+
+// What a test or the board tool can do to the running program on the host
+// board. Faults: each line of ROOT/board/faults names one point (for example
+// "assert:SystemFsm" fails the system object's bring-up). A reboot request
+// (SIGUSR1, sent by "zpk-board reboot ROOT") is turned by the system object
+// into the same reboot signal a remote command publishes. The unit has none
+// of these.
+class TBoardHooks {
+public:
+    static bool Armed(const char* point);
+    // Async-signal-safe.
+    static void RequestReboot();
+    static bool TakeRebootRequest();
+};

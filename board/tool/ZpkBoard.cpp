@@ -1,0 +1,77 @@
+// zpk-board: lays out and powers the emulated board the host build runs on.
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TBoardLayout.h"
+#include "TBoardRunner.h"
+#include "ZpkBoardCommands.h"
+
+namespace {
+
+int CmdInit(const std::vector<std::string>& args) {
+    if (args.size() != 1) return -1;
+    if (!TBoardLayout::Create(args[0])) {
+        std::fprintf(stderr, "zpk-board: cannot lay out %s\n", args[0].c_str());
+        return 1;
+    }
+    std::printf("zpk-board: board root %s ready\n", args[0].c_str());
+    return 0;
+}
+
+int CmdRun(const std::vector<std::string>& args) {
+    if (args.empty()) return -1;
+    std::vector<std::string> programArgs;
+    size_t i = 1;
+    if (i < args.size() && args[i] == "--") ++i;
+    for (; i < args.size(); ++i) programArgs.push_back(args[i]);
+    return TBoardRunner(args[0], programArgs).Run();
+}
+
+int CmdReboot(const std::vector<std::string>& args) {
+    if (args.size() != 1) return -1;
+    std::ifstream in(args[0] + "/board/zpk.pid");
+    int pid = 0;
+    if (!(in >> pid) || pid <= 0 || kill(pid, SIGUSR1) != 0) {
+        std::fprintf(stderr, "zpk-board: no running zpk on %s\n", args[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const BoardCommand kCommands[] = {
+    {"init", "ROOT", "lay out a new board root", &CmdInit},
+    {"run", "ROOT [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
+    {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
+};
+
+void Usage() {
+    std::fprintf(stderr, "usage: zpk-board COMMAND ...\n");
+    for (const auto& c : kCommands) std::fprintf(stderr, "  %-6s %-22s %s\n", c.name, c.args, c.help);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        Usage();
+        return 2;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0) {
+            const int rc = c.run(args);
+            if (rc == -1) {
+                Usage();
+                return 2;
+            }
+            return rc;
+        }
+    }
+    Usage();
+    return 2;
+}

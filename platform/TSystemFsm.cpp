@@ -1,0 +1,146 @@
+#include "TSystemFsm.h"
+
+#include <ctime>
+
+#include "Global.h"
+#include "TBoardHooks.h"
+#include "TEvt.h"
+#include "TShell.h"
+#include "TSysClock.h"
+#include "ZpkSignals.h"
+
+std::mutex TSystemFsm::m_rebootLock;
+u32 TSystemFsm::m_rebootFlag = 0;
+
+namespace {
+constexpr u32 kTickTicks = 10;           // 100 ms
+constexpr u32 kWatchdogTicks = 3500;     // 35 s
+constexpr u32 kRebootWaitTicks = 500;    // 5 s after the last reboot request
+constexpr u32 kRebootPollTicks = 10;
+constexpr u16 kTicksPerSecond = 10;
+constexpr u16 kFileSysUpdateSecs = 10;
+}  // namespace
+
+TSystemFsm::TSystemFsm()
+    : QP::QActive(Q_STATE_CAST(&TSystemFsm::InitState)),
+      m_tickEvt(this, TICK_SIG, 0),
+      m_watchdogEvt(this, WATCHDOG_KICK_SIG, 0),
+      m_rebootWaitEvt(this, REBOOT_WAIT_SIG, 0),
+      m_rebootAcknowledged(false),
+      m_oneSecActivityCounter(kTicksPerSecond),
+      m_fileSysUpdate(0),
+      m_lastMinute(0) {}
+
+void TSystemFsm::IncrementRebootCounter() {
+    std::lock_guard<std::mutex> g(m_rebootLock);
+    ++m_rebootFlag;
+}
+
+u32 TSystemFsm::RebootCount() {
+    std::lock_guard<std::mutex> g(m_rebootLock);
+    return m_rebootFlag;
+}
+
+void TSystemFsm::KickWatchdogs() {
+    wdgG.KeepWatchdogAlive();
+    wdgExtG.Pet();
+}
+
+QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
+    // 1. Watchdogs first: the bring-up below can take a while.
+    me->KickWatchdogs();
+    if (TBoardHooks::Armed("assert:SystemFsm")) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    // 2-3. Battery-backed memory and NV items.
+    // 4-6. Port expanders, sensor-port DAC, unused expander pins.
+    // 7-8. Storage: MMC partitions, RAM disk, remote-command registers.
+    // 9. First start: default user time offset.
+    // 10. File system and its files.
+    // 11-12. Language tables and name tables.
+    // 13-16. Power management, LEDs, sampler, totalizers.
+    // 17. Signals.
+    me->subscribe(GEN_SETTINGS_CHANGED_SIG);
+    me->subscribe(REBOOT_SIG);
+    // 18. "Power On" in the event log.
+    return Q_TRAN(&TSystemFsm::RunState);
+}
+
+void TSystemFsm::HandleRTC() {
+    const time_t now = TSysClock::Now();
+    std::tm tm{};
+    if (gmtime_r(&now, &tm) == nullptr) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return;
+    }
+    const u8 minute = static_cast<u8>(tm.tm_min);
+    if (minute != m_lastMinute) {
+        TEvt::Publish(MINUTE_SIG);
+        m_lastMinute = minute;
+    }
+}
+
+void TSystemFsm::OnTick() {
+    if (TBoardHooks::TakeRebootRequest()) {
+        TEvt::Publish(REBOOT_SIG, 0);
+    }
+    if (--m_oneSecActivityCounter == 0) {
+        HandleRTC();
+        ++m_fileSysUpdate;
+        if (m_fileSysUpdate % kFileSysUpdateSecs == 0) {
+            TEvt::Publish(FILESYS_UPDATE_SIG);
+        }
+        m_oneSecActivityCounter = kTicksPerSecond;
+    }
+    m_tickEvt.armX(kTickTicks, 0);
+}
+
+QP::QState TSystemFsm::RunState(TSystemFsm* const me, QP::QEvt const* const e) {
+    switch (e->sig) {
+        case QP::Q_ENTRY_SIG:
+            me->KickWatchdogs();
+            me->m_watchdogEvt.armX(kWatchdogTicks, 0);
+            me->m_tickEvt.armX(kTickTicks, 0);
+            return Q_HANDLED();
+        case TICK_SIG:
+            me->OnTick();
+            return Q_HANDLED();
+        case REBOOT_SIG:
+            // A repeated request restarts the wait but is not a second
+            // acknowledgement of this object.
+            if (!me->m_rebootAcknowledged) {
+                me->m_rebootAcknowledged = true;
+                IncrementRebootCounter();
+            }
+            me->m_rebootWaitEvt.armX(kRebootWaitTicks, 0);
+            return Q_HANDLED();
+        case REBOOT_WAIT_SIG: {
+            bool all;
+            {
+                std::lock_guard<std::mutex> g(m_rebootLock);
+                all = m_rebootFlag >= kActiveObjects;
+                if (all) {
+                    m_rebootFlag = 0;
+                }
+            }
+            if (!all) {
+                me->m_rebootWaitEvt.armX(kRebootPollTicks, 0);
+                return Q_HANDLED();
+            }
+            me->m_tickEvt.disarm();
+            TShell::Sync();
+            wdgG.CloseWdgAndReboot(false);
+            wdgExtG.Pet();
+            TShell::Run("reboot");
+            return Q_HANDLED();
+        }
+        case WATCHDOG_KICK_SIG:
+            me->KickWatchdogs();
+            me->m_watchdogEvt.armX(kWatchdogTicks, 0);
+            return Q_HANDLED();
+        default:
+            break;
+    }
+    return Q_SUPER(&QP::QHsm::top);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <mutex>
+
+#include "Types.h"
+#include "qpcpp.h"
+
+// The first and highest active object: brings the unit up, then keeps house
+// (100 ms tick, one-second clock, supply and file-system upkeep, watchdog
+// keep-alive) and carries out the orderly reboot.
+class TSystemFsm : public QP::QActive {
+public:
+    // Every active object acknowledges a reboot once it has shut down.
+    static constexpr u32 kActiveObjects = 13;
+
+    TSystemFsm();
+
+    static void IncrementRebootCounter();
+    static u32 RebootCount();
+    void HandleRTC();
+
+    static QP::QState InitState(TSystemFsm* const me, QP::QEvt const* const e);
+    static QP::QState RunState(TSystemFsm* const me, QP::QEvt const* const e);
+
+private:
+    void KickWatchdogs();
+    void OnTick();
+
+    QP::QTimeEvt m_tickEvt;
+    QP::QTimeEvt m_watchdogEvt;
+    QP::QTimeEvt m_rebootWaitEvt;
+    bool m_rebootAcknowledged;
+
+    u16 m_oneSecActivityCounter;
+    u16 m_fileSysUpdate;
+    u8 m_lastMinute;
+
+    static std::mutex m_rebootLock;
+    static u32 m_rebootFlag;
+};

@@ -1,0 +1,116 @@
+#include "TTimer.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+
+#include "QAssert.h"
+
+std::atomic<u32> sysTimeG{0};
+timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
+
+namespace {
+std::atomic<DelayHookT> delayHook{nullptr};
+
+void SleepFor(time_t sec, long nsec) {
+    timespec req{sec, nsec};
+    timespec rem{};
+    while (nanosleep(&req, &rem) == -1 && errno == EINTR) {
+        req = rem;
+    }
+}
+}  // namespace
+
+bool TTimer::InitTimer(u8 id) {
+    if (id >= TIMER_COUNT) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    struct sigaction sa {};
+    sa.sa_flags = SA_SIGINFO | SA_RESTART;
+    sa.sa_sigaction = &TTimer::SysTimerHandler;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(SIGRTMIN, &sa, nullptr) == -1) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    sigevent sev{};
+    sev.sigev_notify = SIGEV_SIGNAL;
+    sev.sigev_signo = SIGRTMIN;
+    sev.sigev_value.sival_ptr = &m_timerId[id];
+    if (timer_create(CLOCK_REALTIME, &sev, &m_timerId[id]) == -1) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool TTimer::SetTime(u32 ms, u8 id) {
+    if (id >= TIMER_COUNT) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    itimerspec its{};
+    its.it_value.tv_sec = ms / 1000;
+    its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    its.it_interval = its.it_value;
+    if (timer_settime(m_timerId[id], 0, &its, nullptr) == -1) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGRTMIN);
+    if (pthread_sigmask(SIG_UNBLOCK, &set, nullptr) != 0) {
+        Q_onAssert("TTimer", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+u32 TTimer::GetTime(u8 id) const { return id == TIMER_0 ? sysTimeG.load() : 0; }
+
+void TTimer::BlockTimerSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGRTMIN);
+    (void)pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void TTimer::SysTimerHandler(int, siginfo_t* info, void*) {
+    timer_t* slot = static_cast<timer_t*>(info->si_value.sival_ptr);
+    if (slot == nullptr) {
+        return;
+    }
+    if (timer_getoverrun(*slot) == -1) {
+        Q_onAssert("TTimer", __LINE__);
+        return;
+    }
+    if (slot == &m_timerId[TIMER_0]) {
+        sysTimeG.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+void SetDelayHook(DelayHookT hook) { delayHook.store(hook); }
+
+void DelaySoft(u32 ms) {
+    if (DelayHookT hook = delayHook.load()) {
+        hook(static_cast<u64>(ms) * 1000u);
+        return;
+    }
+    if (ms == 0) {
+        return;
+    }
+    SleepFor(static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L);
+}
+
+void DelaySoftInMicroSec(u32 us) {
+    if (DelayHookT hook = delayHook.load()) {
+        hook(us);
+        return;
+    }
+    if (us == 0) {
+        return;
+    }
+    SleepFor(static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000L);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+
+#include "Types.h"
+
+// Milliseconds counted by the 1 ms time base; 0 until it starts and for ever
+// in debug mode. Lock-free, written only by the signal handler.
+extern std::atomic<u32> sysTimeG;
+
+// The 1 ms time base: a POSIX interval timer whose real-time signal counts
+// sysTimeG. The signal is kept blocked in every thread but the one that
+// starts the timer (the main thread), so readers elsewhere are never
+// interrupted.
+class TTimer {
+public:
+    enum TimerIdT { TIMER_0 = 0, TIMER_1, TIMER_2, TIMER_3, TIMER_COUNT };
+
+    bool InitTimer(u8 id);
+    bool SetTime(u32 ms, u8 id);
+    u32 GetTime(u8 id) const;
+
+    // Blocks the time base's signal in the calling thread and in every thread
+    // it creates afterwards; main calls it before any thread exists.
+    static void BlockTimerSignal();
+
+    static void SysTimerHandler(int signal, siginfo_t* info, void* context);
+
+private:
+    static timer_t m_timerId[TIMER_COUNT];
+};
+
+// Sleeps, resuming after signals until the whole time has passed. Tests may
+// replace the sleep.
+void DelaySoft(u32 ms);
+void DelaySoftInMicroSec(u32 us);
+typedef void (*DelayHookT)(u64 microseconds);
+void SetDelayHook(DelayHookT hook);

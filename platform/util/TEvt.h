@@ -1,0 +1,17 @@
+#pragma once
+#include "QActive.h"
+#include "QEvt.h"
+#include "Types.h"
+
+// The program's only event: the framework's header and one u32 payload.
+struct TEvt : QP::QEvt {
+    u32 m_payload;
+
+    // From the one pool; running out is the framework's fatal assertion.
+    static TEvt* New(QP::QSignal sig, u32 payload = 0);
+    static void Publish(QP::QSignal sig, u32 payload = 0);
+    static void Post(QP::QActive* to, QP::QSignal sig, u32 payload = 0);
+    static void PostLIFO(QP::QActive* to, QP::QSignal sig, u32 payload = 0);
+};
+
+static_assert(sizeof(TEvt) == 8, "the program's event is 8 bytes");

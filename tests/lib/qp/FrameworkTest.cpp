@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TAssertRecorder.h"
+#include "qpcpp.h"
+
+namespace {
+
+enum : QP::QSignal { SIG_A = QP::Q_USER_SIG, SIG_B, SIG_C, SIG_TIME, SIG_GO, MAX_TEST_SIG };
+
+struct TestEvt : QP::QEvt {
+    uint32_t payload;
+};
+
+std::atomic<int> clockTicks{0};
+
+// A shared journal of what the objects saw, in order.
+class Journal {
+public:
+    void Add(const std::string& s) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_items.push_back(s);
+        m_cv.notify_all();
+    }
+    bool WaitFor(size_t n) {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_cv.wait_for(g, std::chrono::seconds(5), [&] { return m_items.size() >= n; });
+    }
+    std::vector<std::string> Items() {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_items;
+    }
+    void Clear() {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_items.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    std::vector<std::string> m_items;
+};
+
+Journal journal;
+
+// Records every user event it gets as "<name>:<sig>:<payload>"; the first
+// SIG_GO it gets blocks until released, so tests can queue behind it.
+class Recorder : public QP::QActive {
+public:
+    explicit Recorder(const char* name) : QP::QActive(Q_STATE_CAST(&Recorder::Initial)), m_name(name) {}
+    std::atomic<bool> release{true};
+    std::atomic<bool> journalPosts{false};
+
+    bool post_(QP::QEvt const* const e, uint_fast16_t const margin) override {
+        if (journalPosts) journal.Add(std::string("post:") + m_name);
+        return QP::QActive::post_(e, margin);
+    }
+
+private:
+    static QP::QState Initial(Recorder* const me, QP::QEvt const* const) {
+        me->subscribe(SIG_A);
+        return Q_TRAN(&Recorder::Active);
+    }
+    static QP::QState Active(Recorder* const me, QP::QEvt const* const e) {
+        if (e->sig >= QP::Q_USER_SIG) {
+            if (e->sig == SIG_GO) {
+                while (!me->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            const uint32_t p = e->sig == SIG_TIME ? 0 : static_cast<TestEvt const*>(e)->payload;
+            journal.Add(std::string(me->m_name) + ":" + std::to_string(e->sig) + ":" + std::to_string(p));
+            return Q_HANDLED();
+        }
+        return Q_SUPER(&QP::QHsm::top);
+    }
+    const char* m_name;
+};
+
+TestEvt* NewEvt(QP::QSignal sig, uint32_t payload) {
+    auto* e = static_cast<TestEvt*>(QP::QF::newX_(sizeof(TestEvt), 0, sig));
+    e->payload = payload;
+    return e;
+}
+
+class Framework : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QP::QF::init();
+        QP::QF::psInit(m_subscr, MAX_TEST_SIG);
+        QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TestEvt));
+        journal.Clear();
+        TAssertRecorder::Clear();
+    }
+    void Start(Recorder& r, uint8_t prio, QP::QEvt const** q) { r.start(prio, q, 32, nullptr, 0, "qp-test"); }
+
+    QP::QSubscrList m_subscr[MAX_TEST_SIG];
+    alignas(8) uint8_t m_pool[480 * 8];
+};
+
+}  // namespace
+
+void QP::QF::onStartup() { QP::QF::setTickRate(100); }
+void QP::QF::onCleanup() {}
+void QP::QF_onClockTick() {
+    ++clockTicks;
+    QP::QF::tickX_(0);
+}
+
+TEST_F(Framework, PublishPostsToSubscribersHighestPriorityFirst) {
+    Recorder low("low"), mid("mid"), high("high");
+    QP::QEvt const *q1[32], *q2[32], *q3[32];
+    Start(low, 2, q1);
+    Start(high, 9, q3);
+    Start(mid, 5, q2);
+    for (Recorder* r : {&low, &mid, &high}) r->journalPosts = true;
+    QP::QF::publish_(NewEvt(SIG_A, 7));
+    ASSERT_TRUE(journal.WaitFor(6));
+    std::vector<std::string> posts;
+    for (const auto& item : journal.Items()) {
+        if (item.rfind("post:", 0) == 0) posts.push_back(item);
+    }
+    EXPECT_EQ(posts, (std::vector<std::string>{"post:high", "post:mid", "post:low"}));
+    for (Recorder* r : {&low, &mid, &high}) r->stopAndJoin();
+    // One event reached all three and went back to the pool after the last.
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+TEST_F(Framework, LifoPostOvertakesQueuedEvents) {
+    Recorder r("r");
+    QP::QEvt const* q[32];
+    Start(r, 4, q);
+    r.release = false;
+    r.post_(NewEvt(SIG_GO, 0), 0);
+    while (r.queueUsed() != 0) std::this_thread::yield();  // SIG_GO is being handled
+    r.post_(NewEvt(SIG_B, 1), 0);
+    r.post_(NewEvt(SIG_B, 2), 0);
+    r.postLIFO(NewEvt(SIG_C, 3));
+    r.release = true;
+    ASSERT_TRUE(journal.WaitFor(4));
+    const auto items = journal.Items();
+    EXPECT_EQ(items[1], "r:" + std::to_string(SIG_C) + ":3");
+    EXPECT_EQ(items[2], "r:" + std::to_string(SIG_B) + ":1");
+    EXPECT_EQ(items[3], "r:" + std::to_string(SIG_B) + ":2");
+    r.stopAndJoin();
+}
+
+TEST_F(Framework, ExhaustedPoolAssertsAndHandsOutADroppedEvent) {
+    Recorder r("r");
+    QP::QEvt const* q[32];
+    Start(r, 4, q);
+    std::vector<QP::QEvt*> held;
+    for (int i = 0; i < 480; ++i) held.push_back(QP::QF::newX_(8, 0, SIG_B));
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    QP::QEvt* extra = QP::QF::newX_(8, 0, SIG_B);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(TAssertRecorder::Count(), 1u);
+    EXPECT_TRUE(TAssertRecorder::Has("'QF'"));
+    // The scratch event is never delivered nor recycled.
+    EXPECT_FALSE(r.post_(extra, 0));
+    QP::QF::publish_(extra);
+    for (QP::QEvt* e : held) QP::QF::gc(e);
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    r.stopAndJoin();
+    EXPECT_TRUE(journal.Items().empty());
+}
+
+TEST_F(Framework, OverflowingQueueAssertsAndDropsTheEvent) {
+    Recorder r("r");
+    QP::QEvt const* q[4];
+    r.start(4, q, 4, nullptr, 0, "qp-test");
+    r.release = false;
+    r.post_(NewEvt(SIG_GO, 0), 0);
+    while (r.queueUsed() != 0) std::this_thread::yield();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.post_(NewEvt(SIG_B, i), 0));
+    EXPECT_FALSE(r.post_(NewEvt(SIG_B, 99), 1));  // with a margin: refused quietly
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    EXPECT_FALSE(r.post_(NewEvt(SIG_B, 100), 0));
+    EXPECT_EQ(TAssertRecorder::Count(), 1u);
+    r.release = true;
+    ASSERT_TRUE(journal.WaitFor(5));
+    r.stopAndJoin();
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+}
+
+TEST_F(Framework, OneShotTimeEventsFireOnTheirTick) {
+    Recorder r("r");
+    QP::QEvt const* q[32];
+    Start(r, 4, q);
+    QP::QTimeEvt t1(&r, SIG_TIME), t2(&r, SIG_TIME), t3(&r, SIG_TIME);
+    t1.armX(1);
+    t2.armX(3);
+    t3.armX(5);
+    EXPECT_EQ(t2.ctr(), 3u);
+    const size_t expectAfter[] = {1, 1, 2, 2, 2};  // t3 is disarmed at tick 4
+    for (int tick = 1; tick <= 5; ++tick) {
+        if (tick == 4) {
+            EXPECT_TRUE(t3.disarm());
+        }
+        QP::QF::tickX_(0);
+        ASSERT_TRUE(journal.WaitFor(expectAfter[tick - 1]));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(journal.Items().size(), expectAfter[tick - 1]) << "tick " << tick;
+    }
+    EXPECT_FALSE(t1.disarm());  // one-shot: disarmed after firing
+    EXPECT_FALSE(t2.rearm(2));  // re-arming a fired event arms it again
+    QP::QF::tickX_(0);
+    QP::QF::tickX_(0);
+    ASSERT_TRUE(journal.WaitFor(3));
+    r.stopAndJoin();
+}
+
+namespace {
+
+// A machine with nested states that journals entries, exits and inits:
+//   top
+//   +- S            (initial -> S1)
+//      +- S1        (initial -> S11)
+//      |  +- S11
+//      +- S2        (initial -> S21)
+//         +- S21
+class Nested : public QP::QHsm {
+public:
+    Nested() : QP::QHsm(Q_STATE_CAST(&Nested::Initial)) {}
+    std::vector<std::string> log;
+
+private:
+    static QP::QState Initial(Nested* const me, QP::QEvt const* const) { return Q_TRAN(&Nested::S); }
+    static QP::QState Common(Nested* const me, QP::QEvt const* const e, const char* name) {
+        if (e->sig == QP::Q_ENTRY_SIG) me->log.push_back(std::string(name) + "-entry");
+        if (e->sig == QP::Q_EXIT_SIG) me->log.push_back(std::string(name) + "-exit");
+        return 0;
+    }
+    static QP::QState S(Nested* const me, QP::QEvt const* const e) {
+        Common(me, e, "S");
+        switch (e->sig) {
+            case QP::Q_ENTRY_SIG:
+            case QP::Q_EXIT_SIG:
+                return Q_HANDLED();
+            case QP::Q_INIT_SIG:
+                return Q_TRAN(&Nested::S1);
+            case SIG_C:
+                return Q_TRAN(&Nested::S);  // to an ancestor: leaves and re-enters it
+        }
+        return Q_SUPER(&QP::QHsm::top);
+    }
+    static QP::QState S1(Nested* const me, QP::QEvt const* const e) {
+        Common(me, e, "S1");
+        switch (e->sig) {
+            case QP::Q_ENTRY_SIG:
+            case QP::Q_EXIT_SIG:
+                return Q_HANDLED();
+            case QP::Q_INIT_SIG:
+                return Q_TRAN(&Nested::S11);
+            case SIG_A:
+                return Q_TRAN(&Nested::S2);
+        }
+        return Q_SUPER(&Nested::S);
+    }
+    static QP::QState S11(Nested* const me, QP::QEvt const* const e) {
+        Common(me, e, "S11");
+        switch (e->sig) {
+            case QP::Q_ENTRY_SIG:
+            case QP::Q_EXIT_SIG:
+                return Q_HANDLED();
+            case SIG_B:
+                return Q_TRAN(&Nested::S11);  // self-transition
+        }
+        return Q_SUPER(&Nested::S1);
+    }
+    static QP::QState S2(Nested* const me, QP::QEvt const* const e) {
+        Common(me, e, "S2");
+        switch (e->sig) {
+            case QP::Q_ENTRY_SIG:
+            case QP::Q_EXIT_SIG:
+                return Q_HANDLED();
+            case QP::Q_INIT_SIG:
+                return Q_TRAN(&Nested::S21);
+        }
+        return Q_SUPER(&Nested::S);
+    }
+    static QP::QState S21(Nested* const me, QP::QEvt const* const e) {
+        Common(me, e, "S21");
+        switch (e->sig) {
+            case QP::Q_ENTRY_SIG:
+            case QP::Q_EXIT_SIG:
+                return Q_HANDLED();
+            case SIG_A:
+                return Q_TRAN(&Nested::S11);
+        }
+        return Q_SUPER(&Nested::S2);
+    }
+};
+
+}  // namespace
+
+TEST(StateMachine, EntryAndExitRunThroughTheCommonAncestor) {
+    TAssertRecorder::Clear();
+    Nested m;
+    m.init();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"S-entry", "S1-entry", "S11-entry"}));
+
+    struct Step {
+        QP::QSignal sig;
+        std::vector<std::string> expected;
+    } steps[] = {
+        // S11 -> S2 (handled by S1): leave S11 and S1, enter S2, init into S21.
+        {SIG_A, {"S11-exit", "S1-exit", "S2-entry", "S21-entry"}},
+        // S21 -> S11: LCA is S.
+        {SIG_A, {"S21-exit", "S2-exit", "S1-entry", "S11-entry"}},
+        {SIG_B, {"S11-exit", "S11-entry"}},
+        {SIG_C, {"S11-exit", "S1-exit", "S-exit", "S-entry", "S1-entry", "S11-entry"}},
+    };
+    for (const auto& s : steps) {
+        m.log.clear();
+        const QP::QEvt e{s.sig, 0, 0};
+        m.dispatch(&e);
+        EXPECT_EQ(m.log, s.expected) << "signal " << s.sig;
+    }
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+namespace {
+std::atomic<int> msCount{0};
+void OnMs(int) { ++msCount; }
+void OnAlarm(int) { QP::QF::stop(); }
+}  // namespace
+
+TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignalHandler) {
+    QP::QF::init();
+    QP::QF::setRealTimeTick(false);
+    struct sigaction sa {};
+    sa.sa_handler = &OnMs;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGRTMIN, &sa, nullptr);
+    sigevent sev{};
+    sev.sigev_notify = SIGEV_SIGNAL;
+    sev.sigev_signo = SIGRTMIN;
+    timer_t timer;
+    ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &sev, &timer), 0);
+    itimerspec ms{{0, 1000000}, {0, 1000000}};
+    timer_settime(timer, 0, &ms, nullptr);
+
+    // SIGALRM after one second stops the loop from inside a signal handler.
+    struct sigaction stopSa {};
+    stopSa.sa_handler = &OnAlarm;
+    sigemptyset(&stopSa.sa_mask);
+    sigaction(SIGALRM, &stopSa, nullptr);
+    clockTicks = 0;
+    alarm(1);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(QP::QF::run(), 0);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timer_delete(timer);
+    signal(SIGRTMIN, SIG_IGN);
+
+    EXPECT_GT(msCount.load(), 500);  // the 1 ms signal really interrupted the sleeps
+    const double rate = clockTicks.load() / secs;
+    EXPECT_NEAR(rate, 100.0, 5.0);
+    EXPECT_LT(secs, 1.5);
+}
