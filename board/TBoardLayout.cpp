@@ -35,6 +35,21 @@ bool TBoardLayout::Create(const std::string& root) {
     File(root, "/dev/mmcblk0", "");
     File(root, "/dev/watchdog", "");
     File(root, "/etc/zpk/config/zpk_mmc.layout", "label: dos\nunit: sectors\n\nstart=2048, size=3145728, type=83\nstart=3147776, type=83\n");
+    // Buses, GPIO, PWM and the on-chip ADC: device nodes and sysfs files.
+    for (const char* node : {"/dev/i2c-0", "/dev/i2c-1", "/dev/i2c-2", "/dev/spidev0.2", "/dev/spidev1.0",
+                             "/dev/spidev1.1", "/dev/spidev1.2"}) {
+        File(root, node, "");
+    }
+    for (const char* f : {"/sys/class/gpio/export", "/sys/class/gpio/unexport", "/sys/class/pwm/pwmchip0/export",
+                          "/sys/class/pwm/pwmchip0/unexport", "/sys/class/pwm/pwmchip8/export",
+                          "/sys/class/pwm/pwmchip8/unexport"}) {
+        File(root, f, "");
+    }
+    for (int ch = 0; ch < 8; ++ch) {
+        const std::string n = std::to_string(ch);
+        File(root, ("/sys/bus/iio/devices/iio:device0/in_voltage" + n + "_raw").c_str(), "0\n");
+        File(root, ("/sys/bus/iio/devices/iio:device0/scan_elements/in_voltage" + n + "_en").c_str(), "0\n");
+    }
     return true;
 }
 

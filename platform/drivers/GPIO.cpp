@@ -1,0 +1,341 @@
+#include "GPIO.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "QAssert.h"
+#include "TBoard.h"
+#include "TSysfs.h"
+#include "TTimer.h"
+
+namespace {
+constexpr const char* kModule = "'gpio'";
+constexpr u32 kPinsPerBank = 32;
+const char* const kEdgeNames[] = {"none", "rising", "falling", "both"};
+
+std::string FirstWord(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::string();
+    const size_t e = s.find_first_of(" \t\r\n", b);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+}  // namespace
+
+GPIO::GPIO(PortT bank, u32 pin)
+    : m_bank(bank),
+      m_pin(pin),
+      m_number(0),
+      m_dir(DIR_UNKNOWN),
+      m_callback(nullptr),
+      m_callbackArg(0),
+      m_debounceMs(0),
+      m_valueFd(-1),
+      m_threadRunning(0),
+      m_thread(),
+      m_outStream(nullptr),
+      m_inStream(nullptr),
+      m_wakeFd(-1) {
+    if (pin >= kPinsPerBank) {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    m_number = static_cast<u16>(static_cast<u32>(bank) * kPinsPerBank + pin);
+    m_path = std::string(kGpioPath) + "gpio" + std::to_string(m_number) + "/";
+    lock();
+}
+
+GPIO::GPIO(PortT bank, u32 pin, DirT dir, ValueT value) : GPIO(bank, pin) {
+    if (!valid()) return;
+    setDir(dir);
+    if (dir == DIR_OUT) {
+        setValue(value);
+    } else {
+        setEdgeType(EDGE_NONE);
+    }
+}
+
+GPIO::~GPIO() {
+    waitForEdgeCancel();
+    if (valid() && isLocked()) {
+        unlock();
+    }
+    streamClose();
+}
+
+bool GPIO::valid() const { return !m_path.empty(); }
+
+bool GPIO::isLocked() const { return valid() && TSysfs::Exists(m_path); }
+
+bool GPIO::lock() {
+    if (!valid()) return false;
+    if (isLocked()) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    const bool ok = write(kGpioPath, "export", std::to_string(m_number));
+    DelaySoft(kSettleMs);
+    return ok;
+}
+
+bool GPIO::unlock() {
+    if (!valid()) return false;
+    if (!isLocked()) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    const bool ok = write(kGpioPath, "unexport", std::to_string(m_number));
+    DelaySoft(kSettleMs);
+    m_dir = DIR_UNKNOWN;
+    return ok;
+}
+
+bool GPIO::write(const std::string& path, const char* name, const std::string& text) {
+    if (!TSysfs::Write(path + name, text)) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+std::string GPIO::read(const std::string& path, const char* name) {
+    std::string line;
+    if (!TSysfs::ReadLine(path + name, line)) {
+        Q_onAssert(kModule, __LINE__);
+        return std::string();
+    }
+    return line;
+}
+
+GPIO::DirT GPIO::getDir() {
+    if (!valid()) return DIR_UNKNOWN;
+    m_dir = FirstWord(read(m_path, "direction")) == "in" ? DIR_IN : DIR_OUT;
+    return m_dir;
+}
+
+bool GPIO::setDir(DirT dir) {
+    if (!valid()) return false;
+    if (dir != DIR_IN && dir != DIR_OUT) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    if (dir == m_dir) return true;
+    if (!write(m_path, "direction", dir == DIR_IN ? "in" : "out")) return false;
+    m_dir = dir;
+    return true;
+}
+
+GPIO::ValueT GPIO::getValue() {
+    if (!valid()) return VALUE_LOW;
+    return FirstWord(read(m_path, "value")) == "0" ? VALUE_LOW : VALUE_HIGH;
+}
+
+bool GPIO::setValue(ValueT v) {
+    if (!valid()) return false;
+    if (m_dir != DIR_OUT || (v != VALUE_LOW && v != VALUE_HIGH)) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    return write(m_path, "value", v == VALUE_LOW ? "0" : "1");
+}
+
+bool GPIO::setEdgeType(EdgeT edge) {
+    if (!valid()) return false;
+    if (getDir() != DIR_IN || edge < EDGE_NONE || edge > EDGE_BOTH) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    return write(m_path, "edge", kEdgeNames[edge]);
+}
+
+GPIO::EdgeT GPIO::getEdgeType() {
+    if (!valid()) return EDGE_NONE;
+    if (getDir() != DIR_IN) {
+        Q_onAssert(kModule, __LINE__);
+        return EDGE_NONE;
+    }
+    const std::string e = FirstWord(read(m_path, "edge"));
+    for (int i = EDGE_NONE; i <= EDGE_BOTH; ++i) {
+        if (e == kEdgeNames[i]) return static_cast<EdgeT>(i);
+    }
+    Q_onAssert(kModule, __LINE__);
+    return EDGE_NONE;
+}
+
+bool GPIO::streamOpen() {
+    if (!valid()) return false;
+    const std::string file = TBoard::Path(m_path + "value");
+    if (getDir() == DIR_OUT) {
+        if (m_outStream == nullptr) m_outStream = std::fopen(file.c_str(), "r+e");
+        return m_outStream != nullptr;
+    }
+    if (m_inStream == nullptr) {
+        m_inStream = std::fopen(file.c_str(), "re");
+        // Unbuffered, so that each read reaches the attribute.
+        if (m_inStream != nullptr) std::setvbuf(m_inStream, nullptr, _IONBF, 0);
+    }
+    return m_inStream != nullptr;
+}
+
+bool GPIO::streamWrite(ValueT v) {
+    if (!valid()) return false;
+    if (getDir() != DIR_OUT || m_outStream == nullptr || (v != VALUE_LOW && v != VALUE_HIGH)) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    // The attribute takes each write whole; the rewind keeps a plain file
+    // (host board) holding just the last level.
+    std::rewind(m_outStream);
+    const bool ok = std::fputs(v == VALUE_LOW ? "0\n" : "1\n", m_outStream) >= 0;
+    return std::fflush(m_outStream) == 0 && ok;
+}
+
+GPIO::ValueT GPIO::streamRead() {
+    if (!valid()) return VALUE_LOW;
+    if (getDir() != DIR_IN || m_inStream == nullptr) {
+        Q_onAssert(kModule, __LINE__);
+        return VALUE_LOW;
+    }
+    std::rewind(m_inStream);
+    char word[16] = {};
+    if (std::fscanf(m_inStream, "%15s", word) == 1) {
+        if (std::strcmp(word, "0") == 0) return VALUE_LOW;
+        if (std::strcmp(word, "1") == 0) return VALUE_HIGH;
+    }
+    Q_onAssert(kModule, __LINE__);
+    return VALUE_LOW;
+}
+
+void GPIO::streamClose() {
+    if (m_outStream != nullptr) std::fclose(m_outStream);
+    if (m_inStream != nullptr) std::fclose(m_inStream);
+    m_outStream = nullptr;
+    m_inStream = nullptr;
+}
+
+bool GPIO::waitForEdge(EdgeCallbackT callback, const char* name, u32 arg) {
+    if (callback == nullptr) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    if (!valid()) return false;
+    m_callback = callback;
+    m_callbackArg = arg;
+    if (m_threadRunning.load()) return true;
+    m_wakeFd = eventfd(0, EFD_CLOEXEC);
+    m_threadRunning = 1;
+    if (m_wakeFd < 0 || pthread_create(&m_thread, nullptr, &GPIO::threadedPoll, this) != 0) {
+        m_threadRunning = 0;
+        if (m_wakeFd >= 0) close(m_wakeFd);
+        m_wakeFd = -1;
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    if (pthread_setname_np(m_thread, (name != nullptr && name[0] != '\0') ? name : "GPIO:Poll") != 0) {
+        Q_onAssert(kModule, __LINE__);
+    }
+    return true;
+}
+
+void GPIO::waitForEdgeCancel() {
+    if (!m_threadRunning.exchange(0)) return;
+    const u64 one = 1;
+    (void)!::write(m_wakeFd, &one, sizeof(one));
+    if (pthread_equal(pthread_self(), m_thread)) {
+        pthread_detach(m_thread);  // cancelled from its own callback
+    } else {
+        pthread_join(m_thread, nullptr);
+        close(m_wakeFd);
+    }
+    m_wakeFd = -1;
+}
+
+void* GPIO::threadedPoll(void* self) {
+    static_cast<GPIO*>(self)->edgeLoop();
+    return nullptr;
+}
+
+// Calls the callback once as soon as the wait starts (the value is never
+// read, so the first wait returns at once), then once per edge.
+void GPIO::edgeLoop() {
+    // Reads the direction without touching the owner's cached one.
+    if (FirstWord(read(m_path, "direction")) != "in") {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    const int wakeFd = m_wakeFd;
+    const std::string file = TBoard::Path(m_path + "value");
+    auto fire = [this]() {
+        if (m_callback == nullptr || m_callbackArg == 0) {
+            Q_onAssert(kModule, __LINE__);
+            return;
+        }
+        m_callback(m_callbackArg);
+    };
+#ifdef ZPK_HOST_BOARD
+    // The board's value file is a plain file: watch it for writes and report
+    // the level changes that match the line's edge setting.
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || inotify_add_watch(watch, file.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+        if (watch >= 0) close(watch);
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    m_valueFd = watch;
+    std::string level;
+    TSysfs::ReadLine(m_path + "value", level);
+    level = FirstWord(level);
+    if (m_threadRunning.load()) fire();
+    while (m_threadRunning.load()) {
+        pollfd fds[2] = {{watch, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) <= 0) continue;
+        if (!m_threadRunning.load()) break;
+        char events[4096];
+        while (::read(watch, events, sizeof(events)) > 0) {
+        }
+        std::string now;
+        if (!TSysfs::ReadLine(m_path + "value", now)) continue;
+        now = FirstWord(now);
+        if (now.empty() || now == level) continue;
+        const bool rising = now != "0";
+        level = now;
+        std::string edge;
+        TSysfs::ReadLine(m_path + "edge", edge);
+        edge = FirstWord(edge);
+        if (edge == "both" || (edge == "rising" && rising) || (edge == "falling" && !rising)) fire();
+    }
+    close(watch);
+    m_valueFd = -1;
+#else
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLPRI | EPOLLIN | EPOLLET;
+    ev.data.fd = fd;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = wakeFd;
+    if (ep < 0 || fd < 0 || epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0 ||
+        epoll_ctl(ep, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
+        if (fd >= 0) close(fd);
+        if (ep >= 0) close(ep);
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    m_valueFd = fd;
+    while (m_threadRunning.load()) {
+        epoll_event got{};
+        const int n = epoll_wait(ep, &got, 1, -1);
+        if (!m_threadRunning.load()) break;
+        if (n == 1 && got.data.fd == fd) fire();
+    }
+    close(fd);
+    close(ep);
+    m_valueFd = -1;
+#endif
+}

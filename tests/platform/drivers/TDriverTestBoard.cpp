@@ -1,0 +1,16 @@
+#include "TDriverTestBoard.h"
+
+#include "TBoardModels.h"
+#include "TTimer.h"
+
+namespace {
+void NoDelay(u64) {}
+}  // namespace
+
+void TDriverTest::SetUp() {
+    TBoardModels::InstallAll();
+    SetDelayHook(&NoDelay);
+    TAssertRecorder::Clear();
+}
+
+void TDriverTest::TearDown() { SetDelayHook(nullptr); }
