@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Types.h"
 
 // The system's byte string (no encoding assumed): paths, shell commands, tool
 // output, file names. The standard byte string plus the extra operations the
