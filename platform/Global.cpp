@@ -30,7 +30,7 @@ WdgExtDriver wdgExtG;
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
-TPlaceholderFsm idleFsmG("Idle");
+TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
 TPlaceholderFsm uiFsmG("UI");
 TPlaceholderFsm intIoFsmG("IntIO");

@@ -1,5 +1,6 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
+#include "TIdleFsm.h"
 #include "TLcdDriver.h"
 #include "TPlaceholderFsm.h"
 #include "TSystemFsm.h"
@@ -14,7 +15,7 @@ extern WdgExtDriver wdgExtG;
 
 extern TSystemFsm sysFsmG;
 extern TPlaceholderFsm ioFsmG;
-extern TPlaceholderFsm idleFsmG;
+extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
 extern TPlaceholderFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;

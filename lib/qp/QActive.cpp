@@ -169,12 +169,15 @@ uint_fast16_t QActive::queueUsed() const {
 }
 
 void QActive::subscribe(QSignal const sig) const {
-    std::lock_guard<std::mutex> lock(QF::mutex());
-    auto& s = detail::fw();
-    if (s.subscr == nullptr || sig < Q_USER_SIG || sig >= s.maxSignal || m_prio == 0) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        auto& s = detail::fw();
+        if (s.subscr != nullptr && sig >= Q_USER_SIG && sig < s.maxSignal && m_prio != 0) {
+            s.subscr[sig] |= QSubscrList(1) << (m_prio - 1);
+            return;
+        }
     }
-    s.subscr[sig] |= QSubscrList(1) << (m_prio - 1);
+    Q_onAssert("'QActive'", __LINE__);
 }
 
 void QActive::unsubscribe(QSignal const sig) const {

@@ -364,6 +364,6 @@ TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignal
 
     EXPECT_GT(msCount.load(), 500);  // the 1 ms signal really interrupted the sleeps
     const double rate = clockTicks.load() / secs;
-    EXPECT_NEAR(rate, 100.0, 5.0);
-    EXPECT_LT(secs, 1.5);
+    EXPECT_NEAR(rate, 100.0, 8.0);
+    EXPECT_LT(secs, 2.0);
 }

@@ -1,0 +1,65 @@
+#include "TIdleFsm.h"
+
+#include "TSystemFsm.h"
+#include "ZpkSignals.h"
+
+namespace {
+constexpr u32 kFirstUpkeepTicks = 1;
+constexpr u32 kBurstTicks = 5;  // counted from the first notice of a burst
+const QP::QSignal kSubscriptions[] = {FILESYS_UPDATE_SIG, IDLE_FLUSH_TIMEOUT_SIG, PGM_CHANGED_SIG,
+                                      MFG_SETTINGS_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG, REBOOT_SIG};
+}  // namespace
+
+TIdleFsm::TIdleFsm()
+    : QP::QActive(Q_STATE_CAST(&TIdleFsm::InitState)),
+      m_flushEvt(this, IDLE_FLUSH_TIMEOUT_SIG, 0),
+      m_updatePending(0),
+      m_upkeeps(0) {}
+
+void TIdleFsm::Upkeep() {}
+
+void TIdleFsm::RequestUpkeep(u32 ticks) {
+    if (m_updatePending == 0) {
+        m_updatePending = 1;
+        m_flushEvt.armX(ticks, 0);
+    }
+}
+
+QP::QState TIdleFsm::InitState(TIdleFsm* const me, QP::QEvt const* const) {
+    for (QP::QSignal sig : kSubscriptions) {
+        me->subscribe(sig);
+    }
+    return Q_TRAN(&TIdleFsm::RunState);
+}
+
+QP::QState TIdleFsm::RunState(TIdleFsm* const me, QP::QEvt const* const e) {
+    switch (e->sig) {
+        case QP::Q_ENTRY_SIG:
+            me->RequestUpkeep(kFirstUpkeepTicks);
+            return Q_HANDLED();
+        case PGM_CHANGED_SIG:
+        case GEN_SETTINGS_CHANGED_SIG:
+        case MFG_SETTINGS_CHANGED_SIG:
+        case FILESYS_UPDATE_SIG:
+            me->RequestUpkeep(kBurstTicks);
+            return Q_HANDLED();
+        case IDLE_FLUSH_TIMEOUT_SIG:
+            if (me->m_updatePending != 0) {
+                Upkeep();
+                ++me->m_upkeeps;
+                me->m_updatePending = 0;
+            }
+            return Q_HANDLED();
+        case REBOOT_SIG:
+            me->m_flushEvt.disarm();
+            me->m_updatePending = 0;
+            for (QP::QSignal sig : kSubscriptions) {
+                me->unsubscribe(sig);
+            }
+            TSystemFsm::IncrementRebootCounter();
+            return Q_HANDLED();
+        default:
+            break;
+    }
+    return Q_SUPER(&QP::QHsm::top);
+}
