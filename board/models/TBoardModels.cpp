@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "TDevFile.h"
+#include "TKeypadModel.h"
 #include "TWatchdogModel.h"
 
 void TBoardModels::InstallAll() {
@@ -10,5 +11,7 @@ void TBoardModels::InstallAll() {
     std::call_once(once, [] {
         static TWatchdogModel watchdog;
         TDevFile::Register("/dev/watchdog", &watchdog);
+        static TKeypadModel keypad;
+        TDevFile::Register(TKeypadModel::kDevice, &keypad);
     });
 }

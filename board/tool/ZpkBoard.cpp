@@ -9,6 +9,7 @@
 
 #include "TBoardLayout.h"
 #include "TBoardRunner.h"
+#include "TBoardScreenCommands.h"
 #include "ZpkBoardCommands.h"
 
 namespace {
@@ -47,6 +48,8 @@ const BoardCommand kCommands[] = {
     {"init", "ROOT", "lay out a new board root", &CmdInit},
     {"run", "ROOT [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
     {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
+    {"key", "ROOT press|release|tap NAME", "a key on the keypad (left-soft status up left right down right-soft menu)", &TBoardScreenCommands::Key},
+    {"fb", "ROOT OUT.png", "the LCD screen as a PNG file", &TBoardScreenCommands::Fb},
 };
 
 void Usage() {
