@@ -85,8 +85,11 @@ public:
 
     // Conversions. long and unsigned long trim and lower-case the string in
     // place; bool normalizes it in place.
+    // Non-const forms too, so that a plain string converts without ambiguity.
     operator double() const;
     operator float() const;
+    operator double() { return static_cast<const StdString&>(*this).operator double(); }
+    operator float() { return static_cast<const StdString&>(*this).operator float(); }
     operator long();
     operator unsigned long();
     operator bool();
