@@ -12,17 +12,12 @@
 #include "TEvt.h"
 #include "ZpkSignals.h"
 
-pthread_t TKbPollDriver::m_pollThread;
-
 TKbPollDriver::TKbPollDriver()
     : m_lastKey(KB_NONE),
       m_device(-1),
       m_bytesRead(-1),
       m_inhibit(0),
-      m_running(0),
-      m_threadLock(PTHREAD_MUTEX_INITIALIZER),
-      m_threadGone(PTHREAD_COND_INITIALIZER),
-      m_threadAlive(false) {}
+      m_running(0) {}
 
 TKbPollDriver::~TKbPollDriver() { DeleteKBPollThread(); }
 
@@ -46,17 +41,12 @@ bool TKbPollDriver::Init() {
     bool ok = TDevFile::Ioctl(m_device, EVIOCSREP, rep) >= 0;
     if (ok) {
         m_running = 1;
-        pthread_mutex_lock(&m_threadLock);
-        ok = pthread_create(&m_pollThread, nullptr, &TPollKeyboard, this) == 0;
-        m_threadAlive = ok;
-        if (ok && pthread_detach(m_pollThread) != 0) ok = false;
-        if (ok && pthread_setname_np(m_pollThread, "KbPollThread") != 0) ok = false;
-        if (!ok && m_threadAlive) {
+        const TReaderThread::StartResultT started = m_pollThread.Start(&TPollKeyboard, this, "KbPollThread");
+        if (started != TReaderThread::STARTED) {
             m_running = 0;
-            pthread_cancel(m_pollThread);
-            while (m_threadAlive) pthread_cond_wait(&m_threadGone, &m_threadLock);
+            m_pollThread.Stop();
+            ok = false;
         }
-        pthread_mutex_unlock(&m_threadLock);
     }
     if (!ok) {
         m_running = 0;
@@ -85,10 +75,9 @@ void TKbPollDriver::HandleEvents(const u8* data, size_t n) {
     }
 }
 
-void* TKbPollDriver::TPollKeyboard(void* arg) {
+void TKbPollDriver::TPollKeyboard(void* arg) {
     TKbPollDriver* self = static_cast<TKbPollDriver*>(arg);
     u8 buf[kEventsPerRead * sizeof(struct input_event)];
-    pthread_cleanup_push(&ThreadExited, self);
     while (self->m_running != 0) {
         const ssize_t n = TDevFile::Read(self->m_device, buf, sizeof(buf));
         self->m_bytesRead = static_cast<int>(n);
@@ -103,27 +92,12 @@ void* TKbPollDriver::TPollKeyboard(void* arg) {
         if (self->m_running == 0) break;
         self->HandleEvents(buf, static_cast<size_t>(n));
     }
-    pthread_cleanup_pop(1);
-    return nullptr;
-}
-
-void TKbPollDriver::ThreadExited(void* arg) {
-    TKbPollDriver* self = static_cast<TKbPollDriver*>(arg);
-    pthread_mutex_lock(&self->m_threadLock);
-    self->m_threadAlive = false;
-    pthread_cond_broadcast(&self->m_threadGone);
-    pthread_mutex_unlock(&self->m_threadLock);
 }
 
 void TKbPollDriver::DeleteKBPollThread() {
     if (m_running == 0) return;
     m_running = 0;
-    pthread_mutex_lock(&m_threadLock);
-    if (m_threadAlive) {
-        pthread_cancel(m_pollThread);
-        while (m_threadAlive) pthread_cond_wait(&m_threadGone, &m_threadLock);
-    }
-    pthread_mutex_unlock(&m_threadLock);
+    m_pollThread.Stop();
     TDevFile::Close(m_device);
     m_device = -1;
 }

@@ -1,8 +1,7 @@
 #pragma once
-#include <pthread.h>
-
 #include <atomic>
 
+#include "TReaderThread.h"
 #include "Types.h"
 
 // The eight-key keypad: a thread of its own ("KbPollThread") reads the
@@ -32,7 +31,7 @@ public:
 
     bool Init();
     static KeyT TranslateKeyCode(unsigned int code);
-    static void* TPollKeyboard(void* driver);
+    static void TPollKeyboard(void* driver);
     KeyT GetLastKeyPress() const { return static_cast<KeyT>(m_lastKey.load()); }
     void Inhibit() { m_inhibit = 1; }
     void Resume() { m_inhibit = 0; }
@@ -43,7 +42,6 @@ public:
     void HandleEvents(const u8* data, size_t n);
 
 private:
-    static void ThreadExited(void* driver);
 
     std::atomic<u32> m_lastKey;
     int m_device;
@@ -51,10 +49,5 @@ private:
     std::atomic<u8> m_inhibit;
     std::atomic<u8> m_running;
 
-    static pthread_t m_pollThread;
-    // The thread is detached: it reports its end here, so that it is
-    // cancelled only while it exists and its driver outlives it.
-    pthread_mutex_t m_threadLock;
-    pthread_cond_t m_threadGone;
-    bool m_threadAlive;
+    TReaderThread m_pollThread;
 };
