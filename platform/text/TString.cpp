@@ -19,7 +19,9 @@ wchar_t TString::m_dummy = 0;
 
 namespace {
 
-const unsigned long kMaxIntDigits = 15;
+// Widths are capped at 14, not 15: a 15-digit text could only be cut to the
+// 14 characters the text may hold, which would drop the value's last digit.
+const unsigned long kMaxIntDigits = 14;
 const size_t kMaxIntText = 14;
 const unsigned long kMaxDecimals = 6;
 const size_t kMaxFloatText = 22;

@@ -31,7 +31,8 @@ public:
     TString(const std::wstring& s);
     TString(const TString& s);
     TString(const char* utf8);
-    // Decimal, zero-padded to at least n digits (n capped at 15).
+    // Decimal, zero-padded to at least n digits (n capped at 14), at most 14
+    // characters.
     TString(long v, unsigned long n);
     TString(short v, unsigned long n);
     TString(unsigned long v, unsigned long n);
