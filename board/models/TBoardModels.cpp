@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "TChipModels.h"
 #include "TDevFile.h"
 #include "TKeypadModel.h"
 #include "TWatchdogModel.h"
@@ -11,6 +12,7 @@ void TBoardModels::InstallAll() {
     std::call_once(once, [] {
         static TWatchdogModel watchdog;
         TDevFile::Register("/dev/watchdog", &watchdog);
+        TChipModels::Install();
         static TKeypadModel keypad;
         TDevFile::Register(TKeypadModel::kDevice, &keypad);
     });

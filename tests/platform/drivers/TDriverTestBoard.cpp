@@ -1,6 +1,7 @@
 #include "TDriverTestBoard.h"
 
 #include "TBoardModels.h"
+#include "TChipModels.h"
 #include "TTimer.h"
 
 namespace {
@@ -9,6 +10,7 @@ void NoDelay(u64) {}
 
 void TDriverTest::SetUp() {
     TBoardModels::InstallAll();
+    TChipModels::Reset();
     SetDelayHook(&NoDelay);
     TAssertRecorder::Clear();
 }

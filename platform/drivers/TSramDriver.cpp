@@ -1,0 +1,116 @@
+#include "TSramDriver.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr u8 kCmdRead = 0x03, kCmdWrite = 0x02, kCmdReadMode = 0x05, kCmdWriteMode = 0x01;
+constexpr u8 kSequentialMode = 0x40;
+constexpr TSpiDriver::SpiClkFormatT kClock = TSpiDriver::SPI_CLK_MODE_0;
+constexpr u32 kSpeedHz = 10000000;
+
+class TGuard {
+public:
+    explicit TGuard(pthread_mutex_t& m) : m_m(m), m_ok(pthread_mutex_lock(&m) == 0) {}
+    ~TGuard() {
+        if (m_ok) pthread_mutex_unlock(&m_m);
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    pthread_mutex_t& m_m;
+    bool m_ok;
+};
+}  // namespace
+
+const TSramDriver::SramBlkT TSramDriver::m_memObjs[SRAM_BLK_COUNT] = {
+    {0x0000, 2048}, {0x0800, 4096}, {0x1800, 2048}, {0x2000, 4096}, {0x3400, 4096}, {0x4400, 4096},
+    {0x5400, 4096}, {0x6400, 2048}, {0x6C00, 4096}, {0x7C00, 4096}, {0x8C00, 1024}, {0x9000, 1024},
+    {0x9400, 2048}, {0x9C00, 4096}, {0xAC00, 1024}, {0xB000, 1024}, {0xB400, 1024}, {0xB800, 4096},
+    {0xC800, 1024}, {0xCC00, 1024}, {0xD000, 1024}, {0xD400, 1024}, {0xD800, 1024}};
+
+u8 TSramDriver::m_cmd[4] = {};
+spi_ioc_transfer TSramDriver::m_spiTxfr[2] = {};
+
+TSramDriver::TSramDriver(TSpiDriver::SpiNameT bus, TSpiDriver::SpiChipSelectT chipSelect)
+    : m_lock(PTHREAD_MUTEX_INITIALIZER), m_bus(bus), m_chipSelect(chipSelect) {}
+
+// One-byte mode register command; the caller holds the mutex.
+bool TSramDriver::RegisterCommand(u8 command, u8& value) {
+    u8 rx[2] = {};
+    m_cmd[0] = command;
+    m_cmd[1] = value;
+    std::memset(m_spiTxfr, 0, sizeof(m_spiTxfr));
+    m_spiTxfr[0].tx_buf = reinterpret_cast<uintptr_t>(m_cmd);
+    m_spiTxfr[0].rx_buf = reinterpret_cast<uintptr_t>(rx);
+    m_spiTxfr[0].len = 2;
+    m_spiTxfr[0].speed_hz = kSpeedHz;
+    m_spiTxfr[0].bits_per_word = 8;
+    if (!spiG[m_bus].TxfrData(m_chipSelect, kClock, m_spiTxfr, 1)) return false;
+    value = rx[1];
+    return true;
+}
+
+bool TSramDriver::Init() {
+    TGuard g(m_lock);
+    if (!g.Ok()) return false;
+    u8 mode = 0;
+    if (!RegisterCommand(kCmdReadMode, mode)) return false;
+    if (mode & kSequentialMode) return true;
+    u8 wanted = kSequentialMode;
+    if (!RegisterCommand(kCmdWriteMode, wanted)) return false;
+    mode = 0;
+    return RegisterCommand(kCmdReadMode, mode) && (mode & kSequentialMode);
+}
+
+bool TSramDriver::Transfer(bool write, u32 address, u8* data, u32 length) {
+    if (static_cast<u64>(address) + length >= kSize) return false;
+    if (length == 0) return true;
+    if (data == nullptr) return false;
+    TGuard g(m_lock);
+    if (!g.Ok()) return false;
+    for (u32 done = 0; done < length;) {
+        const u32 chunk = (length - done) < kChunk ? (length - done) : kChunk;
+        const u32 at = address + done;
+        m_cmd[0] = write ? kCmdWrite : kCmdRead;
+        m_cmd[1] = static_cast<u8>(at >> 16);
+        m_cmd[2] = static_cast<u8>(at >> 8);
+        m_cmd[3] = static_cast<u8>(at);
+        std::memset(m_spiTxfr, 0, sizeof(m_spiTxfr));
+        m_spiTxfr[0].tx_buf = reinterpret_cast<uintptr_t>(m_cmd);
+        m_spiTxfr[0].len = sizeof(m_cmd);
+        m_spiTxfr[1].len = chunk;
+        if (write) {
+            m_spiTxfr[1].tx_buf = reinterpret_cast<uintptr_t>(data + done);
+        } else {
+            m_spiTxfr[1].rx_buf = reinterpret_cast<uintptr_t>(data + done);
+        }
+        for (spi_ioc_transfer& t : m_spiTxfr) {
+            t.speed_hz = kSpeedHz;
+            t.bits_per_word = 8;
+        }
+        if (!spiG[m_bus].TxfrData(m_chipSelect, kClock, m_spiTxfr, 2)) return false;
+        done += chunk;
+    }
+    return true;
+}
+
+bool TSramDriver::Read(u32 address, u8* buffer, u32 length) { return Transfer(false, address, buffer, length); }
+
+bool TSramDriver::Write(u32 address, const u8* buffer, u32 length) {
+    return Transfer(true, address, const_cast<u8*>(buffer), length);
+}
+
+u32 TSramDriver::GetBlkStartAddr(SramBlksT block) const {
+    return block < SRAM_BLK_COUNT ? m_memObjs[block].start : 0;
+}
+
+u32 TSramDriver::GetBlkLength(SramBlksT block) const {
+    return block < SRAM_BLK_COUNT ? m_memObjs[block].length : 0;
+}
+
+bool TSramDriver::EraseAllocatedBlock(SramBlksT block, u8 value) {
+    if (block >= SRAM_BLK_COUNT) return false;
+    const std::vector<u8> fill(m_memObjs[block].length, value);
+    return Write(m_memObjs[block].start, fill.data(), m_memObjs[block].length);
+}
