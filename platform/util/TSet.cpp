@@ -29,7 +29,7 @@ void TSet::Capacity(unsigned long n) {
                 m_nBits = 0;
                 return;
             }
-            std::memcpy(bits, m_bits, oldBytes < newBytes ? oldBytes : newBytes);
+            if (m_bits != nullptr) std::memcpy(bits, m_bits, oldBytes < newBytes ? oldBytes : newBytes);
         }
         delete[] m_bits;
         m_bits = bits;
