@@ -44,7 +44,9 @@ void QF::init() {
     s.freeList = nullptr;
     s.nFree = s.nMin = s.nBlocks = 0;
     s.ticksPerSec = 100;
-    s.runFlag = false;
+    // Set here rather than in run(), so that a stop() that comes before the
+    // loop starts is not lost.
+    s.runFlag = true;
 }
 
 void QF::psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal) {
@@ -207,7 +209,6 @@ void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0
 bool QF::isRunning() { return fw().runFlag.load(); }
 
 int QF::run() {
-    fw().runFlag = true;
     onStartup();
     if (s_realTimeTick) {
         sched_param sp{};
