@@ -38,6 +38,9 @@ public:
     TString(unsigned long v, unsigned long n);
     TString(unsigned short v, unsigned long n);
     TString(unsigned char v, unsigned long n);
+    // The 32-bit forms (s32, u32) would otherwise be ambiguous.
+    TString(int v, unsigned long n) : TString(static_cast<long>(v), n) {}
+    TString(unsigned int v, unsigned long n) : TString(static_cast<unsigned long>(v), n) {}
     // The byte's value 0-255.
     TString(char v, unsigned long n);
     // Fixed-point with n decimals (n capped at 6); never "-0.00".
@@ -59,10 +62,12 @@ public:
     wchar_t operator[](unsigned long i) const;
     wchar_t operator[](long i) const;
     wchar_t operator[](int i) const { return (*this)[static_cast<long>(i)]; }
+    wchar_t operator[](unsigned int i) const { return (*this)[static_cast<unsigned long>(i)]; }
     // Out of range gives the shared dummy character, which belongs to no string.
     wchar_t& operator[](unsigned long i);
     wchar_t& operator[](long i);
     wchar_t& operator[](int i) { return (*this)[static_cast<long>(i)]; }
+    wchar_t& operator[](unsigned int i) { return (*this)[static_cast<unsigned long>(i)]; }
 
     TString& operator=(const TString& s);
 
@@ -75,6 +80,9 @@ public:
     bool operator!=(const TString& s) const { return Compare(s) != 0; }
     bool operator==(const wchar_t* s) const { return Compare(TString(s)) == 0; }
     bool operator!=(const wchar_t* s) const { return Compare(TString(s)) != 0; }
+    // Without these, wide text on the left would compare pointers.
+    friend bool operator==(const wchar_t* a, const TString& b) { return b == a; }
+    friend bool operator!=(const wchar_t* a, const TString& b) { return b != a; }
 
     TString& operator<<(const TString& s);
     TString& operator<<(const std::wstring& s);

@@ -81,8 +81,9 @@ const std::vector<Case> kCases = {
     {"TString((char)0xFF, 1)", [] { return U(TString(static_cast<char>(0xFF), 1)); }, "255"},
     {"unsigned forms", [] {
          return U(TString(static_cast<unsigned short>(65535), 0)) + "," + U(TString(static_cast<unsigned char>(9), 2)) +
-                "," + U(TString(4294967295UL, 1)) + "," + U(TString(static_cast<short>(-5), 1));
-     }, "65535,09,4294967295,-5"},
+                "," + U(TString(4294967295UL, 1)) + "," + U(TString(static_cast<short>(-5), 1)) + "," +
+                U(TString(static_cast<s32>(-12), 3)) + "," + U(TString(static_cast<u32>(12), 3));
+     }, "65535,09,4294967295,-5,-12,012"},
     {"widths keep every digit within 14 characters", [] {
          return U(TString(7L, 15)) + "," + U(TString(-7L, 99)) + "," + U(TString(-2147483647L - 1, 14));
      }, "00000000000007,-0000000000007,-0002147483648"},
@@ -189,9 +190,9 @@ const std::vector<Case> kCases = {
     {"comparisons", [] {
          const TString a(L"abc"), b(L"abd");
          return std::to_string(a < b) + std::to_string(a <= a) + std::to_string(b > a) + std::to_string(a >= b) +
-                std::to_string(a == TString(L"abc")) + std::to_string(a != b) + std::to_string(a == L"abc") +
+                std::to_string(a == TString(L"abc")) + std::to_string(a != b) + std::to_string(a == L"abc") + std::to_string(L"abc" == a && L"x" != a) +
                 std::to_string(TString(L'\0').IsEmpty());
-     }, "11101111"},
+     }, "111011111"},
     {"Split", [] { return Parts(L"a,,b") + "|" + Parts(L"a,") + "|" + Parts(L",a") + "|" + Parts(L""); },
      "[a][][b]|[a]|[][a]|"},
     {"Merge", [] {
