@@ -65,8 +65,18 @@ int TBoardRunner::StartOnce() {
     fs::remove(m_root + "/board/watchdog_fired");
     BumpBootCount();
     const std::string program = ProgramPath();
+    // A stop request must reach the program even when it comes during the
+    // fork: keep it pending until the child is known.
+    sigset_t stopSignals, old;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, &old);
     const pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &old, nullptr);
         setenv(TBoard::kRootVariable, m_root.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
@@ -77,6 +87,8 @@ int TBoardRunner::StartOnce() {
         _exit(127);
     }
     child = pid;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (stopRequested) kill(pid, SIGINT);
     std::ofstream(m_root + "/board/zpk.pid") << pid << "\n";
     std::printf("zpk-board: zpk started (pid %d)\n", pid);
     std::fflush(stdout);

@@ -44,9 +44,6 @@ void QF::init() {
     s.freeList = nullptr;
     s.nFree = s.nMin = s.nBlocks = 0;
     s.ticksPerSec = 100;
-    // Set here rather than in run(), so that a stop() that comes before the
-    // loop starts is not lost.
-    s.runFlag = true;
 }
 
 void QF::psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal) {
@@ -206,7 +203,6 @@ void QF::tickX_(uint_fast8_t const) {
 
 void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }
 
-bool QF::isRunning() { return fw().runFlag.load(); }
 
 int QF::run() {
     onStartup();
@@ -219,7 +215,8 @@ int QF::run() {
     const long periodNs = 1000000000L / static_cast<long>(fw().ticksPerSec);
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
-    while (fw().runFlag.load()) {
+    // A stop() that came before the loop (even before init) ends it at once.
+    while (!fw().stopRequested.load()) {
         QF_onClockTick();
         next.tv_nsec += periodNs;
         while (next.tv_nsec >= 1000000000L) {
@@ -229,11 +226,12 @@ int QF::run() {
         // An absolute wake-up time resumes the sleep after a signal for just
         // the time that remained.
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
-            if (!fw().runFlag.load()) {
+            if (fw().stopRequested.load()) {
                 break;
             }
         }
     }
+    fw().stopRequested = false;
     onCleanup();
     // Let the objects' threads leave before the program's objects go away.
     joinAll();
@@ -253,7 +251,7 @@ void QF::joinAll() {
     }
 }
 
-void QF::stop() { fw().runFlag.store(false); }
+void QF::stop() { fw().stopRequested.store(true); }
 
 void QF::stopAllActive() {
     std::lock_guard<std::mutex> lock(mutex());

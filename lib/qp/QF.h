@@ -46,7 +46,6 @@ public:
     static void joinAll();
     static uint_fast16_t poolFree();
     static uint_fast16_t poolMin();
-    static bool isRunning();
 
 private:
     friend class QActive;

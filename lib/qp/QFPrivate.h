@@ -22,7 +22,7 @@ struct FrameworkState {
     QActive* active[QF::kMaxActive + 1] = {};
     QTimeEvt* timeEvts = nullptr;  // armed time events
 
-    std::atomic<bool> runFlag{false};
+    std::atomic<bool> stopRequested{false};
     uint32_t ticksPerSec = 100;
 };
 

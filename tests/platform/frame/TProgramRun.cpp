@@ -17,6 +17,7 @@ TProgramRun::TProgramRun(const std::string& program, const std::vector<std::stri
     : m_outFile(root + ".out") {
     m_pid = fork();
     if (m_pid == 0) {
+        setpgid(0, 0);
         const int fd = open(m_outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         dup2(fd, 2);
@@ -35,7 +36,7 @@ TProgramRun::TProgramRun(const std::string& program, const std::vector<std::stri
 
 TProgramRun::~TProgramRun() {
     if (!m_done && m_pid > 0) {
-        kill(m_pid, SIGKILL);
+        kill(-m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
     unlink(m_outFile.c_str());
