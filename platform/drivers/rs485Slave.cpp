@@ -1,0 +1,310 @@
+#include "rs485Slave.h"
+
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <sys/select.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "GPIO.h"
+#include "ProcessFlags.h"
+#include "QAssert.h"
+#include "TBoard.h"
+#include "TDriverLinks.h"
+#include "TEvt.h"
+#include "TShell.h"
+#include "TTimer.h"
+#include "ZpkSignals.h"
+
+namespace {
+
+constexpr const char* kModule = "'rs485Slave'";
+
+GPIO* OutputHigh(GPIO::PortT bank, u32 pin) {
+    GPIO* g = new GPIO(bank, pin, GPIO::DIR_OUT, GPIO::VALUE_HIGH);
+    g->streamOpen();
+    return g;
+}
+
+speed_t SpeedOf(u32 baud) {
+    switch (baud) {
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        default: return B115200;
+    }
+}
+
+u32 BaudOf(u32 baud) {
+    switch (baud) {
+        case 9600:
+        case 19200:
+        case 38400:
+        case 57600: return baud;
+        default: return 115200;
+    }
+}
+
+// A port that keeps failing (a hung-up line) is not spun on.
+void Pause() {
+    const struct timespec t = {0, 10 * 1000 * 1000};
+    nanosleep(&t, nullptr);
+}
+
+}  // namespace
+
+rs485Slave::rs485Slave()
+    : m_fd(-1),
+      m_eventFd(-1),
+      m_baud(115200),
+      m_running(0),
+      m_bitsPerChar(9),
+      m_spaceLeft(0),
+      m_rxCount(0),
+      m_frame(nullptr),
+      m_initialised(0),
+      m_transmitting(0),
+      m_oneMillion(1000000),
+      m_charTimeUs(0),
+      m_lineA(OutputHigh(GPIO::BANK_1, 15)),
+      m_lineB(OutputHigh(GPIO::BANK_1, 18)) {}
+
+rs485Slave::~rs485Slave() {
+    DeInitPort();
+    for (GPIO* g : {m_lineA, m_lineB}) {
+        g->streamWrite(GPIO::VALUE_HIGH);
+        g->streamClose();
+        delete g;
+    }
+}
+
+bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
+    if (open) {
+        m_fd = ::open(TBoard::Path(kPort).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0) {
+            Q_onAssert(kModule, __LINE__);
+            return false;
+        }
+    } else if (m_fd < 0) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    const bool first = m_initialised == 0;
+    if (first) {
+        m_eventFd = eventfd(0, EFD_CLOEXEC);
+        if (m_eventFd < 0) {
+            Q_onAssert(kModule, __LINE__);
+            return false;
+        }
+        if (buffer == nullptr) {
+            Q_onAssert(kModule, __LINE__);
+            return false;
+        }
+        m_frame = buffer;
+        m_spaceLeft = kFrameBufferSize;
+    }
+
+    struct termios t;
+    std::memset(&t, 0, sizeof(t));
+    t.c_cflag = CS8 | CREAD | CLOCAL;
+    if (parity == PARITY_EVEN || parity == PARITY_ODD) {
+        t.c_cflag |= PARENB | (parity == PARITY_ODD ? PARODD : 0);
+        t.c_iflag |= INPCK;
+        m_bitsPerChar = 10;
+    } else {
+        m_bitsPerChar = 9;
+    }
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (cfsetispeed(&t, SpeedOf(baud)) != 0 || cfsetospeed(&t, SpeedOf(baud)) != 0) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    m_baud = BaudOf(baud);
+    Purge();
+    m_charTimeUs = m_oneMillion * m_bitsPerChar / m_baud;
+    std::memset(m_frame, 0, kFrameBufferSize);
+
+    // The thread starts once the port is set up, so that its own read-mode
+    // changes never race this set-up.
+    if (first) {
+        if (!CreateReadThread()) return false;
+        m_initialised = 1;
+    }
+    return true;
+}
+
+void rs485Slave::DeInitPort() {
+    if (m_initialised == 0) return;
+    // The reader first: it must not wait on descriptors being closed.
+    DeleteReadThread();
+    ::close(m_fd);
+    ::close(m_eventFd);
+    m_fd = -1;
+    m_eventFd = -1;
+    m_spaceLeft = 0;
+    m_rxCount = 0;
+    m_initialised = 0;
+    m_transmitting = 0;
+}
+
+bool rs485Slave::CreateReadThread() {
+    CfgRS485(RS485_RECEIVE);
+    m_running = 1;
+    const TReaderThread::StartResultT r = m_thread.Start(&RS485PortThrdCallBkFun, this, "rs485-slave");
+    if (r != TReaderThread::STARTED) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void rs485Slave::DeleteReadThread() {
+    if (m_running == 0) return;
+    m_running = 0;
+    m_thread.Stop();
+}
+
+void rs485Slave::CfgRS485(RS485ModeT mode) {
+    switch (mode) {
+        case RS485_TRANSMIT:
+            m_lineB->streamWrite(GPIO::VALUE_LOW);
+            m_lineA->streamWrite(GPIO::VALUE_HIGH);
+            break;
+        case RS485_RECEIVE:
+            m_lineA->streamWrite(GPIO::VALUE_LOW);
+            m_lineB->streamWrite(GPIO::VALUE_HIGH);
+            break;
+        default:
+            m_lineA->streamWrite(GPIO::VALUE_HIGH);
+            m_lineB->streamWrite(GPIO::VALUE_HIGH);
+            break;
+    }
+}
+
+bool rs485Slave::ChangeReadMode(u8 mode) {
+    if (mode != READ_FIRST_BYTE && mode != READ_INTER_CHAR_TIMEOUT) return true;
+    struct termios t;
+    if (tcgetattr(m_fd, &t) != 0) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    t.c_cc[VMIN] = mode == READ_FIRST_BYTE ? 1 : 0;
+    t.c_cc[VTIME] = mode == READ_FIRST_BYTE ? 0 : 1;  // tenths of a second
+    if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void rs485Slave::SendFrame(u16 n) {
+    if (m_frame == nullptr || m_fd < 0) return;
+    if (n > kFrameBufferSize) n = kFrameBufferSize;
+    CfgRS485(RS485_TRANSMIT);
+    // Replies carry settings and files (the user password among them): in
+    // debug mode only their length is shown, never their bytes.
+    if (DEBUG_MODE != 0) std::printf("TXD Bytes #\t%u\n", static_cast<unsigned>(n));
+    for (u16 i = 0; i < n; ++i) {
+        ssize_t w;
+        do {
+            w = ::write(m_fd, m_frame + i, 1);
+        } while (w < 0 && errno == EINTR);
+        DelaySoftInMicroSec(m_charTimeUs);
+    }
+    TShell::Sync();
+    CfgRS485(RS485_RECEIVE);
+}
+
+void rs485Slave::SendSignalReadThread(bool reopen) {
+    if (m_eventFd < 0) return;
+    const u64 cmd = reopen ? CMD_REOPEN : CMD_REAPPLY;
+    ssize_t w;
+    do {
+        w = ::write(m_eventFd, &cmd, sizeof(cmd));
+    } while (w < 0 && errno == EINTR);
+}
+
+void rs485Slave::Purge() {
+    if (m_fd >= 0) tcflush(m_fd, TCIOFLUSH);
+}
+
+void rs485Slave::RS485PortThrdCallBkFun(void* self) { static_cast<rs485Slave*>(self)->ReadLoop(); }
+
+ssize_t rs485Slave::ReadPort(u8* to, size_t n) {
+    ssize_t r;
+    do {
+        r = ::read(m_fd, to, n);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
+bool rs485Slave::CollectRest(u16& count) {
+    ChangeReadMode(READ_INTER_CHAR_TIMEOUT);
+    for (;;) {
+        m_spaceLeft = static_cast<u16>(kFrameBufferSize - count);
+        if (m_spaceLeft == 0) return false;
+        // Waits at most 100 ms for a byte; an interrupted read is not a gap.
+        const ssize_t r = ReadPort(m_frame + count, m_spaceLeft);
+        if (r <= 0) return true;
+        count = static_cast<u16>(count + r);
+    }
+}
+
+void rs485Slave::ReadLoop() {
+    while (m_running != 0) {
+        u16 count = 0;
+        m_spaceLeft = kFrameBufferSize;
+        ChangeReadMode(READ_FIRST_BYTE);
+
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(m_fd, &set);
+        FD_SET(m_eventFd, &set);
+        const int maxFd = m_fd > m_eventFd ? m_fd : m_eventFd;
+        if (select(maxFd + 1, &set, nullptr, nullptr, nullptr) <= 0) continue;
+
+        if (FD_ISSET(m_eventFd, &set)) {
+            u64 cmd = 0;
+            if (::read(m_eventFd, &cmd, sizeof(cmd)) != sizeof(cmd)) continue;
+            const u8 parity = TDriverLinks::GetRS485Parity();
+            const u32 baud = TDriverLinks::GetRS485Baud();
+            if (cmd == CMD_REAPPLY) {
+                PortInit(parity, baud, m_frame, false);
+            } else if (cmd == CMD_REOPEN) {
+                ::close(m_fd);
+                m_fd = -1;
+                PortInit(parity, baud, m_frame, true);
+            }
+            continue;
+        }
+        if (!FD_ISSET(m_fd, &set)) continue;
+
+        const ssize_t r = ReadPort(m_frame, kFrameBufferSize);
+        if (r <= 0) {
+            if (r < 0 && errno != EAGAIN) Pause();
+            continue;
+        }
+        count = static_cast<u16>(r);
+        const u8 addr = m_frame[0];
+        if (addr != TDriverLinks::GetModbusAddr() && addr != 0) {
+            // Another unit's frame: its remaining bytes go with it, so that
+            // none of them is taken for the start of a frame.
+            CollectRest(count);
+            continue;
+        }
+        if (!CollectRest(count)) continue;  // filled the buffer: dropped
+        SetReceivedPacketSize(count);
+        TEvt::Publish(SLAVE_FRAME_SIG);
+    }
+}

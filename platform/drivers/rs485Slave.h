@@ -1,0 +1,74 @@
+#pragma once
+#include <sys/types.h>
+
+#include "TReaderThread.h"
+#include "Types.h"
+
+class GPIO;
+
+// The RS-485 port on which the unit answers a Modbus RTU master. A reader
+// thread ("rs485-slave") waits for a frame addressed to this unit (or a
+// broadcast), collects it until the bytes stop for 100 ms and publishes
+// SLAVE_FRAME_SIG; the slave object answers through SendFrame. The reader
+// thread itself re-applies the line settings or reopens the port when the
+// slave object asks through the event channel, so it never reads from a
+// port that is being changed.
+class rs485Slave {
+public:
+    enum ParityT { PARITY_NONE = 0, PARITY_EVEN = 1, PARITY_ODD = 2 };
+    typedef u32 BaudT;
+    enum RS485ModeT { RS485_IDLE = 0, RS485_TRANSMIT, RS485_RECEIVE };
+    enum RS485ReadModeT { READ_FIRST_BYTE = 0, READ_INTER_CHAR_TIMEOUT = 1 };
+    enum CommandT : u64 { CMD_REOPEN = 1, CMD_REAPPLY = 2 };
+
+    static constexpr const char* kPort = "/dev/ttyLP2";
+    static constexpr u16 kFrameBufferSize = 4080;
+
+    rs485Slave();
+    virtual ~rs485Slave();
+    rs485Slave(const rs485Slave&) = delete;
+    rs485Slave& operator=(const rs485Slave&) = delete;
+
+    bool PortInit(u8 parity, BaudT baud, u8* buffer, bool open);
+    void DeInitPort();
+    bool CreateReadThread();
+    void DeleteReadThread();
+    void CfgRS485(RS485ModeT mode);
+    bool ChangeReadMode(u8 mode);
+    void SendFrame(u16 n);
+    void SendSignalReadThread(bool reopen);
+    void Purge();
+
+    void SetReceivedPacketSize(u16 n) { m_rxCount = n; }
+    u16 GetReceivedPacketSize() const { return m_rxCount; }
+    void SetDataTransmissionFlag(u8 on) { m_transmitting = on; }
+    u8 CheckForDataTransmission() const { return m_transmitting; }
+    u32 GetBaudRate() const { return m_baud; }
+    u32 GetCharTimeUs() const { return m_charTimeUs; }
+    u16 GetBitsPerChar() const { return m_bitsPerChar; }
+    bool IsInitialised() const { return m_initialised != 0; }
+
+private:
+    static void RS485PortThrdCallBkFun(void* self);
+    void ReadLoop();
+    // One read, resumed after signals; what read returned otherwise.
+    ssize_t ReadPort(u8* to, size_t n);
+    // Reads on until a 100 ms gap; false when the frame filled the buffer.
+    bool CollectRest(u16& count);
+
+    int m_fd;
+    int m_eventFd;
+    u32 m_baud;
+    volatile u8 m_running;
+    u16 m_bitsPerChar;
+    u16 m_spaceLeft;
+    u16 m_rxCount;
+    u8* m_frame;
+    u8 m_initialised;
+    volatile u8 m_transmitting;
+    TReaderThread m_thread;
+    const u32 m_oneMillion;
+    u32 m_charTimeUs;
+    GPIO* m_lineA;
+    GPIO* m_lineB;
+};

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "ProcessFlags.h"
+#include "TAssertRecorder.h"
+#include "TDriverLinks.h"
+#include "TPtyPeer.h"
+#include "TSignalProbe.h"
+#include "TTempBoard.h"
+#include "TTimer.h"
+#include "ZpkSignals.h"
+#include "rs485Slave.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::atomic<u8> parity{0};
+std::atomic<u32> baud{19200};
+u8 Addr() { return 1; }
+u8 Parity() { return parity; }
+u32 Baud() { return baud; }
+
+void NoSettle(u64 us) {
+    if (us >= 100000) return;
+    const struct timespec t = {0, static_cast<long>(us) * 1000};
+    nanosleep(&t, nullptr);
+}
+
+bool ThreadNamed(const char* name) {
+    DIR* d = opendir("/proc/self/task");
+    if (d == nullptr) return false;
+    bool found = false;
+    while (dirent* e = readdir(d)) {
+        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+        std::string n;
+        if (std::getline(comm, n) && n == name) found = true;
+    }
+    closedir(d);
+    return found;
+}
+
+class SlavePortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDelayHook(&NoSettle);
+        TAssertRecorder::Clear();
+        parity = 0;
+        baud = 19200;
+        TDriverLinks::WireGenSettings(&Addr, &Parity, &Baud);
+        ASSERT_TRUE(m_peer.Ok());
+        m_port = new rs485Slave();
+        ASSERT_TRUE(m_port->PortInit(0, 19200, m_frame, true));
+    }
+    void TearDown() override {
+        delete m_port;
+        TDriverLinks::Reset();
+        SetDelayHook(nullptr);
+        DEBUG_MODE = 0;
+    }
+    Bytes Frame() const { return Bytes(m_frame, m_frame + m_port->GetReceivedPacketSize()); }
+    // Waits for the n-th frame signal and returns that frame.
+    Bytes NextFrame(size_t n, int ms = 400) {
+        if (!m_probe.WaitFor(n, ms)) return Bytes();
+        return Frame();
+    }
+
+    TTempBoard m_board;
+    TPtyPeer m_peer{m_board.Root(), rs485Slave::kPort};
+    TSignalProbe m_probe{SLAVE_FRAME_SIG};
+    rs485Slave* m_port = nullptr;
+    u8 m_frame[rs485Slave::kFrameBufferSize];
+};
+
+const Bytes kRequest = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
+
+TEST_F(SlavePortTest, OneFramePerRequestSplitByTheGap) {
+    EXPECT_TRUE(ThreadNamed("rs485-slave"));
+    EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");  // receiving
+    EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio50/value").substr(0, 1), "1");
+
+    m_peer.Send(kRequest);
+    EXPECT_EQ(NextFrame(1), kRequest);
+
+    // A 50 ms pause inside a frame keeps it whole.
+    m_peer.Send(Bytes(kRequest.begin(), kRequest.begin() + 3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_peer.Send(Bytes(kRequest.begin() + 3, kRequest.end()));
+    EXPECT_EQ(NextFrame(2), kRequest);
+
+    // 150 ms of silence ends a frame: two frames.
+    const Bytes a = {0x01, 0x06, 0x00}, b = {0x01, 0x10, 0x00, 0x01, 0x02};
+    m_peer.Send(a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const Bytes first = Frame();
+    m_peer.Send(b);
+    EXPECT_EQ(NextFrame(4), b);
+    EXPECT_EQ(first, a);
+
+    // Another unit's frame is dropped whole, even a part that starts with a
+    // broadcast address; a broadcast frame is published.
+    m_peer.Send({0x07, 0x03, 0x00, 0x00, 0x00, 0x01});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    m_peer.Send({0x00, 0x01, 0x02});
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(m_probe.Count(), 4u);
+    const Bytes broadcast = {0x00, 0x06, 0x00, 0x01, 0x00, 0x03, 0x98, 0x1A};
+    m_peer.Send(broadcast);
+    EXPECT_EQ(NextFrame(5), broadcast);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(m_probe.Count(), 5u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+TEST_F(SlavePortTest, OversizeFrameIsDropped) {
+    Bytes big(rs485Slave::kFrameBufferSize + 20, 0x55);
+    big[0] = 0x01;
+    m_peer.Send(big);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    m_peer.Send(kRequest);
+    EXPECT_EQ(NextFrame(1, 600), kRequest);
+}
+
+TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
+    struct Case {
+        u8 parity;
+        u32 baud;
+        u16 bits;
+        u32 wantBaud, charUs;
+    } const cases[] = {{0, 4800, 9, 115200, 78}, {1, 115200, 10, 115200, 86}, {2, 19200, 10, 19200, 520},
+                       {0, 9600, 9, 9600, 937}, {0, 57600, 9, 57600, 156}};
+    for (const Case& c : cases) {
+        parity = c.parity;
+        baud = c.baud;
+        // Applied by the reader thread itself; reopening on every other case.
+        m_port->SendSignalReadThread(c.baud == 19200 || c.baud == 57600);
+        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.wantBaud || m_port->GetBitsPerChar() != c.bits); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(m_port->GetBaudRate(), c.wantBaud) << c.baud;
+        EXPECT_EQ(m_port->GetBitsPerChar(), c.bits) << c.baud;
+        EXPECT_EQ(m_port->GetCharTimeUs(), c.charUs) << c.baud;
+    }
+    // The port still reads after the changes.
+    m_peer.Send(kRequest);
+    EXPECT_EQ(NextFrame(1), kRequest);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
+    const Bytes reply = {0x01, 0x03, 0x04, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00};
+    for (const u8 debug : {0, 1}) {
+        DEBUG_MODE = debug;
+        std::copy(reply.begin(), reply.end(), m_frame);
+        ::testing::internal::CaptureStdout();
+        m_port->SendFrame(static_cast<u16>(reply.size()));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
+        // Debug mode shows the length only: replies carry settings files.
+        EXPECT_EQ(out, debug ? "TXD Bytes #\t9\n" : "");
+        EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");
+    }
+}
+
+// A Modbus master program on a terminal of its own, bridged to the port's
+// peer as the board tool bridges it.
+TEST_F(SlavePortTest, RealMasterRequestIsOneFrame) {
+    if (access("/usr/bin/mbpoll", X_OK) != 0) GTEST_SKIP() << "mbpoll is not installed";
+    int master = -1, slave = -1;
+    char name[256];
+    struct termios raw;
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+    std::atomic<bool> stop{false};
+    std::thread bridge([&] {
+        while (!stop) {
+            struct pollfd p[2] = {{master, POLLIN, 0}, {m_peer.Master(), POLLIN, 0}};
+            if (poll(p, 2, 20) <= 0) continue;
+            unsigned char buf[512];
+            if (p[0].revents & POLLIN) {
+                const ssize_t n = read(master, buf, sizeof(buf));
+                if (n > 0) m_peer.Send(Bytes(buf, buf + n));
+            }
+            if (p[1].revents & POLLIN) {
+                const ssize_t n = read(m_peer.Master(), buf, sizeof(buf));
+                if (n > 0) (void)!write(master, buf, static_cast<size_t>(n));
+            }
+        }
+    });
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl("/usr/bin/mbpoll", "mbpoll", "-m", "rtu", "-a", "1", "-b", "19200", "-P", "none", "-t", "4", "-r",
+              "1", "-c", "2", "-1", "-o", "0.3", name, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const Bytes got = NextFrame(1, 2000);
+    int status = 0;
+    waitpid(pid, &status, 0);  // it gives up waiting for the answer
+    stop = true;
+    bridge.join();
+    close(master);
+    close(slave);
+    EXPECT_EQ(got, kRequest);
+    EXPECT_EQ(m_probe.Count(), 1u);
+}
+
+}  // namespace
