@@ -27,7 +27,7 @@ bool TBoardLayout::Create(const std::string& root) {
     fs::create_directories(root, ec);
     if (ec) return false;
     for (const char* d : {"/board", "/board/usb_drive", "/dev", "/proc", "/tmp", "/home/root", "/media/zpk",
-                          "/mnt", "/run/media", "/sys/class/gpio", "/etc/zpk/config"}) {
+                          "/media/zpk/log", "/mnt", "/run/media", "/sys/class/gpio", "/etc/zpk/config"}) {
         Dir(root, d);
     }
     File(root, "/board/fw_env", "bootcount=0\nformat_mmc=1\nupgrade_available=0\n");

@@ -1,0 +1,131 @@
+#include "TEventLog.h"
+
+#include <cstring>
+#include <vector>
+
+#include "QAssert.h"
+#include "TTimeDate.h"
+
+namespace {
+const char* const kModule = "'TEventLog'";
+u16 RecordId(const u8* rec) { return u16((rec[6] | (rec[7] << 8)) & 0x7FFF); }
+}  // namespace
+
+TLogBase::ParamsT TEventLog::Params() {
+    ParamsT p;
+    p.module = kModule;
+    p.fileName = "Elog.bin";
+    p.ringSize = kRingSize;
+    p.keptLimit = kKeptLimit;
+    p.hasStage = true;
+    p.stageBlk = TSramDriver::SRAM_BLK_EVENT_LOG_REC;
+    p.infoBlk = TSramDriver::SRAM_BLK_EVENT_LOG_INFO;
+    p.hasNames = true;
+    p.nameBlk = TSramDriver::SRAM_BLK_EVENT_LOG_NAMES;
+    p.nameCount = TEventMgr::EVT_COUNT;
+    p.recordSize = TEventMgr::kRecordSize;
+    return p;
+}
+
+TEventLog::TEventLog(TSramDriver& sram) : TLogBase(Params(), sram) { std::memset(m_counts, 0, sizeof(m_counts)); }
+
+TLogBase::ViewT TEventLog::ViewOf(u8 type) const {
+    switch (type) {
+        case EVT_LOG_WITH_NAMES: return VIEW_NAMES;
+        case EVT_LOG_RECORDS: return VIEW_RECORDS;
+        case EVT_LOG_RAW: return VIEW_RAW;
+        default: return VIEW_NONE;
+    }
+}
+
+u8 TEventLog::FileNumOf(u8 type) const {
+    switch (type) {
+        case EVT_LOG_RECORDS: return FILE_EVENT_LOG_RECORDS;
+        case EVT_LOG_RAW: return FILE_EVENT_LOG_RAW;
+        default: return FILE_EVENT_LOG;
+    }
+}
+
+void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
+    if (!m_started) return;
+    if (lock && !Lock()) return;
+    TEventMgr::EvtStruct rec;
+    if (TEventMgr::Build(id, TTimeDate::GetSecondsSince2K(), rec)) {
+        u8 bytes[TEventMgr::kRecordSize];
+        rec.Encode(bytes);
+        AppendRecordLocked(bytes);
+    }
+    if (lock) Unlock();
+}
+
+u16 TEventLog::GetEvtOccurance(TEventMgr::EventIdT id) {
+    if (id >= TEventMgr::EVT_COUNT) {
+        Q_onAssert(kModule, __LINE__);
+        return 0;
+    }
+    return m_counts[id];
+}
+
+void TEventLog::CountRecord(const u8* rec) {
+    u16 id = RecordId(rec);
+    if (id < TEventMgr::EVT_COUNT) ++m_counts[id];
+}
+
+void TEventLog::ClearCounts() { std::memset(m_counts, 0, sizeof(m_counts)); }
+
+void TEventLog::Recount() { CountEvtOccurances(); }
+
+void TEventLog::CountEvtOccurances() {
+    ClearCounts();
+    u32 total = m_info.delivered[0] + m_info.undelivered[0];
+    std::vector<u8> piece(kCountReadSize);
+    for (u32 done = 0; done < total;) {
+        u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
+        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
+            Fail(__LINE__);
+            return;
+        }
+        for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) CountRecord(&piece[pos]);
+        done += n;
+    }
+}
+
+void TEventLog::RecordEraseEvent() { AddEvent(TEventMgr::EVT_EVENT_LOG_ERASED, 0); }
+
+u32 TEventLog::NameTableSize() { return TEventMgr::GetStrTblSz(); }
+
+bool TEventLog::BuildNameTable(u8* table, u32 size) { return TEventMgr::BuildEvtStrTbl(table, size); }
+
+u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
+    std::memset(buffer, 0, length);
+    InfoT info = Info();
+    u32 total = info.Used(0);
+    u16 copied = 0;
+    u32 out = 0;
+    u8 rec[TEventMgr::kRecordSize];
+    for (u32 pos = 0; pos + TEventMgr::kRecordSize <= total; pos += TEventMgr::kRecordSize) {
+        if (out + TEventMgr::kRecordSize > length) break;
+        if (!ReadRing(info.ringStart + pos, TEventMgr::kRecordSize, rec)) {
+            Fail(__LINE__);
+            break;
+        }
+        u16 recId = RecordId(rec);
+        if (recId >= TEventMgr::EVT_COUNT) {
+            Fail(__LINE__);
+            continue;
+        }
+        if (id != TEventMgr::EVT_ALL && recId != id) continue;
+        std::memcpy(buffer + out, rec, TEventMgr::kRecordSize);
+        out += TEventMgr::kRecordSize;
+        ++copied;
+    }
+    return copied;
+}
+
+bool TEventLog::EnableExtEvtLog(char on) {
+    if (!Lock()) return false;
+    m_info.extEventMode = on ? 1 : 0;
+    bool ok = SaveInfo();
+    Unlock();
+    return ok;
+}

@@ -1,0 +1,676 @@
+#include "TLogBase.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Crc.h"
+#include "ProcessFlags.h"
+#include "QAssert.h"
+#include "TBoard.h"
+#include "TEvt.h"
+#include "TFileHeader.h"
+#include "TShell.h"
+#include "TTimeDate.h"
+#include "ZpkSignals.h"
+
+namespace {
+
+void PutU16(u8* p, u16 v) {
+    p[0] = u8(v);
+    p[1] = u8(v >> 8);
+}
+void PutU32(u8* p, u32 v) {
+    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
+}
+u16 GetU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
+u32 GetU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
+
+constexpr u32 kPieceAlign = 512;
+constexpr u32 kRepairPiece = 2048;
+
+}  // namespace
+
+TLogBase::TxfrModeFnT TLogBase::s_txfrMode = nullptr;
+
+void TLogBase::InfoT::Clear() {
+    time = 0;
+    ringStart = 0;
+    for (u32 p = 0; p < kPorts; ++p) delivered[p] = undelivered[p] = held[p] = 0;
+    repairState = 0;
+    erasePending = 0;
+    extEventMode = 0;
+}
+
+void TLogBase::InfoT::Encode(u8* out) const {
+    std::memset(out, 0, kInfoSize);
+    PutU32(out + 0, time);
+    PutU32(out + 4, ringStart);
+    for (u32 p = 0; p < kPorts; ++p) {
+        PutU32(out + 8 + 12 * p, delivered[p]);
+        PutU32(out + 12 + 12 * p, undelivered[p]);
+        PutU32(out + 16 + 12 * p, held[p]);
+    }
+    PutU16(out + 44, repairState);
+    out[46] = erasePending;
+    out[47] = extEventMode;
+    PutU16(out + 62, Crc(0xFFFF, out, 62));
+}
+
+void TLogBase::InfoT::Decode(const u8* in) {
+    time = GetU32(in + 0);
+    ringStart = GetU32(in + 4);
+    for (u32 p = 0; p < kPorts; ++p) {
+        delivered[p] = GetU32(in + 8 + 12 * p);
+        undelivered[p] = GetU32(in + 12 + 12 * p);
+        held[p] = GetU32(in + 16 + 12 * p);
+    }
+    repairState = GetU16(in + 44);
+    erasePending = in[46];
+    extEventMode = in[47];
+}
+
+bool TLogBase::InfoT::IsValid(const u8* in) {
+    u32 first = GetU32(in);
+    return first != 0 && first != 0xFFFFFFFF && Crc(0xFFFF, in, 62) == GetU16(in + 62);
+}
+
+TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
+    : m_p(params),
+      m_sram(sram),
+      m_path(std::string(kLogDir) + params.fileName),
+      m_slot(0),
+      m_stageStart(params.hasStage ? sram.GetBlkStartAddr(params.stageBlk) : 0),
+      m_stageEnd(params.hasStage ? m_stageStart + sram.GetBlkLength(params.stageBlk) : 0),
+      m_stageAddr(m_stageStart),
+      m_infoStart(sram.GetBlkStartAddr(params.infoBlk)),
+      m_lastMove(0),
+      m_nameTblSize(0),
+      m_started(false) {
+    m_info.Clear();
+    for (PortT& port : m_port) {
+        port.type = 0;
+        port.open = false;
+        std::memset(port.header, 0, sizeof(port.header));
+        port.headerPart = 0;
+        port.total = 0;
+        port.txStart = 0;
+        port.txLength = 0;
+        port.hasBuffer = false;
+    }
+    // Error checking: a thread that already holds the lock gets a refusal
+    // (an assertion) instead of a deadlock.
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ERRORCHECK);
+    pthread_mutex_init(&m_lock, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+TLogBase::~TLogBase() { pthread_mutex_destroy(&m_lock); }
+
+void TLogBase::SetTxfrModeSource(TxfrModeFnT fn) { s_txfrMode = fn; }
+
+bool TLogBase::Fail(int line) {
+    Q_onAssert(m_p.module, line);
+    return false;
+}
+
+bool TLogBase::Lock() {
+    if (pthread_mutex_lock(&m_lock) != 0) return Fail(__LINE__);
+    return true;
+}
+
+void TLogBase::Unlock() {
+    if (pthread_mutex_unlock(&m_lock) != 0) Fail(__LINE__);
+}
+
+TLogBase::InfoT TLogBase::Info() {
+    InfoT copy;
+    if (!Lock()) {
+        copy.Clear();
+        return copy;
+    }
+    copy = m_info;
+    Unlock();
+    return copy;
+}
+
+bool TLogBase::SramRead(u32 address, u8* data, u32 count) {
+    if (!m_sram.Read(address, data, count)) return Fail(__LINE__);
+    return true;
+}
+
+bool TLogBase::SramWrite(u32 address, const u8* data, u32 count) {
+    if (!m_sram.Write(address, data, count)) return Fail(__LINE__);
+    return true;
+}
+
+// ---- file primitives -------------------------------------------------------
+
+bool TLogBase::WriteLog(u32 position, u32 count, const u8* data) {
+    if (count == 0 || data == nullptr) return Fail(__LINE__);
+    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb+");
+    if (f == nullptr) return false;
+    bool ok = true;
+    u32 pos = position % m_p.ringSize;
+    ok = std::fseek(f, long(pos), SEEK_SET) == 0;
+    while (ok && count > 0) {
+        // Pieces end at the next 512-byte boundary (and at the ring end).
+        u32 piece = kPieceAlign - pos % kPieceAlign;
+        if (piece > count) piece = count;
+        if (piece > m_p.ringSize - pos) piece = m_p.ringSize - pos;
+        ok = std::fwrite(data, 1, piece, f) == piece;
+        data += piece;
+        count -= piece;
+        pos += piece;
+        if (ok && pos >= m_p.ringSize) {
+            pos = 0;
+            ok = std::fseek(f, 0, SEEK_SET) == 0;
+        }
+    }
+    ok = (std::fclose(f) == 0) && ok;
+    TShell::Sync();
+    return ok;
+}
+
+bool TLogBase::ReadLog(u32 position, u32 count, u8* data) {
+    if (count == 0 || u64(position) + count > m_p.ringSize) return false;
+    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb");
+    if (f == nullptr) return false;
+    bool ok = std::fseek(f, long(position), SEEK_SET) == 0 && std::fread(data, 1, count, f) == count;
+    std::fclose(f);
+    return ok;
+}
+
+bool TLogBase::ReadRing(u32 position, u32 count, u8* data) {
+    if (count == 0) return true;
+    position %= m_p.ringSize;
+    u32 first = m_p.ringSize - position;
+    if (first >= count) return ReadLog(position, count, data);
+    return ReadLog(position, first, data) && ReadLog(0, count - first, data + first);
+}
+
+bool TLogBase::EraseBlock(u32 position) {
+    std::vector<u8> ff(kBlockSize, 0xFF);
+    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb+");
+    if (f == nullptr) return false;
+    bool ok = std::fseek(f, long(position % m_p.ringSize), SEEK_SET) == 0 &&
+              std::fwrite(ff.data(), 1, kBlockSize, f) == kBlockSize;
+    ok = (std::fclose(f) == 0) && ok;
+    TShell::Sync();
+    return ok;
+}
+
+// ---- bookkeeping -----------------------------------------------------------
+
+u32 TLogBase::WritePosition() const { return (m_info.ringStart + m_info.Used(0)) % m_p.ringSize; }
+
+bool TLogBase::AnyPortOpen() const {
+    for (const PortT& port : m_port) {
+        if (port.open) return true;
+    }
+    return false;
+}
+
+bool TLogBase::SaveInfo() {
+    u8 rec[kInfoSize];
+    m_info.time = TTimeDate::GetSecondsSince2K();
+    m_info.Encode(rec);
+    u32 next = (m_slot + 1) % kInfoSlots;
+    if (!SramWrite(m_infoStart + next * kInfoSize, rec, kInfoSize)) return false;
+    const u8 zero[4] = {0, 0, 0, 0};
+    if (!SramWrite(m_infoStart + m_slot * kInfoSize, zero, 4)) return false;
+    m_slot = next;
+    return true;
+}
+
+bool TLogBase::TakeNewestSlot(std::vector<u8>& block) {
+    bool valid[kInfoSlots];
+    u32 count = 0;
+    for (u32 s = 0; s < kInfoSlots; ++s) {
+        valid[s] = InfoT::IsValid(&block[s * kInfoSize]);
+        if (valid[s]) ++count;
+    }
+    if (count == 0) return false;
+    // A save writes the next slot before it supersedes the current one, so
+    // two valid slots side by side mean a save was cut short: the later one
+    // in slot order (after slot 63 comes slot 0) is the newer record.
+    s32 chosen = -1;
+    for (u32 s = 0; s < kInfoSlots; ++s) {
+        if (!valid[s] || valid[(s + 1) % kInfoSlots]) continue;
+        if (chosen < 0 || GetU32(&block[s * kInfoSize]) > GetU32(&block[u32(chosen) * kInfoSize])) chosen = s32(s);
+    }
+    if (chosen < 0) chosen = 0;  // every slot valid: no order to go by
+    m_slot = u32(chosen);
+    m_info.Decode(&block[m_slot * kInfoSize]);
+    // Supersede the others, so that the next start-up finds one record only.
+    const u8 zero[4] = {0, 0, 0, 0};
+    for (u32 s = 0; s < kInfoSlots; ++s) {
+        if (valid[s] && s != m_slot && !SramWrite(m_infoStart + s * kInfoSize, zero, 4)) return false;
+    }
+    return true;
+}
+
+bool TLogBase::Cleanup() {
+    u32 end = WritePosition();
+    u32 block = end - end % kBlockSize;
+    u32 offset = end % kBlockSize;
+    u32 spare = (block + kBlockSize) % m_p.ringSize;
+    if (m_info.repairState == 0) {
+        if (!EraseBlock(spare)) return Fail(__LINE__);
+        std::vector<u8> piece(kRepairPiece);
+        bool dirty = false;
+        for (u32 pos = offset; pos < kBlockSize && !dirty;) {
+            u32 n = kRepairPiece - pos % kRepairPiece;
+            if (n > kBlockSize - pos) n = kBlockSize - pos;
+            if (!ReadLog(block + pos, n, piece.data())) return Fail(__LINE__);
+            for (u32 i = 0; i < n; ++i) {
+                if (piece[i] != 0xFF) dirty = true;
+            }
+            pos += n;
+        }
+        if (!dirty) return true;
+        if (offset > 0) {
+            std::vector<u8> head(offset);
+            if (!ReadLog(block, offset, head.data()) || !WriteLog(spare, offset, head.data())) return Fail(__LINE__);
+        }
+        m_info.repairState = 1;
+        if (!SaveInfo()) return false;
+    }
+    // The spare block holds the valid head of the write block.
+    if (!EraseBlock(block)) return Fail(__LINE__);
+    if (offset > 0) {
+        std::vector<u8> head(offset);
+        if (!ReadLog(spare, offset, head.data()) || !WriteLog(block, offset, head.data())) return Fail(__LINE__);
+    }
+    m_info.repairState = 0;
+    if (!SaveInfo()) return false;
+    if (!EraseBlock(spare)) return Fail(__LINE__);
+    return true;
+}
+
+// ---- stage -----------------------------------------------------------------
+
+bool TLogBase::StagedRecordValid(const u8* rec) const {
+    u32 n = m_p.recordSize;
+    return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == GetU16(rec + n - 2);
+}
+
+void TLogBase::CountRecord(const u8*) {}
+void TLogBase::ClearCounts() {}
+void TLogBase::Recount() {}
+void TLogBase::RecordEraseEvent() {}
+u32 TLogBase::NameTableSize() { return 0; }
+bool TLogBase::BuildNameTable(u8*, u32) { return false; }
+
+u32 TLogBase::ValidStagedBytes(const u8* stage) {
+    u32 length = m_stageEnd - m_stageStart;
+    u32 size = 0;
+    while (size + m_p.recordSize <= length && StagedRecordValid(stage + size)) size += m_p.recordSize;
+    return size;
+}
+
+bool TLogBase::ClearStage() {
+    m_stageAddr = m_stageStart;
+    if (!m_sram.EraseAllocatedBlock(m_p.stageBlk, 0xFF)) return Fail(__LINE__);
+    return true;
+}
+
+bool TLogBase::AppendRecordLocked(const u8* rec) {
+    if (m_stageAddr + m_p.recordSize <= m_stageEnd) {
+        if (!SramWrite(m_stageAddr, rec, m_p.recordSize)) return false;
+        m_stageAddr += m_p.recordSize;
+    }
+    // A full stage goes to the file at once; while an erase is pending it
+    // cannot, and further records are dropped.
+    if (m_stageAddr + m_p.recordSize > m_stageEnd) return StoreToFlashLocked();
+    return true;
+}
+
+bool TLogBase::StoreToFlashLocked() {
+    if (!m_p.hasStage || m_info.erasePending) return true;
+    u32 length = m_stageEnd - m_stageStart;
+    std::vector<u8> stage(length);
+    if (!SramRead(m_stageStart, stage.data(), length)) return false;
+    u32 size = ValidStagedBytes(stage.data());
+    if (size > 0) {
+        if (m_p.keptLimit != 0 && !AnyPortOpen() && size + m_info.Used(0) > m_p.keptLimit) {
+            // Drop the oldest 4 KB block.
+            if (!EraseBlock(m_info.ringStart)) return Fail(__LINE__);
+            for (u32 p = 0; p < kPorts; ++p) {
+                if (m_info.delivered[p] < kBlockSize) {
+                    m_info.undelivered[p] = m_info.delivered[p] + m_info.undelivered[p] - kBlockSize;
+                    m_info.delivered[p] = 0;
+                } else {
+                    m_info.delivered[p] -= kBlockSize;
+                }
+            }
+            m_info.ringStart = (m_info.ringStart - m_info.ringStart % kBlockSize + kBlockSize) % m_p.ringSize;
+            Recount();
+        }
+        if (!WriteLog(WritePosition(), size, stage.data())) return Fail(__LINE__);
+        // Counted after any recount, so the counters include these records.
+        for (u32 pos = 0; pos < size; pos += m_p.recordSize) CountRecord(&stage[pos]);
+    }
+    for (u32 p = 0; p < kPorts; ++p) {
+        if (m_port[p].open) {
+            m_info.held[p] += size;
+        } else {
+            m_info.undelivered[p] += size + m_info.held[p];
+            m_info.held[p] = 0;
+        }
+    }
+    if (!SaveInfo() || !ClearStage()) return false;
+    m_lastMove = TTimeDate::GetSecondsSince2K();
+    return true;
+}
+
+bool TLogBase::StoreToFlash() {
+    if (!Lock()) return false;
+    bool ok = StoreToFlashLocked();
+    Unlock();
+    return ok;
+}
+
+bool TLogBase::StageAlreadyInFile(const u8* stage, u32 size) {
+    // A save cut short after its first write leaves the newer info record
+    // valid while the stage still holds what that save moved: the staged
+    // bytes then stand right before the write position.
+    if (size == 0 || size > m_info.Used(0)) return false;
+    std::vector<u8> tail(size);
+    u32 from = (WritePosition() + m_p.ringSize - size) % m_p.ringSize;
+    if (!ReadRing(from, size, tail.data())) return false;
+    return std::memcmp(tail.data(), stage, size) == 0;
+}
+
+// ---- start-up, erase, upkeep -----------------------------------------------
+
+bool TLogBase::StartupLocked() {
+    std::vector<u8> block(kBlockSize);
+    if (!SramRead(m_infoStart, block.data(), kBlockSize)) return false;
+    bool found = TakeNewestSlot(block);
+    struct stat st;
+    bool exists = ::stat(TBoard::Path(m_path).c_str(), &st) == 0;
+    if (!found || !exists || m_info.erasePending || isFirstTimeG) {
+        if (!EraseLocked()) return Fail(__LINE__);
+    }
+    u8 next[4];
+    if (!SramRead(m_infoStart + ((m_slot + 1) % kInfoSlots) * kInfoSize, next, 4)) return false;
+    if (GetU32(next) != 0xFFFFFFFF) {
+        if (!SaveInfo() || !SaveInfo()) return false;
+    }
+    if (!Cleanup()) return false;
+    if (m_p.hasStage) {
+        u32 length = m_stageEnd - m_stageStart;
+        std::vector<u8> stage(length);
+        if (!SramRead(m_stageStart, stage.data(), length)) return false;
+        if (StageAlreadyInFile(stage.data(), ValidStagedBytes(stage.data()))) {
+            if (!ClearStage()) return false;
+        }
+        if (!StoreToFlashLocked()) return false;
+    }
+    Recount();
+    return true;
+}
+
+void TLogBase::FileStartup() {
+    if (!Lock()) return;
+    if (StartupLocked()) m_started = true;
+    Unlock();
+}
+
+bool TLogBase::EraseLocked() {
+    // The whole ring back to 0xFF in one buffer.
+    {
+        std::string path = TBoard::Path(m_path);
+        FILE* f = std::fopen(path.c_str(), "rb+");
+        if (f == nullptr) f = std::fopen(path.c_str(), "wb");
+        if (f == nullptr) return Fail(__LINE__);
+        std::vector<u8> ff(m_p.ringSize, 0xFF);
+        std::rewind(f);
+        bool ok = std::fwrite(ff.data(), 1, ff.size(), f) == ff.size();
+        ok = (std::fclose(f) == 0) && ok;
+        TShell::Sync();
+        if (!ok) return Fail(__LINE__);
+    }
+    m_slot = 0;
+    if (!m_sram.EraseAllocatedBlock(m_p.infoBlk, 0xFF)) return Fail(__LINE__);
+    m_info.Clear();
+    if (!SaveInfo()) return false;
+    if (m_p.hasStage && !ClearStage()) return false;
+    ClearCounts();
+    RecordEraseEvent();
+    return true;
+}
+
+bool TLogBase::EraseFile() {
+    if (!Lock()) return false;
+    bool ok = EraseLocked();
+    Unlock();
+    return ok;
+}
+
+void TLogBase::EraseFileInBackground() {
+    if (!Lock()) return;
+    m_info.erasePending = 1;
+    SaveInfo();
+    Unlock();
+    TEvt::Publish(FILESYS_UPDATE_SIG);
+}
+
+bool TLogBase::EraseFileInBackgroundStatus() { return m_info.erasePending != 0; }
+
+bool TLogBase::CheckFile() {
+    if (!Lock()) return false;
+    bool ok = true;
+    if (m_info.erasePending) {
+        ok = EraseLocked();
+    } else if (m_p.hasStage) {
+        u32 now = TTimeDate::GetSecondsSince2K();
+        if (m_lastMove > now || now - m_lastMove >= kDayMoveSecs) ok = StoreToFlashLocked();
+    }
+    Unlock();
+    return ok;
+}
+
+// ---- name table --------------------------------------------------------------
+
+bool TLogBase::CreateStringTable(char force) {
+    if (!m_p.hasNames) return false;
+    u32 size = NameTableSize();
+    u32 blockLen = m_sram.GetBlkLength(m_p.nameBlk);
+    if (size == 0 || size + 2 > blockLen) return Fail(__LINE__);
+    u32 start = m_sram.GetBlkStartAddr(m_p.nameBlk);
+    std::vector<u8> table(size + 2);
+    if (!SramRead(start, table.data(), size + 2)) return false;
+    if (force || Crc(0xFFFF, table.data(), size) != GetU16(&table[size])) {
+        if (!BuildNameTable(table.data(), size)) return false;
+        PutU16(&table[size], Crc(0xFFFF, table.data(), size));
+        if (!m_sram.EraseAllocatedBlock(m_p.nameBlk, 0xFF)) return Fail(__LINE__);
+        if (!SramWrite(start, table.data(), size + 2)) return false;
+    }
+    m_nameTblSize = size;
+    return true;
+}
+
+// ---- transfers -------------------------------------------------------------
+
+void TLogBase::SetFileTxfrType(u8 type, SlavePortT port) {
+    if (port >= kPorts) {
+        Fail(__LINE__);
+        return;
+    }
+    m_port[port].type = type;
+}
+
+void TLogBase::BuildHeader(SlavePortT port, ViewT view) {
+    PortT& pt = m_port[port];
+    u8 fileNum = FileNumOf(pt.type);
+    std::memset(pt.header, 0, sizeof(pt.header));
+    switch (view) {
+        case VIEW_NAMES: {
+            PutU16(pt.header + 14, m_p.nameCount);
+            PutU16(pt.header + 16, u16(m_nameTblSize));
+            u16 crc = Crc(0xFFFF, pt.header + 14, 4);
+            crc = Crc(crc, pt.buffer.data(), m_nameTblSize);
+            u32 body = m_nameTblSize + 4 + pt.txLength;
+            TFileHeader::Build(pt.header, fileNum, 1, body, crc);
+            pt.headerPart = TFileHeader::kSize + 4 + m_nameTblSize;
+            pt.total = TFileHeader::kSize + body;
+            break;
+        }
+        case VIEW_INFO_COPY: {
+            m_info.Encode(pt.header + 14);
+            u32 body = kInfoSize + pt.txLength;
+            TFileHeader::Build(pt.header, fileNum, 1, body, Crc(0xFFFF, pt.header + 14, kInfoSize));
+            pt.headerPart = TFileHeader::kSize + kInfoSize;
+            pt.total = TFileHeader::kSize + body;
+            break;
+        }
+        case VIEW_RECORDS:
+            TFileHeader::Build(pt.header, fileNum, 1, pt.txLength, 0xFFFF);
+            pt.headerPart = TFileHeader::kSize;
+            pt.total = TFileHeader::kSize + pt.txLength;
+            break;
+        default:
+            pt.headerPart = 0;
+            pt.total = kBlockSize + m_p.ringSize;
+            break;
+    }
+}
+
+bool TLogBase::OpenFileForRead(SlavePortT port) {
+    if (port >= kPorts) return Fail(__LINE__);
+    // Under the lock: the stage move and the counts it changes are shared
+    // with the record writers.
+    if (!Lock()) return false;
+    PortT& pt = m_port[port];
+    ViewT view = ViewOf(pt.type);
+    bool ok = StoreToFlashLocked();
+    bool usesBuffer = view == VIEW_NAMES || view == VIEW_RAW;
+    if (ok && view == VIEW_NONE) ok = false;
+    if (ok && usesBuffer && pt.hasBuffer) ok = false;
+    if (ok && !usesBuffer && pt.open) ok = false;
+    if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Fail(__LINE__);
+    if (ok) {
+        u32 mode = s_txfrMode ? s_txfrMode(port) : 1;
+        if (mode == 0) {
+            pt.txStart = (m_info.ringStart + m_info.delivered[port]) % m_p.ringSize;
+            pt.txLength = m_info.undelivered[port];
+        } else {
+            pt.txStart = m_info.ringStart;
+            pt.txLength = m_info.delivered[port] + m_info.undelivered[port];
+        }
+        if (view == VIEW_NAMES) {
+            pt.buffer.assign(m_nameTblSize, 0);
+            ok = SramRead(m_sram.GetBlkStartAddr(m_p.nameBlk), pt.buffer.data(), m_nameTblSize);
+        } else if (view == VIEW_RAW) {
+            pt.buffer.assign(kBlockSize, 0);
+            ok = SramRead(m_infoStart, pt.buffer.data(), kBlockSize);
+        }
+    }
+    if (ok) {
+        pt.hasBuffer = usesBuffer;
+        BuildHeader(port, view);
+        pt.open = true;
+    }
+    Unlock();
+    return ok;
+}
+
+bool TLogBase::OpenFileForWrite(SlavePortT port, u32 words) {
+    if (port >= kPorts) return Fail(__LINE__);
+    return ViewOf(m_port[port].type) == VIEW_RAW && words == (kBlockSize + m_p.ringSize + 1) / 2;
+}
+
+void TLogBase::CloseFile(SlavePortT port, char force) {
+    if (port >= kPorts) {
+        Fail(__LINE__);
+        return;
+    }
+    // Under the lock: delivery changes the counts that the writers change.
+    if (!Lock()) return;
+    PortT& pt = m_port[port];
+    pt.buffer.clear();
+    pt.buffer.shrink_to_fit();
+    pt.hasBuffer = false;
+    if (pt.open && !force && ViewOf(pt.type) != VIEW_RAW) {
+        m_info.delivered[port] += m_info.undelivered[port];
+        m_info.undelivered[port] = 0;
+        SaveInfo();
+    }
+    pt.type = 0;
+    pt.open = false;
+    Unlock();
+}
+
+u32 TLogBase::GetFileSize(SlavePortT port) {
+    if (port >= kPorts) return Fail(__LINE__);
+    const PortT& pt = m_port[port];
+    u32 bytes = ViewOf(pt.type) == VIEW_RAW ? kBlockSize + m_p.ringSize : pt.total;
+    return (bytes + 1) / 2;
+}
+
+bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
+    if (port >= kPorts || dst == nullptr) return Fail(__LINE__);
+    PortT& pt = m_port[port];
+    if (ViewOf(pt.type) == VIEW_RAW) {
+        if (u64(offset) + count > kBlockSize + m_p.ringSize) return false;
+        while (count > 0 && offset < kBlockSize) {
+            u32 n = kBlockSize - offset;
+            if (n > count) n = count;
+            if (pt.hasBuffer) {
+                std::memcpy(dst, pt.buffer.data() + offset, n);
+            } else if (!SramRead(m_infoStart + offset, dst, n)) {
+                return false;
+            }
+            dst += n;
+            offset += n;
+            count = u16(count - n);
+        }
+        return count == 0 || ReadLog(offset - kBlockSize, count, dst);
+    }
+    if (u64(offset) + count > pt.total) return Fail(__LINE__);
+    while (count > 0 && offset < pt.headerPart) {
+        u32 n = pt.headerPart - offset;
+        if (n > count) n = count;
+        for (u32 i = 0; i < n; ++i) {
+            u32 o = offset + i;
+            bool inTable = ViewOf(pt.type) == VIEW_NAMES && o >= TFileHeader::kSize + 4;
+            dst[i] = inTable ? pt.buffer[o - TFileHeader::kSize - 4] : pt.header[o];
+        }
+        dst += n;
+        offset += n;
+        count = u16(count - n);
+    }
+    if (count == 0) return true;
+    if (!ReadRing(pt.txStart + (offset - pt.headerPart), count, dst)) return Fail(__LINE__);
+    return true;
+}
+
+bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src) {
+    if (port >= kPorts || src == nullptr) return Fail(__LINE__);
+    if (ViewOf(m_port[port].type) != VIEW_RAW) return false;
+    u64 pos = u64(wordOffset) * 2;
+    u32 count = u32(wordCount) * 2;
+    if (pos + count > kBlockSize + m_p.ringSize) return false;
+    if (pos < kBlockSize) {
+        u32 n = u32(kBlockSize - pos);
+        if (n > count) n = count;
+        if (!SramWrite(m_infoStart + u32(pos), src, n)) return false;
+        src += n;
+        pos += n;
+        count -= n;
+    }
+    u32 ringPos = u32(pos - kBlockSize);
+    // Every 4 KB block the write reaches the start of is erased first, as
+    // flash must be.
+    for (u32 b = ringPos + (kBlockSize - ringPos % kBlockSize) % kBlockSize; b < ringPos + count; b += kBlockSize) {
+        if (!EraseBlock(b)) return Fail(__LINE__);
+    }
+    if (count > 0 && !WriteLog(ringPos, count, src)) return Fail(__LINE__);
+    return true;
+}

@@ -1,0 +1,175 @@
+#pragma once
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "TFileInterface.h"
+#include "TSramDriver.h"
+#include "Types.h"
+
+// The storage every log shares: a ring file in the log partition written like
+// raw flash (created full of 0xFF, reclaimed in 4 KB blocks), a stage of
+// records in battery-backed SRAM moved to the file in one write, and a 64-byte
+// info record rewritten into the next of the 64 slots of its SRAM block at
+// every change, so that a power loss leaves a valid one. Each log is a
+// transfer file with one or more views per slave port, and keeps per port
+// which of its data that port has already received.
+class TLogBase : public TFileInterface {
+public:
+    static constexpr u32 kBlockSize = 4096;
+    static constexpr u32 kInfoSize = 64;
+    static constexpr u32 kInfoSlots = 64;
+    static constexpr u32 kPorts = SLAVE_PORT_COUNT;
+    static constexpr u32 kDayMoveSecs = 86401;
+    static constexpr const char* kLogDir = "/media/zpk/log/";
+
+    // The ways a log presents itself as a transfer file.
+    enum ViewT : u8 {
+        VIEW_NAMES,      // header, name count and table, records
+        VIEW_INFO_COPY,  // header, the info record as at the open, records
+        VIEW_RECORDS,    // header, records
+        VIEW_RAW,        // the info block and the whole ring, no header
+        VIEW_NONE,
+    };
+
+    struct ParamsT {
+        const char* module;  // for assertions, e.g. "'TEventLog'"
+        const char* fileName;
+        u32 ringSize;
+        u32 keptLimit;  // 0: the log manages its space itself
+        bool hasStage;
+        TSramDriver::SramBlksT stageBlk;
+        TSramDriver::SramBlksT infoBlk;
+        bool hasNames;
+        TSramDriver::SramBlksT nameBlk;
+        u16 nameCount;
+        u16 recordSize;  // staged record size
+    };
+
+    // The bookkeeping record, coded at its byte offsets.
+    struct InfoT {
+        u32 time;
+        u32 ringStart;
+        u32 delivered[kPorts];
+        u32 undelivered[kPorts];
+        u32 held[kPorts];
+        u16 repairState;
+        u8 erasePending;
+        u8 extEventMode;
+
+        void Clear();
+        void Encode(u8* out) const;  // 64 bytes with the CRC
+        void Decode(const u8* in);
+        static bool IsValid(const u8* in);
+        u32 Used(u32 port) const { return delivered[port] + undelivered[port] + held[port]; }
+    };
+
+    TLogBase(const ParamsT& params, TSramDriver& sram);
+    ~TLogBase() override;
+    TLogBase(const TLogBase&) = delete;
+    TLogBase& operator=(const TLogBase&) = delete;
+
+    // Transfer file operations.
+    void FileStartup() override;
+    bool OpenFileForWrite(SlavePortT port, u32 words) override;
+    bool OpenFileForRead(SlavePortT port) override;
+    void CloseFile(SlavePortT port, char force) override;
+    bool EraseFile() override;
+    bool WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src) override;
+    bool ReadFile(SlavePortT port, u32 byteOffset, u16 byteCount, u8* dst) override;
+    u32 GetFileSize(SlavePortT port) override;
+    bool CheckFile() override;
+
+    // Marks the log for erasure by the idle object's upkeep.
+    void EraseFileInBackground();
+    bool EraseFileInBackgroundStatus();
+    bool Lock();
+    void Unlock();
+    void SetFileTxfrType(u8 type, SlavePortT port);
+    // Moves the stage to the file now (viewers do before reading records).
+    bool StoreToFlash();
+    // Builds the name table in its SRAM block when its CRC is wrong or when
+    // forced.
+    bool CreateStringTable(char force);
+
+    bool IsStarted() const { return m_started; }
+    const std::string& FilePath() const { return m_path; }
+    u32 RingSize() const { return m_p.ringSize; }
+    // A copy of the info record, taken under the lock.
+    InfoT Info();
+
+    // The transfer mode of a slave port (0 only undelivered data, 1 all data);
+    // the file-transfer registers own it. Unset: all data.
+    typedef u32 (*TxfrModeFnT)(SlavePortT port);
+    static void SetTxfrModeSource(TxfrModeFnT fn);
+
+protected:
+    // What the logs tell apart.
+    virtual ViewT ViewOf(u8 type) const = 0;
+    virtual u8 FileNumOf(u8 type) const = 0;
+    // A staged record is whole: the marker and its CRC in the last two bytes.
+    virtual bool StagedRecordValid(const u8* rec) const;
+    // Per-kind counters of the logs that keep them.
+    virtual void CountRecord(const u8* rec);
+    virtual void ClearCounts();
+    virtual void Recount();
+    // The log's own erase event, with the log's lock held.
+    virtual void RecordEraseEvent();
+    virtual u32 NameTableSize();
+    virtual bool BuildNameTable(u8* table, u32 size);
+
+    // Everything below expects the log's lock to be held.
+    bool StoreToFlashLocked();
+    bool EraseLocked();
+    bool AppendRecordLocked(const u8* rec);
+    bool SaveInfo();  // writes the next slot, then supersedes the current one
+    bool Cleanup();   // repairs the block under the write position
+    bool WriteLog(u32 position, u32 count, const u8* data);
+    bool ReadLog(u32 position, u32 count, u8* data);
+    bool ReadRing(u32 position, u32 count, u8* data);  // wraps at the ring end
+    bool EraseBlock(u32 position);
+    u32 WritePosition() const;
+    bool AnyPortOpen() const;
+    bool SramRead(u32 address, u8* data, u32 count);
+    bool SramWrite(u32 address, const u8* data, u32 count);
+    bool Fail(int line);  // the module's assertion; returns false
+
+    const ParamsT m_p;
+    TSramDriver& m_sram;
+    std::string m_path;
+    InfoT m_info;
+    u32 m_slot;
+    u32 m_stageStart;
+    u32 m_stageEnd;
+    u32 m_stageAddr;
+    u32 m_infoStart;
+    u32 m_lastMove;
+    u32 m_nameTblSize;
+    std::atomic<bool> m_started;
+
+    struct PortT {
+        u8 type;
+        bool open;
+        u8 header[78];
+        u32 headerPart;  // bytes before the records
+        u32 total;       // bytes of the whole transfer
+        u32 txStart;     // ring position of the first record carried
+        u32 txLength;
+        bool hasBuffer;
+        std::vector<u8> buffer;
+    };
+    PortT m_port[kPorts];
+
+private:
+    bool StartupLocked();
+    bool TakeNewestSlot(std::vector<u8>& block);
+    bool StageAlreadyInFile(const u8* stage, u32 size);
+    bool ClearStage();
+    u32 ValidStagedBytes(const u8* stage);
+    void BuildHeader(SlavePortT port, ViewT view);
+
+    pthread_mutex_t m_lock;
+    static TxfrModeFnT s_txfrMode;
+};
