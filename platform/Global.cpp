@@ -2,10 +2,21 @@
 // members and create time events, except that the sensor-bus UART and the
 // power manager claim their GPIO lines here.
 #include "Global.h"
+#include "TDiskManger.h"
+#include "TFlowTotNvRam.h"
+#include "TI2CDriver.h"
+#include "TNvDriver.h"
+#include "TSpiDriver.h"
+#include "TSpiPortExpander.h"
+#include "TSpiQuadChanDac.h"
+#include "TSramDriver.h"
 
 // 1-2. I2C buses 0-2, SPI buses 0-1.
+TI2CDriver i2cG[I2C_BUS_COUNT] = {TI2CDriver(I2C_BUS_0), TI2CDriver(I2C_BUS_1), TI2CDriver(I2C_BUS_2)};
+TSpiDriver spiG[TSpiDriver::SPI_BUS_COUNT] = {TSpiDriver(TSpiDriver::SPI_BUS_0), TSpiDriver(TSpiDriver::SPI_BUS_1)};
 // 3. Sensor-bus UART.
 // 4. Battery-backed SRAM.
+TSramDriver sramG(TSpiDriver::SPI_BUS_0, TSpiDriver::SPI_CS_2);
 // 5. Keypad.
 // 6. Sensor-port power.
 // 7. 1 ms time base.
@@ -17,14 +28,19 @@ TWdgDriver wdgG;
 // 10. USB device link.
 // 11. Power management.
 // 12. SPI port expanders.
+TSpiPortExpander spiPExpdr[2] = {TSpiPortExpander(TSpiDriver::SPI_CS_1, 2), TSpiPortExpander(TSpiDriver::SPI_CS_2, 3)};
 // 13. Sensor-port supply DAC.
+TSpiQuadChanDac spiDacG;
 // 14. NV items.
+TNvDriver nvG;
 // 15. Disk manager.
+TDiskManger diskG;
 // 16. USB drive export and import.
 // 17. Sampler lines.
 // 18. External watchdog.
 WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
+TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
 // 21. RT5300 driver.
 // 22-34. The active objects.

@@ -4,8 +4,13 @@
 
 #include "Global.h"
 #include "TBoardHooks.h"
+#include "TDiskManger.h"
 #include "TEvt.h"
+#include "TNvDriver.h"
 #include "TShell.h"
+#include "TSpiPortExpander.h"
+#include "TSpiQuadChanDac.h"
+#include "TSramDriver.h"
 #include "TSysClock.h"
 #include "ZpkSignals.h"
 
@@ -53,9 +58,35 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_onAssert("'TSystemFsm'", __LINE__);
         return Q_TRAN(&TSystemFsm::RunState);
     }
-    // 2-3. Battery-backed memory and NV items.
+    // 2-3. Battery-backed memory and NV items (isFirstTimeG).
+    if (!sramG.Init()) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    if (!nvG.Init()) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
     // 4-6. Port expanders, sensor-port DAC, unused expander pins.
+    if (!spiPExpdr[0].Init() || !spiPExpdr[1].Init()) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    (void)spiDacG.Init();
+    if (!CfgUnusedExtPortPins()) {
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
     // 7-8. Storage: MMC partitions, RAM disk, remote-command registers.
+    if (!diskG.FormatDisk(TDiskManger::DISK_MMC)) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    if (!diskG.MountVolume(TDiskManger::PART_1, TDiskManger::DISK_MMC) ||
+        !diskG.MountVolume(TDiskManger::PART_2, TDiskManger::DISK_MMC)) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    (void)diskG.MountRamFS();
     // 9. First start: default user time offset.
     // 10. File system and its files.
     // 11-12. Language tables and name tables.
@@ -65,6 +96,21 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     me->subscribe(REBOOT_SIG);
     // 18. "Power On" in the event log.
     return Q_TRAN(&TSystemFsm::RunState);
+}
+
+bool TSystemFsm::CfgUnusedExtPortPins() {
+    // Start levels, bit n = pin n high: expander 0 high on 5-7, 10, 11, 14;
+    // expander 1 low on 5 and 8 only.
+    static const u16 kHighPins[2] = {0x4CE0, 0xFEDF};
+    for (u32 e = 0; e < 2; ++e) {
+        for (u32 pin = 0; pin < TSpiPortExpander::PIN_COUNT; ++pin) {
+            if (!spiPExpdr[e].CfgPinAsOutput(static_cast<TSpiPortExpander::PinT>(pin), (kHighPins[e] >> pin) & 1u)) {
+                Q_onAssert("'TSystemFsm'", __LINE__);
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void TSystemFsm::HandleRTC() {

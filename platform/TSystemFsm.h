@@ -17,6 +17,8 @@ public:
     static void IncrementRebootCounter();
     static u32 RebootCount();
     void HandleRTC();
+    // All 16 pins of both SPI port expanders become outputs at their start levels.
+    static bool CfgUnusedExtPortPins();
 
     static QP::QState InitState(TSystemFsm* const me, QP::QEvt const* const e);
     static QP::QState RunState(TSystemFsm* const me, QP::QEvt const* const e);

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "TBoardLayout.h"
+#include "TProgramRun.h"
+#include "TTempBoard.h"
+
+namespace {
+
+bool RunsIdle(const TProgramRun& run) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < end) {
+        const auto names = run.ThreadNames();
+        // The last object starts after every bring-up step has passed.
+        if (std::find(names.begin(), names.end(), "Idle") != names.end()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// One power-on of the board until the program runs, then power off.
+std::string PowerCycle(TTempBoard& board) {
+    const size_t seen = board.CommandLog().size();
+    {
+        TProgramRun run(ZPK_BIN, {}, board.Root());
+        EXPECT_TRUE(RunsIdle(run)) << run.Output();
+        EXPECT_EQ(std::string::npos, run.Output().find("assertion failed")) << run.Output();
+        run.Signal(SIGINT);
+        EXPECT_TRUE(run.Wait(3000));
+    }
+    TBoardLayout::ClearVolatile(board.Root());
+    return board.CommandLog().substr(seen);
+}
+
+}  // namespace
+
+// The battery-backed SRAM keeps the first-start marker across a restart;
+// the MMC disk is formatted once and both partitions are mounted each time.
+TEST(BringUp, FirstStartThenAnOrdinaryStart) {
+    TTempBoard board;
+    const std::string first = PowerCycle(board);
+    EXPECT_EQ(1u, Count(first, "timedatectl set-ntp 0\n")) << first;
+    EXPECT_EQ(1u, Count(first, "mkfs.ext4 /dev/mmcblk0p1\n")) << first;
+    EXPECT_EQ(1u, Count(first, "mount /dev/mmcblk0p1 /media/zpk/log\n")) << first;
+    EXPECT_EQ(1u, Count(first, "mount /dev/mmcblk0p2 /media/zpk/update\n")) << first;
+    EXPECT_EQ(1u, Count(first, "mount -t ramfs ramfs /mnt/ram/\n")) << first;
+    EXPECT_EQ("ZPK", board.ReadFile("/board/sram.bin").substr(0x8C00, 3));
+
+    const std::string second = PowerCycle(board);
+    EXPECT_EQ(0u, Count(second, "timedatectl set-ntp 0\n")) << second;
+    EXPECT_EQ(0u, Count(second, "mkfs.ext4")) << second;
+    EXPECT_EQ(1u, Count(second, "mount /dev/mmcblk0p1 /media/zpk/log\n")) << second;
+
+    // Without the battery the memory is lost: a first start again.
+    std::remove((board.Root() + "/board/sram.bin").c_str());
+    const std::string third = PowerCycle(board);
+    EXPECT_EQ(1u, Count(third, "timedatectl set-ntp 0\n")) << third;
+}
