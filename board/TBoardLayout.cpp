@@ -35,6 +35,7 @@ bool TBoardLayout::Create(const std::string& root) {
     File(root, "/dev/mmcblk0", "");
     File(root, "/dev/watchdog", "");
     File(root, "/dev/input/event0", "");
+    File(root, "/sys/class/extcon/extcon0/cable.0/state", "0\n");  // no USB cable
     File(root, "/etc/zpk/config/zpk_mmc.layout", "label: dos\nunit: sectors\n\nstart=2048, size=3145728, type=83\nstart=3147776, type=83\n");
     // Buses, GPIO, PWM and the on-chip ADC: device nodes and sysfs files.
     for (const char* node : {"/dev/i2c-0", "/dev/i2c-1", "/dev/i2c-2", "/dev/spidev0.2", "/dev/spidev1.0",

@@ -51,6 +51,14 @@ u32 BaudOf(u32 baud) {
     }
 }
 
+constexpr long long kGapMs = 100;
+
+long long MonotonicMs() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 // A port that keeps failing (a hung-up line) is not spun on.
 void Pause() {
     const struct timespec t = {0, 10 * 1000 * 1000};
@@ -251,13 +259,26 @@ ssize_t rs485Slave::ReadPort(u8* to, size_t n) {
 
 bool rs485Slave::CollectRest(u16& count) {
     ChangeReadMode(READ_INTER_CHAR_TIMEOUT);
+    // The 100 ms gap is timed here as well: a read that a signal interrupts
+    // and that is started again would start the terminal's timer again, so
+    // signals arriving more often than the gap would never let a frame end.
+    long long gapEnd = MonotonicMs() + kGapMs;
     for (;;) {
         m_spaceLeft = static_cast<u16>(kFrameBufferSize - count);
         if (m_spaceLeft == 0) return false;
-        // Waits at most 100 ms for a byte; an interrupted read is not a gap.
+        const long long left = gapEnd - MonotonicMs();
+        if (left <= 0) return true;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(m_fd, &set);
+        struct timeval tv = {static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
+        const int ready = select(m_fd + 1, &set, nullptr, nullptr, &tv);
+        if (ready < 0 && errno == EINTR) continue;  // not a gap: wait for the rest of it
+        if (ready <= 0) return true;
         const ssize_t r = ReadPort(m_frame + count, m_spaceLeft);
         if (r <= 0) return true;
         count = static_cast<u16>(count + r);
+        gapEnd = MonotonicMs() + kGapMs;
     }
 }
 

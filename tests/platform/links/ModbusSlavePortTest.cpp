@@ -19,6 +19,7 @@
 #include "TDriverLinks.h"
 #include "TPtyPeer.h"
 #include "TSignalProbe.h"
+#include "TSignalStorm.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "ZpkSignals.h"
@@ -123,6 +124,18 @@ TEST_F(SlavePortTest, OneFramePerRequestSplitByTheGap) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(m_probe.Count(), 5u);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+TEST_F(SlavePortTest, SignalsNeitherEndNorSplitAFrame) {
+    TSignalStorm storm;
+    m_peer.Send(Bytes(kRequest.begin(), kRequest.begin() + 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    m_peer.Send(Bytes(kRequest.begin() + 2, kRequest.end()));
+    EXPECT_EQ(NextFrame(1), kRequest);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(m_probe.Count(), 1u);
+    EXPECT_GT(storm.Sent(), 50u);
+    for (const auto& a : TAssertRecorder::All()) ADD_FAILURE() << a.module << " " << a.line;
 }
 
 TEST_F(SlavePortTest, OversizeFrameIsDropped) {

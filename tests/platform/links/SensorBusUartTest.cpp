@@ -12,6 +12,7 @@
 #include "TAssertRecorder.h"
 #include "TPtyPeer.h"
 #include "TSignalProbe.h"
+#include "TSignalStorm.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
@@ -162,6 +163,16 @@ TEST_F(SensorBusTest, RepliesEndByLengthSilenceOrNothing) {
         EXPECT_EQ(m_uart->GetReceivedPacketSize(), c.count) << c.what;
         EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(600)) << c.what;
     }
+}
+
+TEST_F(SensorBusTest, SignalsNeitherEndAWaitNorLoseAByte) {
+    TSignalStorm storm;
+    sensorType = 4;  // ends by silence only
+    Bytes seen;
+    EXPECT_EQ(Exchange(kRead4, {{'$', 'A'}, {'B', '\r'}}, 60, &seen), 1u);
+    EXPECT_EQ(seen, kRead4);
+    EXPECT_EQ(m_uart->GetReceivedPacketSize(), 4);
+    EXPECT_GT(storm.Sent(), 50u);
 }
 
 TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 TPtyPeer::TPtyPeer(const std::string& boardRoot, const char* unitPort) {
@@ -33,6 +34,7 @@ void TPtyPeer::Send(const std::vector<unsigned char>& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = write(m_master, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return;
         done += static_cast<size_t>(w);
     }
@@ -42,11 +44,19 @@ std::vector<unsigned char> TPtyPeer::Receive(size_t n, int ms) {
     std::vector<unsigned char> out;
     while (out.size() < n) {
         struct pollfd p = {m_master, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) break;
+        const int ready = poll(&p, 1, ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
         unsigned char buf[512];
         const ssize_t r = read(m_master, buf, sizeof(buf));
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         out.insert(out.end(), buf, buf + r);
     }
     return out;
+}
+
+void TPtyPeer::Hangup() {
+    if (m_master >= 0) close(m_master);
+    m_master = -1;
 }

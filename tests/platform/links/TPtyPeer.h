@@ -16,6 +16,8 @@ public:
     int Master() const { return m_master; }
     const std::string& SlaveName() const { return m_slaveName; }
     void Send(const std::vector<unsigned char>& bytes);
+    // The master side goes away, as a host that disconnects.
+    void Hangup();
     // Reads what arrives until n bytes came or ms passed with nothing new.
     std::vector<unsigned char> Receive(size_t n, int ms);
 
