@@ -1,6 +1,8 @@
 #include "TChipModels.h"
 
+#include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "TDevFile.h"
 #include "TEepromModel.h"
@@ -31,6 +33,13 @@ struct Models {
     TTempSensorModel temp;
 };
 
+// "i2c-1.0x48": the bus's node and the chip's address.
+std::string ChipName(unsigned bus, uint8_t address) {
+    char name[24];
+    std::snprintf(name, sizeof(name), "i2c-%u.0x%02X", bus, address);
+    return name;
+}
+
 Models& M() {
     static Models m;
     return m;
@@ -54,6 +63,18 @@ void TChipModels::Install() {
         m.buses[I2C_MODULE].Attach(0x50, &m.eeprom);
         for (unsigned i = 0; i < 3; ++i) m.buses[I2C_MODULE].Attach(kExpanderAddresses[i], &m.i2cExpanders[i]);
         m.buses[I2C_TEMP].Attach(0x48, &m.temp);
+        // Preset and state files: ROOT/board/chips/NAME.preset and .state.
+        m.quadDac.SetStateName("spidev1.0");
+        m.expanders[0].SetStateName("spidev1.1");
+        m.expanders[1].SetStateName("spidev1.2");
+        for (unsigned b = 0; b < 2; ++b) {
+            for (unsigned i = 0; i < 3; ++i) m.dacs[b][i].SetStateName(ChipName(b, kDacAddresses[i]));
+        }
+        m.adcs[I2C_BOARD][0].SetStateName(ChipName(I2C_BOARD, kAdcAddresses[0]));
+        for (unsigned i = 0; i < 2; ++i) m.adcs[I2C_MODULE][i].SetStateName(ChipName(I2C_MODULE, kAdcAddresses[i]));
+        m.eeprom.SetStateName(ChipName(I2C_MODULE, 0x50));
+        for (unsigned i = 0; i < 3; ++i) m.i2cExpanders[i].SetStateName(ChipName(I2C_MODULE, kExpanderAddresses[i]));
+        m.temp.SetStateName(ChipName(I2C_TEMP, 0x48));
         TDevFile::Register("/dev/i2c-0", &m.buses[0]);
         TDevFile::Register("/dev/i2c-1", &m.buses[1]);
         TDevFile::Register("/dev/i2c-2", &m.buses[2]);

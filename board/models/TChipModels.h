@@ -19,6 +19,11 @@ class TTempSensorModel;
 //   "/dev/i2c-0": the module's EEPROM 0x50, expanders 0x75, 0x74, 0x76,
 //   DACs 0x18, 0x1B, 0x1A and ADCs 0x48, 0x49;
 //   "/dev/i2c-2": temperature sensor 0x48.
+// Each chip also answers ROOT/board/chips/NAME.preset ("key=value" lines,
+// applied when the file changes) and reports in ROOT/board/chips/NAME.state;
+// NAME is "spidev1.1" for a SPI chip and "i2c-1.0x48" for an I2C chip.
+// Presets: every I2C chip "present=0|1"; ADCs "counts=N", "not_ready=0|1";
+// expanders "inputs=0xNNNN" (levels on input pins); temperature "celsius=N".
 class TChipModels {
 public:
     enum BusT { I2C_MODULE = 0, I2C_BOARD = 1, I2C_TEMP = 2 };

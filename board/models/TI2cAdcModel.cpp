@@ -1,5 +1,9 @@
 #include "TI2cAdcModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 bool TI2cAdcModel::OnWrite(const uint8_t* data, size_t n) {
     if (n != 1) return false;
     m_config = static_cast<uint8_t>(data[0] & 0x7F);
@@ -40,4 +44,15 @@ uint8_t TI2cAdcModel::Configuration() {
 uint32_t TI2cAdcModel::Conversions() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_conversions;
+}
+
+void TI2cAdcModel::Apply(const std::string& key, const std::string& value) {
+    if (key == "counts") m_counts = static_cast<int16_t>(std::strtol(value.c_str(), nullptr, 0));
+    if (key == "not_ready") m_notReady = TModelStateFile::Number(value) != 0;
+}
+
+std::string TI2cAdcModel::Describe() {
+    char text[32];
+    std::snprintf(text, sizeof(text), "config=0x%02X\n", m_config);
+    return text;
 }

@@ -1,5 +1,9 @@
 #include "TI2cDacModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 bool TI2cDacModel::OnWrite(const uint8_t* data, size_t n) {
     if (n != 3) return false;
     m_commands.emplace_back(data, data + n);
@@ -27,3 +31,5 @@ std::vector<std::vector<uint8_t>> TI2cDacModel::Commands() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_commands;
 }
+
+std::string TI2cDacModel::Describe() { return "value=" + std::to_string(m_value) + "\n"; }

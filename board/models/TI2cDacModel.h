@@ -15,6 +15,7 @@ protected:
     bool OnWrite(const uint8_t* data, size_t n) override;
     bool OnRead(uint8_t* data, size_t n) override;
     void OnReset() override;
+    std::string Describe() override;
 
 private:
     uint16_t m_value = 0;

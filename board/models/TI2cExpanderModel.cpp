@@ -1,5 +1,9 @@
 #include "TI2cExpanderModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 constexpr uint8_t kInput = 0x00, kOutput = 0x02, kConfig = 0x06;
 
@@ -72,4 +76,17 @@ bool TI2cExpanderModel::PinLevel(unsigned pin) {
     if (pin >= 16) return false;
     const uint16_t v = static_cast<uint16_t>(ReadByte(kInput) | (ReadByte(kInput + 1) << 8));
     return (v >> pin) & 1u;
+}
+
+void TI2cExpanderModel::Apply(const std::string& key, const std::string& value) {
+    if (key == "inputs") m_inputs = static_cast<uint16_t>(TModelStateFile::Number(value));
+}
+
+std::string TI2cExpanderModel::Describe() {
+    char text[80];
+    std::snprintf(text, sizeof(text), "config=0x%04X\noutput=0x%04X\nlevels=0x%04X\n",
+                  static_cast<unsigned>(m_regs[kConfig] | (m_regs[kConfig + 1] << 8)),
+                  static_cast<unsigned>(m_regs[kOutput] | (m_regs[kOutput + 1] << 8)),
+                  static_cast<unsigned>(ReadByte(kInput) | (ReadByte(kInput + 1) << 8)));
+    return text;
 }

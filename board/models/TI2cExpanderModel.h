@@ -20,6 +20,8 @@ protected:
     bool OnWrite(const uint8_t* data, size_t n) override;
     bool OnRead(uint8_t* data, size_t n) override;
     void OnReset() override;
+    void Apply(const std::string& key, const std::string& value) override;
+    std::string Describe() override;
 
 private:
     uint8_t ReadByte(uint8_t reg) const;

@@ -1,5 +1,9 @@
 #include "TQuadDacModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 void TQuadDacModel::Exchange(const std::vector<uint8_t>& tx, std::vector<uint8_t>&) {
     if (tx.size() < 3) return;
     const uint16_t word = static_cast<uint16_t>((tx[1] << 8) | tx[2]);
@@ -34,4 +38,11 @@ bool TQuadDacModel::PoweredUp() {
 uint32_t TQuadDacModel::Resets() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_resets;
+}
+
+std::string TQuadDacModel::Describe() {
+    char text[96];
+    std::snprintf(text, sizeof(text), "powered=%d\nvalue0=%u\nvalue1=%u\nvalue2=%u\nvalue3=%u\n", m_poweredUp ? 1 : 0,
+                  m_values[0], m_values[1], m_values[2], m_values[3]);
+    return text;
 }

@@ -14,6 +14,7 @@ public:
 protected:
     void Exchange(const std::vector<uint8_t>& tx, std::vector<uint8_t>& rx) override;
     void OnReset() override;
+    std::string Describe() override;
 
 private:
     uint16_t m_values[4] = {};

@@ -53,7 +53,10 @@ int TSpiDevModel::Message(const void* arg, size_t count) {
     }
     rx.assign(tx.size(), 0);
     ++m_messages;
+    m_stateFile.LoadPresets([this](const std::string& key, const std::string& value) { Apply(key, value); });
     Exchange(tx, rx);
+    const std::string state = Describe();
+    if (!state.empty()) m_stateFile.Save(state);
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
         auto* dst = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(xfers[i].rx_buf));
@@ -70,7 +73,13 @@ void TSpiDevModel::Reset() {
     m_speed = 500000;
     m_messages = 0;
     m_lastLengths.clear();
+    m_stateFile.Forget();
     OnReset();
+}
+
+void TSpiDevModel::SetStateName(const std::string& name) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_stateFile.SetName(name);
 }
 
 uint32_t TSpiDevModel::Messages() {

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "TDevModel.h"
+#include "TModelStateFile.h"
 
 // A spidev node ("/dev/spidevB.C") on the host: keeps the device's mode,
 // word size and speed as the kernel does, and hands each SPI_IOC_MESSAGE to
@@ -20,11 +22,18 @@ public:
     std::vector<uint32_t> LastTransferLengths();
     uint8_t Mode();
     uint32_t SpeedHz();
+    // Names the chip's preset and state files (ROOT/board/chips/NAME.*).
+    void SetStateName(const std::string& name);
 
 protected:
     // tx and rx have the same length.
     virtual void Exchange(const std::vector<uint8_t>& tx, std::vector<uint8_t>& rx) = 0;
     virtual void OnReset() = 0;
+    virtual void Apply(const std::string& key, const std::string& value) {
+        (void)key;
+        (void)value;
+    }
+    virtual std::string Describe() { return std::string(); }
 
     std::mutex m_mutex;  // the chip's state, shared by driver threads and tests
 
@@ -36,4 +45,5 @@ private:
     uint32_t m_speed = 500000;
     uint32_t m_messages = 0;
     std::vector<uint32_t> m_lastLengths;
+    TModelStateFile m_stateFile;
 };

@@ -1,5 +1,9 @@
 #include "TSpiExpanderModel.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 constexpr uint8_t kIoDirA = 0x00, kIoDirB = 0x01, kIpolA = 0x02, kIoconA = 0x0A, kIoconB = 0x0B;
 constexpr uint8_t kGpioA = 0x12, kGpioB = 0x13, kOlatA = 0x14, kOlatB = 0x15;
@@ -75,4 +79,26 @@ void TSpiExpanderModel::SetInputLevel(unsigned pin, bool high) {
     } else {
         m_inputs[pin / 8] &= static_cast<uint8_t>(~bit);
     }
+}
+
+void TSpiExpanderModel::Apply(const std::string& key, const std::string& value) {
+    if (key == "inputs") {
+        const unsigned long v = TModelStateFile::Number(value);
+        m_inputs[0] = static_cast<uint8_t>(v & 0xFF);
+        m_inputs[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    }
+}
+
+std::string TSpiExpanderModel::Describe() {
+    unsigned outputs = 0, levels = 0;
+    for (unsigned pin = 0; pin < 16; ++pin) {
+        const int port = static_cast<int>(pin / 8);
+        const uint8_t bit = static_cast<uint8_t>(1u << (pin % 8));
+        const bool output = !(m_regs[kIoDirA + port] & bit);
+        if (output) outputs |= 1u << pin;
+        if ((output ? m_regs[kOlatA + port] : m_inputs[port]) & bit) levels |= 1u << pin;
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "outputs=0x%04X\nlevels=0x%04X\n", outputs, levels);
+    return text;
 }

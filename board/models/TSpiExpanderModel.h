@@ -24,6 +24,8 @@ public:
 protected:
     void Exchange(const std::vector<uint8_t>& tx, std::vector<uint8_t>& rx) override;
     void OnReset() override;
+    void Apply(const std::string& key, const std::string& value) override;
+    std::string Describe() override;
 
 private:
     uint8_t ReadReg(uint8_t reg) const;

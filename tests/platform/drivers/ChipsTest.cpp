@@ -234,3 +234,34 @@ TEST_F(ChipsTest, I2cExpander) {
 }
 
 }  // namespace
+
+namespace {
+
+// The board tool drives the models of a running program through files.
+TEST_F(ChipsTest, PresetAndStateFiles) {
+    m_board.WriteFile("/board/chips/i2c-2.0x48.preset", "celsius=-12\n");
+    EXPECT_FLOAT_EQ(-12.0f, temperatureSnsr::ProcessTemp());
+    m_board.WriteFile("/board/chips/i2c-2.0x48.preset", "present=0\n");
+    EXPECT_TRUE(std::isnan(temperatureSnsr::ProcessTemp()));
+
+    m_board.WriteFile("/board/chips/i2c-1.0x48.preset", "counts=0x0102\nnot_ready=0\n");
+    TExtAdcDriver adc(I2C_BUS_1, 0x48);
+    ASSERT_TRUE(adc.Open(TExtAdcDriver::EXT_ADC_TAP_1, 1.0f, 0, TExtAdcDriver::EXT_ADC_PGA_1,
+                         TExtAdcDriver::EXT_ADC_RATE_0, TExtAdcDriver::EXT_ADC_SINGLE));
+    s32 counts = 0;
+    ASSERT_TRUE(adc.ReadRaw(counts));
+    EXPECT_EQ(0x0102, counts);
+
+    m_board.WriteFile("/board/chips/spidev1.2.preset", "inputs=0x0004\n");
+    ASSERT_TRUE(spiPExpdr[1].Init());
+    ASSERT_TRUE(spiPExpdr[1].CfgPinAsOutput(TSpiPortExpander::PIN_9, 1));
+    u8 level = 0;
+    ASSERT_TRUE(spiPExpdr[1].Read(TSpiPortExpander::PIN_2, level));
+    EXPECT_EQ(1, level);
+    EXPECT_EQ("outputs=0x0200\nlevels=0x0204\n", m_board.ReadFile("/board/chips/spidev1.2.state"));
+    TExtDacDriver dac(I2C_BUS_0, 0x1A);
+    ASSERT_TRUE(dac.SetOutput(2000));
+    EXPECT_EQ("value=2000\n", m_board.ReadFile("/board/chips/i2c-0.0x1A.state"));
+}
+
+}  // namespace
