@@ -218,6 +218,9 @@ bool TLogBase::AnyPortOpen() const {
 bool TLogBase::SaveInfo() {
     u8 rec[kInfoSize];
     m_info.time = TTimeDate::GetSecondsSince2K();
+    // 0 and 0xFFFFFFFF mark superseded and unwritten slots: a clock at
+    // either value must not make the record look invalid.
+    if (m_info.time == 0 || m_info.time == 0xFFFFFFFF) m_info.time = 1;
     m_info.Encode(rec);
     u32 next = (m_slot + 1) % kInfoSlots;
     if (!SramWrite(m_infoStart + next * kInfoSize, rec, kInfoSize)) return false;
@@ -480,6 +483,14 @@ bool TLogBase::CheckFile() {
 
 bool TLogBase::CreateStringTable(char force) {
     if (!m_p.hasNames) return false;
+    // Under the lock: an open copies the table.
+    if (!Lock()) return false;
+    bool ok = CreateStringTableLocked(force);
+    Unlock();
+    return ok;
+}
+
+bool TLogBase::CreateStringTableLocked(char force) {
     u32 size = NameTableSize();
     u32 blockLen = m_sram.GetBlkLength(m_p.nameBlk);
     if (size == 0 || size + 2 > blockLen) return Fail(__LINE__);

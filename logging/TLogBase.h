@@ -164,6 +164,7 @@ protected:
 
 private:
     bool StartupLocked();
+    bool CreateStringTableLocked(char force);
     bool TakeNewestSlot(std::vector<u8>& block);
     bool StageAlreadyInFile(const u8* stage, u32 size);
     bool ClearStage();

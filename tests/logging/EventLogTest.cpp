@@ -93,6 +93,13 @@ TEST_F(TLogTest, EventNameTableAndIds) {
     TEventMgr::EvtStruct e;
     EXPECT_FALSE(TEventMgr::Build(TEventMgr::EventIdT(70), 0, e));
     auto log = StartEventLog();
+    // The table kept in SRAM with its CRC, rebuilt when the CRC is wrong.
+    const TSramDriver::SramBlksT names = TSramDriver::SRAM_BLK_EVENT_LOG_NAMES;
+    std::vector<u8> kept = Block(names);
+    EXPECT_EQ(std::vector<u8>(kept.begin(), kept.begin() + 1130), table);
+    PutSram(sramG.GetBlkStartAddr(names) + 3, {'X'});
+    ASSERT_TRUE(log->CreateStringTable(0));
+    EXPECT_EQ(Block(names), kept);
     EXPECT_EQ(log->GetEvtOccurance(TEventMgr::EVT_DESTRU_PARAM_CHG), 0);
     TAssertRecorder::Clear();
     EXPECT_EQ(log->GetEvtOccurance(TEventMgr::EventIdT(70)), 0);
