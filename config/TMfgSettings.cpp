@@ -1,0 +1,235 @@
+#include "TMfgSettings.h"
+
+#include <cstring>
+
+#include "QAssert.h"
+#include "TEvt.h"
+#include "TFileHeader.h"
+#include "TLeBytes.h"
+#include "TShell.h"
+#include "TSramDriver.h"
+#include "ZpkSignals.h"
+
+const char* const TMfgSettings::m_fileName = "/media/zpk/log/MfgSettingsPri.bin";
+
+namespace {
+
+const char kModule[] = "'TMfgSettings'";
+
+// Offsets in the record.
+constexpr u32 kMfgTime = 14;
+constexpr u32 kSerial = 18;
+constexpr u32 kSerialLen = 6;
+constexpr u32 kModelType = 24;
+constexpr u32 kPowerModel = 25;
+constexpr u32 kModem = 26;
+constexpr u32 kAc8v = 27;
+constexpr u32 kAc15v = 29;
+constexpr u32 kDc8v = 31;
+constexpr u32 kDc15v = 33;
+constexpr u32 kAi4mA = 35;
+constexpr u32 kAi20mA = 37;
+constexpr u32 kAo4mA = 39;  // + 4 per output
+constexpr u32 kAo20mA = 41;
+constexpr u32 kLastByte = 51;
+
+u32 SramStart() { return sramG.GetBlkStartAddr(TSramDriver::SRAM_BLK_MFG_SETTINGS); }
+
+}  // namespace
+
+TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() {
+    bytes[TFileHeader::kFileNumOffset] = FILE_MFG_SETTINGS;
+    TLeBytes::PutU16(bytes + TFileHeader::kMfgIdOffset, TFileHeader::kMfgId);
+    TLeBytes::PutU16(bytes + TFileHeader::kInstIdOffset, TFileHeader::kInstId);
+    bytes[TFileHeader::kBodyVerOffset] = kBodyVer;
+    TLeBytes::PutU32(bytes + TFileHeader::kBodyLenOffset, kBodyLen);
+}
+
+TMfgSettings::TMfgSettings() : m_live(), m_inbound(), m_startupDone(0) {}
+
+TMfgSettings::~TMfgSettings() {}
+
+// ---- getters ----
+
+u8 TMfgSettings::Byte(u32 offset) {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    return m_live.bytes[offset];
+}
+
+u16 TMfgSettings::Word(u32 offset) {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    return TLeBytes::GetU16(m_live.bytes + offset);
+}
+
+u32 TMfgSettings::GetMfgTimeDate() {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    return TLeBytes::GetU32(m_live.bytes + kMfgTime);
+}
+
+void TMfgSettings::ReadSerialNumStr(unsigned char* dst) {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    std::memcpy(dst, m_live.bytes + kSerial, kSerialLen);
+}
+
+u8 TMfgSettings::ReadSerialNum(unsigned char i) {
+    if (i >= kSerialLen) {
+        Q_onAssert(kModule, __LINE__);
+        return 0;
+    }
+    return Byte(kSerial + i);
+}
+
+u8 TMfgSettings::GetModelType() { return Byte(kModelType); }
+u8 TMfgSettings::GetBodyVer() { return Byte(TFileHeader::kBodyVerOffset); }
+u8 TMfgSettings::GetPowerModelType() { return Byte(kPowerModel); }
+u8 TMfgSettings::GetWirelessModemType() { return Byte(kModem); }
+u16 TMfgSettings::GetACPwrSply8vCnts() { return Word(kAc8v); }
+u16 TMfgSettings::GetACPwrSply15vCnts() { return Word(kAc15v); }
+u16 TMfgSettings::GetDCPwrSply8vCnts() { return Word(kDc8v); }
+u16 TMfgSettings::GetDCPwrSply15vCnts() { return Word(kDc15v); }
+u16 TMfgSettings::GetIntAI4mACnts() { return Word(kAi4mA); }
+u16 TMfgSettings::GetIntAI20mACnts() { return Word(kAi20mA); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_1() { return Word(kAo4mA); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_1() { return Word(kAo20mA); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_2() { return Word(kAo4mA + 4); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_2() { return Word(kAo20mA + 4); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_3() { return Word(kAo4mA + 8); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_3() { return Word(kAo20mA + 8); }
+
+// ---- copies ----
+
+void TMfgSettings::BuildDefaults(TMfgSettingsFile& rec) {
+    std::memset(rec.bytes, 0, kRecordSize);
+    const TMfgSettingsHeader hdr;
+    std::memcpy(rec.bytes, hdr.bytes, sizeof hdr.bytes);
+    rec.bytes[kPowerModel] = 1;
+    TLeBytes::PutU16(rec.bytes + kAc8v, 216);
+    TLeBytes::PutU16(rec.bytes + kAc15v, 433);
+    TLeBytes::PutU16(rec.bytes + kDc8v, 216);
+    TLeBytes::PutU16(rec.bytes + kDc15v, 433);
+    TLeBytes::PutU16(rec.bytes + kAi4mA, 495);
+    TLeBytes::PutU16(rec.bytes + kAi20mA, 2485);
+    for (u32 c = 0; c < 3; ++c) {
+        TLeBytes::PutU16(rec.bytes + kAo4mA + 4 * c, 735);
+        TLeBytes::PutU16(rec.bytes + kAo20mA + 4 * c, 3355);
+    }
+    rec.bytes[kLastByte] = 90;
+    TLeBytes::PutU16(rec.bytes + TFileHeader::kBodyCrcOffset,
+                     TFileHeader::BodyCrc(rec.bytes + TFileHeader::kSize, kBodyLen));
+    TFileHeader::Seal(rec.bytes);
+}
+
+bool TMfgSettings::VerifyFile(TMfgSettingsFile& rec) {
+    return TFileHeader::IsSealed(rec.bytes) && TFileHeader::BodyLen(rec.bytes) == kBodyLen &&
+           TFileHeader::StoredBodyCrc(rec.bytes) == TFileHeader::BodyCrc(rec.bytes + TFileHeader::kSize, kBodyLen);
+}
+
+void TMfgSettings::SetLive(const TMfgSettingsFile& rec) {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    m_live = rec;
+}
+
+void TMfgSettings::UpdateFile(TMfgSettingsFile* rec, FileIdT id) {
+    if (rec == nullptr || id > FILE_ID_SRAM) {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    if (id == FILE_ID_SRAM) {
+        TMfgSettingsFile back;
+        if (!sramG.Write(SramStart(), rec->bytes, kRecordSize) || !sramG.Read(SramStart(), back.bytes, kRecordSize) ||
+            std::memcmp(back.bytes, rec->bytes, kRecordSize) != 0) {
+            Q_onAssert(kModule, __LINE__);
+        }
+        return;
+    }
+    if (m_file.Exists(m_fileName) && !FileHandler::Remove(m_fileName)) {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    if (!m_file.Open(m_fileName, "wb+")) {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    m_file.Rewind();
+    const bool written = m_file.Write(rec->bytes, kRecordSize, 1);
+    if (!m_file.Close() || !written) {
+        Q_onAssert(kModule, __LINE__);
+    }
+}
+
+bool TMfgSettings::ReadandVerifyPrimaryFile(TMfgSettingsFile& rec) {
+    if (!m_file.Exists(m_fileName) || !m_file.Open(m_fileName, "rb")) return false;
+    m_file.Rewind();
+    TMfgSettingsFile read;
+    const bool ok = m_file.Read(read.bytes, kRecordSize, 1) && VerifyFile(read);
+    if (!m_file.Close() || !ok) return false;
+    rec = read;
+    return true;
+}
+
+bool TMfgSettings::ReadandVerifySecondaryFile(TMfgSettingsFile& rec) {
+    TMfgSettingsFile read;
+    if (!sramG.Read(SramStart(), read.bytes, kRecordSize) || !VerifyFile(read)) return false;
+    rec = read;
+    return true;
+}
+
+void TMfgSettings::RestoreDefaults() {
+    TMfgSettingsFile rec;
+    BuildDefaults(rec);
+    UpdateFile(&rec, FILE_ID_FILE);
+    UpdateFile(&rec, FILE_ID_SRAM);
+    SetLive(rec);
+    std::lock_guard<std::mutex> g(m_recordLock);
+    if (std::memcmp(m_live.bytes, rec.bytes, kRecordSize) != 0) Q_onAssert(kModule, __LINE__);
+}
+
+void TMfgSettings::FileStartup() {
+    TMfgSettingsFile fromFile, fromSram;
+    const bool fileOk = ReadandVerifyPrimaryFile(fromFile);
+    const bool sramOk = ReadandVerifySecondaryFile(fromSram);
+    if (fileOk) {
+        if (!sramOk) UpdateFile(&fromFile, FILE_ID_SRAM);
+        SetLive(fromFile);
+    } else if (sramOk) {
+        UpdateFile(&fromSram, FILE_ID_FILE);
+        SetLive(fromSram);
+    } else {
+        RestoreDefaults();
+    }
+    m_startupDone = 1;
+}
+
+// ---- transfer file 24 ----
+
+u32 TMfgSettings::GetFileSize(SlavePortT) { return kFileWords; }
+
+bool TMfgSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFileWords; }
+
+bool TMfgSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
+    if (byteOffset > kRecordSize || byteCount > kRecordSize - byteOffset) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    std::lock_guard<std::mutex> g(m_recordLock);
+    std::memcpy(dst, m_live.bytes + byteOffset, byteCount);
+    return true;
+}
+
+bool TMfgSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src) {
+    if (src == nullptr || wordOffset > kFileWords || wordCount > kFileWords - wordOffset) return false;
+    if (wordOffset == 0) {
+        if (wordCount < TFileHeader::kSize) return false;
+        if (!TFileHeader::IsFor(src, FILE_MFG_SETTINGS)) return false;
+    }
+    std::memcpy(m_inbound.bytes + wordOffset * 2, src, static_cast<u32>(wordCount) * 2);
+    if (wordOffset + wordCount != kFileWords) return true;
+
+    if (!VerifyFile(m_inbound)) return false;
+    UpdateFile(&m_inbound, FILE_ID_FILE);
+    UpdateFile(&m_inbound, FILE_ID_SRAM);
+    TShell::Sync();
+    SetLive(m_inbound);
+    TEvt::Publish(MFG_SETTINGS_CHANGED_SIG);
+    return true;
+}

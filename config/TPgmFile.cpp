@@ -1,0 +1,215 @@
+#include "TPgmFile.h"
+
+#include <cstring>
+
+#include "FileHandler.h"
+#include "ProcessFlags.h"
+#include "QAssert.h"
+#include "TConfigLinks.h"
+#include "TEvt.h"
+#include "TFileHeader.h"
+#include "TLeBytes.h"
+#include "TShell.h"
+#include "ZpkSignals.h"
+
+const char* const TPgmFile::kFileName = "/media/zpk/log/PgmSettings.bin";
+TPgmSettings TPgmFile::m_myPgm(1);
+u8 TPgmFile::m_updateFile = 0;
+std::mutex TPgmFile::m_lock;
+
+namespace {
+
+const char kModule[] = "'TPgmFile'";
+constexpr u32 kBodyLen = TPgmSettings::PGM_SIZE;
+constexpr u32 kIdBytes = TPgmSettings::PGM_ID_OFFSET;  // bytes the program id covers
+
+}  // namespace
+
+TPgmFile::TPgmFile() : m_eraseRequest(0) {
+    // Candidates verify against this program (only its address is taken here).
+    TPgmSettings::SetLivePgm(&m_myPgm);
+}
+
+TPgmFile::~TPgmFile() {}
+
+TPgmSettings* TPgmFile::GetPgm() { return &m_myPgm; }
+
+void TPgmFile::CopyPgm(TPgmSettings* dst) {
+    if (dst == nullptr) {
+        Q_onAssert(kModule, __LINE__);
+        return;
+    }
+    dst->WritePgm(&m_myPgm, 0);
+}
+
+bool TPgmFile::SetPgm(TPgmSettings* candidate) {
+    if (candidate == nullptr) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    char valid = 0, destructive = 0, sensorChanged = 0;
+    candidate->Verify(valid, destructive, sensorChanged);
+    if (valid == 0) return false;
+    if (destructive != 0) Destroy();
+    if (m_myPgm.WritePgm(candidate, 0)) SetUpdateFlag();
+    return true;
+}
+
+void TPgmFile::Destroy() {
+    TConfigLinks::RunDestroySteps();
+    TConfigLinks::AddEvent(69, 1);  // "Destru. Param Chg"
+}
+
+void TPgmFile::SetUpdateFlag() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_updateFile = 1;
+    TEvt::Publish(PGM_CHANGED_SIG);
+}
+
+bool TPgmFile::IsUpdatePending() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_updateFile != 0;
+}
+
+void TPgmFile::Lock() { m_lock.lock(); }
+
+void TPgmFile::Unlock() { m_lock.unlock(); }
+
+void TPgmFile::EraseFileInBackground() { m_eraseRequest = 1; }
+
+u8 TPgmFile::EraseFileInBackgroundStatus() { return m_eraseRequest; }
+
+void TPgmFile::FileStartup() {
+    FileHandler f;
+    bool valid = false;
+    if (f.Open(kFileName, "rb")) {
+        if (f.Seek(0, SEEK_END) && f.Tell() == static_cast<s64>(kBodyLen)) {
+            f.Rewind();
+            std::unique_ptr<TPgmSettings> read(new TPgmSettings(0));
+            if (f.Read(read->PgmPtr(), kBodyLen, 1)) {
+                std::memcpy(m_myPgm.PgmPtr(), read->PgmPtr(), kBodyLen);
+                valid = m_myPgm.GetPgmID() == m_myPgm.ComputePgmID();
+            }
+        }
+        f.Close();
+    }
+    if (!valid || isFirstTimeG != 0) EraseFile();
+}
+
+bool TPgmFile::EraseFile() {
+    FileHandler f;
+    if (f.Exists(kFileName) && !FileHandler::Remove(kFileName)) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    TShell::Sync();
+    m_myPgm.RestoreDefaults();
+    SetUpdateFlag();
+    return true;
+}
+
+bool TPgmFile::CheckFile() {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_updateFile != 0) {
+            // Direct writes to the live program leave its id stale.
+            m_myPgm.UpdatePgmID();
+            FileHandler f;
+            if (!f.Open(kFileName, "wb")) {
+                Q_onAssert(kModule, __LINE__);
+                return false;
+            }
+            if (!f.Write(m_myPgm.PgmPtr(), kBodyLen, 1)) {
+                Q_onAssert(kModule, __LINE__);
+                f.Close();
+                return false;
+            }
+            f.Close();
+            TShell::Sync();
+            m_updateFile = 0;
+            TConfigLinks::AddEvent(2, 1);  // "Pgm setting modified"
+        }
+    }
+    if (m_eraseRequest != 0) {
+        EraseFile();
+        m_eraseRequest = 0;
+    }
+    return true;
+}
+
+u32 TPgmFile::GetFileSize(SlavePortT) { return kFileWords; }
+
+bool TPgmFile::HasInbound(SlavePortT link) const {
+    return link < SLAVE_PORT_COUNT && (m_inPgm[link] != nullptr || m_inHeader[link] != nullptr);
+}
+
+bool TPgmFile::OpenFileForWrite(SlavePortT link, u32 words) {
+    if (link >= SLAVE_PORT_COUNT || HasInbound(link)) return false;
+    // A refused open allocates nothing: the transfer layer never closes it.
+    if (words != kFileWords) return false;
+    m_inPgm[link].reset(new TPgmSettings(0));
+    m_inHeader[link].reset(new u8[TFileHeader::kSize]());
+    return true;
+}
+
+void TPgmFile::CloseFile(SlavePortT link, char) {
+    if (link >= SLAVE_PORT_COUNT) return;
+    m_inPgm[link].reset();
+    m_inHeader[link].reset();
+}
+
+void TPgmFile::BuildHeader(u8* hdr) {
+    TFileHeader::Build(hdr, FILE_PGM, TPgmSettings::GetBodyVer(), kBodyLen,
+                       TFileHeader::BodyCrc(m_myPgm.PgmPtr(), kIdBytes));
+}
+
+bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
+    if (dst == nullptr || byteOffset > kFileBytes || byteCount > kFileBytes - byteOffset) {
+        Q_onAssert(kModule, __LINE__);
+        return false;
+    }
+    u8 hdr[TFileHeader::kSize];
+    BuildHeader(hdr);
+    const u8* image = m_myPgm.PgmPtr();
+    for (u32 i = 0; i < byteCount; ++i) {
+        const u32 at = byteOffset + i;
+        dst[i] = at < TFileHeader::kSize ? hdr[at] : image[at - TFileHeader::kSize];
+    }
+    return true;
+}
+
+bool TPgmFile::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) {
+    if (link >= SLAVE_PORT_COUNT || m_inPgm[link] == nullptr || m_inHeader[link] == nullptr || src == nullptr) {
+        return false;
+    }
+    if (wordOffset > kFileWords || wordCount > kFileWords - wordOffset) return false;
+    TPgmSettings& in = *m_inPgm[link];
+    u8* hdr = m_inHeader[link].get();
+    constexpr u32 kHeaderWords = TFileHeader::kSize / 2;
+    if (wordOffset == 0) {
+        if (wordCount < TFileHeader::kSize) return false;
+        std::memcpy(hdr, src, TFileHeader::kSize);
+        if (!TFileHeader::IsFor(hdr, FILE_PGM) || TFileHeader::BodyVer(hdr) != TPgmSettings::GetBodyVer() ||
+            TFileHeader::BodyLen(hdr) != kBodyLen) {
+            return false;
+        }
+        std::memcpy(in.PgmPtr(), src + TFileHeader::kSize, static_cast<u32>(wordCount) * 2 - TFileHeader::kSize);
+    } else {
+        if (wordOffset < kHeaderWords) return false;
+        std::memcpy(in.PgmPtr() + wordOffset * 2 - TFileHeader::kSize, src, static_cast<u32>(wordCount) * 2);
+    }
+    if (wordOffset + wordCount != kFileWords) return true;
+
+    if (TFileHeader::StoredBodyCrc(hdr) != TFileHeader::BodyCrc(in.PgmPtr(), TFileHeader::BodyLen(hdr) - 2)) {
+        return false;
+    }
+    char valid = 0, destructive = 0, sensorChanged = 0;
+    in.Verify(valid, destructive, sensorChanged);
+    if (valid == 0) return false;
+    if (destructive != 0) Destroy();
+    if (m_myPgm.WritePgm(&in, 0)) {
+        SetUpdateFlag();
+        if (sensorChanged != 0) TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+    }
+    return true;
+}

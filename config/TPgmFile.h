@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <mutex>
+
+#include "TFileInterface.h"
+#include "TPgmSettings.h"
+#include "Types.h"
+
+// Owner of the live program, the one read-only TPgmSettings every object and
+// screen reads. Loads it from its file at start-up, applies verified
+// programs (clearing the logged data first when the channel layout
+// changes), announces each change, and has the idle object write the file.
+// Transfer file 23: the 14-byte header, then the 3072-byte image.
+class TPgmFile : public TFileInterface {
+public:
+    static constexpr u32 kFileWords = 1543;
+    static constexpr u32 kFileBytes = kFileWords * 2;
+    static const char* const kFileName;
+
+    TPgmFile();
+    ~TPgmFile() override;
+
+    static TPgmSettings* GetPgm();
+    // dst's WritePgm with the live program as source; null dst is a broken invariant.
+    static void CopyPgm(TPgmSettings* dst);
+    // False and unchanged when the candidate does not verify.
+    static bool SetPgm(TPgmSettings* candidate);
+    static void Destroy();
+    static void SetUpdateFlag();
+    static void Lock();
+    static void Unlock();
+
+    void EraseFileInBackground();
+    u8 EraseFileInBackgroundStatus();
+
+    void FileStartup() override;
+    bool OpenFileForWrite(SlavePortT link, u32 words) override;
+    void CloseFile(SlavePortT link, char force) override;
+    bool EraseFile() override;
+    bool WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) override;
+    bool ReadFile(SlavePortT link, u32 byteOffset, u16 byteCount, u8* dst) override;
+    u32 GetFileSize(SlavePortT link) override;
+    bool CheckFile() override;
+
+    static bool IsUpdatePending();
+    // Whether a transfer is open on the link (its inbound buffers exist).
+    bool HasInbound(SlavePortT link) const;
+
+private:
+    static void BuildHeader(u8* hdr);
+
+    static TPgmSettings m_myPgm;
+    static u8 m_updateFile;
+    static std::mutex m_lock;
+
+    std::unique_ptr<TPgmSettings> m_inPgm[SLAVE_PORT_COUNT];
+    std::unique_ptr<u8[]> m_inHeader[SLAVE_PORT_COUNT];
+    u8 m_eraseRequest;
+};
+
+extern TPgmFile pFileG;

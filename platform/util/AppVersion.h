@@ -1,0 +1,6 @@
+#pragma once
+#include "Types.h"
+
+// Firmware and boot-loader versions times 100, as the PC software reads them.
+constexpr u32 APP_VERSION_G = 130;
+constexpr u32 BOOT_VERSION_G = 100;
