@@ -24,6 +24,7 @@ TLogBase::ParamsT TEventLog::Params() {
     p.nameBlk = TSramDriver::SRAM_BLK_EVENT_LOG_NAMES;
     p.nameCount = TEventMgr::EVT_COUNT;
     p.recordSize = TEventMgr::kRecordSize;
+    p.refuseReopen = false;
     return p;
 }
 

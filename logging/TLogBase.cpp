@@ -564,7 +564,7 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     bool usesBuffer = view == VIEW_NAMES || view == VIEW_RAW;
     if (ok && view == VIEW_NONE) ok = false;
     if (ok && usesBuffer && pt.hasBuffer) ok = false;
-    if (ok && !usesBuffer && pt.open) ok = false;
+    if (ok && m_p.refuseReopen && pt.open) ok = false;
     if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Fail(__LINE__);
     if (ok) {
         u32 mode = s_txfrMode ? s_txfrMode(port) : 1;

@@ -46,6 +46,7 @@ public:
         TSramDriver::SramBlksT nameBlk;
         u16 nameCount;
         u16 recordSize;  // staged record size
+        bool refuseReopen;  // a second open on a port is refused for every view
     };
 
     // The bookkeeping record, coded at its byte offsets.
@@ -121,7 +122,7 @@ protected:
     virtual bool BuildNameTable(u8* table, u32 size);
 
     // Everything below expects the log's lock to be held.
-    bool StoreToFlashLocked();
+    virtual bool StoreToFlashLocked();
     bool EraseLocked();
     bool AppendRecordLocked(const u8* rec);
     bool SaveInfo();  // writes the next slot, then supersedes the current one
