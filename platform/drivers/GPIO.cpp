@@ -40,7 +40,8 @@ GPIO::GPIO(PortT bank, u32 pin)
       m_thread(),
       m_outStream(nullptr),
       m_inStream(nullptr),
-      m_wakeFd(-1) {
+      m_wakeFd(-1),
+      m_exported(false) {
     if (pin >= kPinsPerBank) {
         Q_onAssert(kModule, __LINE__);
         return;
@@ -62,7 +63,8 @@ GPIO::GPIO(PortT bank, u32 pin, DirT dir, ValueT value) : GPIO(bank, pin) {
 
 GPIO::~GPIO() {
     waitForEdgeCancel();
-    if (valid() && isLocked()) {
+    // A line that another object owns (its export was refused) stays.
+    if (m_exported && isLocked()) {
         unlock();
     }
     streamClose();
@@ -80,6 +82,7 @@ bool GPIO::lock() {
     }
     const bool ok = write(kGpioPath, "export", std::to_string(m_number));
     DelaySoft(kSettleMs);
+    m_exported = ok;
     return ok;
 }
 
@@ -92,6 +95,7 @@ bool GPIO::unlock() {
     const bool ok = write(kGpioPath, "unexport", std::to_string(m_number));
     DelaySoft(kSettleMs);
     m_dir = DIR_UNKNOWN;
+    m_exported = false;
     return ok;
 }
 

@@ -74,4 +74,5 @@ private:
     FILE* m_outStream;
     FILE* m_inStream;
     int m_wakeFd;  // ends the edge wait on cancel
+    bool m_exported;  // this object exported the line (and unexports it)
 };

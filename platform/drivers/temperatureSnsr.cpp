@@ -10,7 +10,7 @@ constexpr const char* kModule = "'temperatureSnsr'";
 }  // namespace
 
 pthread_mutex_t temperatureSnsr::m_lock = PTHREAD_MUTEX_INITIALIZER;
-std::atomic<f32> temperatureSnsr::m_internalTempInC{NAN};
+std::atomic<f32> temperatureSnsr::m_internalTempInC{0.0f};
 
 f32 temperatureSnsr::ProcessTemp() {
     if (pthread_mutex_lock(&m_lock) != 0) {

@@ -23,9 +23,10 @@ TEST_F(GpioTest, ExportCreatesLineAndDestructionRemovesIt) {
         EXPECT_EQ("119", m_board.ReadFile("/sys/class/gpio/export"));
         EXPECT_EQ("out", m_board.ReadFile("/sys/class/gpio/gpio119/direction"));
         EXPECT_EQ("1", m_board.ReadFile("/sys/class/gpio/gpio119/value"));
-        // A second owner of an exported line is refused.
-        GPIO again(GPIO::BANK_3, 23);
+        // A second owner of an exported line is refused and leaves it alone.
+        { GPIO again(GPIO::BANK_3, 23); }
         EXPECT_TRUE(TAssertRecorder::Has("'gpio'"));
+        EXPECT_TRUE(line.isLocked());
     }
     EXPECT_FALSE(access(m_board.Path("/sys/class/gpio/gpio119").c_str(), F_OK) == 0);
 }
