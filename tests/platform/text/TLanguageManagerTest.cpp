@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,10 +42,15 @@ std::vector<std::wstring> AllTexts(unsigned lang) {
     return texts;
 }
 
+// The "{n}" and "{n:w}" placeholders of a text.
 std::multiset<std::wstring> Placeholders(const std::wstring& s) {
-    static const std::wregex kPlaceholder(L"\\{[0-9]+(:[0-9]+)?\\}");
     std::multiset<std::wstring> found;
-    for (std::wsregex_iterator i(s.begin(), s.end(), kPlaceholder), end; i != end; ++i) found.insert(i->str());
+    for (size_t open = s.find(L'{'); open != std::wstring::npos; open = s.find(L'{', open + 1)) {
+        const size_t close = s.find(L'}', open);
+        if (close == std::wstring::npos) break;
+        const std::wstring inner = s.substr(open + 1, close - open - 1);
+        if (!inner.empty() && inner.find_first_not_of(L"0123456789:") == std::wstring::npos) found.insert(inner);
+    }
     return found;
 }
 
