@@ -62,7 +62,8 @@ bool TSpiDriver::SetClockSpeed(u32 hz) {
 
 bool TSpiDriver::TxfrData(SpiChipSelectT chipSelect, SpiClkFormatT clockFormat, spi_ioc_transfer* transfers,
                           u32 count) {
-    if (transfers == nullptr || count == 0 || count > 64) return false;
+    // The message request encodes at most 511 transfer records.
+    if (transfers == nullptr || count == 0 || count > 511) return false;
     if (pthread_mutex_lock(&m_lock) != 0) return false;
     bool ok = OpenPort(chipSelect);
     if (ok) {
