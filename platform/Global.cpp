@@ -3,6 +3,7 @@
 // power manager claim their GPIO lines here.
 #include "Global.h"
 #include "TDiskManger.h"
+#include "TEventLog.h"
 #include "TFlowTotNvRam.h"
 #include "TI2CDriver.h"
 #include "TNvDriver.h"
@@ -61,3 +62,4 @@ TPlaceholderFsm dataLogFsmG("DataLog");
 // 36-38. Manufacturing settings, general settings, live program.
 // 39. Language tables.
 // 40-44. Logs.
+TEventLog eLogG(sramG);
