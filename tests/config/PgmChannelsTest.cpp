@@ -133,7 +133,7 @@ TEST(PgmChannels, SortCarriesReferencesAlong) {
     for (u8 i = 0; i < 3; ++i) {
         ASSERT_TRUE(s.GetChanAlarm(i, a));
         EXPECT_EQ(a.logChan, want[i].chan);
-        EXPECT_EQ(a.trigger, want[i].trigger);
+        EXPECT_EQ(+a.trigger, want[i].trigger);
     }
     EXPECT_FALSE(s.GetChanAlarm(3, a));
 }
@@ -157,13 +157,13 @@ TEST(PgmChannels, FreeingAChannelClearsItsAlarms) {
     TPgmSettings::ChanAlarmStruct a;
     ASSERT_TRUE(s.GetChanAlarm(0, a));
     EXPECT_EQ(a.logChan, 0);
-    EXPECT_EQ(a.trigger, 100.0f);
+    EXPECT_EQ(+a.trigger, 100.0f);
     ASSERT_TRUE(s.GetChanAlarm(1, a));
     EXPECT_EQ(a.logChan, 1);  // the alarm of old channel 2
-    EXPECT_EQ(a.trigger, 102.0f);
+    EXPECT_EQ(+a.trigger, 102.0f);
     for (u8 i = 2; i < 32; ++i) {
         ASSERT_FALSE(s.GetChanAlarm(i, a));
-        EXPECT_EQ(a.ratePeriod, 60);
+        EXPECT_EQ(+a.ratePeriod, 60);
         EXPECT_EQ(a.type, 0);
     }
 }
@@ -189,8 +189,8 @@ TEST(PgmChannels, ChannelAlarmValidation) {
         EXPECT_EQ(s.GetChanAlarm(4, got), c.ok);
         if (c.ok) {
             EXPECT_EQ(std::memcmp(&got, &alarm, sizeof(got)), 0);
-            EXPECT_EQ(LeF32(s.PgmPtr() + 107 + 64 + 2), alarm.trigger);
-            EXPECT_EQ(Le32(s.PgmPtr() + 107 + 64 + 12), alarm.action);
+            EXPECT_EQ(LeF32(s.PgmPtr() + 107 + 64 + 2), +alarm.trigger);
+            EXPECT_EQ(Le32(s.PgmPtr() + 107 + 64 + 12), +alarm.action);
         }
     }
 }
@@ -208,7 +208,7 @@ TEST(PgmChannels, SystemAlarmsAndAlarmSorting) {
     }
     TPgmSettings::SysAlarmStruct got;
     EXPECT_FALSE(s.GetSysAlarm(1, got));  // cleared by id 255
-    EXPECT_EQ(got.action, 0u);
+    EXPECT_EQ(+got.action, 0u);
 
     const u8 ids[] = {7, 255, 2, 5, 2};
     for (u8 i = 0; i < 5; ++i) {
