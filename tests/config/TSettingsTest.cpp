@@ -20,10 +20,8 @@ QP::QSubscrList subscr[MAX_SIG];
 alignas(8) u8 pool[480 * 8];
 std::mutex probeLock;
 
+// Every test starts with an empty framework of its own pool.
 void InitFramework() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     QP::QF::init();
     QP::QF::psInit(subscr, MAX_SIG);
     QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
@@ -37,7 +35,6 @@ const QP::QSignal kWatched[] = {PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG, SLAVE
 }  // namespace
 
 TSettingsProbe::TSettingsProbe() : QP::QActive(Q_STATE_CAST(&TSettingsProbe::Initial)), m_sentinel(false) {
-    InitFramework();
     start(20, m_queue, 64, nullptr, 0, "probe");
 }
 

@@ -2,8 +2,10 @@
 // run without the program's table of global instances, and the framework's
 // application callbacks. Shared by every test of this directory: add
 // further globals here, constructed as in the program.
+#include "TEventLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
 #include "TSpiDriver.h"
 #include "TSramDriver.h"
 #include "TSystemFsm.h"
@@ -15,6 +17,8 @@ TSramDriver sramG(TSpiDriver::SPI_BUS_0, TSpiDriver::SPI_CS_2);
 TUSBDriver usbG;
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
+TPgmFile pFileG;
+TEventLog eLogG(sramG);
 
 void QP::QF::onStartup() {}
 void QP::QF::onCleanup() {}
