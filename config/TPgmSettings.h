@@ -57,6 +57,8 @@ public:
         u32 action;
     };
 #pragma pack(pop)
+    static_assert(sizeof(LogChanStruct) == 5 && sizeof(ChanAlarmStruct) == 16 && sizeof(SysAlarmStruct) == 5,
+                  "records keep the packed layout of the image");
 
     enum PgmFieldT : u16 {
 #define PGM_FIELD_ID(ID, ...) FLD_##ID,

@@ -1,5 +1,11 @@
 #include "TUnit.h"
 
+#include <string>
+#include <vector>
+
+#include "ELngMess.h"
+#include "TLanguageManager.h"
+
 namespace {
 
 enum QuantityT : u8 { Q_NONE, Q_DISTANCE, Q_VELOCITY, Q_TEMPERATURE, Q_ANGLE, Q_VOLUME, Q_AREA, Q_FLOW };
@@ -143,5 +149,11 @@ u32 TUnit::GetUnitTextID(UmT unit) {
 
 StdString TUnit::GetUnitText(UmT unit) {
     const UnitRow* r = Find(unit);
-    return StdString(r ? r->label : "");
+    if (!r) return StdString();
+    // From the English table; before the tables are loaded (start-up, tools)
+    // the label kept here, which is the same text.
+    std::vector<std::wstring> languages;
+    lngMgrG.Languages(languages);
+    if (languages.empty()) return StdString(r->label);
+    return StdString(lngMgrG.GetUTF8String(static_cast<ELngMess>(r->textId), 0));
 }

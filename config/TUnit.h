@@ -74,6 +74,6 @@ public:
 
     // Label text id; 0 for a unit the program does not know.
     static u32 GetUnitTextID(UmT unit);
-    // The English label, UTF-8 encoded.
+    // The English label (language id 0), UTF-8 encoded.
     static StdString GetUnitText(UmT unit);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "TLanguageManager.h"
 #include "TUnit.h"
 
 namespace {
@@ -122,4 +123,22 @@ TEST(Unit, LabelIdsAndTexts) {
         EXPECT_EQ(TUnit::GetUnitTextID(c.unit), c.id) << c.unit;
         EXPECT_EQ(std::string(TUnit::GetUnitText(c.unit)), c.text) << c.unit;
     }
+}
+
+// The labels come from the English language table once it is loaded; the
+// labels kept for the time before agree with it.
+TEST(Unit, TextsFromTheEnglishTable) {
+    const UmT all[] = {UM_MM,  UM_M,   UM_MA,   UM_DEG_C, UM_DEG_F, UM_FT,  UM_DEG,  UM_GPM, UM_GPS,
+                       UM_GPH, UM_MGD, UM_LPS,  UM_LPM,   UM_LPH,   UM_CMS, UM_CFS,  UM_MPS, UM_FPS,
+                       UM_CM,  UM_IN,  UM_VOLTS, UM_GAL,  UM_LTR,   UM_CMH, UM_GPD,  UM_ML,  UM_AF,
+                       UM_CF,  UM_CBM, UM_CM2,  UM_FT2,   UM_IN2,   UM_M2,  UM_AFD,  UM_CFM, UM_CFH,
+                       UM_CFD, UM_CMM, UM_CMD,  UM_NONE,  UM_LPD,   UM_AFH, UM_CFT,  UM_DIMENSIONLESS, UM_RAD};
+    std::vector<std::string> before;
+    for (UmT u : all) before.push_back(TUnit::GetUnitText(u));
+    lngMgrG.Init();
+    lngMgrG.LanguageID(4);  // another current language changes nothing
+    for (size_t i = 0; i < sizeof(all) / sizeof(all[0]); ++i) {
+        EXPECT_EQ(std::string(TUnit::GetUnitText(all[i])), before[i]) << all[i];
+    }
+    EXPECT_EQ(std::string(TUnit::GetUnitText(static_cast<UmT>(0))), "");
 }
