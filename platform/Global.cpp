@@ -6,20 +6,28 @@
 #include "TEventLog.h"
 #include "TFlowTotNvRam.h"
 #include "TI2CDriver.h"
+#include "TKbPollDriver.h"
 #include "TNvDriver.h"
+#include "TPwrMgmtDriver.h"
+#include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
+#include "TUSBDriver.h"
+#include "TUartDriver.h"
 
 // 1-2. I2C buses 0-2, SPI buses 0-1.
 TI2CDriver i2cG[I2C_BUS_COUNT] = {TI2CDriver(I2C_BUS_0), TI2CDriver(I2C_BUS_1), TI2CDriver(I2C_BUS_2)};
 TSpiDriver spiG[TSpiDriver::SPI_BUS_COUNT] = {TSpiDriver(TSpiDriver::SPI_BUS_0), TSpiDriver(TSpiDriver::SPI_BUS_1)};
-// 3. Sensor-bus UART.
+// 3. Sensor-bus UART (claims its four lines).
+TUartDriver uartG;
 // 4. Battery-backed SRAM.
 TSramDriver sramG(TSpiDriver::SPI_BUS_0, TSpiDriver::SPI_CS_2);
 // 5. Keypad.
+TKbPollDriver keyG;
 // 6. Sensor-port power.
+TSensorPwrDriver sensorPwrG;
 // 7. 1 ms time base.
 TTimer timerG;
 // 8. LCD.
@@ -27,7 +35,9 @@ TLcdDriver lcdG;
 // 9. Hardware watchdog.
 TWdgDriver wdgG;
 // 10. USB device link.
-// 11. Power management.
+TUSBDriver usbG;
+// 11. Power management (claims the backup-battery line).
+TPwrMgmtDriver pwrMgmtG;
 // 12. SPI port expanders.
 TSpiPortExpander spiPExpdr[2] = {TSpiPortExpander(TSpiDriver::SPI_CS_1, 2), TSpiPortExpander(TSpiDriver::SPI_CS_2, 3)};
 // 13. Sensor-port supply DAC.

@@ -1,16 +1,26 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
 #include "TIdleFsm.h"
+#include "TKbPollDriver.h"
 #include "TLcdDriver.h"
 #include "TPlaceholderFsm.h"
+#include "TPwrMgmtDriver.h"
+#include "TSensorPwrDriver.h"
 #include "TSystemFsm.h"
 #include "TTimer.h"
+#include "TUSBDriver.h"
+#include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
 
+extern TUartDriver uartG;
+extern TKbPollDriver keyG;
+extern TSensorPwrDriver sensorPwrG;
 extern TTimer timerG;
 extern TLcdDriver lcdG;
 extern TWdgDriver wdgG;
+extern TUSBDriver usbG;
+extern TPwrMgmtDriver pwrMgmtG;
 extern WdgExtDriver wdgExtG;
 
 extern TSystemFsm sysFsmG;
