@@ -1,5 +1,6 @@
 #include "TIdleFsm.h"
 
+#include "TDiskManger.h"
 #include "TSystemFsm.h"
 #include "ZpkSignals.h"
 
@@ -36,6 +37,9 @@ QP::QState TIdleFsm::RunState(TIdleFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
             me->RequestUpkeep(kFirstUpkeepTicks);
+            // This start got this far: confirm it to the boot loader.
+            diskG.SetBootStatus(0);
+            diskG.SetUpdateEnvFlag(0);
             return Q_HANDLED();
         case PGM_CHANGED_SIG:
         case GEN_SETTINGS_CHANGED_SIG:

@@ -1,17 +1,18 @@
 #include "TSystemFsm.h"
 
-#include <ctime>
-
 #include "Global.h"
+#include "ProcessFlags.h"
 #include "TBoardHooks.h"
 #include "TDiskManger.h"
 #include "TEvt.h"
+#include "TLanguageManager.h"
 #include "TNvDriver.h"
 #include "TShell.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
-#include "TSysClock.h"
+#include "TTimeDate.h"
+#include "TTimeDateLinks.h"
 #include "ZpkSignals.h"
 
 std::mutex TSystemFsm::m_rebootLock;
@@ -24,6 +25,7 @@ constexpr u32 kRebootWaitTicks = 500;    // 5 s after the last reboot request
 constexpr u32 kRebootPollTicks = 10;
 constexpr u16 kTicksPerSecond = 10;
 constexpr u16 kFileSysUpdateSecs = 10;
+constexpr s32 kFirstStartOffsetSecs = -25200;
 }  // namespace
 
 TSystemFsm::TSystemFsm()
@@ -63,6 +65,14 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_onAssert("'TSystemFsm'", __LINE__);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    // The calendar keeps its copy of the user time offset in SRAM.
+    TTimeDateLinks::WireSram(
+        [](u32 b, u8* d, u32 n) {
+            return sramG.Read(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
+        },
+        [](u32 b, const u8* d, u32 n) {
+            return sramG.Write(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
+        });
     if (!nvG.Init()) {
         Q_onAssert("'TSystemFsm'", __LINE__);
         return Q_TRAN(&TSystemFsm::RunState);
@@ -88,8 +98,12 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     }
     (void)diskG.MountRamFS();
     // 9. First start: default user time offset.
+    if (isFirstTimeG) {
+        TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
+    }
     // 10. File system and its files.
     // 11-12. Language tables and name tables.
+    lngMgrG.Init();
     // 13-16. Power management, LEDs, sampler, totalizers.
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
@@ -114,16 +128,12 @@ bool TSystemFsm::CfgUnusedExtPortPins() {
 }
 
 void TSystemFsm::HandleRTC() {
-    const time_t now = TSysClock::Now();
-    std::tm tm{};
-    if (gmtime_r(&now, &tm) == nullptr) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
-        return;
-    }
-    const u8 minute = static_cast<u8>(tm.tm_min);
-    if (minute != m_lastMinute) {
+    // The system clock's local time, without the user's time offset.
+    TTimeDate now;
+    TTimeDate::BuildFromSecsSince2K(now, 0);
+    if (now.m_minute != m_lastMinute) {
         TEvt::Publish(MINUTE_SIG);
-        m_lastMinute = minute;
+        m_lastMinute = now.m_minute;
     }
 }
 
