@@ -148,6 +148,7 @@ TEST(PgmChannels, FreeingAChannelClearsItsAlarms) {
     }
     auto extra = Alarm(1, 3, 200.0f);
     s.PutChanAlarm(3, extra);
+    s.Wr8(107 + 16 * 4, 20);  // a received program may name no channel at all
     auto freed = Chan(255, 1, 0);
     s.PutLogChanSetupInfo(1, freed);
     s.SortLogChannels();
