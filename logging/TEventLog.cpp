@@ -25,6 +25,8 @@ TLogBase::ParamsT TEventLog::Params() {
     p.nameCount = TEventMgr::EVT_COUNT;
     p.recordSize = TEventMgr::kRecordSize;
     p.refuseReopen = false;
+    p.spaceHeaderSize = 0;
+    p.spaceThreshold = 0;
     return p;
 }
 

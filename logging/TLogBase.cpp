@@ -358,6 +358,13 @@ bool TLogBase::StoreToFlashLocked() {
         // Counted after any recount, so the counters include these records.
         for (u32 pos = 0; pos < size; pos += m_p.recordSize) CountRecord(&stage[pos]);
     }
+    AddToPorts(size);
+    if (!SaveInfo() || !ClearStage()) return false;
+    m_lastMove = TTimeDate::GetSecondsSince2K();
+    return true;
+}
+
+void TLogBase::AddToPorts(u32 size) {
     for (u32 p = 0; p < kPorts; ++p) {
         if (m_port[p].open) {
             m_info.held[p] += size;
@@ -366,8 +373,65 @@ bool TLogBase::StoreToFlashLocked() {
             m_info.held[p] = 0;
         }
     }
-    if (!SaveInfo() || !ClearStage()) return false;
-    m_lastMove = TTimeDate::GetSecondsSince2K();
+}
+
+bool TLogBase::RecordHeaderValid(const u8* header) const {
+    u32 n = m_p.spaceHeaderSize;
+    return header[0] == 0xAA && header[1] == 0xAA && Crc(0xFFFF, header, n - 2) == GetU16(header + n - 2);
+}
+
+void TLogBase::RecordSpaceError() {}
+
+bool TLogBase::KeepSpaceFor(u32 size) {
+    if (AnyPortOpen() || size + m_info.Used(0) <= m_p.spaceThreshold) return true;
+    return ManageLogSpace(size);
+}
+
+bool TLogBase::ManageLogSpace(u32 size) {
+    if (m_info.erasePending) return true;
+    if (size > kBlockSize || m_p.spaceHeaderSize == 0) return Fail(__LINE__);
+    const u32 ring = m_p.ringSize;
+    u32 old = m_info.ringStart;
+    u32 base = (old - old % kBlockSize + 2 * kBlockSize) % ring;
+    // The first valid record header in the 8 KB after the two oldest blocks
+    // becomes the ring start.
+    constexpr u32 kWindow = 2048;
+    std::vector<u8> window(kWindow);
+    std::vector<u8> header(m_p.spaceHeaderSize);
+    bool found = false;
+    u32 start = 0;
+    for (u32 w = 0; w < 4 && !found; ++w) {
+        u32 at = (base + w * kWindow) % ring;
+        if (!ReadRing(at, kWindow, window.data())) return Fail(__LINE__);
+        for (u32 off = 0; off < kWindow && !found; off += 2) {
+            if (window[off] != 0xAA || window[off + 1] != 0xAA) continue;
+            u32 pos = (at + off) % ring;
+            if (!ReadRing(pos, m_p.spaceHeaderSize, header.data())) return Fail(__LINE__);
+            if (RecordHeaderValid(header.data())) {
+                found = true;
+                start = pos;
+            }
+        }
+    }
+    if (!found) {
+        RecordSpaceError();
+        return EraseLocked();
+    }
+    u32 freed = (start + ring - old) % ring;
+    u32 first = old - old % kBlockSize;
+    if (!EraseBlock(first) || !EraseBlock((first + kBlockSize) % ring)) return Fail(__LINE__);
+    for (u32 p = 0; p < kPorts; ++p) {
+        if (m_info.delivered[p] >= freed) {
+            m_info.delivered[p] -= freed;
+        } else {
+            u32 both = m_info.undelivered[p] + m_info.delivered[p];
+            m_info.undelivered[p] = both > freed ? both - freed : 0;
+            m_info.delivered[p] = 0;
+        }
+    }
+    m_info.ringStart = start;
+    if (!SaveInfo()) return false;
+    Recount();
     return true;
 }
 
@@ -560,7 +624,16 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     if (!Lock()) return false;
     PortT& pt = m_port[port];
     ViewT view = ViewOf(pt.type);
-    bool ok = StoreToFlashLocked();
+    bool ok = true;
+    if (m_p.hasStage) {
+        ok = StoreToFlashLocked();
+    } else if (m_info.held[port] != 0) {
+        // Written straight to the file: what the port missed while it had
+        // the log open becomes undelivered now.
+        m_info.undelivered[port] += m_info.held[port];
+        m_info.held[port] = 0;
+        ok = SaveInfo();
+    }
     bool usesBuffer = view == VIEW_NAMES || view == VIEW_RAW;
     if (ok && view == VIEW_NONE) ok = false;
     if (ok && usesBuffer && pt.hasBuffer) ok = false;

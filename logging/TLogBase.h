@@ -47,6 +47,11 @@ public:
         u16 nameCount;
         u16 recordSize;  // staged record size
         bool refuseReopen;  // a second open on a port is refused for every view
+        // Logs of records of varying length: the size of a record header
+        // (0 for the others) and the used bytes above which old records
+        // are reclaimed.
+        u16 spaceHeaderSize;
+        u32 spaceThreshold;
     };
 
     // The bookkeeping record, coded at its byte offsets.
@@ -120,11 +125,22 @@ protected:
     virtual void RecordEraseEvent();
     virtual u32 NameTableSize();
     virtual bool BuildNameTable(u8* table, u32 size);
+    // Space manager: a record header starts with 0xAA 0xAA and ends with the
+    // CRC of the bytes before it; no valid one found is the log's error.
+    virtual bool RecordHeaderValid(const u8* header) const;
+    virtual void RecordSpaceError();
 
     // Everything below expects the log's lock to be held.
     virtual bool StoreToFlashLocked();
     bool EraseLocked();
     bool AppendRecordLocked(const u8* rec);
+    // Data appended at the write position: held for the ports that have the
+    // log open, undelivered for the others.
+    void AddToPorts(u32 size);
+    // Before a write of size bytes: reclaims the oldest records when no port
+    // has the log open and the used bytes would pass the threshold.
+    bool KeepSpaceFor(u32 size);
+    bool ManageLogSpace(u32 size);
     bool SaveInfo();  // writes the next slot, then supersedes the current one
     bool Cleanup();   // repairs the block under the write position
     bool WriteLog(u32 position, u32 count, const u8* data);
