@@ -326,6 +326,22 @@ TEST_F(TLogTest, EraseAndOpensUnderTheLogsLock) {
     EXPECT_EQ(log->GetEvtOccurance(TEventMgr::EVT_SENSOR_TIMEOUT), 0);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 
+    // The same from the idle object's upkeep after a request to erase in the
+    // background; until then the stage is not moved, and once it is full
+    // further events are dropped.
+    AddEvents(*log, 3);
+    log->EraseFileInBackground();  // its publish is refused: no framework runs here
+    EXPECT_TRUE(log->EraseFileInBackgroundStatus());
+    TAssertRecorder::Clear();
+    AddEvents(*log, 70);
+    EXPECT_EQ(log->Info().Used(0), kRec);
+    ASSERT_TRUE(log->CheckFile());
+    EXPECT_FALSE(log->EraseFileInBackgroundStatus());
+    ASSERT_TRUE(log->StoreToFlash());
+    ASSERT_EQ(log->ReadRecords(TEventMgr::EVT_ALL, buf.data(), u32(buf.size())), 1);
+    EXPECT_EQ(IdAt(buf, 0), TEventMgr::EVT_EVENT_LOG_ERASED);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+
     std::atomic<bool> opened(false);
     ASSERT_TRUE(log->Lock());
     std::thread reader([&] {
