@@ -5,9 +5,12 @@
 #include "TDiskManger.h"
 #include "TEventLog.h"
 #include "TFlowTotNvRam.h"
+#include "TGenSettings.h"
 #include "TI2CDriver.h"
 #include "TKbPollDriver.h"
+#include "TMfgSettings.h"
 #include "TNvDriver.h"
+#include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
@@ -70,6 +73,9 @@ TPlaceholderFsm sampleFsmG("Sample");
 TPlaceholderFsm dataLogFsmG("DataLog");
 // 35. Screenshot file.
 // 36-38. Manufacturing settings, general settings, live program.
+TMfgSettings mfgSettingsG;
+TGenSettings genSettingsG;
+TPgmFile pFileG;
 // 39. Language tables.
 // 40-44. Logs.
 TEventLog eLogG(sramG);

@@ -3,8 +3,12 @@
 #include "Global.h"
 #include "ProcessFlags.h"
 #include "TBoardHooks.h"
+#include "TConfigLinks.h"
 #include "TDiskManger.h"
+#include "TEventLog.h"
 #include "TEvt.h"
+#include "TFileSystem.h"
+#include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TNvDriver.h"
 #include "TShell.h"
@@ -101,7 +105,16 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
     }
-    // 10. File system and its files.
+    // 10. File system and its files. The settings keep the user time offset;
+    // the settings and the program record their changes in the event log.
+    TTimeDateLinks::WireSettings([] { return genSettingsG.GetTimeOffsetSecs(); },
+                                 [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
+    TConfigLinks::WireEventLog(
+        [](u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); });
+    TFileSystem::Reset();
+    TShell::Sync();
+    TFileSystem::Update();
+    TShell::Sync();
     // 11-12. Language tables and name tables.
     lngMgrG.Init();
     // 13-16. Power management, LEDs, sampler, totalizers.

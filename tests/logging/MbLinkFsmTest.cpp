@@ -1,0 +1,309 @@
+// The RS-485 slave object and the USB device-link object on pseudo-terminals
+// that stand for their ports, with the real link drivers and framework.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Crc.h"
+#include "TAssertRecorder.h"
+#include "TDriverLinks.h"
+#include "TEvt.h"
+#include "TGenSettings.h"
+#include "TMbSlaveServer.h"
+#include "TSerialFsm.h"
+#include "TSystemFsm.h"
+#include "TTempBoard.h"
+#include "TTimer.h"
+#include "TUSBFsm.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
+
+namespace {
+
+typedef std::vector<u8> Bytes;
+
+Bytes WithCrc(Bytes frame) {
+    const u16 crc = Crc(0xFFFF, frame.data(), static_cast<u32>(frame.size()));
+    frame.push_back(static_cast<u8>(crc >> 8));
+    frame.push_back(static_cast<u8>(crc));
+    return frame;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void NoCharDelay(u64) {}
+
+// One end of a pseudo-terminal pair is the unit's port; the test is the
+// master on the other.
+class TPtyLink {
+public:
+    TPtyLink(const std::string& root, const char* unitPath) {
+        char name[128];
+        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) return;
+        m_slaveName = name;
+        std::filesystem::create_directories(root + "/dev");
+        std::filesystem::remove(root + unitPath);
+        std::filesystem::create_symlink(m_slaveName, root + unitPath);
+    }
+    ~TPtyLink() {
+        if (m_master >= 0) close(m_master);
+        if (m_slave >= 0) close(m_slave);
+    }
+    // One write, as a master on a USB link does.
+    void Send(const Bytes& b) { ASSERT_EQ(write(m_master, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
+    // What arrives until the line stays quiet for quietMs.
+    Bytes Receive(int quietMs = 400) {
+        Bytes got;
+        for (;;) {
+            pollfd p = {m_master, POLLIN, 0};
+            if (poll(&p, 1, got.empty() ? quietMs : 60) <= 0) return got;
+            u8 buf[4096];
+            const ssize_t n = read(m_master, buf, sizeof(buf));
+            if (n <= 0) return got;
+            got.insert(got.end(), buf, buf + n);
+        }
+    }
+    Bytes Transact(const Bytes& request) {
+        Send(request);
+        return Receive();
+    }
+    termios Attributes() const {
+        termios t{};
+        tcgetattr(m_slave, &t);
+        return t;
+    }
+    void SetSpeed(speed_t s) {
+        termios t = Attributes();
+        cfsetispeed(&t, s);
+        cfsetospeed(&t, s);
+        tcsetattr(m_slave, TCSANOW, &t);
+    }
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slaveName;
+};
+
+// File reads that wait until the test lets them finish.
+class TSlowServer : public TMbSlaveServer {
+public:
+    u8 ReadFile(SlavePortT, u16, u32 offset, u32 count, u8* dst) override {
+        entered = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (u32 i = 0; i < count; ++i) dst[i] = static_cast<u8>(offset + i);
+        return 0;
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+};
+
+class MbLinkFsm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GE(m_rs485.m_master, 0);
+        ASSERT_GE(m_usb.m_master, 0);
+        SetDelayHook(&NoCharDelay);
+        QP::QF::init();
+        QP::QF::psInit(m_subscr, MAX_SIG);
+        QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
+        TAssertRecorder::Clear();
+        genSettingsG.RestoreDefaults();
+        m_serial.start(10, m_serialQueue, 32, nullptr, 0, "Serial");
+        m_usbFsm.start(7, m_usbQueue, 32, nullptr, 0, "Usb-CDC");
+    }
+    void TearDown() override {
+        Reboot();
+        m_serial.stopAndJoin();
+        m_usbFsm.stopAndJoin();
+        TDriverLinks::Reset();
+        SetDelayHook(nullptr);
+        EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    }
+    void Reboot() {
+        if (m_rebooted) return;
+        m_rebooted = true;
+        TEvt::Publish(REBOOT_SIG, 0);
+        Settle();
+    }
+    void Settle() {
+        for (int i = 0; i < 500 && (m_serial.queueUsed() != 0 || m_usbFsm.queueUsed() != 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    void Ticks(u32 n) {
+        for (u32 i = 0; i < n; ++i) QP::QF::tickX_(0);
+        Settle();
+    }
+    static Bytes SlaveId(SlavePortT port) {
+        u8 id[13];
+        genSettingsG.GetSlaveIdStr(port, id);
+        return Bytes(id, id + 13);
+    }
+
+    TTempBoard m_board;
+    TPtyLink m_rs485{m_board.Root(), "/dev/ttyLP2"};
+    TPtyLink m_usb{m_board.Root(), "/dev/ttyGS0"};
+    QP::QSubscrList m_subscr[MAX_SIG];
+    alignas(8) u8 m_pool[480 * 8];
+    QP::QEvt const* m_serialQueue[32];
+    QP::QEvt const* m_usbQueue[32];
+    TSerialFsm m_serial;
+    TUSBFsm m_usbFsm;
+    bool m_rebooted = false;
+};
+
+TEST_F(MbLinkFsm, BothLinksAnswerAsTheirSlavePort) {
+    struct {
+        TPtyLink* link;
+        SlavePortT port;
+    } const links[] = {{&m_rs485, SLAVE_PORT_RS485}, {&m_usb, SLAVE_PORT_USB}};
+    for (const auto& l : links) {
+        const Bytes id = SlaveId(l.port);
+        EXPECT_EQ(Bytes(id.begin(), id.begin() + 10), Bytes({12, 213, 255, 1, 0, 0, 134, 0, 130, 2}));
+        const struct {
+            Bytes request, reply;  // without CRC; empty: no reply
+        } cases[] = {
+            {{2, 17}, Cat({2, 17}, id)},
+            {{2, 8, 0, 0, 0xA5, 0x5A}, {2, 8, 0, 0, 0xA5, 0x5A}},
+            {{2, 4, 0, 0, 0, 1}, {2, 0x84, 1, 0, 0, 0, 0, 0, 0}},
+            {{2, 3, 0, 3, 0, 2}, {2, 0x83, 8, 0, 3, 0, 2, 0, 0}},
+            {{2, 65, 0, 2, 0, 0, 0, 0, 10}, {2, 0xC1, 9, 0, 0, 0, 0, 0, 0}},
+            {{0, 8, 0, 1, 2, 3}, {0, 8, 0, 1, 2, 3}},
+            {{5, 8, 0, 1, 2, 3}, {}},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(l.link->Transact(WithCrc(c.request)), c.reply.empty() ? Bytes() : WithCrc(c.reply))
+                << "port " << l.port << " code " << int(c.request[1]);
+        }
+        Bytes bad = WithCrc({2, 8, 0, 0, 1, 2});
+        bad[7] ^= 0x40;
+        EXPECT_TRUE(l.link->Transact(bad).empty()) << "port " << l.port;
+    }
+    EXPECT_EQ(m_serial.CheckForDataTransmission(), 0);
+}
+
+TEST_F(MbLinkFsm, AddressBaudAndParityTakeEffectOnTheNextRequest) {
+    const Bytes echo = WithCrc({7, 8, 0, 0, 1, 2});
+    EXPECT_TRUE(m_rs485.Transact(echo).empty());
+    ASSERT_TRUE(genSettingsG.PutModbusAddr(7));
+    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    EXPECT_EQ(m_usb.Transact(echo), echo);
+    EXPECT_TRUE(m_usb.Transact(WithCrc({2, 8, 0, 0, 1, 2})).empty());
+
+    // One change at a time: the reader takes one command per wake-up.
+    ASSERT_TRUE(genSettingsG.PutRS485Baud(9600));
+    Settle();
+    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    termios t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+    // A pseudo-terminal keeps no parity bits, but it keeps the parity check.
+    EXPECT_FALSE(t.c_iflag & INPCK);
+    ASSERT_TRUE(genSettingsG.PutRS485Parity(2));
+    Settle();
+    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+    EXPECT_TRUE(t.c_iflag & INPCK);
+    // Re-configured in place and left receiving.
+    EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");
+    EXPECT_EQ(m_serial.CheckForDataTransmission(), 0);
+}
+
+TEST_F(MbLinkFsm, OneMinuteWithoutRequestsReopensThePortOnce) {
+    const Bytes echo = WithCrc({2, 8, 0, 0, 1, 2});
+    // Never re-opened before a first request.
+    m_rs485.SetSpeed(B1200);
+    Ticks(TSerialFsm::kIdleTicks + 100);
+    termios t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
+
+    ASSERT_EQ(m_rs485.Transact(echo), echo);
+    m_rs485.SetSpeed(B1200);
+    Ticks(TSerialFsm::kIdleTicks - 100);
+    ASSERT_EQ(m_rs485.Transact(echo), echo);  // re-arms
+    Ticks(TSerialFsm::kIdleTicks - 1);
+    t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
+    Ticks(1);
+    t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200)) << "re-opened with the settings";
+    EXPECT_EQ(m_rs485.Transact(echo), echo);
+
+    m_rs485.SetSpeed(B1200);
+    Ticks(TSerialFsm::kIdleTicks);
+    m_rs485.SetSpeed(B2400);
+    Ticks(2 * TSerialFsm::kIdleTicks);
+    t = m_rs485.Attributes();
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400)) << "one-shot";
+}
+
+// A frame that arrives while the previous request is still being served
+// never touches that request or its reply. On USB it waits for its turn; on
+// RS-485 the reply goes out of the reader's buffer, so the frame is dropped.
+TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
+    TSlowServer slow;
+    m_serial.SetSlaveServer(&slow);
+    m_usbFsm.SetSlaveServer(&slow);
+    const Bytes request = WithCrc({2, 65, 0, 30, 0, 0, 0, 16, 4});
+    const Bytes reply = WithCrc({2, 65, 4, 16, 17, 18, 19});
+    const Bytes echo = WithCrc({0, 8, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55});
+    const struct {
+        TPtyLink* link;
+        Bytes replies;
+    } cases[] = {{&m_rs485, reply}, {&m_usb, Cat(reply, echo)}};
+    for (const auto& c : cases) {
+        slow.entered = false;
+        slow.release = false;
+        c.link->Send(request);
+        for (int i = 0; i < 2000 && !slow.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(slow.entered);
+        c.link->Send(echo);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the reader has taken it
+        slow.release = true;
+        EXPECT_EQ(c.link->Receive(), c.replies);
+        // The link goes on answering.
+        EXPECT_EQ(c.link->Transact(echo), echo);
+    }
+    m_serial.SetSlaveServer(nullptr);
+    m_usbFsm.SetSlaveServer(nullptr);
+}
+
+TEST_F(MbLinkFsm, RebootAcknowledgedOnceThenNoReplies) {
+    const u32 before = TSystemFsm::RebootCount();
+    // A USB frame signal without bytes does nothing.
+    TEvt::Publish(USB_FRAME_SIG, 0);
+    EXPECT_TRUE(m_usb.Receive(150).empty());
+
+    Reboot();
+    TEvt::Publish(REBOOT_SIG, 0);
+    for (int i = 0; i < 2000 && TSystemFsm::RebootCount() < before + 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Settle();
+    EXPECT_EQ(TSystemFsm::RebootCount(), before + 2);
+    const Bytes echo = WithCrc({2, 8, 0, 0, 1, 2});
+    EXPECT_TRUE(m_rs485.Transact(echo).empty());
+    EXPECT_TRUE(m_usb.Transact(echo).empty());
+    TEvt::Publish(SLAVE_FRAME_SIG);
+    TEvt::Publish(USB_FRAME_SIG, 8);
+    Settle();
+    EXPECT_TRUE(m_rs485.Receive(100).empty());
+    EXPECT_TRUE(m_usb.Receive(100).empty());
+}
+
+}  // namespace
