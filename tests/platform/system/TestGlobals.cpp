@@ -20,3 +20,13 @@ TSpiPortExpander spiPExpdr[2] = {TSpiPortExpander(TSpiDriver::SPI_CS_1, 2), TSpi
 TSpiQuadChanDac spiDacG;
 TNvDriver nvG;
 TDiskManger diskG;
+
+// Files started and kept up by the system object's bring-up.
+#include "TEventLog.h"
+#include "TGenSettings.h"
+#include "TMfgSettings.h"
+#include "TPgmFile.h"
+TMfgSettings mfgSettingsG;
+TGenSettings genSettingsG;
+TPgmFile pFileG;
+TEventLog eLogG(sramG);
