@@ -1,5 +1,30 @@
 #include "TReaderThread.h"
 
+#include <signal.h>
+#include <time.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+void Nothing(int) {}
+
+void InstallWakeHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof(sa));
+        sa.sa_handler = &Nothing;
+        sigemptyset(&sa.sa_mask);
+        sigaction(TReaderThread::WakeSignal(), &sa, nullptr);
+    });
+}
+
+}  // namespace
+
+int TReaderThread::WakeSignal() { return SIGRTMIN + 2; }
+
 TReaderThread::TReaderThread()
     : m_thread(),
       m_lock(PTHREAD_MUTEX_INITIALIZER),
@@ -11,6 +36,7 @@ TReaderThread::TReaderThread()
 TReaderThread::~TReaderThread() { Stop(); }
 
 TReaderThread::StartResultT TReaderThread::Start(BodyT body, void* arg, const char* name) {
+    InstallWakeHandler();
     pthread_mutex_lock(&m_lock);
     if (m_alive) {
         pthread_mutex_unlock(&m_lock);
@@ -35,9 +61,21 @@ TReaderThread::StartResultT TReaderThread::Start(BodyT body, void* arg, const ch
 
 void TReaderThread::Stop() {
     pthread_mutex_lock(&m_lock);
-    if (m_alive && !pthread_equal(m_thread, pthread_self())) {
-        pthread_cancel(m_thread);
-        while (m_alive) pthread_cond_wait(&m_gone, &m_lock);
+    if (!pthread_equal(m_thread, pthread_self())) {
+        // The thread cannot leave while the lock is held, so it exists
+        // whenever it is signalled. A signal that comes just before its
+        // blocking call starts is missed: signal again until it is gone.
+        while (m_alive) {
+            pthread_kill(m_thread, WakeSignal());
+            struct timespec until;
+            clock_gettime(CLOCK_REALTIME, &until);
+            until.tv_nsec += 10 * 1000 * 1000;
+            if (until.tv_nsec >= 1000000000L) {
+                until.tv_nsec -= 1000000000L;
+                ++until.tv_sec;
+            }
+            pthread_cond_timedwait(&m_gone, &m_lock, &until);
+        }
     }
     pthread_mutex_unlock(&m_lock);
 }
@@ -51,16 +89,10 @@ bool TReaderThread::IsAlive() {
 
 void* TReaderThread::Main(void* arg) {
     TReaderThread* self = static_cast<TReaderThread*>(arg);
-    pthread_cleanup_push(&Exited, self);
     self->m_body(self->m_arg);
-    pthread_cleanup_pop(1);
-    return nullptr;
-}
-
-void TReaderThread::Exited(void* arg) {
-    TReaderThread* self = static_cast<TReaderThread*>(arg);
     pthread_mutex_lock(&self->m_lock);
     self->m_alive = false;
     pthread_cond_broadcast(&self->m_gone);
     pthread_mutex_unlock(&self->m_lock);
+    return nullptr;
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <pthread.h>
 
-// A detached reader thread that blocks in reads and is ended by
-// cancellation. It reports its own end, so Stop cancels it only while it
-// exists and returns once it is gone: its owner may then close the
-// descriptors it read from.
+// A detached reader thread that blocks in reads. Its owner stops it by
+// clearing its own running flag and calling Stop, which interrupts the
+// blocking call with a signal of its own (again, until the thread has
+// left), so the body sees the flag and returns. The thread reports its
+// end, so Stop returns once it is gone and the owner may then close the
+// descriptors it read from. The body must check its running flag whenever
+// a blocking call ends with EINTR.
 class TReaderThread {
 public:
     enum StartResultT { STARTED = 0, CREATE_FAILED, DETACH_FAILED, NAME_FAILED };
@@ -20,11 +23,13 @@ public:
     StartResultT Start(BodyT body, void* arg, const char* name);
     void Stop();
     bool IsAlive();
-    pthread_t Handle() const { return m_thread; }
+
+    // The signal that interrupts a reader; its handler does nothing and
+    // does not restart the interrupted call.
+    static int WakeSignal();
 
 private:
     static void* Main(void* self);
-    static void Exited(void* self);
 
     pthread_t m_thread;
     pthread_mutex_t m_lock;

@@ -107,7 +107,8 @@ u8 TUSBDriver::GetUSBDeviceConnectionStatus() {
 void TUSBDriver::USBReadThrd(void* self) { static_cast<TUSBDriver*>(self)->ReadLoop(); }
 
 void TUSBDriver::ReadLoop() {
-    m_running = 1;
+    // The running flag is set before the thread starts, so that a stop
+    // asked for before the thread first runs is not undone here.
     u32 empty = 0;
     while (m_running != 0) {
         m_rxCount = 0;
@@ -138,7 +139,7 @@ void TUSBDriver::ReadLoop() {
         for (;;) {
             if (count >= kBufferSize) break;
             const ssize_t n = ::read(fd, m_rxBuf + count, kBufferSize - count);
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR && m_running != 0) continue;
             if (n <= 0) break;
             count = static_cast<u16>(count + n);
         }

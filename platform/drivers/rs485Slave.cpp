@@ -253,7 +253,7 @@ ssize_t rs485Slave::ReadPort(u8* to, size_t n) {
     ssize_t r;
     do {
         r = ::read(m_fd, to, n);
-    } while (r < 0 && errno == EINTR);
+    } while (r < 0 && errno == EINTR && m_running != 0);
     return r;
 }
 
@@ -273,7 +273,10 @@ bool rs485Slave::CollectRest(u16& count) {
         FD_SET(m_fd, &set);
         struct timeval tv = {static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
         const int ready = select(m_fd + 1, &set, nullptr, nullptr, &tv);
-        if (ready < 0 && errno == EINTR) continue;  // not a gap: wait for the rest of it
+        if (ready < 0 && errno == EINTR) {
+            if (m_running == 0) return true;
+            continue;  // not a gap: wait for the rest of it
+        }
         if (ready <= 0) return true;
         const ssize_t r = ReadPort(m_frame + count, m_spaceLeft);
         if (r <= 0) return true;

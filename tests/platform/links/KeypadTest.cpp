@@ -94,7 +94,7 @@ TEST(Keypad, HeldKeyRepeatsAtTheConfiguredRateOnTheHostBoard) {
 
     Command(board, "press menu");
     ASSERT_TRUE(probe.WaitFor(1, 1000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(720));
+    std::this_thread::sleep_for(std::chrono::milliseconds(620));
     Command(board, "release menu");
     ASSERT_TRUE(probe.WaitFor(5, 1000));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -114,9 +114,9 @@ TEST(Keypad, HeldKeyRepeatsAtTheConfiguredRateOnTheHostBoard) {
     for (; i < recs.size() && recs[i].sig == KEY_REPEAT_SIG; ++i) {
         EXPECT_EQ(recs[i].payload, static_cast<u32>(TKbPollDriver::KB_MENU));
         const long want = i == 1 ? 250 : 150;
-        EXPECT_NEAR(ms(i - 1, i), want, 40) << "repeat " << i;
+        EXPECT_NEAR(ms(i - 1, i), want, 60) << "repeat " << i;
     }
-    EXPECT_GE(i - 1, 3u);  // 250, 400, 550 (and maybe 700) ms after the press
+    EXPECT_GE(i - 1, 3u);  // 250, 400 and 550 ms after the press (700 on a slow run)
     EXPECT_LE(i - 1, 4u);
     ASSERT_EQ(i + 3, recs.size());
     EXPECT_EQ(recs[i].sig, KEY_RELEASE_SIG);

@@ -67,6 +67,7 @@ protected:
         ASSERT_TRUE(m_port->PortInit(0, 19200, m_frame, true));
     }
     void TearDown() override {
+        m_probe.OnRecord(nullptr);
         delete m_port;
         TDriverLinks::Reset();
         SetDelayHook(nullptr);
@@ -103,13 +104,15 @@ TEST_F(SlavePortTest, OneFramePerRequestSplitByTheGap) {
     EXPECT_EQ(NextFrame(2), kRequest);
 
     // 150 ms of silence ends a frame: two frames.
+    std::vector<Bytes> frames;
+    m_probe.OnRecord([&](const TSignalProbe::Rec&) { frames.push_back(Frame()); });
     const Bytes a = {0x01, 0x06, 0x00}, b = {0x01, 0x10, 0x00, 0x01, 0x02};
     m_peer.Send(a);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const Bytes first = Frame();
     m_peer.Send(b);
-    EXPECT_EQ(NextFrame(4), b);
-    EXPECT_EQ(first, a);
+    ASSERT_TRUE(m_probe.WaitFor(4, 400));
+    m_probe.OnRecord(nullptr);
+    EXPECT_EQ(frames, (std::vector<Bytes>{a, b}));
 
     // Another unit's frame is dropped whole, even a part that starts with a
     // broadcast address; a broadcast frame is published.

@@ -35,11 +35,18 @@ QP::QState TSignalProbe::Initial(TSignalProbe* const me, QP::QEvt const* const) 
 QP::QState TSignalProbe::Run(TSignalProbe* const me, QP::QEvt const* const e) {
     if (e->sig >= QP::Q_USER_SIG) {
         std::lock_guard<std::mutex> g(me->m_lock);
-        me->m_recs.push_back({e->sig, static_cast<const TEvt*>(e)->m_payload, std::chrono::steady_clock::now()});
+        const Rec r = {e->sig, static_cast<const TEvt*>(e)->m_payload, std::chrono::steady_clock::now()};
+        if (me->m_hook) me->m_hook(r);
+        me->m_recs.push_back(r);
         me->m_cv.notify_all();
         return Q_HANDLED();
     }
     return Q_SUPER(&QP::QHsm::top);
+}
+
+void TSignalProbe::OnRecord(std::function<void(const Rec&)> hook) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_hook = hook;
 }
 
 bool TSignalProbe::WaitFor(size_t n, int ms) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     std::vector<Rec> Records();
     size_t Count();
 
+    // Runs on the probe's thread as each event is recorded (before the
+    // publisher can overwrite what the event refers to).
+    void OnRecord(std::function<void(const Rec&)> hook);
+
     static void InitFramework();
 
 private:
@@ -36,5 +41,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_cv;
     std::vector<Rec> m_recs;
+    std::function<void(const Rec&)> m_hook;
     QP::QEvt const* m_queue[64];
 };
