@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TBoardModels.h"
+#include "TKbPollDriver.h"
+#include "TLcdDriver.h"
+#include "TSignalProbe.h"
+#include "TTempBoard.h"
+#include "TTimer.h"
+#include "ZpkSignals.h"
+
+namespace {
+
+int Tool(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("zpk-board"));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ZPK_BOARD_TOOL, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+u32 Be32(const std::vector<u8>& b, size_t at) {
+    return (u32(b[at]) << 24) | (u32(b[at + 1]) << 16) | (u32(b[at + 2]) << 8) | b[at + 3];
+}
+
+TEST(BoardTool, KeyCommandsReachTheKeypad) {
+    TTempBoard board;
+    TBoardModels::InstallAll();
+    EXPECT_EQ(Tool({"key", board.Root(), "press", "menu"}), 1);  // no program reads the keypad yet
+    TSignalProbe probe({KEY_PRESS_SIG, KEY_RELEASE_SIG, KEY_REPEAT_SIG});
+    TKbPollDriver kb;
+    ASSERT_TRUE(kb.Init());
+    EXPECT_EQ(Tool({"key", board.Root(), "press", "left-soft"}), 0);
+    ASSERT_TRUE(probe.WaitFor(1, 1000));
+    EXPECT_EQ(Tool({"key", board.Root(), "release", "left-soft"}), 0);
+    EXPECT_EQ(Tool({"key", board.Root(), "tap", "down"}), 0);
+    ASSERT_TRUE(probe.WaitFor(4, 1000));
+    kb.DeleteKBPollThread();
+    const auto recs = probe.Records();
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(recs[0].sig, KEY_PRESS_SIG);
+    EXPECT_EQ(recs[0].payload, static_cast<u32>(TKbPollDriver::KB_LEFT_SOFT));
+    EXPECT_EQ(recs[1].sig, KEY_RELEASE_SIG);
+    EXPECT_EQ(recs[2].sig, KEY_PRESS_SIG);
+    EXPECT_EQ(recs[2].payload, static_cast<u32>(TKbPollDriver::KB_DOWN));
+    EXPECT_EQ(recs[3].sig, KEY_RELEASE_SIG);
+    EXPECT_NE(Tool({"key", board.Root(), "hold", "menu"}), 0);
+}
+
+TEST(BoardTool, ScreenAsPng) {
+    SetDelayHook([](u64) {});
+    TTempBoard board;
+    TLcdDriver lcd;
+    ASSERT_TRUE(lcd.Init(nullptr));
+    lcd.ClearScreen(0);
+    lcd.InfoMsg(27, 150, "'TSystemFsm'");
+    lcd.RectFill(0, 0, 9, 9, TLcdDriver::Color(255, 128, 0));
+    const std::string out = board.Root() + "/screen.png";
+    ASSERT_EQ(Tool({"fb", board.Root(), out}), 0);
+
+    std::ifstream in(out, std::ios::binary);
+    const std::vector<u8> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(std::string(png.begin(), png.begin() + 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(Be32(png, 16), 240u);
+    EXPECT_EQ(Be32(png, 20), 320u);
+    EXPECT_EQ(png[24], 8);  // bits per sample
+    EXPECT_EQ(png[25], 2);  // RGB
+
+    // The image data: a zlib stream of stored blocks of filter-0 scanlines.
+    const size_t idat = 33;
+    ASSERT_EQ(std::string(png.begin() + idat + 4, png.begin() + idat + 8), "IDAT");
+    const u32 zlen = Be32(png, idat);
+    std::vector<u8> raw;
+    size_t p = idat + 8 + 2;
+    bool last = false;
+    while (!last && p < idat + 8 + zlen) {
+        last = (png[p] & 1) != 0;
+        ASSERT_EQ(png[p] & 6, 0);  // stored
+        const u32 len = png[p + 1] | (png[p + 2] << 8);
+        ASSERT_EQ(len ^ 0xFFFFu, static_cast<u32>(png[p + 3] | (png[p + 4] << 8)));
+        raw.insert(raw.end(), png.begin() + static_cast<long>(p + 5), png.begin() + static_cast<long>(p + 5 + len));
+        p += 5 + len;
+    }
+    ASSERT_EQ(raw.size(), 320u * (240 * 3 + 1));
+    u32 a = 1, b = 0;
+    for (u8 v : raw) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    EXPECT_EQ(Be32(png, p), (b << 16) | a);
+    auto rgb = [&](int x, int y) {
+        const size_t at = static_cast<size_t>(y) * (240 * 3 + 1) + 1 + static_cast<size_t>(x) * 3;
+        return std::vector<u8>{raw[at], raw[at + 1], raw[at + 2]};
+    };
+    EXPECT_EQ(rgb(0, 0), (std::vector<u8>{255, 130, 0}));  // 5/6/5 bits widened
+    EXPECT_EQ(rgb(239, 319), (std::vector<u8>{0, 0, 0}));
+    int cyan = 0;
+    for (int y = 150; y < 162; ++y) {
+        for (int x = 27; x < 27 + 12 * 11; ++x) cyan += rgb(x, y) == std::vector<u8>{0, 255, 255};
+    }
+    EXPECT_GT(cyan, 40);
+    for (int y = 0; y < 320; ++y) EXPECT_EQ(raw[static_cast<size_t>(y) * (240 * 3 + 1)], 0);
+    lcd.DeInit(1);
+    SetDelayHook(nullptr);
+}
+
+}  // namespace
