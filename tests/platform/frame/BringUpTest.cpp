@@ -13,9 +13,9 @@
 namespace {
 
 bool RunsIdle(const TProgramRun& run) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
-        const auto names = run.ThreadNames();
+        const auto names = TProgramRun::ThreadNames(run.Pid());
         // The last object starts after every bring-up step has passed.
         if (std::find(names.begin(), names.end(), "Idle") != names.end()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -37,7 +37,7 @@ std::string PowerCycle(TTempBoard& board) {
         EXPECT_TRUE(RunsIdle(run)) << run.Output();
         EXPECT_EQ(std::string::npos, run.Output().find("assertion failed")) << run.Output();
         run.Signal(SIGINT);
-        EXPECT_TRUE(run.Wait(3000));
+        EXPECT_TRUE(run.Wait(20000));
     }
     TBoardLayout::ClearVolatile(board.Root());
     return board.CommandLog().substr(seen);

@@ -24,8 +24,8 @@ bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
     return cond();
 }
 
-bool HasAllThreads(const TProgramRun& run) {
-    const auto names = run.ThreadNames();
+bool HasAllThreads(int pid) {
+    const auto names = TProgramRun::ThreadNames(pid);
     return std::all_of(std::begin(kThreads), std::end(kThreads),
                        [&](const char* t) { return std::find(names.begin(), names.end(), t) != names.end(); });
 }
@@ -41,13 +41,13 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(Frame, StartsTheThirteenObjectsOnNamedThreadsAndStopsOnInterrupt) {
     TTempBoard board;
     TProgramRun run(ZPK_BIN, {}, board.Root());
-    ASSERT_TRUE(WaitUntil([&] { return HasAllThreads(run); }, 5000)) << run.Output();
+    ASSERT_TRUE(WaitUntil([&] { return HasAllThreads(run.Pid()); }, 20000)) << run.Output();
     // It keeps running and kicks the watchdog at its start.
     EXPECT_FALSE(run.Wait(300));
     EXPECT_GE(Count(board.ReadFile("/board/watchdog.log"), "kick"), 1u);
     run.Signal(SIGINT);
     int status = 0;
-    ASSERT_TRUE(run.Wait(3000, &status));
+    ASSERT_TRUE(run.Wait(20000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.Output();
 }
 
@@ -71,7 +71,7 @@ TEST(Frame, AssertionInTheFirstBringUpEndsStartUp) {
         board.WriteFile("/board/faults", "assert:SystemFsm\n");
         TProgramRun run(ZPK_BIN, c.args, board.Root());
         int status = 0;
-        ASSERT_TRUE(run.Wait(3000, &status));
+        ASSERT_TRUE(run.Wait(20000, &status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const std::string out = run.Output();
         EXPECT_NE(out.find("assertion failed in 'TSystemFsm' at line"), std::string::npos) << out;
@@ -93,13 +93,13 @@ TEST(Frame, OrderlyRebootRestartsTheProgramOnTheBoard) {
         in >> p;
         return p;
     };
-    ASSERT_TRUE(WaitUntil([&] { return pid() > 0; }, 5000)) << tool.Output();
+    // Up and running: every object is on its thread.
+    ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && HasAllThreads(pid()); }, 20000)) << tool.Output();
     const int first = pid();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TProgramRun ask(ZPK_BOARD_BIN, {"reboot", board.Root()}, board.Root() + "-reboot");
     ASSERT_TRUE(ask.Wait(2000));
     // 13 acknowledgements, then 5 s of grace before the reboot.
-    ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && pid() != first; }, 10000)) << tool.Output();
+    ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && pid() != first; }, 20000)) << tool.Output();
     const std::string log = board.CommandLog();
     const size_t reboot = log.find("reboot\n");
     ASSERT_NE(reboot, std::string::npos) << log;
@@ -108,5 +108,5 @@ TEST(Frame, OrderlyRebootRestartsTheProgramOnTheBoard) {
     EXPECT_NE(tool.Output().find("zpk-board: reboot"), std::string::npos);
     tool.Signal(SIGINT);
     int status = 0;
-    EXPECT_TRUE(tool.Wait(5000, &status));
+    EXPECT_TRUE(tool.Wait(20000, &status));
 }

@@ -1,12 +1,12 @@
 #include "TProgramRun.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -65,18 +65,14 @@ std::string TProgramRun::Output() const {
     return s.str();
 }
 
-std::vector<std::string> TProgramRun::ThreadNames() const {
+std::vector<std::string> TProgramRun::ThreadNames(pid_t pid) {
     std::vector<std::string> names;
-    const std::string dir = "/proc/" + std::to_string(m_pid) + "/task";
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return names;
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream in(dir + "/" + e->d_name + "/comm");
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(e.path() / "comm");
         std::string name;
         std::getline(in, name);
         names.push_back(name);
     }
-    closedir(d);
     return names;
 }

@@ -16,7 +16,8 @@ public:
     bool Wait(int timeoutMs, int* status = nullptr);
     void Signal(int sig);
     std::string Output() const;
-    std::vector<std::string> ThreadNames() const;
+    // The names of a process's threads.
+    static std::vector<std::string> ThreadNames(pid_t pid);
 
 private:
     pid_t m_pid = -1;
