@@ -749,12 +749,13 @@ bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src
         pos += n;
         count -= n;
     }
+    if (count == 0) return true;
     u32 ringPos = u32(pos - kBlockSize);
     // Every 4 KB block the write reaches the start of is erased first, as
     // flash must be.
     for (u32 b = ringPos + (kBlockSize - ringPos % kBlockSize) % kBlockSize; b < ringPos + count; b += kBlockSize) {
         if (!EraseBlock(b)) return Fail(__LINE__);
     }
-    if (count > 0 && !WriteLog(ringPos, count, src)) return Fail(__LINE__);
+    if (!WriteLog(ringPos, count, src)) return Fail(__LINE__);
     return true;
 }

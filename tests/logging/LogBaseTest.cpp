@@ -392,3 +392,23 @@ TEST_F(TLogTest, MissingOrCorruptStateErasesTheLogAtStartUp) {
         EXPECT_EQ(TAssertRecorder::Count(), 0u);
     }
 }
+
+TEST_F(TLogTest, RawImageWriteFillsTheInfoBlockAndTheRing) {
+    auto log = StartEventLog();
+    PutLogBytes(kElog, kBlk, std::vector<u8>(kBlk, 0x77));
+    log->SetFileTxfrType(TEventLog::EVT_LOG_RAW, SLAVE_PORT_USB);
+    // Words 0-1 land in the info block; the chunk at ring bytes 4086-4105
+    // reaches the start of block 1, which is erased before it is written.
+    std::vector<u8> head = {1, 2, 3, 4};
+    ASSERT_TRUE(log->WriteFile(SLAVE_PORT_USB, 0, 2, head.data()));
+    std::vector<u8> chunk(20, 0x11);
+    ASSERT_TRUE(log->WriteFile(SLAVE_PORT_USB, (kBlk + kBlk - 10) / 2, 10, chunk.data()));
+    EXPECT_EQ(Sram(sramG.GetBlkStartAddr(kInfo), 4), head);
+    EXPECT_EQ(LogBytes(kElog, kBlk - 10, 20), chunk);
+    EXPECT_TRUE(AllFF(LogBytes(kElog, kBlk + 10, kBlk - 10)));
+    // Past the end of the image, and for a view that takes no write: refused.
+    EXPECT_FALSE(log->WriteFile(SLAVE_PORT_USB, (kBlk + TEventLog::kRingSize) / 2 - 1, 2, chunk.data()));
+    log->SetFileTxfrType(TEventLog::EVT_LOG_RECORDS, SLAVE_PORT_USB);
+    EXPECT_FALSE(log->WriteFile(SLAVE_PORT_USB, 0, 2, head.data()));
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
