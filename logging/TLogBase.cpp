@@ -343,14 +343,7 @@ bool TLogBase::StoreToFlashLocked() {
         if (m_p.keptLimit != 0 && !AnyPortOpen() && size + m_info.Used(0) > m_p.keptLimit) {
             // Drop the oldest 4 KB block.
             if (!EraseBlock(m_info.ringStart)) return Fail(__LINE__);
-            for (u32 p = 0; p < kPorts; ++p) {
-                if (m_info.delivered[p] < kBlockSize) {
-                    m_info.undelivered[p] = m_info.delivered[p] + m_info.undelivered[p] - kBlockSize;
-                    m_info.delivered[p] = 0;
-                } else {
-                    m_info.delivered[p] -= kBlockSize;
-                }
-            }
+            ForgetOldest(kBlockSize);
             m_info.ringStart = (m_info.ringStart - m_info.ringStart % kBlockSize + kBlockSize) % m_p.ringSize;
             Recount();
         }
@@ -362,6 +355,22 @@ bool TLogBase::StoreToFlashLocked() {
     if (!SaveInfo() || !ClearStage()) return false;
     m_lastMove = TTimeDate::GetSecondsSince2K();
     return true;
+}
+
+void TLogBase::ForgetOldest(u32 bytes) {
+    // A port's data run delivered, undelivered, held from the ring start:
+    // the oldest bytes come off in that order. The held part only gives way
+    // when a port that had the log open has less than that delivered and
+    // undelivered, which would otherwise wrap its count.
+    for (u32 p = 0; p < kPorts; ++p) {
+        u32 left = bytes;
+        u32* parts[3] = {&m_info.delivered[p], &m_info.undelivered[p], &m_info.held[p]};
+        for (u32* part : parts) {
+            u32 n = *part < left ? *part : left;
+            *part -= n;
+            left -= n;
+        }
+    }
 }
 
 void TLogBase::AddToPorts(u32 size) {
@@ -420,15 +429,7 @@ bool TLogBase::ManageLogSpace(u32 size) {
     u32 freed = (start + ring - old) % ring;
     u32 first = old - old % kBlockSize;
     if (!EraseBlock(first) || !EraseBlock((first + kBlockSize) % ring)) return Fail(__LINE__);
-    for (u32 p = 0; p < kPorts; ++p) {
-        if (m_info.delivered[p] >= freed) {
-            m_info.delivered[p] -= freed;
-        } else {
-            u32 both = m_info.undelivered[p] + m_info.delivered[p];
-            m_info.undelivered[p] = both > freed ? both - freed : 0;
-            m_info.delivered[p] = 0;
-        }
-    }
+    ForgetOldest(freed);
     m_info.ringStart = start;
     if (!SaveInfo()) return false;
     Recount();

@@ -137,6 +137,8 @@ protected:
     // Data appended at the write position: held for the ports that have the
     // log open, undelivered for the others.
     void AddToPorts(u32 size);
+    // The oldest bytes of the ring were reclaimed: off every port's counts.
+    void ForgetOldest(u32 bytes);
     // Before a write of size bytes: reclaims the oldest records when no port
     // has the log open and the used bytes would pass the threshold.
     bool KeepSpaceFor(u32 size);
