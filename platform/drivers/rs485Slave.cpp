@@ -222,7 +222,10 @@ void rs485Slave::SendFrame(u16 n) {
     CfgRS485(RS485_TRANSMIT);
     // Replies carry settings and files (the user password among them): in
     // debug mode only their length is shown, never their bytes.
-    if (DEBUG_MODE != 0) std::printf("TXD Bytes #\t%u\n", static_cast<unsigned>(n));
+    if (DEBUG_MODE != 0) {
+        std::printf("TXD Bytes #\t%u\n", static_cast<unsigned>(n));
+        std::fflush(stdout);
+    }
     for (u16 i = 0; i < n; ++i) {
         ssize_t w;
         do {
