@@ -1,6 +1,7 @@
 #include "TIdleFsm.h"
 
 #include "TDiskManger.h"
+#include "TFileSystem.h"
 #include "TSystemFsm.h"
 #include "ZpkSignals.h"
 
@@ -11,13 +12,11 @@ const QP::QSignal kSubscriptions[] = {FILESYS_UPDATE_SIG, IDLE_FLUSH_TIMEOUT_SIG
                                       MFG_SETTINGS_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG, REBOOT_SIG};
 }  // namespace
 
-TIdleFsm::TIdleFsm()
+TIdleFsm::TIdleFsm(UpkeepFn upkeep)
     : QP::QActive(Q_STATE_CAST(&TIdleFsm::InitState)),
+      m_upkeep(upkeep != nullptr ? upkeep : &TFileSystem::Update),
       m_flushEvt(this, IDLE_FLUSH_TIMEOUT_SIG, 0),
-      m_updatePending(0),
-      m_upkeeps(0) {}
-
-void TIdleFsm::Upkeep() {}
+      m_updatePending(0) {}
 
 void TIdleFsm::RequestUpkeep(u32 ticks) {
     if (m_updatePending == 0) {
@@ -49,8 +48,7 @@ QP::QState TIdleFsm::RunState(TIdleFsm* const me, QP::QEvt const* const e) {
             return Q_HANDLED();
         case IDLE_FLUSH_TIMEOUT_SIG:
             if (me->m_updatePending != 0) {
-                Upkeep();
-                ++me->m_upkeeps;
+                me->m_upkeep();
                 me->m_updatePending = 0;
             }
             return Q_HANDLED();

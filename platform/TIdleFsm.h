@@ -6,18 +6,16 @@
 // once per burst of change notices, and confirms the boot to the boot loader.
 class TIdleFsm : public QP::QActive {
 public:
-    TIdleFsm();
+    typedef void (*UpkeepFn)();
+    // The upkeep is the file system's; tests count it instead.
+    explicit TIdleFsm(UpkeepFn upkeep = nullptr);
 
     static QP::QState InitState(TIdleFsm* const me, QP::QEvt const* const e);
     static QP::QState RunState(TIdleFsm* const me, QP::QEvt const* const e);
 
-    u32 UpkeepCount() const { return m_upkeeps; }
-
 private:
     void RequestUpkeep(u32 ticks);
-    static void Upkeep();
-
+    UpkeepFn m_upkeep;
     QP::QTimeEvt m_flushEvt;
     u8 m_updatePending;
-    u32 m_upkeeps;
 };

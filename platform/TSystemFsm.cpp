@@ -117,6 +117,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     TShell::Sync();
     // 11-12. Language tables and name tables.
     lngMgrG.Init();
+    TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);

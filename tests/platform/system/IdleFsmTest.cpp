@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +18,8 @@ void QP::QF_onClockTick() { QP::QF::tickX_(0); }
 
 namespace {
 
+std::atomic<u32> upkeeps{0};
+
 class IdleFsm : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +27,7 @@ protected:
         QP::QF::psInit(m_subscr, MAX_SIG);
         QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
         TAssertRecorder::Clear();
+        upkeeps = 0;
         m_idle.start(1, m_queue, 32, nullptr, 0, "Idle");
     }
     void TearDown() override { m_idle.stopAndJoin(); }
@@ -44,15 +48,15 @@ protected:
     QP::QSubscrList m_subscr[MAX_SIG];
     alignas(8) u8 m_pool[480 * 8];
     QP::QEvt const* m_queue[32];
-    TIdleFsm m_idle;
+    TIdleFsm m_idle{[] { ++upkeeps; }};
 };
 
 }  // namespace
 
 TEST_F(IdleFsm, FirstUpkeepOneTickAfterStartThenOnePerBurst) {
-    EXPECT_EQ(m_idle.UpkeepCount(), 0u);
+    EXPECT_EQ(upkeeps.load(), 0u);
     Ticks(1);
-    EXPECT_EQ(m_idle.UpkeepCount(), 1u);
+    EXPECT_EQ(upkeeps.load(), 1u);
 
     // A burst of different notices within 50 ms coalesces into one upkeep,
     // 5 ticks after the first of them.
@@ -63,11 +67,11 @@ TEST_F(IdleFsm, FirstUpkeepOneTickAfterStartThenOnePerBurst) {
     for (QP::QSignal s : burst) TEvt::Publish(s);
     Settle();
     Ticks(4);
-    EXPECT_EQ(m_idle.UpkeepCount(), 1u);
+    EXPECT_EQ(upkeeps.load(), 1u);
     Ticks(1);
-    EXPECT_EQ(m_idle.UpkeepCount(), 2u);
+    EXPECT_EQ(upkeeps.load(), 2u);
     Ticks(10);
-    EXPECT_EQ(m_idle.UpkeepCount(), 2u);
+    EXPECT_EQ(upkeeps.load(), 2u);
 }
 
 TEST_F(IdleFsm, AfterRebootNoticesAreNoLongerReceived) {
@@ -80,6 +84,6 @@ TEST_F(IdleFsm, AfterRebootNoticesAreNoLongerReceived) {
     TEvt::Publish(FILESYS_UPDATE_SIG);
     Settle();
     Ticks(10);
-    EXPECT_EQ(m_idle.UpkeepCount(), 1u);
+    EXPECT_EQ(upkeeps.load(), 1u);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
