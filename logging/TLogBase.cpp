@@ -1,15 +1,12 @@
 #include "TLogBase.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "Crc.h"
+#include "FileHandler.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
-#include "TBoard.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TShell.h"
@@ -150,38 +147,39 @@ bool TLogBase::SramWrite(u32 address, const u8* data, u32 count) {
 
 // ---- file primitives -------------------------------------------------------
 
+// Each primitive opens its own handler on the file, so that a transfer
+// reading on a link thread never shares a stream with a writer.
 bool TLogBase::WriteLog(u32 position, u32 count, const u8* data) {
     if (count == 0 || data == nullptr) return Fail(__LINE__);
-    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb+");
-    if (f == nullptr) return false;
-    bool ok = true;
+    FileHandler f;
+    if (!f.Open(m_path, "rb+")) return false;
     u32 pos = position % m_p.ringSize;
-    ok = std::fseek(f, long(pos), SEEK_SET) == 0;
+    bool ok = f.Seek(pos, SEEK_SET);
     while (ok && count > 0) {
         // Pieces end at the next 512-byte boundary (and at the ring end).
         u32 piece = kPieceAlign - pos % kPieceAlign;
         if (piece > count) piece = count;
         if (piece > m_p.ringSize - pos) piece = m_p.ringSize - pos;
-        ok = std::fwrite(data, 1, piece, f) == piece;
+        ok = f.Write(data, 1, piece);
         data += piece;
         count -= piece;
         pos += piece;
         if (ok && pos >= m_p.ringSize) {
             pos = 0;
-            ok = std::fseek(f, 0, SEEK_SET) == 0;
+            ok = f.Seek(0, SEEK_SET);
         }
     }
-    ok = (std::fclose(f) == 0) && ok;
+    ok = f.Close() && ok;
     TShell::Sync();
     return ok;
 }
 
 bool TLogBase::ReadLog(u32 position, u32 count, u8* data) {
     if (count == 0 || u64(position) + count > m_p.ringSize) return false;
-    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb");
-    if (f == nullptr) return false;
-    bool ok = std::fseek(f, long(position), SEEK_SET) == 0 && std::fread(data, 1, count, f) == count;
-    std::fclose(f);
+    FileHandler f;
+    if (!f.Open(m_path, "rb")) return false;
+    bool ok = f.Seek(position, SEEK_SET) && f.Read(data, 1, count);
+    f.Close();
     return ok;
 }
 
@@ -195,11 +193,10 @@ bool TLogBase::ReadRing(u32 position, u32 count, u8* data) {
 
 bool TLogBase::EraseBlock(u32 position) {
     std::vector<u8> ff(kBlockSize, 0xFF);
-    FILE* f = std::fopen(TBoard::Path(m_path).c_str(), "rb+");
-    if (f == nullptr) return false;
-    bool ok = std::fseek(f, long(position % m_p.ringSize), SEEK_SET) == 0 &&
-              std::fwrite(ff.data(), 1, kBlockSize, f) == kBlockSize;
-    ok = (std::fclose(f) == 0) && ok;
+    FileHandler f;
+    if (!f.Open(m_path, "rb+")) return false;
+    bool ok = f.Seek(position % m_p.ringSize, SEEK_SET) && f.Write(ff.data(), 1, kBlockSize);
+    ok = f.Close() && ok;
     TShell::Sync();
     return ok;
 }
@@ -460,8 +457,8 @@ bool TLogBase::StartupLocked() {
     std::vector<u8> block(kBlockSize);
     if (!SramRead(m_infoStart, block.data(), kBlockSize)) return false;
     bool found = TakeNewestSlot(block);
-    struct stat st;
-    bool exists = ::stat(TBoard::Path(m_path).c_str(), &st) == 0;
+    FileHandler file;
+    bool exists = file.Exists(m_path);
     if (!found || !exists || m_info.erasePending || isFirstTimeG) {
         if (!EraseLocked()) return Fail(__LINE__);
     }
@@ -493,14 +490,13 @@ void TLogBase::FileStartup() {
 bool TLogBase::EraseLocked() {
     // The whole ring back to 0xFF in one buffer.
     {
-        std::string path = TBoard::Path(m_path);
-        FILE* f = std::fopen(path.c_str(), "rb+");
-        if (f == nullptr) f = std::fopen(path.c_str(), "wb");
-        if (f == nullptr) return Fail(__LINE__);
+        FileHandler f;
+        bool ok = f.Exists(m_path) ? f.Open(m_path, "rb+") : f.Open(m_path, "wb");
+        if (!ok) return Fail(__LINE__);
         std::vector<u8> ff(m_p.ringSize, 0xFF);
-        std::rewind(f);
-        bool ok = std::fwrite(ff.data(), 1, ff.size(), f) == ff.size();
-        ok = (std::fclose(f) == 0) && ok;
+        f.Rewind();
+        ok = f.Write(ff.data(), 1, m_p.ringSize);
+        ok = f.Close() && ok;
         TShell::Sync();
         if (!ok) return Fail(__LINE__);
     }
