@@ -6,6 +6,7 @@
 #include "TConfigLinks.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
+#include "TEventMgr.h"
 #include "TEvt.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
@@ -111,18 +112,23 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
                                  [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
     TConfigLinks::WireEventLog(
         [](u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); });
+    TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
     TFileSystem::Reset();
     TShell::Sync();
     TFileSystem::Update();
     TShell::Sync();
     // 11-12. Language tables and name tables.
     lngMgrG.Init();
+    TEventMgr::Sources().englishText = [](u16 id) {
+        return lngMgrG.GetUTF8String(static_cast<ELngMess>(id), 0);
+    };
     TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
     // 18. "Power On" in the event log.
+    eLogG.AddEvent(TEventMgr::EVT_POWER_ON, 1);
     return Q_TRAN(&TSystemFsm::RunState);
 }
 

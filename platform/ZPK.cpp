@@ -11,6 +11,8 @@
 #include "Global.h"
 #include "ProcessFlags.h"
 #include "TBoard.h"
+#include "TEventLog.h"
+#include "TEventMgr.h"
 #include "TEvt.h"
 #include "TShell.h"
 #include "ZpkSignals.h"
@@ -99,6 +101,8 @@ void Q_onAssert(char const* module, int line) {
         }
         assertFlNameG[i] = '\0';
         WriteDecimal(assertFlLineG, sizeof(assertFlLineG), line);
+        // Without the log's lock: the failing code may hold it.
+        eLogG.AddEvent(TEventMgr::EVT_ASSERTION_FAILED, 0);
         // The failing code may hold the LCD lock: draw without it.
         lcdG.ClearScreen(1);
         lcdG.InfoMsg(27, 150, assertFlNameG);
