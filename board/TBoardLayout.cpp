@@ -42,6 +42,14 @@ bool TBoardLayout::Create(const std::string& root) {
                              "/dev/spidev1.1", "/dev/spidev1.2"}) {
         File(root, node, "");
     }
+    // Modbus-slave ports with nothing attached: a terminal that nobody talks
+    // to. The board tool links them to its terminal pairs when it powers
+    // the board.
+    for (const char* port : {"/dev/ttyLP2", "/dev/ttyGS0"}) {
+        if (fs::exists(root + port)) continue;
+        fs::remove(root + port, ec);
+        fs::create_symlink("/dev/ptmx", root + port, ec);
+    }
     for (const char* f : {"/sys/class/gpio/export", "/sys/class/gpio/unexport", "/sys/class/pwm/pwmchip0/export",
                           "/sys/class/pwm/pwmchip0/unexport", "/sys/class/pwm/pwmchip8/export",
                           "/sys/class/pwm/pwmchip8/unexport"}) {

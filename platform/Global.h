@@ -6,9 +6,11 @@
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
 #include "TSensorPwrDriver.h"
+#include "TSerialFsm.h"
 #include "TSystemFsm.h"
 #include "TTimer.h"
 #include "TUSBDriver.h"
+#include "TUSBFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
@@ -31,8 +33,8 @@ extern TPlaceholderFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
 extern TPlaceholderFsm alarmFsmG;
 extern TPlaceholderFsm rainFsmG;
-extern TPlaceholderFsm usbFsmG;
-extern TPlaceholderFsm serialFsmG;
+extern TUSBFsm usbFsmG;
+extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;
 extern TPlaceholderFsm sampleFsmG;
 extern TPlaceholderFsm dataLogFsmG;

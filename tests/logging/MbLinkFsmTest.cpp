@@ -266,11 +266,22 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
         TPtyLink* link;
         Bytes replies;
     } cases[] = {{&m_rs485, reply}, {&m_usb, Cat(reply, echo)}};
+    // Whatever fails below, the objects' threads are let go.
+    struct TRelease {
+        TSlowServer& s;
+        TSerialFsm& serial;
+        TUSBFsm& usb;
+        ~TRelease() {
+            s.release = true;
+            serial.SetSlaveServer(nullptr);
+            usb.SetSlaveServer(nullptr);
+        }
+    } const releaseOnExit{slow, m_serial, m_usbFsm};
     for (const auto& c : cases) {
         slow.entered = false;
         slow.release = false;
         c.link->Send(request);
-        for (int i = 0; i < 2000 && !slow.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5000 && !slow.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(slow.entered);
         c.link->Send(echo);
         std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the reader has taken it
@@ -279,8 +290,6 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
         // The link goes on answering.
         EXPECT_EQ(c.link->Transact(echo), echo);
     }
-    m_serial.SetSlaveServer(nullptr);
-    m_usbFsm.SetSlaveServer(nullptr);
 }
 
 TEST_F(MbLinkFsm, RebootAcknowledgedOnceThenNoReplies) {

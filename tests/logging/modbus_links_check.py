@@ -1,0 +1,153 @@
+#!/usr/bin/python3
+"""A Modbus master on the peer ends of the RS-485 slave port and of the USB
+device link of a powered board: slave identification and diagnostics echo
+through the master library, exception replies and dropped frames as raw
+frames.
+
+usage: modbus_links_check.py ZPK_BOARD ZPK [ROOT]
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import serial
+from pymodbus.client import ModbusSerialClient
+from pymodbus.diag_message import ReturnQueryDataRequest
+from pymodbus.other_message import ReportSlaveIdRequest
+
+ADDRESS = 2  # the general settings' default
+PORTS = (("RS-485", "ttyLP2.peer"), ("USB", "ttyGS0.peer"))
+failures = []
+passes = []
+
+
+def crc16(data):
+    crc = 0xFFFF
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return bytes([crc & 0xFF, crc >> 8])
+
+
+def frame(*body):
+    b = bytes(body)
+    return b + crc16(b)
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    (passes if ok else failures).append(what)
+
+
+def transact(port, request, quiet=0.6):
+    """Writes one request in one write; returns what came back until the
+    line stayed quiet."""
+    port.reset_input_buffer()
+    port.write(request)
+    port.flush()
+    reply = b""
+    deadline = time.monotonic() + 3.0
+    last = time.monotonic()
+    while time.monotonic() < deadline:
+        chunk = port.read(512)
+        if chunk:
+            reply += chunk
+            last = time.monotonic()
+        elif reply and time.monotonic() - last > 0.15:
+            break
+        elif not reply and time.monotonic() - last > quiet:
+            break
+    return reply
+
+
+def exception_frame(address, code, ex, detail=b""):
+    body = bytes([address, code | 0x80, ex]) + detail.ljust(6, b"\0")
+    return body + crc16(body)
+
+
+def wait_ready(path, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if os.path.exists(path):
+            try:
+                with serial.Serial(path, 115200, timeout=0.1) as p:
+                    if transact(p, frame(ADDRESS, 8, 0, 0, 0x12, 0x34), quiet=0.5):
+                        return True
+            except (serial.SerialException, OSError):
+                pass
+        time.sleep(0.2)
+    return False
+
+
+def master_library_checks(name, path):
+    client = ModbusSerialClient(port=path, baudrate=115200, timeout=1.5, retries=1)
+    check(name + ": master connects", client.connect())
+    rr = client.execute(ReportSlaveIdRequest(unit=ADDRESS))
+    ident = getattr(rr, "identifier", None)
+    check(name + ": report slave id", ident is not None and bytes(ident[:9]) == bytes([213, 255, 1, 0, 0, 134, 0, 130, 2]),
+          repr(rr) + " " + repr(ident))
+    rr = client.execute(ReturnQueryDataRequest(message=0xA55A, unit=ADDRESS))
+    check(name + ": diagnostics echo",
+          getattr(rr, "sub_function_code", None) == 0 and tuple(getattr(rr, "message", ())) == (0xA55A,),
+          repr(getattr(rr, "message", rr)))
+    client.close()
+
+
+def raw_checks(name, path):
+    with serial.Serial(path, 115200, timeout=0.05) as p:
+        cases = [
+            ("slave id frame", frame(ADDRESS, 17), None),
+            ("unknown function code", frame(ADDRESS, 4, 0, 0, 0, 1), exception_frame(ADDRESS, 4, 1)),
+            ("register read not served", frame(ADDRESS, 3, 0, 3, 0, 2), exception_frame(ADDRESS, 3, 8, bytes([0, 3, 0, 2]))),
+            ("reserved register write not served", frame(ADDRESS, 6, 0x27, 0x0D, 0, 5),
+             exception_frame(ADDRESS, 6, 8, bytes([0x27, 0x0D, 0, 1]))),
+            ("file read not served", frame(ADDRESS, 20, 7, 6, 0, 2, 0, 0, 0, 1), exception_frame(ADDRESS, 20, 9)),
+            ("file write not served", frame(ADDRESS, 106, 0, 25, 0, 0, 0, 0, 0, 1, 0), exception_frame(ADDRESS, 106, 9)),
+            ("length exception", frame(ADDRESS, 17, 0), exception_frame(ADDRESS, 17, 4, bytes([0, 3]))),
+            ("bad CRC dropped", frame(ADDRESS, 8, 0, 0, 1, 2)[:-1] + b"\x00", b""),
+            ("other address dropped", frame(ADDRESS + 3, 8, 0, 0, 1, 2), b""),
+            ("address 0 answered", frame(0, 8, 0, 0, 1, 2), frame(0, 8, 0, 0, 1, 2)),
+        ]
+        for what, request, expected in cases:
+            reply = transact(p, request)
+            if expected is None:
+                ok = len(reply) == 17 and reply[:4] == bytes([ADDRESS, 17, 12, 213]) and crc16(reply[:-2]) == reply[-2:]
+            else:
+                ok = reply == expected
+            check(name + ": " + what, ok, "got " + reply.hex(" "))
+
+
+def main():
+    board, program = sys.argv[1], sys.argv[2]
+    root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-mb-")
+    env = dict(os.environ, ZPK_PROGRAM=program)
+    log = open(os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".out"), "w")
+    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
+    try:
+        for name, peer in PORTS:
+            path = os.path.join(root, "board", peer)
+            if not wait_ready(path):
+                check(name + ": link answers", False, "no answer on " + path)
+                continue
+            master_library_checks(name, path)
+            raw_checks(name, path)
+    finally:
+        run.send_signal(signal.SIGTERM)
+        try:
+            run.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            run.kill()
+        log.close()
+        if len(sys.argv) <= 3:
+            shutil.rmtree(root, ignore_errors=True)
+    print("modbus links: %d checks passed, %d failed" % (len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
