@@ -8,6 +8,11 @@
 #include "TEventLog.h"
 #include "TEventMgr.h"
 #include "TEvt.h"
+#include "TStatusField.h"
+#include "TPwrMgmtDriver.h"
+#include "TPgmFile.h"
+#include "TMfgSettings.h"
+#include "TDriverLinks.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
@@ -20,6 +25,7 @@
 #include "TTimeDateLinks.h"
 #include "ZpkSignals.h"
 
+TLedDriver TSystemFsm::m_led;
 std::mutex TSystemFsm::m_rebootLock;
 u32 TSystemFsm::m_rebootFlag = 0;
 
@@ -31,6 +37,12 @@ constexpr u32 kRebootPollTicks = 10;
 constexpr u16 kTicksPerSecond = 10;
 constexpr u16 kFileSysUpdateSecs = 10;
 constexpr s32 kFirstStartOffsetSecs = -25200;
+constexpr u16 kSupplyCheckSecs = 10;
+constexpr u16 kLedFlashSecs = 3;
+constexpr u8 kLogChannels = 16;
+constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
+constexpr u8 kLastSensorSource = 4;
+constexpr u8 kIoModuleSource = 5;
 }  // namespace
 
 TSystemFsm::TSystemFsm()
@@ -41,6 +53,8 @@ TSystemFsm::TSystemFsm()
       m_rebootAcknowledged(false),
       m_oneSecActivityCounter(kTicksPerSecond),
       m_fileSysUpdate(0),
+      m_pwrReader(0),
+      m_ledPacer(0),
       m_lastMinute(0) {}
 
 void TSystemFsm::IncrementRebootCounter() {
@@ -124,6 +138,18 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     };
     TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
+    TDriverLinks::WireEventLog(
+        [](u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); });
+    TDriverLinks::WireMfgSettings([] { return mfgSettingsG.GetDCPwrSply15vCnts(); },
+                                  [] { return mfgSettingsG.GetDCPwrSply8vCnts(); });
+    TConfigLinks::WireSupplyVoltage([] { return pwrMgmtG.GetPwrSupplyVoltage(); });
+    if (!pwrMgmtG.Init()) {
+        return Q_TRAN(&TSystemFsm::RunState);  // it has raised its assertion
+    }
+    if (!m_led.Init()) {
+        Q_onAssert("'TSystemFsm'", __LINE__);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
@@ -161,15 +187,69 @@ void TSystemFsm::OnTick() {
     if (TBoardHooks::TakeRebootRequest()) {
         TEvt::Publish(REBOOT_SIG, 0);
     }
-    if (--m_oneSecActivityCounter == 0) {
-        HandleRTC();
-        ++m_fileSysUpdate;
-        if (m_fileSysUpdate % kFileSysUpdateSecs == 0) {
-            TEvt::Publish(FILESYS_UPDATE_SIG);
+    // A lit LED goes out one tick after it was lit.
+    for (u32 fn = TLedDriver::LED_ALL_WELL; fn <= TLedDriver::LED_BACKUP_BATT_LOW; ++fn) {
+        const auto f = static_cast<TLedDriver::LedFnT>(fn);
+        if (m_led.IsOn(f)) {
+            if (!m_led.Off(f)) {
+                Q_onAssert("'TSystemFsm'", __LINE__);
+            }
+            break;
         }
+    }
+    if (--m_oneSecActivityCounter == 0) {
+        OnSecond();
         m_oneSecActivityCounter = kTicksPerSecond;
     }
     m_tickEvt.armX(kTickTicks, 0);
+}
+
+void TSystemFsm::OnSecond() {
+    HandleRTC();
+    if (++m_pwrReader % kSupplyCheckSecs == 0) {
+        pwrMgmtG.MonitorPwrSupply();
+    }
+    if (++m_ledPacer % kLedFlashSecs == 0) {
+        TLedDriver::LedFnT fn;
+        if (pwrMgmtG.GetBkupBattStatus() != 0) {
+            fn = TLedDriver::LED_BACKUP_BATT_LOW;
+        } else if (TConfigLinks::AlarmStatus() != 0) {
+            fn = TLedDriver::LED_ALARM;
+        } else if (CkPgm()) {
+            fn = TLedDriver::LED_ALL_WELL;
+        } else {
+            fn = TLedDriver::LED_PGM_MISMATCH;
+        }
+        if (!m_led.On(fn)) {
+            Q_onAssert("'TSystemFsm'", __LINE__);
+        }
+    }
+    if (++m_fileSysUpdate % kFileSysUpdateSecs == 0) {
+        TEvt::Publish(FILESYS_UPDATE_SIG);
+    }
+}
+
+bool TSystemFsm::CkPgm() {
+    bool ok = true;
+    const TPgmSettings* pgm = TPgmFile::GetPgm();
+    for (u8 c = 0; ok && pgm != nullptr && c < kLogChannels; ++c) {
+        TPgmSettings::LogChanStruct chan{};
+        if (!pgm->GetLogChanSetupInfo(c, chan)) {
+            break;
+        }
+        if (chan.source >= kFirstSensorSource && chan.source <= kLastSensorSource) {
+            ok = chan.sensorType == TConfigLinks::SensorType(static_cast<u8>(chan.source - 1));
+        } else if (chan.source == kIoModuleSource) {
+            ok = genSettingsG.GetRT54KEnFlgStat() != 0 &&
+                 (TStatusField::ReadStatusField() & TStatusField::STATUS_IO_MODULE_CONNECTED) != 0;
+        }
+    }
+    if (ok) {
+        TStatusField::ClearStatusFieldBit(TStatusField::STATUS_PGM_SENSOR_MISMATCH);
+    } else {
+        TStatusField::SetStatusFieldBit(TStatusField::STATUS_PGM_SENSOR_MISMATCH);
+    }
+    return ok;
 }
 
 QP::QState TSystemFsm::RunState(TSystemFsm* const me, QP::QEvt const* const e) {
@@ -181,6 +261,12 @@ QP::QState TSystemFsm::RunState(TSystemFsm* const me, QP::QEvt const* const e) {
             return Q_HANDLED();
         case TICK_SIG:
             me->OnTick();
+            return Q_HANDLED();
+        case GEN_SETTINGS_CHANGED_SIG:
+            // The SRAM copy of the user time offset follows the settings.
+            if (TTimeDate::GetSramOffsetTime() != genSettingsG.GetTimeOffsetSecs()) {
+                TTimeDate::SetSramOffsetTime(genSettingsG.GetTimeOffsetSecs());
+            }
             return Q_HANDLED();
         case REBOOT_SIG:
             // A repeated request restarts the wait but is not a second

@@ -1,6 +1,7 @@
 #pragma once
 #include <mutex>
 
+#include "TLedDriver.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -17,6 +18,9 @@ public:
     static void IncrementRebootCounter();
     static u32 RebootCount();
     void HandleRTC();
+    // Whether the program's logged channels match the connected equipment;
+    // also sets or clears the status word's mismatch flag.
+    static bool CkPgm();
     // All 16 pins of both SPI port expanders become outputs at their start levels.
     static bool CfgUnusedExtPortPins();
 
@@ -26,6 +30,7 @@ public:
 private:
     void KickWatchdogs();
     void OnTick();
+    void OnSecond();
 
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_watchdogEvt;
@@ -34,7 +39,11 @@ private:
 
     u16 m_oneSecActivityCounter;
     u16 m_fileSysUpdate;
+    u16 m_pwrReader;
+    u16 m_ledPacer;
     u8 m_lastMinute;
+
+    static TLedDriver m_led;
 
     static std::mutex m_rebootLock;
     static u32 m_rebootFlag;

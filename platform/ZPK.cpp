@@ -105,8 +105,8 @@ void Q_onAssert(char const* module, int line) {
         eLogG.AddEvent(TEventMgr::EVT_ASSERTION_FAILED, 0);
         // The failing code may hold the LCD lock: draw without it.
         lcdG.ClearScreen(1);
-        lcdG.InfoMsg(27, 150, assertFlNameG);
-        lcdG.InfoMsg(110, 165, assertFlLineG);
+        lcdG.InfoMsg(27, 150, assertFlNameG, 1);
+        lcdG.InfoMsg(110, 165, assertFlLineG, 1);
         WriteErr("zpk: assertion failed in ");
         WriteErr(assertFlNameG);
         WriteErr(" at line ");

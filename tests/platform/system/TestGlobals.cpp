@@ -1,6 +1,24 @@
 // The globals the system and idle objects reach, for tests that run those
 // objects without the program's table of global instances.
+#include <stdlib.h>
+
+#include <string>
+
 #include "Global.h"
+#include "TBoardLayout.h"
+
+namespace {
+// Some constructors claim GPIO lines, so a board root must exist before them
+// (initialisation follows the order of definition within this file).
+const bool boardRootForGlobals = [] {
+    static char dir[] = "/tmp/zpk-globals-XXXXXX";
+    if (mkdtemp(dir) != nullptr) {
+        TBoardLayout::Create(dir);
+        setenv("ZPK_BOARD_ROOT", dir, 1);
+    }
+    return true;
+}();
+}  // namespace
 
 TTimer timerG;
 TLcdDriver lcdG;
@@ -14,6 +32,8 @@ WdgExtDriver wdgExtG;
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
+#include "TI2CDriver.h"
+TI2CDriver i2cG[I2C_BUS_COUNT] = {TI2CDriver(I2C_BUS_0), TI2CDriver(I2C_BUS_1), TI2CDriver(I2C_BUS_2)};
 TSpiDriver spiG[TSpiDriver::SPI_BUS_COUNT] = {TSpiDriver(TSpiDriver::SPI_BUS_0), TSpiDriver(TSpiDriver::SPI_BUS_1)};
 TSramDriver sramG(TSpiDriver::SPI_BUS_0, TSpiDriver::SPI_CS_2);
 TSpiPortExpander spiPExpdr[2] = {TSpiPortExpander(TSpiDriver::SPI_CS_1, 2), TSpiPortExpander(TSpiDriver::SPI_CS_2, 3)};
@@ -30,3 +50,6 @@ TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
 TPgmFile pFileG;
 TEventLog eLogG(sramG);
+
+// Power management claims the backup-battery line at construction.
+TPwrMgmtDriver pwrMgmtG;
