@@ -56,6 +56,8 @@ QP::QState TSerialFsm::InitState(TSerialFsm* const me, QP::QEvt const* const) {
     if (me->m_port == nullptr) {
         Q_onAssert(kModule, __LINE__);
         me->Shutdown();
+        // Without a port the object still takes part in an orderly reboot.
+        me->subscribe(REBOOT_SIG);
         return Q_TRAN(&TSerialFsm::RunState);
     }
     me->m_mbSlave->SetServer(me->m_server);
@@ -63,6 +65,7 @@ QP::QState TSerialFsm::InitState(TSerialFsm* const me, QP::QEvt const* const) {
     if (!me->m_port->PortInit(genSettingsG.GetRS485Parity(), genSettingsG.GetRS485Baud(), me->m_buffer, true)) {
         // The driver has raised the assertion.
         me->Shutdown();
+        me->subscribe(REBOOT_SIG);
         return Q_TRAN(&TSerialFsm::RunState);
     }
     TStatusField::SetStatusFieldBit(TStatusField::STATUS_SLAVE_PORT_OPEN);
