@@ -1,0 +1,61 @@
+// The program powered by the board tool, rebooted the way a remote command
+// reboots it: the event log it finds after the restart holds the events of
+// the first run and a new "Power On".
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "TLogTestBoard.h"
+#include "TProgramRun.h"
+
+namespace {
+
+int RunningPid(const std::string& root) {
+    std::ifstream in(root + "/board/zpk.pid");
+    int pid = 0;
+    in >> pid;
+    if (pid <= 0) return 0;
+    const auto names = TProgramRun::ThreadNames(pid);
+    // Up once the last object is on its thread.
+    return std::find(names.begin(), names.end(), "Idle") != names.end() ? pid : 0;
+}
+
+int WaitForRunning(const std::string& root, int other) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        const int pid = RunningPid(root);
+        if (pid != 0 && pid != other) return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
+    const std::string root = m_board.Root();
+    {
+        TProgramRun tool(ZPK_BOARD_BIN, {"run", root}, root);
+        const int first = WaitForRunning(root, 0);
+        ASSERT_NE(first, 0) << tool.Output();
+        TProgramRun ask(ZPK_BOARD_BIN, {"reboot", root}, root + "-reboot");
+        ASSERT_TRUE(ask.Wait(5000));
+        ASSERT_NE(WaitForRunning(root, first), 0) << tool.Output();
+        tool.Signal(SIGINT);
+        ASSERT_TRUE(tool.Wait(30000));
+    }
+    TAssertRecorder::Clear();
+    auto log = StartEventLog();
+    std::vector<u8> buf(1100 * TEventMgr::kRecordSize);
+    const u16 got = log->ReadRecords(TEventMgr::EVT_ALL, buf.data(), u32(buf.size()));
+    u32 powerOn = 0;
+    for (u16 r = 0; r < got; ++r) {
+        if ((DecodeEvent(&buf[r * TEventMgr::kRecordSize]).id & 0x7FFF) == TEventMgr::EVT_POWER_ON) ++powerOn;
+    }
+    EXPECT_EQ(powerOn, 2u);
+    EXPECT_EQ(log->GetEvtOccurance(TEventMgr::EVT_POWER_ON), 2u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
