@@ -126,7 +126,9 @@ def main():
     board, program = sys.argv[1], sys.argv[2]
     root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-mb-")
     env = dict(os.environ, ZPK_PROGRAM=program)
-    log = open(os.path.join(tempfile.gettempdir(), os.path.basename(root) + ".out"), "w")
+    os.makedirs(root, exist_ok=True)
+    log_path = os.path.join(root, "zpk-board.out")
+    log = open(log_path, "w")
     run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
     try:
         for name, peer in PORTS:
@@ -143,6 +145,9 @@ def main():
         except subprocess.TimeoutExpired:
             run.kill()
         log.close()
+        if failures:
+            with open(log_path) as f:
+                print("board output:\n" + "".join(f.readlines()[-30:]))
         if len(sys.argv) <= 3:
             shutil.rmtree(root, ignore_errors=True)
     print("modbus links: %d checks passed, %d failed" % (len(passes), len(failures)))
