@@ -102,6 +102,7 @@ def raw_checks(name, path):
     with serial.Serial(path, 115200, timeout=0.05) as p:
         cases = [
             ("slave id frame", frame(ADDRESS, 17), None),
+            ("instrument descriptor frame", frame(ADDRESS, 100), None),
             ("unknown function code", frame(ADDRESS, 4, 0, 0, 0, 1), exception_frame(ADDRESS, 4, 1)),
             ("register read not served", frame(ADDRESS, 3, 0, 3, 0, 2), exception_frame(ADDRESS, 3, 8, bytes([0, 3, 0, 2]))),
             ("reserved register write not served", frame(ADDRESS, 6, 0x27, 0x0D, 0, 5),
@@ -115,8 +116,12 @@ def raw_checks(name, path):
         ]
         for what, request, expected in cases:
             reply = transact(p, request)
-            if expected is None:
+            if expected is None and request[1] == 17:
                 ok = len(reply) == 17 and reply[:4] == bytes([ADDRESS, 17, 12, 213]) and crc16(reply[:-2]) == reply[-2:]
+            elif expected is None:
+                # '{', 3, 0, instrument id 134, firmware version 130, and the address at 2 + 37.
+                ok = (len(reply) == 128 and reply[:9] == bytes([ADDRESS, 100, 0x7B, 3, 0, 134, 0, 130, 0])
+                      and reply[39] == ADDRESS and crc16(reply[:-2]) == reply[-2:])
             else:
                 ok = reply == expected
             check(name + ": " + what, ok, "got " + reply.hex(" "))
