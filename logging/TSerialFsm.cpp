@@ -5,7 +5,6 @@
 
 #include "QAssert.h"
 #include "TDriverLinks.h"
-#include "TEvt.h"
 #include "TGenSettings.h"
 #include "TStatusField.h"
 #include "TSystemFsm.h"
