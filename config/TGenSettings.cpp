@@ -489,7 +489,7 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
     // Never past the image: the pad byte of the last word is dropped.
     const u32 at = wordOffset * 2;
     u32 length = static_cast<u32>(wordCount) * 2;
-    if (at + length > kImageSize) length = kImageSize - at;
+    if (at + length > kImageSize) length = at < kImageSize ? kImageSize - at : 0;
     std::memcpy(m_inbound + at, src, length);
     if (!last) return true;
 

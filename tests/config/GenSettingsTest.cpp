@@ -249,6 +249,9 @@ TEST_F(GenSettings, TransferRefusesBadImages) {
     Bytes img = good;
     EXPECT_FALSE(m_gen.WriteFile(SLAVE_PORT_USB, 0, 13, img.data()));   // first packet too short
     EXPECT_FALSE(m_gen.WriteFile(SLAVE_PORT_USB, 200, 14, img.data()));  // beyond 213 words
+    // An empty packet at the end copies nothing; the refused image stays refused.
+    EXPECT_FALSE(m_gen.WriteFile(SLAVE_PORT_USB, 213, 0, img.data()));
+    EXPECT_EQ(2, m_gen.GetModbusAddr());
     EXPECT_FALSE(m_gen.OpenFileForWrite(SLAVE_PORT_USB, 212));
     EXPECT_TRUE(m_gen.OpenFileForWrite(SLAVE_PORT_USB, 213));
     EXPECT_EQ(213u, m_gen.GetFileSize(SLAVE_PORT_USB));
