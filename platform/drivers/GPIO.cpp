@@ -118,7 +118,13 @@ std::string GPIO::read(const std::string& path, const char* name) {
 
 GPIO::DirT GPIO::getDir() {
     if (!valid()) return DIR_UNKNOWN;
-    m_dir = FirstWord(read(m_path, "direction")) == "in" ? DIR_IN : DIR_OUT;
+    // An unreadable direction is no direction: the callers refuse to go on.
+    std::string line;
+    if (!TSysfs::ReadLine(m_path + "direction", line)) {
+        Q_onAssert(kModule, __LINE__);
+        return DIR_UNKNOWN;
+    }
+    m_dir = FirstWord(line) == "in" ? DIR_IN : DIR_OUT;
     return m_dir;
 }
 
@@ -174,7 +180,9 @@ GPIO::EdgeT GPIO::getEdgeType() {
 bool GPIO::streamOpen() {
     if (!valid()) return false;
     const std::string file = TBoard::Path(m_path + "value");
-    if (getDir() == DIR_OUT) {
+    const DirT dir = getDir();
+    if (dir == DIR_UNKNOWN) return false;
+    if (dir == DIR_OUT) {
         if (m_outStream == nullptr) m_outStream = std::fopen(file.c_str(), "r+e");
         return m_outStream != nullptr;
     }

@@ -64,6 +64,13 @@ TEST_F(GpioTest, LevelsDirectionAndStreams) {
         EXPECT_EQ(v, out.getValue());
     }
     EXPECT_EQ("1\n", m_board.ReadFile("/sys/class/gpio/gpio47/value"));
+
+    // A line whose direction cannot be read is not written on a guess.
+    TAssertRecorder::Clear();
+    unlink(m_board.Path("/sys/class/gpio/gpio47/direction").c_str());
+    EXPECT_FALSE(out.streamWrite(GPIO::VALUE_LOW));
+    EXPECT_TRUE(TAssertRecorder::Has("'gpio'"));
+    EXPECT_EQ("1\n", m_board.ReadFile("/sys/class/gpio/gpio47/value"));
 }
 
 std::atomic<int> edgeCalls{0};
