@@ -118,10 +118,13 @@ u8 TFileSystem::OpenReadFile(FileNumT file, SlavePortT port) {
     for (const auto& f : m_files) {
         if (f.state == FILE_OPEN_WRITE && f.fileNum == file) return 0;
     }
-    TFileInterface* obj = Prepare(file, port);
-    if (obj == nullptr) return 0;
-    // Once an entry is free and no writer holds the file, the open succeeds.
-    (void)obj->OpenFileForRead(port);
+    // The firmware file has no read path: its open calls nothing.
+    if (file != FILE_APP_CODE) {
+        TFileInterface* obj = Prepare(file, port);
+        if (obj == nullptr) return 0;
+        // Once an entry is free and no writer holds the file, the open succeeds.
+        (void)obj->OpenFileForRead(port);
+    }
     return Fill(file, port, FILE_OPEN_READ, index);
 }
 

@@ -185,6 +185,13 @@ TEST_F(TransferFiles, UnknownNumbersAndHandlesChangeNothing) {
     EXPECT_FALSE(TFileSystem::WriteToFile(77, 0, 2, b));
     TFileSystem::CloseFile(77, SLAVE_PORT_RS485, 0);
     EXPECT_NE(0, TFileSystem::OpenReadFile(FILE_PGM, SLAVE_PORT_RS485));
+    // The firmware file has no read path: a handle of size 0 whose reads fail.
+    const u8 fw = TFileSystem::OpenReadFile(FILE_APP_CODE, SLAVE_PORT_USB);
+    EXPECT_NE(0, fw);
+    EXPECT_EQ(0u, TFileSystem::GetFileSize(fw));
+    EXPECT_FALSE(TFileSystem::ReadFromFile(fw, 0, 4, b));
+    TFileSystem::CloseFile(fw, SLAVE_PORT_USB, 0);
+    EXPECT_FALSE(IsOpen(fw));
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 
