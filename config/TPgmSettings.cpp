@@ -644,6 +644,12 @@ void TPgmSettings::RestoreBlock(PgmBlockT block, u32 idx) {
         PGM_ASSERT();
         return;
     }
+    // A bit byte of the block's own defaults as a whole byte: the bits that
+    // no setting names are cleared too.
+    for (u32 id = 0; id < FLD_COUNT; ++id) {
+        const FieldDef& d = kFields[id];
+        if (d.block == block && d.store == ST_BIT && d.aux != BIT_BY_INDEX) Wr8(FieldOffset(d, idx), 0);
+    }
     for (u32 id = 0; id < FLD_COUNT; ++id) {
         const FieldDef& d = kFields[id];
         if (d.block != block) continue;

@@ -116,6 +116,11 @@ TEST(PgmBlocks, Rt5100BitsAndDerivedGetters) {
     EXPECT_EQ(static_cast<s16>(Le16(s.PgmPtr() + kPr + 5)), -123);
     EXPECT_EQ(s.GetPirelSiteMultiplier(0), -1.23f);
     EXPECT_EQ(s.GetPirelThresholdingScale4(3), 9.0f);
+    // The restore gives the whole bit byte its default, the bits no setting
+    // names included.
+    s.Wr8(kPr + 51 + 4, 0xFF);
+    s.RestorePirel(1);
+    EXPECT_EQ(s.PgmPtr()[kPr + 51 + 4], 0x01);
 }
 
 TEST(PgmBlocks, Rt5200RejectionFilterAndDistances) {
