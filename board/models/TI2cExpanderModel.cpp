@@ -24,6 +24,7 @@ void TI2cExpanderModel::OnReset() {
     m_pointer = 0;
     m_inputs = 0;
     m_corrupt = 0;
+    m_writes.clear();
 }
 
 uint8_t TI2cExpanderModel::ReadByte(uint8_t reg) const {
@@ -39,6 +40,7 @@ uint8_t TI2cExpanderModel::ReadByte(uint8_t reg) const {
 
 bool TI2cExpanderModel::OnWrite(const uint8_t* data, size_t n) {
     if (n == 0) return false;
+    m_writes.emplace_back(data, data + n);
     m_pointer = data[0];
     const bool corrupt = n > 1 && m_corrupt > 0;
     if (corrupt) --m_corrupt;
@@ -59,6 +61,11 @@ bool TI2cExpanderModel::OnRead(uint8_t* data, size_t n) {
 uint16_t TI2cExpanderModel::Register16(uint8_t reg) {
     std::lock_guard<std::mutex> g(m_mutex);
     return static_cast<uint16_t>(ReadByte(reg) | (ReadByte(static_cast<uint8_t>(reg + 1)) << 8));
+}
+
+std::vector<std::vector<uint8_t>> TI2cExpanderModel::Writes() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_writes;
 }
 
 void TI2cExpanderModel::SetInputs(uint16_t levels) {

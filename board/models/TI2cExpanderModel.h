@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "TI2cChipModel.h"
 
@@ -15,6 +16,8 @@ public:
     void SetInputs(uint16_t levels);
     void CorruptNextWrites(unsigned count);
     bool PinLevel(unsigned pin);
+    // Every write transfer since the last reset, as sent.
+    std::vector<std::vector<uint8_t>> Writes();
 
 protected:
     bool OnWrite(const uint8_t* data, size_t n) override;
@@ -30,4 +33,5 @@ private:
     uint8_t m_pointer = 0;
     uint16_t m_inputs = 0;
     unsigned m_corrupt = 0;
+    std::vector<std::vector<uint8_t>> m_writes;
 };

@@ -6,8 +6,6 @@
 namespace {
 constexpr int kTries = 2;
 
-u8 DataBytes(TExtGpioDriver::ExtGpioRegT reg) { return reg == TExtGpioDriver::REG_OUTPUT_CONFIG ? 1 : 2; }
-
 class TGuard {
 public:
     explicit TGuard(pthread_mutex_t& m) : m_m(m), m_ok(pthread_mutex_lock(&m) == 0) {}
@@ -33,7 +31,7 @@ TExtGpioDriver::TExtGpioDriver(I2CNameT bus, u8 address)
 
 bool TExtGpioDriver::WriteOnce(ExtGpioRegT reg, u16 value) {
     const u8 cmd[3] = {reg, static_cast<u8>(value & 0xFF), static_cast<u8>(value >> 8)};
-    return i2cG[m_bus].Write(m_address, cmd, 1u + DataBytes(reg));
+    return i2cG[m_bus].Write(m_address, cmd, sizeof(cmd));
 }
 
 bool TExtGpioDriver::WriteRegister(ExtGpioRegT reg, u16 value) {
@@ -46,14 +44,13 @@ bool TExtGpioDriver::WriteRegister(ExtGpioRegT reg, u16 value) {
 
 bool TExtGpioDriver::ReadRegister(ExtGpioRegT reg, u16& value) {
     const u8 pointer = reg;
-    const u8 n = DataBytes(reg);
     for (int round = 0; round < kTries; ++round) {
         bool addressed = false;
         for (int t = 0; t < kTries && !addressed; ++t) addressed = i2cG[m_bus].Write(m_address, &pointer, 1);
         if (!addressed) return false;
         u8 data[2] = {};
-        if (i2cG[m_bus].Read(m_address, data, n)) {
-            value = static_cast<u16>(data[0] | (n == 2 ? data[1] << 8 : 0));
+        if (i2cG[m_bus].Read(m_address, data, sizeof(data))) {
+            value = static_cast<u16>(data[0] | (data[1] << 8));
             return true;
         }
     }

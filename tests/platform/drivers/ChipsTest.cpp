@@ -190,6 +190,16 @@ TEST_F(ChipsTest, I2cExpander) {
     TExtGpioDriver exp(I2C_BUS_0, 0x75);
     TI2cExpanderModel& chip = TChipModels::I2cExpander(0);
     ASSERT_TRUE(exp.Init());
+    // Each register write is one 3-byte write (register, low, high), in this
+    // order; the one-byte register 0x4F too. The 1-byte writes point a read-back.
+    std::vector<std::vector<uint8_t>> writes;
+    for (const auto& w : chip.Writes()) {
+        if (w.size() != 1) writes.push_back(w);
+    }
+    const std::vector<std::vector<uint8_t>> initWrites = {
+        {0x4F, 0x00, 0x00}, {0x06, 0xFF, 0xFF}, {0x02, 0xFF, 0xFF}, {0x04, 0x00, 0x00}, {0x40, 0xFF, 0xFF},
+        {0x42, 0xFF, 0xFF}, {0x44, 0xFF, 0xFF}, {0x46, 0x00, 0x00}, {0x48, 0xFF, 0xFF}, {0x4A, 0xFF, 0xFF}};
+    EXPECT_EQ(initWrites, writes);
     EXPECT_EQ(0xFFFF, chip.Register16(0x44));
     EXPECT_EQ(0x0000, chip.Register16(0x46));
 
