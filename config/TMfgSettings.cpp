@@ -35,6 +35,14 @@ constexpr u32 kLastByte = 51;
 
 u32 SramStart() { return sramG.GetBlkStartAddr(TSramDriver::SRAM_BLK_MFG_SETTINGS); }
 
+// A stored copy is judged by its two CRCs; only a received record must also
+// state the body length.
+bool CrcsMatch(const TMfgSettings::TMfgSettingsFile& rec) {
+    return TFileHeader::IsSealed(rec.bytes) &&
+           TFileHeader::StoredBodyCrc(rec.bytes) ==
+               TFileHeader::BodyCrc(rec.bytes + TFileHeader::kSize, TMfgSettings::kBodyLen);
+}
+
 }  // namespace
 
 TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() {
@@ -161,7 +169,7 @@ bool TMfgSettings::ReadandVerifyPrimaryFile(TMfgSettingsFile& rec) {
     if (!m_file.Exists(m_fileName) || !m_file.Open(m_fileName, "rb")) return false;
     m_file.Rewind();
     TMfgSettingsFile read;
-    const bool ok = m_file.Read(read.bytes, kRecordSize, 1) && VerifyFile(read);
+    const bool ok = m_file.Read(read.bytes, kRecordSize, 1) && CrcsMatch(read);
     if (!m_file.Close() || !ok) return false;
     rec = read;
     return true;
@@ -169,7 +177,7 @@ bool TMfgSettings::ReadandVerifyPrimaryFile(TMfgSettingsFile& rec) {
 
 bool TMfgSettings::ReadandVerifySecondaryFile(TMfgSettingsFile& rec) {
     TMfgSettingsFile read;
-    if (!sramG.Read(SramStart(), read.bytes, kRecordSize) || !VerifyFile(read)) return false;
+    if (!sramG.Read(SramStart(), read.bytes, kRecordSize) || !CrcsMatch(read)) return false;
     rec = read;
     return true;
 }

@@ -77,6 +77,10 @@ TEST_F(MfgSettings, StartupRepairsOneCopyFromTheOther) {
     Bytes damaged = custom;
     damaged[30] ^= 0x10;
     const Bytes empty(52, 0);
+    // At start-up a copy counts as valid by its two CRCs alone.
+    Bytes otherLength = defaults;
+    TLeBytes::PutU32(&otherLength[6], 39);
+    Reseal(otherLength);
     struct Case {
         const char* name;
         const Bytes* file;  // null: no file
@@ -87,6 +91,7 @@ TEST_F(MfgSettings, StartupRepairsOneCopyFromTheOther) {
         {"damaged file, valid SRAM", &damaged, &custom, &custom},
         {"no file, valid SRAM", nullptr, &custom, &custom},
         {"both valid", &custom, &defaults, &custom},
+        {"file of another body length", &otherLength, &defaults, &otherLength},
         {"both bad", &damaged, &empty, &defaults},
         {"fresh board", nullptr, &empty, &defaults},
     };
