@@ -261,6 +261,8 @@ u8 TMbSlave::FileRecord(bool write) {
     }
     const u8 byteCount = m_buffer[2];
     const u8 refType = m_buffer[3];
+    // The request data length is one byte: a record of more than 124 words
+    // carries 2n + 7 modulo 256.
     const u8 wantedCount = write ? static_cast<u8>(2 * n + 7) : kFileRecordReadByteCount;
     if (byteCount != wantedCount || refType != kFileRecordRefType) {
         m_detail[0] = byteCount;

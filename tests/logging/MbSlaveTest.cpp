@@ -229,6 +229,11 @@ TEST_F(MbSlaveFrames, EveryFunctionCodeAndException) {
         {"21 length", {1, 21, 11, 6, 0, 5, 0, 3, 0, 2, 9, 8, 7}, Ex(21, 4, {0, 13})},
         {"21 write failed", {1, 21, 9, 6, 0, 6, 0, 3, 0, 1, 9, 8}, Ex(21, 11, {0, 0, 0, 3, 0, 1})},
         {"21 beyond the size", {1, 21, 9, 6, 0, 5, 0x01, 0x2C, 0, 1, 9, 8}, Ex(21, 2, {0, 0, 0x01, 0x2C, 0, 1})},
+        // 125 words: the one-byte request data length holds 257 modulo 256.
+        {"21 long record", Cat({1, 21, 1, 6, 0, 5, 0, 0, 0, 125}, FileBytes(0, 250)),
+         Cat({1, 21, 1, 6, 0, 5, 0, 0, 0, 125}, FileBytes(0, 250))},
+        {"21 long record, wrong byte count", Cat({1, 21, 0, 6, 0, 5, 0, 0, 0, 125}, FileBytes(0, 250)),
+         Ex(21, 7, {0, 6})},
         // Byte-offset functions 65, 66, 105, 106; odd offsets and counts.
         {"65 read", {1, 65, 0, 5, 0, 0, 0, 3, 5}, Cat({1, 65, 5}, FileBytes(3, 5))},
         {"65 length", {1, 65, 0, 5, 0, 0, 0, 3}, Ex(65, 4, {0, 8})},
