@@ -52,7 +52,8 @@ GPIO::GPIO(PortT bank, u32 pin)
 }
 
 GPIO::GPIO(PortT bank, u32 pin, DirT dir, ValueT value) : GPIO(bank, pin) {
-    if (!valid()) return;
+    // A refused export leaves the line to its owner.
+    if (!valid() || !m_exported) return;
     setDir(dir);
     if (dir == DIR_OUT) {
         setValue(value);

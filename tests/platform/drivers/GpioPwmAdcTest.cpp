@@ -27,6 +27,10 @@ TEST_F(GpioTest, ExportCreatesLineAndDestructionRemovesIt) {
         { GPIO again(GPIO::BANK_3, 23); }
         EXPECT_TRUE(TAssertRecorder::Has("'gpio'"));
         EXPECT_TRUE(line.isLocked());
+        { GPIO again(GPIO::BANK_3, 23, GPIO::DIR_IN, GPIO::VALUE_LOW); }
+        EXPECT_EQ("out", m_board.ReadFile("/sys/class/gpio/gpio119/direction"));
+        EXPECT_EQ("1", m_board.ReadFile("/sys/class/gpio/gpio119/value"));
+        EXPECT_TRUE(line.isLocked());
     }
     EXPECT_FALSE(access(m_board.Path("/sys/class/gpio/gpio119").c_str(), F_OK) == 0);
 }
