@@ -81,7 +81,11 @@ rs485Slave::rs485Slave()
       m_oneMillion(1000000),
       m_charTimeUs(0),
       m_lineA(OutputHigh(GPIO::BANK_1, 15)),
-      m_lineB(OutputHigh(GPIO::BANK_1, 18)) {}
+      m_lineB(OutputHigh(GPIO::BANK_1, 18)),
+      m_cmdLock(),
+      m_cmds(),
+      m_cmdHead(0),
+      m_cmdCount(0) {}
 
 rs485Slave::~rs485Slave() {
     DeInitPort();
@@ -164,6 +168,8 @@ void rs485Slave::DeInitPort() {
     m_rxCount = 0;
     m_initialised = 0;
     m_transmitting = 0;
+    std::lock_guard<std::mutex> hold(m_cmdLock);
+    m_cmdCount = 0;
 }
 
 bool rs485Slave::CreateReadThread() {
@@ -239,11 +245,46 @@ void rs485Slave::SendFrame(u16 n) {
 
 void rs485Slave::SendSignalReadThread(bool reopen) {
     if (m_eventFd < 0) return;
-    const u64 cmd = reopen ? CMD_REOPEN : CMD_REAPPLY;
+    const u8 cmd = reopen ? CMD_REOPEN : CMD_REAPPLY;
+    {
+        std::lock_guard<std::mutex> hold(m_cmdLock);
+        if (m_cmdCount < kCommandSlots) {
+            m_cmds[(m_cmdHead + m_cmdCount) % kCommandSlots] = cmd;
+            ++m_cmdCount;
+        } else {
+            // Full: a reopen last applies the current settings as well, so
+            // the port still ends as every command posted would leave it.
+            m_cmds[(m_cmdHead + kCommandSlots - 1) % kCommandSlots] = CMD_REOPEN;
+        }
+    }
+    // Queued first: whenever the reader takes this wake-up, the command
+    // is there.
+    const u64 wake = 1;
     ssize_t w;
     do {
-        w = ::write(m_eventFd, &cmd, sizeof(cmd));
+        w = ::write(m_eventFd, &wake, sizeof(wake));
     } while (w < 0 && errno == EINTR);
+}
+
+bool rs485Slave::NextCommand(u8& cmd) {
+    std::lock_guard<std::mutex> hold(m_cmdLock);
+    if (m_cmdCount == 0) return false;
+    cmd = m_cmds[m_cmdHead];
+    m_cmdHead = static_cast<u8>((m_cmdHead + 1) % kCommandSlots);
+    --m_cmdCount;
+    return true;
+}
+
+void rs485Slave::RunCommand(u8 cmd) {
+    const u8 parity = TDriverLinks::GetRS485Parity();
+    const u32 baud = TDriverLinks::GetRS485Baud();
+    if (cmd == CMD_REAPPLY) {
+        PortInit(parity, baud, m_frame, false);
+    } else if (cmd == CMD_REOPEN) {
+        ::close(m_fd);
+        m_fd = -1;
+        PortInit(parity, baud, m_frame, true);
+    }
 }
 
 void rs485Slave::Purge() {
@@ -302,17 +343,11 @@ void rs485Slave::ReadLoop() {
         if (select(maxFd + 1, &set, nullptr, nullptr, nullptr) <= 0) continue;
 
         if (FD_ISSET(m_eventFd, &set)) {
-            u64 cmd = 0;
-            if (::read(m_eventFd, &cmd, sizeof(cmd)) != sizeof(cmd)) continue;
-            const u8 parity = TDriverLinks::GetRS485Parity();
-            const u32 baud = TDriverLinks::GetRS485Baud();
-            if (cmd == CMD_REAPPLY) {
-                PortInit(parity, baud, m_frame, false);
-            } else if (cmd == CMD_REOPEN) {
-                ::close(m_fd);
-                m_fd = -1;
-                PortInit(parity, baud, m_frame, true);
-            }
+            // Every command posted since the last wake-up, in order.
+            u64 wakeups = 0;
+            if (::read(m_eventFd, &wakeups, sizeof(wakeups)) != sizeof(wakeups)) continue;
+            u8 cmd = 0;
+            while (NextCommand(cmd)) RunCommand(cmd);
             continue;
         }
         if (!FD_ISSET(m_fd, &set)) continue;

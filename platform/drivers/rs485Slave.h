@@ -1,6 +1,8 @@
 #pragma once
 #include <sys/types.h>
 
+#include <mutex>
+
 #include "TReaderThread.h"
 #include "Types.h"
 
@@ -19,7 +21,7 @@ public:
     typedef u32 BaudT;
     enum RS485ModeT { RS485_IDLE = 0, RS485_TRANSMIT, RS485_RECEIVE };
     enum RS485ReadModeT { READ_FIRST_BYTE = 0, READ_INTER_CHAR_TIMEOUT = 1 };
-    enum CommandT : u64 { CMD_REOPEN = 1, CMD_REAPPLY = 2 };
+    enum CommandT : u8 { CMD_REOPEN = 1, CMD_REAPPLY = 2 };
 
     static constexpr const char* kPort = "/dev/ttyLP2";
     static constexpr u16 kFrameBufferSize = 4080;
@@ -55,6 +57,13 @@ private:
     ssize_t ReadPort(u8* to, size_t n);
     // Reads on until a 100 ms gap; false when the frame filled the buffer.
     bool CollectRest(u16& count);
+    // Takes the oldest command posted; false when none is left.
+    bool NextCommand(u8& cmd);
+    void RunCommand(u8 cmd);
+
+    // Commands wait here in the order posted; the event channel only wakes
+    // the reader, since its counter would add two commands into one value.
+    static constexpr u8 kCommandSlots = 8;
 
     int m_fd;
     int m_eventFd;
@@ -71,4 +80,8 @@ private:
     u32 m_charTimeUs;
     GPIO* m_lineA;
     GPIO* m_lineB;
+    std::mutex m_cmdLock;
+    u8 m_cmds[kCommandSlots];
+    u8 m_cmdHead;
+    u8 m_cmdCount;
 };

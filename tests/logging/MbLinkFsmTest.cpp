@@ -205,7 +205,7 @@ TEST_F(MbLinkFsm, AddressBaudAndParityTakeEffectOnTheNextRequest) {
     EXPECT_EQ(m_usb.Transact(echo), echo);
     EXPECT_TRUE(m_usb.Transact(WithCrc({2, 8, 0, 0, 1, 2})).empty());
 
-    // One change at a time: the reader takes one command per wake-up.
+    // One change at a time, each checked on the port.
     ASSERT_TRUE(genSettingsG.PutRS485Baud(9600));
     Settle();
     EXPECT_EQ(m_rs485.Transact(echo), echo);

@@ -176,6 +176,35 @@ TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
+// Commands posted while the reader is busy with a frame are all carried out
+// once it is back, in the order posted.
+TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
+    struct Case {
+        bool firstReopens;  // the first command: reopen (else re-apply)
+        u8 parity;          // set between the two commands
+        u32 baud;           // set before the first
+    } const cases[] = {{false, 0, 38400}, {true, 0, 9600}};
+    size_t frames = 0;
+    for (const Case& c : cases) {
+        m_peer.Send({0x01});  // the reader now waits for the rest of a frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        baud = c.baud;
+        m_port->SendSignalReadThread(c.firstReopens);
+        parity = c.parity;
+        m_port->SendSignalReadThread(false);
+        ASSERT_TRUE(m_probe.WaitFor(++frames, 400));
+        const u16 bits = c.parity != 0 ? 10 : 9;
+        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.baud || m_port->GetBitsPerChar() != bits); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(m_port->GetBaudRate(), c.baud) << c.baud;
+        EXPECT_EQ(m_port->GetBitsPerChar(), bits) << c.baud;
+    }
+    m_peer.Send(kRequest);
+    EXPECT_EQ(NextFrame(++frames), kRequest);
+    for (const auto& a : TAssertRecorder::All()) ADD_FAILURE() << a.module << " " << a.line;
+}
+
 TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
     const Bytes reply = {0x01, 0x03, 0x04, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00};
     for (const u8 debug : {0, 1}) {
