@@ -65,6 +65,20 @@ void Pause() {
     nanosleep(&t, nullptr);
 }
 
+// Applies t. A port that cannot keep the parity bits (a pseudo-terminal)
+// reports a repeat of the same settings as a failure, since nothing it
+// keeps changed: what it keeps is compared instead.
+bool SetLine(int fd, const struct termios& t) {
+    if (tcsetattr(fd, TCSANOW, &t) == 0) return true;
+    if (errno != EINVAL) return false;
+    struct termios now;
+    if (tcgetattr(fd, &now) != 0) return false;
+    const tcflag_t parityBits = PARENB | PARODD;
+    return (now.c_cflag & ~parityBits) == (t.c_cflag & ~parityBits) && now.c_iflag == t.c_iflag &&
+           now.c_cc[VMIN] == t.c_cc[VMIN] && now.c_cc[VTIME] == t.c_cc[VTIME] &&
+           cfgetispeed(&now) == cfgetispeed(&t) && cfgetospeed(&now) == cfgetospeed(&t);
+}
+
 }  // namespace
 
 rs485Slave::rs485Slave()
@@ -138,7 +152,7 @@ bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
         Q_onAssert(kModule, __LINE__);
         return false;
     }
-    if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
+    if (!SetLine(m_fd, t)) {
         Q_onAssert(kModule, __LINE__);
         return false;
     }

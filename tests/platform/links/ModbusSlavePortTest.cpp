@@ -156,8 +156,11 @@ TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
         u32 baud;
         u16 bits;
         u32 wantBaud, charUs;
-    } const cases[] = {{0, 4800, 9, 115200, 78}, {1, 115200, 10, 115200, 86}, {2, 19200, 10, 19200, 520},
-                       {0, 9600, 9, 9600, 937}, {0, 57600, 9, 57600, 156}};
+    } const cases[] = {{0, 4800, 9, 115200, 78},   {1, 115200, 10, 115200, 86}, {1, 115200, 10, 115200, 86},
+                       {2, 19200, 10, 19200, 520}, {2, 19200, 10, 19200, 520},  {0, 9600, 9, 9600, 937},
+                       {0, 57600, 9, 57600, 156}};
+    // The same settings again, re-applied and reopened, are no failure
+    // either (the port here keeps no parity bits).
     for (const Case& c : cases) {
         parity = c.parity;
         baud = c.baud;
@@ -183,7 +186,7 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
         bool firstReopens;  // the first command: reopen (else re-apply)
         u8 parity;          // set between the two commands
         u32 baud;           // set before the first
-    } const cases[] = {{false, 0, 38400}, {true, 0, 9600}};
+    } const cases[] = {{false, 1, 9600}, {true, 2, 57600}, {false, 0, 38400}, {true, 0, 9600}};
     size_t frames = 0;
     for (const Case& c : cases) {
         m_peer.Send({0x01});  // the reader now waits for the rest of a frame
