@@ -712,7 +712,9 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
             offset += n;
             count = u16(count - n);
         }
-        return count == 0 || ReadLog(offset - kBlockSize, count, dst);
+        if (count == 0) return true;
+        if (!ReadLog(offset - kBlockSize, count, dst)) return Fail(__LINE__);
+        return true;
     }
     if (u64(offset) + count > pt.total) return Fail(__LINE__);
     while (count > 0 && offset < pt.headerPart) {

@@ -411,4 +411,12 @@ TEST_F(TLogTest, RawImageWriteFillsTheInfoBlockAndTheRing) {
     log->SetFileTxfrType(TEventLog::EVT_LOG_RECORDS, SLAVE_PORT_USB);
     EXPECT_FALSE(log->WriteFile(SLAVE_PORT_USB, 0, 2, head.data()));
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
+
+    // A ring that cannot be read under a raw image read is the log's failure.
+    log->SetFileTxfrType(TEventLog::EVT_LOG_RAW, SLAVE_PORT_USB);
+    ASSERT_TRUE(log->OpenFileForRead(SLAVE_PORT_USB));
+    std::remove(LogFile(kElog).c_str());
+    u8 out[8];
+    EXPECT_FALSE(log->ReadFile(SLAVE_PORT_USB, kBlk, sizeof(out), out));
+    EXPECT_TRUE(TAssertRecorder::Has("'TEventLog'"));
 }
