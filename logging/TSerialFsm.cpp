@@ -124,12 +124,9 @@ void TSerialFsm::ProcessPacket() {
     const u16 n = m_receivedLength > TMbSlave::kLinkBufferSize ? 0 : m_receivedLength;
     std::memcpy(m_mbBuffer, m_buffer, n);
     m_replyLength = m_mbSlave->ProcessMsg(n, SLAVE_PORT_RS485);
-    // The port sends from the reader's buffer. A frame that came in while
-    // this one was served is overwritten by the reply, so its signal must
-    // find it dropped.
-    m_port->SetReceivedPacketSize(0);
-    std::memcpy(m_buffer, m_mbBuffer, m_replyLength);
-    m_port->SendFrame(m_replyLength);
+    // The reply goes out of the engine's buffer, so a frame that came in
+    // while this one was served stays whole and its own signal serves it.
+    m_port->SendFrame(m_mbBuffer, m_replyLength);
     m_port->SetDataTransmissionFlag(0);
     m_idleEvt.armX(kIdleTicks, 0);
 }

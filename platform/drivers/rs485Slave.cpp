@@ -236,8 +236,8 @@ bool rs485Slave::ChangeReadMode(u8 mode) {
     return true;
 }
 
-void rs485Slave::SendFrame(u16 n) {
-    if (m_frame == nullptr || m_fd < 0) return;
+void rs485Slave::SendFrame(const u8* buffer, u16 n) {
+    if (buffer == nullptr || m_fd < 0) return;
     if (n > kFrameBufferSize) n = kFrameBufferSize;
     CfgRS485(RS485_TRANSMIT);
     // Replies carry settings and files (the user password among them): in
@@ -249,7 +249,7 @@ void rs485Slave::SendFrame(u16 n) {
     for (u16 i = 0; i < n; ++i) {
         ssize_t w;
         do {
-            w = ::write(m_fd, m_frame + i, 1);
+            w = ::write(m_fd, buffer + i, 1);
         } while (w < 0 && errno == EINTR);
         DelaySoftInMicroSec(m_charTimeUs);
     }

@@ -37,7 +37,9 @@ public:
     void DeleteReadThread();
     void CfgRS485(RS485ModeT mode);
     bool ChangeReadMode(u8 mode);
-    void SendFrame(u16 n);
+    // Sends from the caller's buffer: a frame that the reader takes in
+    // meanwhile never lands in the reply being sent.
+    void SendFrame(const u8* buffer, u16 n);
     void SendSignalReadThread(bool reopen);
     void Purge();
 

@@ -253,8 +253,8 @@ TEST_F(MbLinkFsm, OneMinuteWithoutRequestsReopensThePortOnce) {
 }
 
 // A frame that arrives while the previous request is still being served
-// never touches that request or its reply. On USB it waits for its turn; on
-// RS-485 the reply goes out of the reader's buffer, so the frame is dropped.
+// never touches that request or its reply, and waits for its turn on both
+// links.
 TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
     TSlowServer slow;
     m_serial.SetSlaveServer(&slow);
@@ -265,7 +265,7 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
     const struct {
         TPtyLink* link;
         Bytes replies;
-    } cases[] = {{&m_rs485, reply}, {&m_usb, Cat(reply, echo)}};
+    } cases[] = {{&m_rs485, Cat(reply, echo)}, {&m_usb, Cat(reply, echo)}};
     // Whatever fails below, the objects' threads are let go.
     struct TRelease {
         TSlowServer& s;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -210,17 +211,36 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
 
 TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
     const Bytes reply = {0x01, 0x03, 0x04, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00};
+    std::fill(m_frame, m_frame + sizeof(m_frame), 0xEE);  // not what is sent
     for (const u8 debug : {0, 1}) {
         DEBUG_MODE = debug;
-        std::copy(reply.begin(), reply.end(), m_frame);
         ::testing::internal::CaptureStdout();
-        m_port->SendFrame(static_cast<u16>(reply.size()));
+        m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
         // Debug mode shows the length only: replies carry settings files.
         EXPECT_EQ(out, debug ? "TXD Bytes #\t9\n" : "");
         EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");
     }
+}
+
+// A frame that arrives while a reply goes out is taken in whole and leaves
+// the reply untouched.
+TEST_F(SlavePortTest, FrameArrivingDuringASendKeepsTheReplyWhole) {
+    Bytes reply(200);  // about 94 ms at 19200 baud
+    for (size_t i = 0; i < reply.size(); ++i) reply[i] = static_cast<unsigned char>(i);
+    std::vector<Bytes> frames;
+    m_probe.OnRecord([&](const TSignalProbe::Rec&) { frames.push_back(Frame()); });
+    std::thread master([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_peer.Send(kRequest);
+    });
+    m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
+    master.join();
+    EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
+    ASSERT_TRUE(m_probe.WaitFor(1, 400));
+    m_probe.OnRecord(nullptr);
+    EXPECT_EQ(frames, std::vector<Bytes>{kRequest});
 }
 
 // A Modbus master program on a terminal of its own, bridged to the port's
