@@ -7,9 +7,6 @@
 #include "TUSBDriver.h"
 #include "ZpkSignals.h"
 
-// The USB device link's driver, a global instance of the program.
-extern TUSBDriver usbG;
-
 TUSBFsm::TUSBFsm()
     : QP::QActive(Q_STATE_CAST(&TUSBFsm::InitState)),
       m_mbSlave(m_buffer, TMbSlave::kLinkBufferSize),

@@ -49,3 +49,6 @@ private:
     u8* m_rxBuf;
     u32 m_reopens;
 };
+
+// The USB device link's driver, a global instance of the program.
+extern TUSBDriver usbG;
