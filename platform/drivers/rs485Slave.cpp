@@ -347,13 +347,16 @@ void rs485Slave::ReadLoop() {
     while (m_running != 0) {
         u16 count = 0;
         m_spaceLeft = kFrameBufferSize;
-        ChangeReadMode(READ_FIRST_BYTE);
+        // After a reopen that failed there is no port to wait on: only a
+        // later command can bring it back.
+        const bool havePort = m_fd >= 0;
+        if (havePort) ChangeReadMode(READ_FIRST_BYTE);
 
         fd_set set;
         FD_ZERO(&set);
-        FD_SET(m_fd, &set);
+        if (havePort) FD_SET(m_fd, &set);
         FD_SET(m_eventFd, &set);
-        const int maxFd = m_fd > m_eventFd ? m_fd : m_eventFd;
+        const int maxFd = havePort && m_fd > m_eventFd ? m_fd : m_eventFd;
         if (select(maxFd + 1, &set, nullptr, nullptr, nullptr) <= 0) continue;
 
         if (FD_ISSET(m_eventFd, &set)) {
@@ -364,7 +367,7 @@ void rs485Slave::ReadLoop() {
             while (NextCommand(cmd)) RunCommand(cmd);
             continue;
         }
-        if (!FD_ISSET(m_fd, &set)) continue;
+        if (!havePort || !FD_ISSET(m_fd, &set)) continue;
 
         const ssize_t r = ReadPort(m_frame, kFrameBufferSize);
         if (r <= 0) {

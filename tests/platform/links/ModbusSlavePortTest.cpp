@@ -209,6 +209,28 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
     for (const auto& a : TAssertRecorder::All()) ADD_FAILURE() << a.module << " " << a.line;
 }
 
+// A reopen that fails leaves the reader waiting for the next command, which
+// brings the port back once it can be opened again.
+TEST_F(SlavePortTest, FailedReopenWaitsForTheNextCommand) {
+    const std::string link = m_board.Path(rs485Slave::kPort);
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    m_port->SendSignalReadThread(true);
+    for (int i = 0; i < 100 && TAssertRecorder::Count() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TAssertRecorder::Count(), 1u);
+    EXPECT_TRUE(TAssertRecorder::Has("'rs485Slave'"));
+
+    ASSERT_EQ(symlink(m_peer.SlaveName().c_str(), link.c_str()), 0);
+    TAssertRecorder::Clear();
+    m_port->SendSignalReadThread(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // opening discards pending input
+    m_peer.Send(kRequest);
+    EXPECT_EQ(NextFrame(1), kRequest);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
 TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
     const Bytes reply = {0x01, 0x03, 0x04, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00};
     std::fill(m_frame, m_frame + sizeof(m_frame), 0xEE);  // not what is sent
