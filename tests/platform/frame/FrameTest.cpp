@@ -75,6 +75,22 @@ TEST(Frame, AssertionInTheFirstBringUpEndsStartUp) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const std::string out = run.Output();
         EXPECT_NE(out.find("assertion failed in 'TSystemFsm' at line"), std::string::npos) << out;
+        // The screen shows the module (y 150) and the line (y 165) in cyan.
+        const std::string fb = board.ReadFile("/board/lcd.fb");
+        ASSERT_EQ(fb.size(), 240u * 320 * 2);
+        auto cyanRows = [&](int top) {
+            int n = 0;
+            for (int y = top; y < top + 12; ++y) {
+                for (int x = 0; x < 240; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * 240 + x) * 2;
+                    n += static_cast<unsigned char>(fb[at]) == 0xFF && static_cast<unsigned char>(fb[at + 1]) == 0x07;
+                }
+            }
+            return n;
+        };
+        EXPECT_GT(cyanRows(150), 40);
+        EXPECT_GT(cyanRows(165), 10);
+        EXPECT_EQ(cyanRows(100), 0);
         // In debug mode the watchdog is never opened; otherwise it is left
         // armed so that it resets the unit.
         const std::string wdg = board.ReadFile("/board/watchdog.log");
