@@ -55,9 +55,11 @@ bool TBoardLayout::Create(const std::string& root) {
                           "/sys/class/pwm/pwmchip8/unexport"}) {
         File(root, f, "");
     }
+    // A healthy unit on a 12 V DC supply: channel 5 reads the supply (340
+    // counts is 12 V with the default calibration), channel 7 no charger.
     for (int ch = 0; ch < 8; ++ch) {
         const std::string n = std::to_string(ch);
-        File(root, ("/sys/bus/iio/devices/iio:device0/in_voltage" + n + "_raw").c_str(), "0\n");
+        File(root, ("/sys/bus/iio/devices/iio:device0/in_voltage" + n + "_raw").c_str(), ch == 5 ? "340\n" : "0\n");
         File(root, ("/sys/bus/iio/devices/iio:device0/scan_elements/in_voltage" + n + "_en").c_str(), "0\n");
     }
     return true;

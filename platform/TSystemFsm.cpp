@@ -143,6 +143,8 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     TDriverLinks::WireMfgSettings([] { return mfgSettingsG.GetDCPwrSply15vCnts(); },
                                   [] { return mfgSettingsG.GetDCPwrSply8vCnts(); });
     TConfigLinks::WireSupplyVoltage([] { return pwrMgmtG.GetPwrSupplyVoltage(); });
+    TEventMgr::Sources().boxTemp = [] { return pwrMgmtG.GetIntBoxTemp(); };
+    TEventMgr::Sources().sensorPortPower = [](u8 port) { return pwrMgmtG.ReadCurrentSnsrPortPowerLvl(port); };
     if (!pwrMgmtG.Init()) {
         return Q_TRAN(&TSystemFsm::RunState);  // it has raised its assertion
     }
