@@ -43,6 +43,9 @@ constexpr u8 kLogChannels = 16;
 constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
 constexpr u8 kLastSensorSource = 4;
 constexpr u8 kIoModuleSource = 5;
+
+// The event log as the lower layers reach it.
+void AddEvent(u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); }
 }  // namespace
 
 TSystemFsm::TSystemFsm()
@@ -124,8 +127,8 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     // the settings and the program record their changes in the event log.
     TTimeDateLinks::WireSettings([] { return genSettingsG.GetTimeOffsetSecs(); },
                                  [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
-    TConfigLinks::WireEventLog(
-        [](u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); });
+    TConfigLinks::WireEventLog(&AddEvent);
+    TTimeDateLinks::WireEventLog(&AddEvent);
     TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
     TFileSystem::Reset();
     TShell::Sync();
@@ -138,8 +141,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     };
     TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
-    TDriverLinks::WireEventLog(
-        [](u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); });
+    TDriverLinks::WireEventLog(&AddEvent);
     TDriverLinks::WireMfgSettings([] { return mfgSettingsG.GetDCPwrSply15vCnts(); },
                                   [] { return mfgSettingsG.GetDCPwrSply8vCnts(); });
     TConfigLinks::WireSupplyVoltage([] { return pwrMgmtG.GetPwrSupplyVoltage(); });
