@@ -149,41 +149,22 @@ bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
 
 // ---- getters ----
 
-u16 TGenSettings::GetSlaveInputBufferSize(SlavePortT link) {
+u16 TGenSettings::LinkWord(SlavePortT link, u32 field) {
     if (link >= SLAVE_PORT_COUNT) {
         Q_onAssert(kModule, __LINE__);
         return 0;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
-    return TLeBytes::GetU16(m_image + kLinkBase + kLinkSize * link + kLinkInBuf);
+    return TLeBytes::GetU16(m_image + kLinkBase + kLinkSize * link + field);
 }
 
-u16 TGenSettings::GetSlaveOutputBufferSize(SlavePortT link) {
-    if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
-        return 0;
-    }
-    std::lock_guard<std::mutex> g(m_imageLock);
-    return TLeBytes::GetU16(m_image + kLinkBase + kLinkSize * link + kLinkOutBuf);
-}
+u16 TGenSettings::GetSlaveInputBufferSize(SlavePortT link) { return LinkWord(link, kLinkInBuf); }
 
-u16 TGenSettings::GetSlaveMinTimeout(SlavePortT link) {
-    if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
-        return 0;
-    }
-    std::lock_guard<std::mutex> g(m_imageLock);
-    return TLeBytes::GetU16(m_image + kLinkBase + kLinkSize * link + kLinkMinTimeout);
-}
+u16 TGenSettings::GetSlaveOutputBufferSize(SlavePortT link) { return LinkWord(link, kLinkOutBuf); }
 
-u16 TGenSettings::GetSlaveMaxTimeout(SlavePortT link) {
-    if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
-        return 0;
-    }
-    std::lock_guard<std::mutex> g(m_imageLock);
-    return TLeBytes::GetU16(m_image + kLinkBase + kLinkSize * link + kLinkMaxTimeout);
-}
+u16 TGenSettings::GetSlaveMinTimeout(SlavePortT link) { return LinkWord(link, kLinkMinTimeout); }
+
+u16 TGenSettings::GetSlaveMaxTimeout(SlavePortT link) { return LinkWord(link, kLinkMaxTimeout); }
 
 u8 TGenSettings::GetSlaveRegDataOrder(SlavePortT link) {
     if (link >= SLAVE_PORT_COUNT) {

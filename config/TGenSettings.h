@@ -112,6 +112,8 @@ private:
     bool StoreByte(u32 offset, u8 value);
     bool StoreBytes(u32 offset, const u8* src, u32 length);
     u8 Byte(u32 offset);
+    // A u16 field of a slave link's block; a link beyond the table asserts.
+    u16 LinkWord(SlavePortT link, u32 field);
     void CopyText(u32 offset, u32 length, unsigned char* dst);
     void MarkDirty();
     void WriteCopy(const char* path, const TGenSettingsFile& image);
