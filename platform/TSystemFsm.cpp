@@ -130,7 +130,6 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     TConfigLinks::WireEventLog(&AddEvent);
     TTimeDateLinks::WireEventLog(&AddEvent);
     TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
-    TEventMgr::Sources().extWdgExpired = [] { return WdgExtDriver::DidWatchdogExpire(); };
     TFileSystem::Reset();
     TShell::Sync();
     TFileSystem::Update();
