@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +145,23 @@ TEST_F(GenSettings, FreshStartWritesTheDefaultsToBothFiles) {
     m_gen.CheckFile();
     EXPECT_EQ(std::vector<u32>{1}, Events());
     EXPECT_EQ(2, Read(kSec)[51]);
+}
+
+// A copy that cannot be written is not reported as written: the change stays
+// pending for the next upkeep and no "Gen setting modified" is logged.
+TEST_F(GenSettings, AFailedWriteKeepsTheChangePending) {
+    ASSERT_TRUE(m_gen.PutLanguageID(3));
+    std::filesystem::remove(m_board.Path(kSec));
+    std::filesystem::create_directory(m_board.Path(kSec));  // a directory: the copy cannot be opened
+    EXPECT_FALSE(m_gen.CheckFile());
+    EXPECT_TRUE(TAssertRecorder::Has("'TGenSettings'"));
+    EXPECT_TRUE(m_gen.IsDirty());
+    EXPECT_TRUE(Events().empty());
+    std::filesystem::remove(m_board.Path(kSec));
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_FALSE(m_gen.IsDirty());
+    EXPECT_EQ(std::vector<u32>{1}, Events());
+    EXPECT_EQ(3, Read(kSec)[51]);
 }
 
 TEST_F(GenSettings, RestartKeepsTwoGoodCopiesAndOtherwiseReturnsToDefaults) {
