@@ -4,7 +4,6 @@
 
 #include "AppVersion.h"
 #include "Crc.h"
-#include "FileHandler.h"
 #include "QAssert.h"
 #include "ProcessFlags.h"
 #include "TConfigLinks.h"
@@ -13,7 +12,6 @@
 #include "TFileHeader.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
-#include "TShell.h"
 #include "TStatusField.h"
 #include "ZpkSignals.h"
 

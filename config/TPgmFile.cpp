@@ -9,7 +9,6 @@
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
-#include "TShell.h"
 #include "ZpkSignals.h"
 
 const char* const TPgmFile::kFileName = "/media/zpk/log/PgmSettings.bin";
@@ -27,7 +26,8 @@ const TSettingsFile::CopyStruct kCopies[] = {{TPgmFile::kFileName, TSettingsFile
 
 }  // namespace
 
-TPgmFile::TPgmFile() : TSettingsFile(kModule, kCopies, 1, kBodyLen, 2 /* "Pgm setting modified" */, m_lock, m_updateFile) {
+TPgmFile::TPgmFile()
+    : TSettingsFile(kModule, kCopies, 1, kBodyLen, 2 /* "Pgm setting modified" */, m_lock, m_updateFile) {
     // Candidates verify against this program (only its address is taken here).
     TPgmSettings::SetLivePgm(&m_myPgm);
 }
@@ -78,7 +78,8 @@ void TPgmFile::FileStartup() {
 }
 
 bool TPgmFile::IsValidCopy(const u8* image, s64 storedSize) {
-    return storedSize == static_cast<s64>(kBodyLen) && TLeBytes::GetU16(image + kIdBytes) == Crc(0xFFFF, image, kIdBytes);
+    return storedSize == static_cast<s64>(kBodyLen) &&
+           TLeBytes::GetU16(image + kIdBytes) == Crc(0xFFFF, image, kIdBytes);
 }
 
 bool TPgmFile::EraseFile() {

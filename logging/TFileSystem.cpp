@@ -97,14 +97,12 @@ constexpr FileRowStruct kFiles[] = {
     {FILE_SENSOR_PORT_4, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_SENSOR_DRIVER},
 };
 
-// A new row must not repeat a number or a step, and a step needs an object.
+// A new row must not repeat a number or a step.
 constexpr bool TableIsSound() {
     constexpr u32 n = sizeof kFiles / sizeof kFiles[0];
     for (u32 i = 0; i < n; ++i) {
         const FileRowStruct& r = kFiles[i];
-        if ((r.startup != START_NONE || r.upkeep != UPKEEP_NONE) && r.object == nullptr) return false;
         if (r.startup >= START_COUNT || r.upkeep >= UPKEEP_COUNT) return false;
-        if (((r.flags & (FILE_NAMES_ENGLISH | FILE_NAMES_LANGUAGE)) != 0) && r.log == nullptr) return false;
         for (u32 j = i + 1; j < n; ++j) {
             const FileRowStruct& o = kFiles[j];
             if (o.fileNum == r.fileNum) return false;
@@ -114,7 +112,15 @@ constexpr bool TableIsSound() {
     }
     return true;
 }
-static_assert(TableIsSound(), "a transfer file row repeats a number or a step, or a step has no object");
+static_assert(TableIsSound(), "a transfer file row repeats a number or a step");
+
+// A row that asks a step of an object it does not name is a broken invariant.
+template <typename T>
+bool Present(const T* object) {
+    if (object != nullptr) return true;
+    Q_onAssert(kModule, __LINE__);
+    return false;
+}
 
 // The row of a file number, null for a number that names no file.
 const FileRowStruct* Row(u32 fileNum) {
@@ -163,7 +169,7 @@ void TFileSystem::Reset() {
     }
     for (u8 step = START_NONE + 1; step < START_COUNT; ++step) {
         for (const auto& r : kFiles) {
-            if (r.startup == step) r.object->FileStartup();
+            if (r.startup == step && Present(r.object)) r.object->FileStartup();
         }
     }
 }
@@ -279,7 +285,7 @@ void TFileSystem::Update() {
     }
     for (u8 step = UPKEEP_NONE + 1; step < UPKEEP_COUNT; ++step) {
         for (const auto& r : kFiles) {
-            if (r.upkeep == step && !r.object->CheckFile()) Q_onAssert(kModule, __LINE__);
+            if (r.upkeep == step && Present(r.object) && !r.object->CheckFile()) Q_onAssert(kModule, __LINE__);
         }
     }
 }
@@ -293,8 +299,8 @@ void TFileSystem::ForceCloseFilesForModbusMaster() {
 
 void TFileSystem::InitStringTable(char force) {
     for (const auto& r : kFiles) {
-        if ((r.flags & FILE_NAMES_ENGLISH) != 0) r.log->CreateStringTable(0);
-        if ((r.flags & FILE_NAMES_LANGUAGE) != 0) r.log->CreateStringTable(force);
+        if ((r.flags & FILE_NAMES_ENGLISH) != 0 && Present(r.log)) r.log->CreateStringTable(0);
+        if ((r.flags & FILE_NAMES_LANGUAGE) != 0 && Present(r.log)) r.log->CreateStringTable(force);
     }
 }
 

@@ -232,7 +232,9 @@ bool TLogBase::TakeNewestSlot(std::vector<u8>& block) {
     s32 chosen = -1;
     for (u32 s = 0; s < kInfoSlots; ++s) {
         if (!valid[s] || valid[(s + 1) % kInfoSlots]) continue;
-        if (chosen < 0 || TLeBytes::GetU32(&block[s * kInfoSize]) > TLeBytes::GetU32(&block[u32(chosen) * kInfoSize])) chosen = s32(s);
+        if (chosen < 0 || TLeBytes::GetU32(&block[s * kInfoSize]) > TLeBytes::GetU32(&block[u32(chosen) * kInfoSize])) {
+            chosen = s32(s);
+        }
     }
     if (chosen < 0) chosen = 0;  // every slot valid: no order to go by
     m_slot = u32(chosen);
