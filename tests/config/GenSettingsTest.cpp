@@ -164,6 +164,22 @@ TEST_F(GenSettings, AFailedWriteKeepsTheChangePending) {
     EXPECT_EQ(3, Read(kSec)[51]);
 }
 
+TEST_F(GenSettings, BackgroundEraseReturnsToTheDefaultsInTheUpkeep) {
+    ASSERT_TRUE(m_gen.PutModbusAddr(9));
+    m_gen.EraseFileInBackground();
+    EXPECT_EQ(1, m_gen.EraseFileInBackgroundStatus());
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_EQ(0, m_gen.EraseFileInBackgroundStatus());
+    EXPECT_EQ(2, m_gen.GetModbusAddr());
+    EXPECT_TRUE(Read(kPri).empty());
+    EXPECT_TRUE(m_gen.IsDirty());
+    m_probe->Drain();
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_EQ(2, Read(kPri)[68]);
+    EXPECT_EQ(Read(kPri), Read(kSec));
+    EXPECT_EQ((std::vector<u32>{1, 1}), Events());
+}
+
 TEST_F(GenSettings, RestartKeepsTwoGoodCopiesAndOtherwiseReturnsToDefaults) {
     struct Case {
         const char* name;
