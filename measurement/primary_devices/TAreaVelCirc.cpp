@@ -11,7 +11,6 @@ int TAreaVelCirc::Init(double a0, double, double, double, double, const void*) {
 }
 
 int TAreaVelCirc::CalcFlow(double& flow, double level, double velocity) {
-    if (!BeginFlow(flow, level)) return 1;
     return FlowFromArea(flow, level, velocity);
 }
 

@@ -10,7 +10,6 @@ int TAreaVelRect::Init(double a0, double a1, double, double, double, const void*
 }
 
 int TAreaVelRect::CalcFlow(double& flow, double level, double velocity) {
-    if (!BeginFlow(flow, level)) return 1;
     return FlowFromArea(flow, level, velocity);
 }
 

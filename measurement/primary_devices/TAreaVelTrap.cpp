@@ -24,7 +24,6 @@ int TAreaVelTrap::Init(double a0, double a1, double a2, double, double, const vo
 }
 
 int TAreaVelTrap::CalcFlow(double& flow, double level, double velocity) {
-    if (!BeginFlow(flow, level)) return 1;
     return FlowFromArea(flow, level, velocity);
 }
 

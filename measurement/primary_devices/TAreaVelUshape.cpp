@@ -12,7 +12,6 @@ int TAreaVelUshape::Init(double a0, double a1, double, double, double, const voi
 }
 
 int TAreaVelUshape::CalcFlow(double& flow, double level, double velocity) {
-    if (!BeginFlow(flow, level)) return 1;
     return FlowFromArea(flow, level, velocity);
 }
 

@@ -9,12 +9,8 @@ const TFlumeCutThroat::TRow TFlumeCutThroat::m_dataTbl[NUM_ROWS] = {
     {24, 54, 1.5, 3.98, 1.72},  {24, 108, 2.59, 3.5, 1.56}, {48, 108, 2.59, 3.5, 1.56}, {72, 108, 2.59, 3.5, 1.56}};
 
 int TFlumeCutThroat::Init(double a0, double a1, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = FirstRow(m_dataTbl, NUM_ROWS,
-                       [a0, a1](const TRow& r) { return CompareFloat(r.width, a0) && CompareFloat(r.length, a1); });
-    if (m_index == NUM_ROWS) return 1;
-    m_valid = 1;
-    return 0;
+    const auto pair = [a0, a1](const TRow& r) { return CompareFloat(r.width, a0) && CompareFloat(r.length, a1); };
+    return TakeRow(m_index, FirstRow(m_dataTbl, NUM_ROWS, pair), NUM_ROWS);
 }
 
 int TFlumeCutThroat::CalcFlow(double& flow, double level, double) {

@@ -3,11 +3,7 @@
 #include <cmath>
 
 int TFlumeHType::Init(double a0, double, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = SelectRow(m_rows, m_count, a0);
-    if (m_index == m_count) return 1;
-    m_valid = 1;
-    return 0;
+    return TakeRow(m_index, SelectRow(m_rows, m_count, a0), m_count);
 }
 
 double TFlumeHType::Rating(const TRow& r, double h) {

@@ -8,11 +8,7 @@ const TFlumeLeo::TRow TFlumeLeo::m_dataTbl[NUM_ROWS] = {
     {48, 2.8},  {54, 3.15}, {60, 3.5},  {66, 3.9},  {72, 4.1}};
 
 int TFlumeLeo::Init(double a0, double, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = SelectRow(m_dataTbl, NUM_ROWS, a0);
-    if (m_index == NUM_ROWS) return 1;
-    m_valid = 1;
-    return 0;
+    return TakeRow(m_index, SelectRow(m_dataTbl, NUM_ROWS, a0), NUM_ROWS);
 }
 
 int TFlumeLeo::CalcFlow(double& flow, double level, double) {

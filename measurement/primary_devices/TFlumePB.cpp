@@ -19,11 +19,7 @@ const TFlumePB::TRow TFlumePB::m_dataTbl[NUM_ROWS] = {
     {72, 0.25, 4.7, {-0.3584814, 3.418848, 8.675141, -1.269805, 0.156454, 0.08558, -0.0048, -0.005, 0.001}}};
 
 int TFlumePB::Init(double a0, double, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = SelectRow(m_dataTbl, NUM_ROWS, a0);
-    if (m_index == NUM_ROWS) return 1;
-    m_valid = 1;
-    return 0;
+    return TakeRow(m_index, SelectRow(m_dataTbl, NUM_ROWS, a0), NUM_ROWS);
 }
 
 double TFlumePB::Rating(const TRow& r, double h) {

@@ -14,11 +14,7 @@ const TFlumePar::TRow TFlumePar::m_dataTbl[NUM_ROWS] = {
     {360, 113.13, 1.6, 0.3, 6.09},   {480, 150, 1.6, 0.3, 6.09},       {600, 186.88, 1.6, 0.3, 6.09}};
 
 int TFlumePar::Init(double a0, double, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = SelectRow(m_dataTbl, NUM_ROWS, a0);
-    if (m_index == NUM_ROWS) return 1;
-    m_valid = 1;
-    return 0;
+    return TakeRow(m_index, SelectRow(m_dataTbl, NUM_ROWS, a0), NUM_ROWS);
 }
 
 int TFlumePar::CalcFlow(double& flow, double level, double) {

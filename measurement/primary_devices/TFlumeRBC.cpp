@@ -9,11 +9,7 @@ const TFlumeRBC::TRow TFlumeRBC::m_dataTbl[NUM_ROWS] = {{50, 5, 50, 0.001035, 0.
                                                         {200, 20, 200, 0.002189, 5.457, 1.879}};
 
 int TFlumeRBC::Init(double a0, double, double, double, double, const void*) {
-    m_valid = 0;
-    m_index = SelectRow(m_dataTbl, NUM_ROWS, a0);
-    if (m_index == NUM_ROWS) return 1;
-    m_valid = 1;
-    return 0;
+    return TakeRow(m_index, SelectRow(m_dataTbl, NUM_ROWS, a0), NUM_ROWS);
 }
 
 int TFlumeRBC::CalcFlow(double& flow, double level, double) {

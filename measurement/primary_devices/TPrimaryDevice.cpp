@@ -95,11 +95,17 @@ int TPrimaryDevice::Deliver(double& flow, double value, UmT unit, bool reverse) 
 
 int TPrimaryDevice::FlowFromArea(double& flow, double level, double velocity) {
     double area = 0;
-    if (CalcArea(level, area) != 0) {
+    if (!BeginFlow(flow, level) || CalcArea(level, area) != 0) {
         flow = 0;
         return 1;
     }
     return Deliver(flow, Convert(area, UM_IN2, UM_FT2) * velocity, UM_CFS, true);
+}
+
+int TPrimaryDevice::TakeRow(u32& index, u32 found, u32 count) {
+    index = found;
+    m_valid = found < count ? 1 : 0;
+    return m_valid ? 0 : 1;
 }
 
 double TPrimaryDevice::WalkRows(const TPoint* rows, u32 count, double x) {

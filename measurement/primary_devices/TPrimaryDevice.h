@@ -74,6 +74,9 @@ protected:
     // Area-velocity flow: the wetted area (CalcArea) times the velocity in
     // ft/s; a negative velocity gives reverse flow.
     int FlowFromArea(double& flow, double level, double velocity);
+    // Configures the device on the row a table search found (count when
+    // none): 0, or 1 and the device not configured.
+    int TakeRow(u32& index, u32 found, u32 count);
     // Walks rows of ascending x while the row's x is below x (never past the
     // last row): that row's y on an exact match, else the line from the row
     // before, or from (0, 0) before the first row.
