@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ bool Rises(u32 type) { return type >= PD_WEIR_V && type <= PD_FLUME_CUT_THROAT; 
 
 // From below zero to above the maximum level the flow is finite, not
 // negative unless the device measures reverse flow, and a weir's or flume's
-// flow never falls as the level rises: a wrong row, exponent or unit shows.
+// flow never falls nor jumps as the level rises: a wrong row, exponent or
+// unit shows.
 TEST(PrimaryDeviceScan, EveryTypeFromBelowZeroToAboveTheMaximum) {
     const FlowTable levelArea = LevelAreaTable();
     const FlowTable headFlow = HeadFlowTable();
@@ -83,7 +85,7 @@ TEST(PrimaryDeviceScan, EveryTypeFromBelowZeroToAboveTheMaximum) {
         double top = dev->GetMaxLvl();
         if (top <= 0 || top > 1000) top = 100;
         const int steps = 3000;
-        double last = 0;
+        double last = 0, steepest = 0;
         for (int i = 0; i <= steps; ++i) {
             const double level = -5 + (top + 10) * i / steps;
             double flow = 0;
@@ -95,10 +97,13 @@ TEST(PrimaryDeviceScan, EveryTypeFromBelowZeroToAboveTheMaximum) {
             if (Rises(cfg.type) && i > 0) {
                 ASSERT_GE(flow, last - 1e-12 * std::fabs(last)) << what << " at " << level;
             }
+            if (i > 0) steepest = std::max(steepest, flow - last);
             last = flow;
         }
         if (Rises(cfg.type)) {
             EXPECT_GT(last, 0) << what;
+            // No jump where one branch of a rating meets the next.
+            EXPECT_LT(steepest, 0.02 * last) << what;
         }
     }
     for (u32 t = 0; t < PD_NUM_TYPES; ++t) EXPECT_TRUE(seen[t]) << "type " << t << " not scanned";
