@@ -7,7 +7,8 @@
 #include "FileHandler.h"
 #include "QAssert.h"
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -433,7 +434,7 @@ bool TGenSettings::CheckFile() {
             WriteCopy(kPrimaryFile, image);
             WriteCopy(kSecondaryFile, image);
             m_dirty = 0;
-            TConfigLinks::AddEvent(1, 1);  // "Gen setting modified"
+            eventSinkLinkG->AddEvent(TEventIds::EVT_GEN_SETTING_MODIFIED, 1);
         }
     }
     if (m_eraseRequest != 0) {
@@ -513,21 +514,21 @@ void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char
     mfgSettingsG.ReadSerialNumStr(d + kDescSerial);
     GetSiteId(d + kDescSiteId);
     d[37] = GetModbusAddr();
-    TLeBytes::PutU64(d + 38, TConfigLinks::AlarmStatus());
+    TLeBytes::PutU64(d + 38, alarmStatusLinkG->AlarmStatus());
     d[46] = static_cast<u8>(GetTimeZone());
-    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, TConfigLinks::NowValue(c));
-    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = TConfigLinks::SensorType(p);
+    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, dataLogViewLinkG->NowValue(c));
+    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = sensorTypesLinkG->SensorType(p);
     TLeBytes::PutU16(d + kDescStatus, TStatusField::ReadStatusField());
-    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(TConfigLinks::DataLogPercentUsed() * 100.0f, 0xFFFF)));
-    d[119] = static_cast<u8>(Truncate(TConfigLinks::SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
-    TConfigLinks::IoHealthStruct h;
-    TConfigLinks::IoHealth(h);
+    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(dataLogViewLinkG->DataLogPercentUsed() * 100.0f, 0xFFFF)));
+    d[119] = static_cast<u8>(Truncate(supplyVoltageLinkG->SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
+    IIoHealth::IoHealthStruct h;
+    ioHealthLinkG->IoHealth(h);
     const u16 health = static_cast<u16>((h.relay & 0x3) | ((h.dout & 0x3) << 2) | ((h.din & 0x3) << 4) |
                                         ((h.ain & 0x1) << 6) | ((h.aout & 0x7) << 7));
     TLeBytes::PutU16(d + 120, health);
     const u16 pwd = GetUsrPwd();
     d[122] = pwd != 0 ? 1 : 0;
-    d[123] = TConfigLinks::IsSecurityUnlocked(pwd == 0) ? 1 : 0;
+    d[123] = securityLockLinkG->IsSecurityUnlocked(pwd == 0) ? 1 : 0;
     if (bare != 0) return;
     dst[0] = 0;
     dst[1] = 100;

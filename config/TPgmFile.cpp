@@ -5,7 +5,8 @@
 #include "FileHandler.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -56,8 +57,8 @@ bool TPgmFile::SetPgm(TPgmSettings* candidate) {
 }
 
 void TPgmFile::Destroy() {
-    TConfigLinks::RunDestroySteps();
-    TConfigLinks::AddEvent(69, 1);  // "Destru. Param Chg"
+    RunDestroySteps();
+    eventSinkLinkG->AddEvent(TEventIds::EVT_DESTRU_PARAM_CHG, 1);
 }
 
 void TPgmFile::SetUpdateFlag() {
@@ -127,7 +128,7 @@ bool TPgmFile::CheckFile() {
             f.Close();
             TShell::Sync();
             m_updateFile = 0;
-            TConfigLinks::AddEvent(2, 1);  // "Pgm setting modified"
+            eventSinkLinkG->AddEvent(TEventIds::EVT_PGM_SETTING_MODIFIED, 1);
         }
     }
     if (m_eraseRequest != 0) {

@@ -61,6 +61,8 @@ void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
     if (lock) Unlock();
 }
 
+void TEventLog::RegisterAsEventSink() { eventSinkLinkG.Wire(this); }
+
 u16 TEventLog::GetEvtOccurance(TEventMgr::EventIdT id) {
     if (id >= TEventMgr::EVT_COUNT) {
         Q_onAssert(kModule, __LINE__);

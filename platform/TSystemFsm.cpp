@@ -1,18 +1,17 @@
 #include "TSystemFsm.h"
 
 #include "Global.h"
+#include "TBringUpLinks.h"
 #include "ProcessFlags.h"
 #include "TBoardHooks.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
 #include "TDiskManger.h"
-#include "TEventLog.h"
-#include "TEventMgr.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TStatusField.h"
 #include "TPwrMgmtDriver.h"
 #include "TPgmFile.h"
 #include "TMfgSettings.h"
-#include "TDriverLinks.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
@@ -22,7 +21,6 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TTimeDate.h"
-#include "TTimeDateLinks.h"
 #include "ZpkSignals.h"
 
 TLedDriver TSystemFsm::m_led;
@@ -43,9 +41,6 @@ constexpr u8 kLogChannels = 16;
 constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
 constexpr u8 kLastSensorSource = 4;
 constexpr u8 kIoModuleSource = 5;
-
-// The event log as the lower layers reach it.
-void AddEvent(u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); }
 }  // namespace
 
 TSystemFsm::TSystemFsm()
@@ -53,7 +48,6 @@ TSystemFsm::TSystemFsm()
       m_tickEvt(this, TICK_SIG, 0),
       m_watchdogEvt(this, WATCHDOG_KICK_SIG, 0),
       m_rebootWaitEvt(this, REBOOT_WAIT_SIG, 0),
-      m_rebootAcknowledged(false),
       m_oneSecActivityCounter(kTicksPerSecond),
       m_fileSysUpdate(0),
       m_pwrReader(0),
@@ -78,6 +72,8 @@ void TSystemFsm::KickWatchdogs() {
 QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     // 1. Watchdogs first: the bring-up below can take a while.
     me->KickWatchdogs();
+    TBringUpLinks::WireSystem();
+    TBringUpLinks::WireNotYetBuilt();
     if (TBoardHooks::Armed("assert:SystemFsm")) {
         Q_onAssert("'TSystemFsm'", __LINE__);
         return Q_TRAN(&TSystemFsm::RunState);
@@ -88,13 +84,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // The calendar keeps its copy of the user time offset in SRAM.
-    TTimeDateLinks::WireSram(
-        [](u32 b, u8* d, u32 n) {
-            return sramG.Read(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
-        },
-        [](u32 b, const u8* d, u32 n) {
-            return sramG.Write(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
-        });
+    TBringUpLinks::WireMemory();
     if (!nvG.Init()) {
         Q_onAssert("'TSystemFsm'", __LINE__);
         return Q_TRAN(&TSystemFsm::RunState);
@@ -123,30 +113,19 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
     }
-    // 10. File system and its files. The settings keep the user time offset;
-    // the settings and the program record their changes in the event log.
-    TTimeDateLinks::WireSettings([] { return genSettingsG.GetTimeOffsetSecs(); },
-                                 [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
-    TConfigLinks::WireEventLog(&AddEvent);
-    TTimeDateLinks::WireEventLog(&AddEvent);
-    TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
+    // 10. File system and its files. The settings keep the user time offset
+    // and the slave links' line; every layer records its events in the log.
+    TBringUpLinks::WireFiles();
     TFileSystem::Reset();
     TShell::Sync();
     TFileSystem::Update();
     TShell::Sync();
     // 11-12. Language tables and name tables.
     lngMgrG.Init();
-    TEventMgr::Sources().englishText = [](u16 id) {
-        return lngMgrG.GetUTF8String(static_cast<ELngMess>(id), 0);
-    };
+    TBringUpLinks::WireLanguage();
     TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
-    TDriverLinks::WireEventLog(&AddEvent);
-    TDriverLinks::WireMfgSettings([] { return mfgSettingsG.GetDCPwrSply15vCnts(); },
-                                  [] { return mfgSettingsG.GetDCPwrSply8vCnts(); });
-    TConfigLinks::WireSupplyVoltage([] { return pwrMgmtG.GetPwrSupplyVoltage(); });
-    TEventMgr::Sources().boxTemp = [] { return pwrMgmtG.GetIntBoxTemp(); };
-    TEventMgr::Sources().sensorPortPower = [](u8 port) { return pwrMgmtG.ReadCurrentSnsrPortPowerLvl(port); };
+    TBringUpLinks::WirePower();
     if (!pwrMgmtG.Init()) {
         return Q_TRAN(&TSystemFsm::RunState);  // it has raised its assertion
     }
@@ -158,7 +137,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
     // 18. "Power On" in the event log.
-    eLogG.AddEvent(TEventMgr::EVT_POWER_ON, 1);
+    eventSinkLinkG->AddEvent(TEventIds::EVT_POWER_ON, 1);
     return Q_TRAN(&TSystemFsm::RunState);
 }
 
@@ -217,7 +196,7 @@ void TSystemFsm::OnSecond() {
         TLedDriver::LedFnT fn;
         if (pwrMgmtG.GetBkupBattStatus() != 0) {
             fn = TLedDriver::LED_BACKUP_BATT_LOW;
-        } else if (TConfigLinks::AlarmStatus() != 0) {
+        } else if (alarmStatusLinkG->AlarmStatus() != 0) {
             fn = TLedDriver::LED_ALARM;
         } else if (CkPgm()) {
             fn = TLedDriver::LED_ALL_WELL;
@@ -242,7 +221,7 @@ bool TSystemFsm::CkPgm() {
             break;
         }
         if (chan.source >= kFirstSensorSource && chan.source <= kLastSensorSource) {
-            ok = chan.sensorType == TConfigLinks::SensorType(static_cast<u8>(chan.source - 1));
+            ok = chan.sensorType == sensorTypesLinkG->SensorType(static_cast<u8>(chan.source - 1));
         } else if (chan.source == kIoModuleSource) {
             ok = genSettingsG.GetRT54KEnFlgStat() != 0 &&
                  (TStatusField::ReadStatusField() & TStatusField::STATUS_IO_MODULE_CONNECTED) != 0;
@@ -275,10 +254,7 @@ QP::QState TSystemFsm::RunState(TSystemFsm* const me, QP::QEvt const* const e) {
         case REBOOT_SIG:
             // A repeated request restarts the wait but is not a second
             // acknowledgement of this object.
-            if (!me->m_rebootAcknowledged) {
-                me->m_rebootAcknowledged = true;
-                IncrementRebootCounter();
-            }
+            me->m_rebootAck.Acknowledge();
             me->m_rebootWaitEvt.armX(kRebootWaitTicks, 0);
             return Q_HANDLED();
         case REBOOT_WAIT_SIG: {

@@ -14,6 +14,7 @@
 #include "TEventLog.h"
 #include "TEventMgr.h"
 #include "TEvt.h"
+#include "TLink.h"
 #include "TShell.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
@@ -116,6 +117,17 @@ void Q_onAssert(char const* module, int line) {
     if (isQPRunStarted.load()) {
         QP::QF::stop();
     }
+}
+
+// A provider the bring-up forgot: its stand-in answers, and a debug build
+// stops here so the gap cannot go unnoticed.
+void ZpkOnUnwiredLink(const char* name) {
+    WriteErr("zpk: link ");
+    WriteErr(name);
+    WriteErr(" used before it was wired\n");
+#ifndef NDEBUG
+    std::abort();
+#endif
 }
 
 void QP::QF::onStartup() { QP::QF::setTickRate(TICKS_PER_TEN_MSEC); }

@@ -11,7 +11,7 @@
 
 #include "QAssert.h"
 #include "TBoard.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TEvt.h"
 #include "ZpkSignals.h"
 
@@ -149,7 +149,7 @@ void TUSBDriver::ReadLoop() {
         }
         empty = 0;
         const u8 addr = m_rxBuf[0];
-        if (addr != TDriverLinks::GetModbusAddr() && addr != 0) continue;
+        if (addr != slaveLinkSettingsLinkG->GetModbusAddr() && addr != 0) continue;
         m_rxCount = count;
         TEvt::Publish(USB_FRAME_SIG, count);
     }

@@ -15,7 +15,7 @@
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "TBoard.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TEvt.h"
 #include "TShell.h"
 #include "TTimer.h"
@@ -290,8 +290,8 @@ bool rs485Slave::NextCommand(u8& cmd) {
 }
 
 void rs485Slave::RunCommand(u8 cmd) {
-    const u8 parity = TDriverLinks::GetRS485Parity();
-    const u32 baud = TDriverLinks::GetRS485Baud();
+    const u8 parity = slaveLinkSettingsLinkG->GetRS485Parity();
+    const u32 baud = slaveLinkSettingsLinkG->GetRS485Baud();
     if (cmd == CMD_REAPPLY) {
         PortInit(parity, baud, m_frame, false);
     } else if (cmd == CMD_REOPEN) {
@@ -376,7 +376,7 @@ void rs485Slave::ReadLoop() {
         }
         count = static_cast<u16>(r);
         const u8 addr = m_frame[0];
-        if (addr != TDriverLinks::GetModbusAddr() && addr != 0) {
+        if (addr != slaveLinkSettingsLinkG->GetModbusAddr() && addr != 0) {
             // Another unit's frame: its remaining bytes go with it, so that
             // none of them is taken for the start of a frame.
             CollectRest(count);

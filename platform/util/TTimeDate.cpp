@@ -8,7 +8,7 @@
 #include "QAssert.h"
 #include "TShell.h"
 #include "TSysClock.h"
-#include "TTimeDateLinks.h"
+#include "UtilLinks.h"
 
 const s32 Timezone_Offset[TIME_ZONE_COUNT] = {
     -43200, -39600, -36000, -32400, -28800, -28800, -25200, -25200,
@@ -32,7 +32,6 @@ namespace {
 
 const char* const kModule = "'TTimeDate'";
 const u32 kOffsetBlock = 22;
-const u32 kClockAdjustedEvent = 3;
 const size_t kMaxText = 22;
 
 u32 ToU32(double d) {
@@ -103,7 +102,7 @@ bool TTimeDate::Breakdown(tm& t, u32 secs, bool withOffset) {
     } else {
         when = static_cast<time_t>(secs) + static_cast<time_t>(ElapsedSeconds(m_ref1970, m_ref2000));
     }
-    if (withOffset) when += static_cast<time_t>(TTimeDateLinks::GetTimeOffsetSecs());
+    if (withOffset) when += static_cast<time_t>(timeOffsetLinkG->GetTimeOffsetSecs());
     tm out;
     if (localtime_r(&when, &out) == nullptr) {
         Q_onAssert(kModule, __LINE__);
@@ -271,7 +270,7 @@ void TTimeDate::SetTime(TTimeDate& r) {
         Q_onAssert(kModule, __LINE__);
         return;
     }
-    TTimeDateLinks::AddEvent(kClockAdjustedEvent, 1);
+    eventSinkLinkG->AddEvent(TEventIds::EVT_CLOCK_ADJUSTED, 1);
 }
 
 void TTimeDate::SetTime(u32 secs) {
@@ -301,7 +300,7 @@ void TTimeDate::SetDisplayTime(TTimeDate& r) {
     if (d > 2147483647.0) d = 2147483647.0;
     if (d < -2147483648.0) d = -2147483648.0;
     const s32 offset = static_cast<s32>(d);
-    if (!TTimeDateLinks::PutTimeOffsetSecs(offset)) {
+    if (!timeOffsetLinkG->PutTimeOffsetSecs(offset)) {
         Q_onAssert(kModule, __LINE__);
         return;
     }
@@ -312,12 +311,12 @@ void TTimeDate::SetSramOffsetTime(s32 secs) {
     const u32 v = static_cast<u32>(secs);
     const u8 bytes[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16),
                          static_cast<u8>(v >> 24)};
-    if (!TTimeDateLinks::WriteSram(kOffsetBlock, bytes, sizeof(bytes))) Q_onAssert(kModule, __LINE__);
+    if (!sramBlockLinkG->Write(kOffsetBlock, bytes, sizeof(bytes))) Q_onAssert(kModule, __LINE__);
 }
 
 s32 TTimeDate::GetSramOffsetTime() {
     u8 bytes[4];
-    if (!TTimeDateLinks::ReadSram(kOffsetBlock, bytes, sizeof(bytes))) {
+    if (!sramBlockLinkG->Read(kOffsetBlock, bytes, sizeof(bytes))) {
         Q_onAssert(kModule, __LINE__);
         return 0;
     }

@@ -8,7 +8,6 @@
 #include "TPgmFile.h"
 #include "TSpiDriver.h"
 #include "TSramDriver.h"
-#include "TSystemFsm.h"
 #include "TUSBDriver.h"
 #include "qpcpp.h"
 
@@ -23,17 +22,3 @@ TEventLog eLogG(sramG);
 void QP::QF::onStartup() {}
 void QP::QF::onCleanup() {}
 void QP::QF_onClockTick() { QP::QF::tickX_(0); }
-
-// The system object's reboot acknowledgements, without the system object.
-std::mutex TSystemFsm::m_rebootLock;
-u32 TSystemFsm::m_rebootFlag = 0;
-
-void TSystemFsm::IncrementRebootCounter() {
-    std::lock_guard<std::mutex> g(m_rebootLock);
-    ++m_rebootFlag;
-}
-
-u32 TSystemFsm::RebootCount() {
-    std::lock_guard<std::mutex> g(m_rebootLock);
-    return m_rebootFlag;
-}

@@ -6,8 +6,10 @@
 #include "ProcessFlags.h"
 #include "TBoard.h"
 #include "TBoardModels.h"
+#include "LoggingLinks.h"
 #include "TChipModels.h"
 #include "TSysClock.h"
+#include "UtilLinks.h"
 
 namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
@@ -23,14 +25,16 @@ void TLogTest::SetUp() {
     TSysClock::Freeze(1700000000);
     isFirstTimeG = 0;
     ASSERT_TRUE(sramG.Init());
-    TEventMgr::ResetSources();
+    WireLoggingStandIns();
+    WireUtilStandIns();
     for (u32& m : gMode) m = 1;
     TLogBase::SetTxfrModeSource(TestTxfrMode);
 }
 
 void TLogTest::TearDown() {
     TLogBase::SetTxfrModeSource(nullptr);
-    TEventMgr::ResetSources();
+    WireLoggingStandIns();
+    WireUtilStandIns();
     TSysClock::Release();
 }
 

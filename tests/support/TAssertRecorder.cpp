@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "QAssert.h"
+#include "TLink.h"
+#include "gtest/gtest.h"
 
 namespace {
 std::mutex& Lock() {
@@ -44,3 +46,6 @@ void TAssertRecorder::Record(const char* module, int line) {
 }
 
 void Q_onAssert(char const* module, int line) { TAssertRecorder::Record(module, line); }
+
+// A test that reaches a link nobody wired fails, naming the link.
+void ZpkOnUnwiredLink(const char* name) { ADD_FAILURE() << "unwired link " << name; }
