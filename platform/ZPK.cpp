@@ -119,6 +119,8 @@ void Q_onAssert(char const* module, int line) {
     }
 }
 
+void ZpkBeforeGlobals() {}
+
 // A provider the bring-up forgot: its stand-in answers, and a debug build
 // stops here so the gap cannot go unnoticed.
 void ZpkOnUnwiredLink(const char* name) {

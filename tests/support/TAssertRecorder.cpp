@@ -7,13 +7,15 @@
 #include "gtest/gtest.h"
 
 namespace {
+// Never destroyed: the program's global instances may assert in their
+// destructors, after the statics of this file would be gone.
 std::mutex& Lock() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::vector<TAssertRecorder::Entry>& Entries() {
-    static std::vector<TAssertRecorder::Entry> e;
-    return e;
+    static auto* e = new std::vector<TAssertRecorder::Entry>;
+    return *e;
 }
 }  // namespace
 
