@@ -152,7 +152,7 @@ bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
 
 u16 TGenSettings::LinkWord(SlavePortT link, u32 field) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -169,7 +169,7 @@ u16 TGenSettings::GetSlaveMaxTimeout(SlavePortT link) { return LinkWord(link, kL
 
 u8 TGenSettings::GetSlaveRegDataOrder(SlavePortT link) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return Byte(kLinkBase + kLinkSize * link + kLinkWordOrder);
@@ -379,11 +379,11 @@ bool TGenSettings::ReadCopy(const char* path, TGenSettingsFile& image) {
 void TGenSettings::WriteCopy(const char* path, const TGenSettingsFile& image) {
     FileHandler f;
     if (!f.Open(path, "wb")) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (!f.Write(image, kImageSize, 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
     }
     f.Close();
     TShell::Sync();
@@ -413,7 +413,7 @@ bool TGenSettings::EraseFile() {
     FileHandler f;
     for (const char* path : {kPrimaryFile, kSecondaryFile}) {
         if (f.Exists(path) && !FileHandler::Remove(path)) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
     }
@@ -450,7 +450,7 @@ bool TGenSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFi
 
 bool TGenSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset + byteCount > kFileBytes || byteOffset + byteCount < byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -496,7 +496,7 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
 
 void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char bare) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     u8* d = bare != 0 ? dst : dst + 2;
@@ -541,7 +541,7 @@ void TGenSettings::GetInstDescriptorStr(SlavePortT link, unsigned char* dst) { B
 
 void TGenSettings::GetSlaveIdStr(SlavePortT link, unsigned char* dst) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const u16 in = GetSlaveInputBufferSize(link);

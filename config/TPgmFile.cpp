@@ -37,7 +37,7 @@ TPgmSettings* TPgmFile::GetPgm() { return &m_myPgm; }
 
 void TPgmFile::CopyPgm(TPgmSettings* dst) {
     if (dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     dst->WritePgm(&m_myPgm, 0);
@@ -45,7 +45,7 @@ void TPgmFile::CopyPgm(TPgmSettings* dst) {
 
 bool TPgmFile::SetPgm(TPgmSettings* candidate) {
     if (candidate == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     char valid = 0, destructive = 0, sensorChanged = 0;
@@ -100,7 +100,7 @@ void TPgmFile::FileStartup() {
 bool TPgmFile::EraseFile() {
     FileHandler f;
     if (f.Exists(kFileName) && !FileHandler::Remove(kFileName)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     TShell::Sync();
@@ -117,11 +117,11 @@ bool TPgmFile::CheckFile() {
             m_myPgm.UpdatePgmID();
             FileHandler f;
             if (!f.Open(kFileName, "wb")) {
-                Q_onAssert(kModule, __LINE__);
+                Q_FAIL(kModule);
                 return false;
             }
             if (!f.Write(m_myPgm.PgmPtr(), kBodyLen, 1)) {
-                Q_onAssert(kModule, __LINE__);
+                Q_FAIL(kModule);
                 f.Close();
                 return false;
             }
@@ -166,7 +166,7 @@ void TPgmFile::BuildHeader(u8* hdr) {
 
 bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (dst == nullptr || byteOffset > kFileBytes || byteCount > kFileBytes - byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     u8 hdr[TFileHeader::kSize];

@@ -252,7 +252,7 @@ std::string TEventMgr::BuiltInEnglish(u16 textId) {
 
 bool TEventMgr::Build(EventIdT id, u32 time, EvtStruct& rec) {
     if (id >= EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const EvtDefStruct& def = m_evtDef[id];
@@ -265,7 +265,7 @@ bool TEventMgr::Build(EventIdT id, u32 time, EvtStruct& rec) {
 
 u16 TEventMgr::GetEvtStrId(EventIdT id) {
     if (id >= EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return m_evtDef[id].textId;
@@ -282,7 +282,7 @@ bool TEventMgr::BuildEvtStrTbl(u8* table, u32 size) {
     for (const EvtDefStruct& def : m_evtDef) {
         std::string name = englishTextsLinkG->EnglishText(def.textId);
         if (pos + name.size() + 1 > size) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         std::memcpy(table + pos, name.data(), name.size());

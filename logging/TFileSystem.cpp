@@ -211,7 +211,7 @@ void TFileSystem::Update() {
     }
     TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &eLogG};
     for (TFileInterface* obj : upkeep) {
-        if (!obj->CheckFile()) Q_onAssert(kModule, __LINE__);
+        if (!obj->CheckFile()) Q_FAIL(kModule);
     }
 }
 

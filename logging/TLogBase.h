@@ -153,7 +153,6 @@ protected:
     bool AnyPortOpen() const;
     bool SramRead(u32 address, u8* data, u32 count);
     bool SramWrite(u32 address, const u8* data, u32 count);
-    bool Fail(int line);  // the module's assertion; returns false
 
     const ParamsT m_p;
     TSramDriver& m_sram;

@@ -44,7 +44,7 @@ QP::QState TSerialFsm::InitState(TSerialFsm* const me, QP::QEvt const* const) {
     }
     if (me->m_mbSlave != nullptr) me->m_port = new (std::nothrow) rs485Slave();
     if (me->m_port == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         me->Shutdown();
         // Without a port the object still takes part in an orderly reboot.
         me->subscribe(REBOOT_SIG);

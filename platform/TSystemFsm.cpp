@@ -28,6 +28,7 @@ std::mutex TSystemFsm::m_rebootLock;
 u32 TSystemFsm::m_rebootFlag = 0;
 
 namespace {
+const char* const kModule = "'TSystemFsm'";
 constexpr u32 kTickTicks = 10;           // 100 ms
 constexpr u32 kWatchdogTicks = 3500;     // 35 s
 constexpr u32 kRebootWaitTicks = 500;    // 5 s after the last reboot request
@@ -75,23 +76,23 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     TBringUpLinks::WireSystem();
     TBringUpLinks::WireNotYetBuilt();
     if (TBoardHooks::Armed("assert:SystemFsm")) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 2-3. Battery-backed memory and NV items (isFirstTimeG).
     if (!sramG.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // The calendar keeps its copy of the user time offset in SRAM.
     TBringUpLinks::WireMemory();
     if (!nvG.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 4-6. Port expanders, sensor-port DAC, unused expander pins.
     if (!spiPExpdr[0].Init() || !spiPExpdr[1].Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)spiDacG.Init();
@@ -100,12 +101,12 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     }
     // 7-8. Storage: MMC partitions, RAM disk, remote-command registers.
     if (!diskG.FormatDisk(TDiskManger::DISK_MMC)) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     if (!diskG.MountVolume(TDiskManger::PART_1, TDiskManger::DISK_MMC) ||
         !diskG.MountVolume(TDiskManger::PART_2, TDiskManger::DISK_MMC)) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)diskG.MountRamFS();
@@ -130,7 +131,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);  // it has raised its assertion
     }
     if (!m_led.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 17. Signals.
@@ -148,7 +149,7 @@ bool TSystemFsm::CfgUnusedExtPortPins() {
     for (u32 e = 0; e < 2; ++e) {
         for (u32 pin = 0; pin < TSpiPortExpander::PIN_COUNT; ++pin) {
             if (!spiPExpdr[e].CfgPinAsOutput(static_cast<TSpiPortExpander::PinT>(pin), (kHighPins[e] >> pin) & 1u)) {
-                Q_onAssert("'TSystemFsm'", __LINE__);
+                Q_FAIL(kModule);
                 return false;
             }
         }
@@ -175,7 +176,7 @@ void TSystemFsm::OnTick() {
         const auto f = static_cast<TLedDriver::LedFnT>(fn);
         if (m_led.IsOn(f)) {
             if (!m_led.Off(f)) {
-                Q_onAssert("'TSystemFsm'", __LINE__);
+                Q_FAIL(kModule);
             }
             break;
         }
@@ -204,7 +205,7 @@ void TSystemFsm::OnSecond() {
             fn = TLedDriver::LED_PGM_MISMATCH;
         }
         if (!m_led.On(fn)) {
-            Q_onAssert("'TSystemFsm'", __LINE__);
+            Q_FAIL(kModule);
         }
     }
     if (++m_fileSysUpdate % kFileSysUpdateSecs == 0) {

@@ -10,6 +10,7 @@
 
 #include "Global.h"
 #include "ProcessFlags.h"
+#include "QAssert.h"
 #include "TBoard.h"
 #include "TEventLog.h"
 #include "TEventMgr.h"
@@ -172,7 +173,9 @@ int main(int argc, char* argv[]) {
     }
     lcdG.Init(nullptr);
     if (!wdgExtG.Init()) {
-        Q_onAssert("'ZPK'", 179);
+        // The line the unit reports for this failure, whatever this file's
+        // layout.
+        Q_Fail("'ZPK'", 179);
     }
     QP::QF::init();
     QP::QF::psInit(subscrStoG, MAX_SIG);

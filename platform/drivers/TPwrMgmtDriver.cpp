@@ -64,7 +64,7 @@ void TPwrMgmtDriver::Event(TEventIds::EventIdT id) { eventSinkLinkG->AddEvent(id
 
 bool TPwrMgmtDriver::Init() {
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(m_chargePin), 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     MonitorPwrSupply();
@@ -74,7 +74,7 @@ bool TPwrMgmtDriver::Init() {
 bool TPwrMgmtDriver::SetCharging(bool on) {
     // The charge-control pin is active low.
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(m_chargePin), on ? 0 : 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_charging = on;
@@ -90,7 +90,7 @@ bool TPwrMgmtDriver::GetAttachedPwrStatus() {
     }
     u32 ac = 0, dc = 0;
     if (!m_adc.Read(m_acChan, ac, TAdcMuxDriver::ADC_TAP_1) || !m_adc.Read(m_dcChan, dc, TAdcMuxDriver::ADC_TAP_1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_rawAc = static_cast<u16>(ac);

@@ -80,7 +80,7 @@ TUartDriver::~TUartDriver() {
 bool TUartDriver::UartPortInit(UartParityT parity, UartBaudT baud, u8* buffer, u16 size) {
     InitUartPort(parity, baud);
     if (m_open == 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_rxBuf = buffer;
@@ -94,7 +94,7 @@ bool TUartDriver::InitUartPort(UartParityT, UartBaudT baud) {
     if (m_fd < 0) {
         m_fd = ::open(TBoard::Path(kPort).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         m_open = 1;
@@ -106,11 +106,11 @@ bool TUartDriver::InitUartPort(UartParityT, UartBaudT baud) {
     t.c_cc[VTIME] = 0;
     const speed_t speed = baud == UART_BAUD_9600 ? B9600 : B19200;
     if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_baud = baud == UART_BAUD_9600 ? UART_BAUD_9600 : UART_BAUD_19200;
