@@ -40,7 +40,19 @@ public:
     void Clear() override {}
 };
 
+class TNoAoCal : public IAoMfgCal {
+public:
+    bool GetAOMfgCal(u8, u32, f32&, f32&) override { return false; }
+};
+
+class TNoBubbler : public IBubblerCmd {
+public:
+    void SetBubblerDataCmd(u8, u8) override {}
+};
+
 TNoDataLog noDataLogG;
+TNoAoCal noAoCalG;
+TNoBubbler noBubblerG;
 TNoAlarms noAlarmsG;
 TNoSensors noSensorsG;
 TNoSupply noSupplyG;
@@ -56,6 +68,8 @@ TLink<ISensorTypes> sensorTypesLinkG("sensorTypes", &noSensorsG);
 TLink<ISupplyVoltage> supplyVoltageLinkG("supplyVoltage", &noSupplyG);
 TLink<IIoHealth> ioHealthLinkG("ioHealth", &noIoBoardG);
 TLink<ISecurityLock> securityLockLinkG("securityLock", &passwordOnlyG);
+TLink<IAoMfgCal> aoMfgCalLinkG("aoMfgCal", &noAoCalG);
+TLink<IBubblerCmd> bubblerCmdLinkG("bubblerCmd", &noBubblerG);
 TLink<IDestroyStep> destroyStepLinkG[IDestroyStep::DESTROY_STEP_COUNT] = {
     {"destroy.dataLogNow", &nothingToClearG},      {"destroy.dataLogErase", &nothingToClearG},
     {"destroy.sensorTotals", &nothingToClearG},    {"destroy.intIoTotals", &nothingToClearG},
@@ -76,5 +90,7 @@ void WireConfigStandIns() {
     supplyVoltageLinkG.WireStandIn();
     ioHealthLinkG.WireStandIn();
     securityLockLinkG.WireStandIn();
+    aoMfgCalLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

@@ -92,14 +92,36 @@ protected:
     ~IDestroyStep() = default;
 };
 
+// The manufacturing calibration of an analog output of either I/O board:
+// DAC counts per mA and the count offset (board: TIoCalCheck::BoardT).
+class IAoMfgCal {
+public:
+    virtual bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) = 0;
+
+protected:
+    ~IAoMfgCal() = default;
+};
+
+// The RT5300 driver selects the command of its next forced query.
+class IBubblerCmd {
+public:
+    virtual void SetBubblerDataCmd(u8 code, u8 port) = 0;
+
+protected:
+    ~IBubblerCmd() = default;
+};
+
 // Stand-ins: no values (0), sensor not detected, all-zero health; the lock
-// is open exactly when no password is set; a step clears nothing.
+// is open exactly when no password is set; a step clears nothing; no
+// output calibration (the caller keeps gain 1, offset 0); no RT5300 driver.
 extern TLink<IDataLogView> dataLogViewLinkG;
 extern TLink<IAlarmStatus> alarmStatusLinkG;
 extern TLink<ISensorTypes> sensorTypesLinkG;
 extern TLink<ISupplyVoltage> supplyVoltageLinkG;
 extern TLink<IIoHealth> ioHealthLinkG;
 extern TLink<ISecurityLock> securityLockLinkG;
+extern TLink<IAoMfgCal> aoMfgCalLinkG;
+extern TLink<IBubblerCmd> bubblerCmdLinkG;
 extern TLink<IDestroyStep> destroyStepLinkG[IDestroyStep::DESTROY_STEP_COUNT];
 
 // Runs every step in the order above.

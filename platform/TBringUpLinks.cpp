@@ -99,9 +99,12 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Sensor object.
     sensorTypesLinkG.WireStandIn();
     sensorActivityLinkG.WireStandIn();
+    sensorQueriesLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
+    aoMfgCalLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
     // What the owners of the data log, totals, pacing and alarms clear.

@@ -20,7 +20,15 @@ public:
     void RefreshAlarms(u32) override {}
 };
 
+class TNoSensorObject : public ISensorQueries {
+public:
+    u8 ActivePort() override { return 4; }
+    u8 CurrentSensorType() override { return 1; }
+    u8 IgnoreResponseForCommand() override { return 0; }
+};
+
 TDefaultLine defaultLineG;
+TNoSensorObject noSensorObjectG;
 TNoCal noCalG;
 TNoAlarms noAlarmsG;
 
@@ -29,9 +37,11 @@ TNoAlarms noAlarmsG;
 TLink<ISlaveLinkSettings> slaveLinkSettingsLinkG("slaveLinkSettings", &defaultLineG);
 TLink<IDcSupplyCal> dcSupplyCalLinkG("dcSupplyCal", &noCalG);
 TLink<IAlarmRefresh> alarmRefreshLinkG("alarmRefresh", &noAlarmsG);
+TLink<ISensorQueries> sensorQueriesLinkG("sensorQueries", &noSensorObjectG);
 
 void WireDriverStandIns() {
     slaveLinkSettingsLinkG.WireStandIn();
     dcSupplyCalLinkG.WireStandIn();
     alarmRefreshLinkG.WireStandIn();
+    sensorQueriesLinkG.WireStandIn();
 }

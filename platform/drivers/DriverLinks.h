@@ -36,11 +36,24 @@ protected:
     ~IAlarmRefresh() = default;
 };
 
+// What the sensor-bus UART asks of the sensor object.
+class ISensorQueries {
+public:
+    virtual u8 ActivePort() = 0;                // 0-3, 4 for none
+    virtual u8 CurrentSensorType() = 0;         // SensorTypeT
+    virtual u8 IgnoreResponseForCommand() = 0;  // 1: the command has no reply
+
+protected:
+    ~ISensorQueries() = default;
+};
+
 // Stand-ins: address 1, no parity, 115200 baud; calibration counts 0;
-// refreshes dropped.
+// refreshes dropped; no active port, sensor not assigned, every command
+// expects a reply.
 extern TLink<ISlaveLinkSettings> slaveLinkSettingsLinkG;
 extern TLink<IDcSupplyCal> dcSupplyCalLinkG;
 extern TLink<IAlarmRefresh> alarmRefreshLinkG;
+extern TLink<ISensorQueries> sensorQueriesLinkG;
 
 // Every link of this layer on its stand-in (tests).
 void WireDriverStandIns();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DriverLinks.h"
 #include "GPIO.h"
 #include "QAssert.h"
 #include "TBoard.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char* kModule = "'TUartDriver'";
 
-u8 NoPort() { return 4; }
-u8 NotAssigned() { return 1; }
-u8 ReplyExpected() { return 0; }
-
-TUartDriver::SensorQueriesT sensorQueries = {&NoPort, &NotAssigned, &ReplyExpected};
 u32 replyWaitMs = 1000;
 u32 replyCapSeconds = 5;
 
@@ -45,8 +41,6 @@ long long MonotonicMs() {
 }
 
 }  // namespace
-
-void TUartDriver::SetSensorQueries(const SensorQueriesT& q) { sensorQueries = q; }
 
 void TUartDriver::SetReplyTimes(u32 waitMs, u32 capSeconds) {
     replyWaitMs = waitMs;
@@ -133,7 +127,7 @@ void TUartDriver::SelectPort(u8 port) {
 }
 
 void TUartDriver::CfgRS485(RS485ModeT mode) {
-    const u8 port = sensorQueries.activePort();
+    const u8 port = sensorQueriesLinkG->ActivePort();
     if (port != m_lastPort) {
         SelectPort(port);
         m_lastPort = port;
@@ -177,7 +171,7 @@ void TUartDriver::SendFrame(u16 n) {
         DelaySoftInMicroSec(WaitTime());
     }
     CfgRS485(RS485_RECEIVE);
-    if (sensorQueries.ignoreResponseForCommand() == 1) {
+    if (sensorQueriesLinkG->IgnoreResponseForCommand() == 1) {
         DelaySoft(10);
         TEvt::Publish(SENSOR_FRAME_SIG);
         return;
@@ -219,7 +213,7 @@ void TUartDriver::ReadSerialDataFromSensor() {
         return;
     }
     const time_t start = TSysClock::Now();
-    const u8 type = sensorQueries.currentSensorType();
+    const u8 type = sensorQueriesLinkG->CurrentSensorType();
     u16 count = 0;
     auto readMore = [&]() -> ssize_t {
         ssize_t r;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigLinks.h"
 #include "ProcessFlags.h"
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
@@ -42,6 +43,7 @@ protected:
         TSysClock::Freeze(kStart);
         isFirstTimeG = 0;
         TAssertRecorder::Clear();
+        WireConfigStandIns();
         TFileSystem::Reset();
         TFileSystem::Update();
         TFileSystem::InitStringTable(0);
