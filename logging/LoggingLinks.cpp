@@ -39,7 +39,19 @@ public:
     std::string EnglishText(u16 textId) override { return TEventMgr::BuiltInEnglish(textId); }
 };
 
+class TAllData : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT) override { return 1; }
+};
+
+class TNoSensorDrivers : public ISensorFiles {
+public:
+    TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
+};
+
 TNoWatchdogReset noWatchdogResetG;
+TAllData allDataG;
+TNoSensorDrivers noSensorDriversG;
 TNoSensorWork noSensorWorkG;
 TNoIoCfg noIoCfgG;
 TNoPowerReadings noPowerReadingsG;
@@ -52,6 +64,8 @@ TLink<ISensorActivity> sensorActivityLinkG("sensorActivity", &noSensorWorkG);
 TLink<IIoCfgHealth> ioCfgHealthLinkG("ioCfgHealth", &noIoCfgG);
 TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
+TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
+TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
 
 void WireLoggingStandIns() {
     watchdogStateLinkG.WireStandIn();
@@ -59,4 +73,6 @@ void WireLoggingStandIns() {
     ioCfgHealthLinkG.WireStandIn();
     powerReadingsLinkG.WireStandIn();
     englishTextsLinkG.WireStandIn();
+    txfrModeLinkG.WireStandIn();
+    sensorFilesLinkG.WireStandIn();
 }

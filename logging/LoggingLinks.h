@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "TDataDef.h"
+#include "TFileInterface.h"
 #include "TLink.h"
 #include "Types.h"
 
@@ -63,14 +65,36 @@ protected:
     ~IEnglishTexts() = default;
 };
 
+// The transfer mode of a slave port (0 only undelivered data, 1 all data),
+// owned by the file-transfer registers.
+class ITxfrMode {
+public:
+    virtual u32 TxfrMode(SlavePortT port) = 0;
+
+protected:
+    ~ITxfrMode() = default;
+};
+
+// The driver bound to a sensor port, for the sensor files; null when none.
+class ISensorFiles {
+public:
+    virtual TFileInterface* SensorDriver(SensorPortT port) = 0;
+
+protected:
+    ~ISensorFiles() = default;
+};
+
 // Stand-ins: no internal watchdog reset, the external watchdog's own
 // answer; sensor port 0, no sensor, zero times and results, a state
-// without a name; zero health and readings; the built-in English texts.
+// without a name; zero health and readings; the built-in English texts;
+// transfer mode 1 (all data); no sensor port has a driver.
 extern TLink<IWatchdogState> watchdogStateLinkG;
 extern TLink<ISensorActivity> sensorActivityLinkG;
 extern TLink<IIoCfgHealth> ioCfgHealthLinkG;
 extern TLink<IPowerReadings> powerReadingsLinkG;
 extern TLink<IEnglishTexts> englishTextsLinkG;
+extern TLink<ITxfrMode> txfrModeLinkG;
+extern TLink<ISensorFiles> sensorFilesLinkG;
 
 // Every link of this layer on its stand-in (tests).
 void WireLoggingStandIns();

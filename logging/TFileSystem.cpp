@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
@@ -26,13 +27,9 @@ std::recursive_mutex& TableLock() {
     return m;
 }
 
-std::atomic<TFileSystem::SensorDriverFn> sensorDriver{nullptr};
-
 bool IsSensorFile(u32 n) { return n >= FILE_SENSOR_PORT_1 && n <= FILE_SENSOR_PORT_4; }
 
 }  // namespace
-
-void TFileSystem::WireSensorDrivers(SensorDriverFn lookup) { sensorDriver.store(lookup); }
 
 namespace {
 
@@ -63,8 +60,7 @@ bool FindRoute(u32 fileNum, RouteStruct& route) {
         }
     }
     if (IsSensorFile(fileNum)) {
-        TFileSystem::SensorDriverFn fn = sensorDriver.load();
-        TFileInterface* drv = fn != nullptr ? fn(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1)) : nullptr;
+        TFileInterface* drv = sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1));
         route = RouteStruct{fileNum, drv, nullptr, 0};
         return drv != nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "Crc.h"
 #include "FileHandler.h"
+#include "LoggingLinks.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "TEvt.h"
@@ -30,7 +31,6 @@ constexpr u32 kRepairPiece = 2048;
 
 }  // namespace
 
-TLogBase::TxfrModeFnT TLogBase::s_txfrMode = nullptr;
 
 void TLogBase::InfoT::Clear() {
     time = 0;
@@ -107,8 +107,6 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
 }
 
 TLogBase::~TLogBase() { pthread_mutex_destroy(&m_lock); }
-
-void TLogBase::SetTxfrModeSource(TxfrModeFnT fn) { s_txfrMode = fn; }
 
 bool TLogBase::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) return Q_FAIL(m_p.module);
@@ -632,7 +630,7 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     if (ok && m_p.refuseReopen && pt.open) ok = false;
     if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Q_FAIL(m_p.module);
     if (ok) {
-        u32 mode = s_txfrMode ? s_txfrMode(port) : 1;
+        u32 mode = txfrModeLinkG->TxfrMode(static_cast<SlavePortT>(port));
         if (mode == 0) {
             pt.txStart = (m_info.ringStart + m_info.delivered[port]) % m_p.ringSize;
             pt.txLength = m_info.undelivered[port];

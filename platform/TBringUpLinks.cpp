@@ -100,11 +100,14 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorTypesLinkG.WireStandIn();
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
+    sensorFilesLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    // File-transfer registers of the Modbus slave.
+    txfrModeLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
     // What the owners of the data log, totals, pacing and alarms clear.

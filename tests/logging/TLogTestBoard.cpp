@@ -15,7 +15,9 @@ namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
 }  // namespace
 
-u32 TestTxfrMode(SlavePortT port) { return gMode[port]; }
+struct TTestTxfrMode : ITxfrMode {
+    u32 TxfrMode(SlavePortT port) override { return gMode[port]; }
+} testTxfrMode;
 void SetTestTxfrMode(SlavePortT port, u32 mode) { gMode[port] = mode; }
 
 void TLogTest::SetUp() {
@@ -28,11 +30,11 @@ void TLogTest::SetUp() {
     WireLoggingStandIns();
     WireUtilStandIns();
     for (u32& m : gMode) m = 1;
-    TLogBase::SetTxfrModeSource(TestTxfrMode);
+    txfrModeLinkG.Wire(&testTxfrMode);
 }
 
 void TLogTest::TearDown() {
-    TLogBase::SetTxfrModeSource(nullptr);
+    txfrModeLinkG.WireStandIn();
     WireLoggingStandIns();
     WireUtilStandIns();
     TSysClock::Release();
