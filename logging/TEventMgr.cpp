@@ -302,7 +302,9 @@ void TEventMgr::GetParam2Assert(EvtParamStruct& p) {
     p.SetText(std::string(assertFlLineG, strnlen(assertFlLineG, sizeof(assertFlLineG))));
 }
 
-void TEventMgr::GetPwrOnResetSrc(EvtParamStruct& p) { p.SetText(watchdogStateLinkG->IntWdgExpired() ? "INT WDG RST" : "POR"); }
+void TEventMgr::GetPwrOnResetSrc(EvtParamStruct& p) {
+    p.SetText(watchdogStateLinkG->IntWdgExpired() ? "INT WDG RST" : "POR");
+}
 
 void TEventMgr::GetPwrOnResetSrcExtWdg(EvtParamStruct& p) {
     p.SetText(watchdogStateLinkG->ExtWdgExpired() ? "EXT WDG RST" : "POR");

@@ -1,6 +1,5 @@
 #include "TFileSystem.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "LoggingLinks.h"

@@ -152,7 +152,9 @@ void TPwrMgmtDriver::UpdateMode() {
     auto group = [](PwrModeT m) { return m <= PWR_MODE_2 ? 0 : (m <= PWR_MODE_4 ? 1 : 2); };
     if (group(mode) != group(old)) {
         alarmRefreshLinkG->RefreshAlarms(kAlarmGroupPower);
-        Event(mode == PWR_MODE_5 ? TEventIds::EVT_POWER_CRITICAL : (mode >= PWR_MODE_3 ? TEventIds::EVT_POWER_LOW : TEventIds::EVT_POWER_NORMAL));
+        Event(mode == PWR_MODE_5   ? TEventIds::EVT_POWER_CRITICAL
+              : mode >= PWR_MODE_3 ? TEventIds::EVT_POWER_LOW
+                                   : TEventIds::EVT_POWER_NORMAL);
     }
     m_pwrMode = mode;
     TStatusField::SetPwrSupplyStatus(mode);

@@ -18,7 +18,8 @@ void ZpkOnUnwiredLink(const char* name);
 template <class I>
 class TLink {
 public:
-    constexpr TLink(const char* name, I* standIn) : m_name(name), m_standIn(standIn), m_provider(nullptr), m_reported(false) {}
+    constexpr TLink(const char* name, I* standIn)
+        : m_name(name), m_standIn(standIn), m_provider(nullptr), m_reported(false) {}
     TLink(const TLink&) = delete;
     TLink& operator=(const TLink&) = delete;
 
