@@ -6,7 +6,8 @@
 #include "Crc.h"
 #include "QAssert.h"
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TBeBytes.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
@@ -77,7 +78,7 @@ const TSettingsFile::CopyStruct kCopies[] = {{TGenSettings::kPrimaryFile, TSetti
 }  // namespace
 
 TGenSettings::TGenSettings()
-    : TSettingsFile(kModule, kCopies, 2, kImageSize, 1 /* "Gen setting modified" */, m_lock, m_dirty),
+    : TSettingsFile(kModule, kCopies, 2, kImageSize, TEventIds::EVT_GEN_SETTING_MODIFIED, m_lock, m_dirty),
       m_dirty(0),
       m_image(),
       m_inbound(),
@@ -165,7 +166,7 @@ bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
 
 u16 TGenSettings::LinkWord(SlavePortT link, u32 field) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -182,7 +183,7 @@ u16 TGenSettings::GetSlaveMaxTimeout(SlavePortT link) { return LinkWord(link, kL
 
 u8 TGenSettings::GetSlaveRegDataOrder(SlavePortT link) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return Byte(kLinkBase + kLinkSize * link + kLinkWordOrder);
@@ -367,7 +368,7 @@ bool TGenSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFi
 
 bool TGenSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset + byteCount > kFileBytes || byteOffset + byteCount < byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -413,7 +414,7 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
 
 void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char bare) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     u8* d = bare != 0 ? dst : dst + 2;
@@ -431,21 +432,21 @@ void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char
     mfgSettingsG.ReadSerialNumStr(d + kDescSerial);
     GetSiteId(d + kDescSiteId);
     d[37] = GetModbusAddr();
-    TLeBytes::PutU64(d + 38, TConfigLinks::AlarmStatus());
+    TLeBytes::PutU64(d + 38, alarmStatusLinkG->AlarmStatus());
     d[46] = static_cast<u8>(GetTimeZone());
-    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, TConfigLinks::NowValue(c));
-    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = TConfigLinks::SensorType(p);
+    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, dataLogViewLinkG->NowValue(c));
+    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = sensorTypesLinkG->SensorType(p);
     TLeBytes::PutU16(d + kDescStatus, TStatusField::ReadStatusField());
-    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(TConfigLinks::DataLogPercentUsed() * 100.0f, 0xFFFF)));
-    d[119] = static_cast<u8>(Truncate(TConfigLinks::SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
-    TConfigLinks::IoHealthStruct h;
-    TConfigLinks::IoHealth(h);
+    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(dataLogViewLinkG->DataLogPercentUsed() * 100.0f, 0xFFFF)));
+    d[119] = static_cast<u8>(Truncate(supplyVoltageLinkG->SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
+    IIoHealth::IoHealthStruct h;
+    ioHealthLinkG->IoHealth(h);
     const u16 health = static_cast<u16>((h.relay & 0x3) | ((h.dout & 0x3) << 2) | ((h.din & 0x3) << 4) |
                                         ((h.ain & 0x1) << 6) | ((h.aout & 0x7) << 7));
     TLeBytes::PutU16(d + 120, health);
     const u16 pwd = GetUsrPwd();
     d[122] = pwd != 0 ? 1 : 0;
-    d[123] = TConfigLinks::IsSecurityUnlocked(pwd == 0) ? 1 : 0;
+    d[123] = securityLockLinkG->IsSecurityUnlocked(pwd == 0) ? 1 : 0;
     if (bare != 0) return;
     dst[0] = 0;
     dst[1] = 100;
@@ -457,7 +458,7 @@ void TGenSettings::GetInstDescriptorStr(SlavePortT link, unsigned char* dst) { B
 
 void TGenSettings::GetSlaveIdStr(SlavePortT link, unsigned char* dst) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const u16 in = GetSlaveInputBufferSize(link);

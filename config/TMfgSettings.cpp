@@ -46,8 +46,9 @@ TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() {
     TLeBytes::PutU32(bytes + TFileHeader::kBodyLenOffset, kBodyLen);
 }
 
+// No write event: a received record is written at once, never left dirty.
 TMfgSettings::TMfgSettings()
-    : TSettingsFile(kModule, kCopies, 2, kRecordSize, 0, m_lock, m_dirty),
+    : TSettingsFile(kModule, kCopies, 2, kRecordSize, TEventIds::EVT_COUNT, m_lock, m_dirty),
       m_live(),
       m_inbound(),
       m_startupDone(0),
@@ -79,7 +80,7 @@ void TMfgSettings::ReadSerialNumStr(unsigned char* dst) {
 
 u8 TMfgSettings::ReadSerialNum(unsigned char i) {
     if (i >= kSerialLen) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return Byte(kSerial + i);
@@ -147,7 +148,7 @@ void TMfgSettings::TakeImage(u8* image) {
 
 void TMfgSettings::UpdateFile(TMfgSettingsFile* rec, FileIdT id) {
     if (rec == nullptr || id > FILE_ID_SRAM) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     // The file is made anew rather than truncated.
@@ -176,7 +177,7 @@ void TMfgSettings::RestoreDefaults() {
     UpdateFile(&rec, FILE_ID_SRAM);
     SetLive(rec);
     std::lock_guard<std::mutex> g(m_recordLock);
-    if (std::memcmp(m_live.bytes, rec.bytes, kRecordSize) != 0) Q_onAssert(kModule, __LINE__);
+    if (std::memcmp(m_live.bytes, rec.bytes, kRecordSize) != 0) Q_FAIL(kModule);
 }
 
 void TMfgSettings::FileStartup() {
@@ -203,7 +204,7 @@ bool TMfgSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFi
 
 bool TMfgSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset > kRecordSize || byteCount > kRecordSize - byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     std::lock_guard<std::mutex> g(m_recordLock);

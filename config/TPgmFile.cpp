@@ -5,7 +5,8 @@
 #include "Crc.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -27,7 +28,7 @@ const TSettingsFile::CopyStruct kCopies[] = {{TPgmFile::kFileName, TSettingsFile
 }  // namespace
 
 TPgmFile::TPgmFile()
-    : TSettingsFile(kModule, kCopies, 1, kBodyLen, 2 /* "Pgm setting modified" */, m_lock, m_updateFile) {
+    : TSettingsFile(kModule, kCopies, 1, kBodyLen, TEventIds::EVT_PGM_SETTING_MODIFIED, m_lock, m_updateFile) {
     // Candidates verify against this program (only its address is taken here).
     TPgmSettings::SetLivePgm(&m_myPgm);
 }
@@ -38,7 +39,7 @@ TPgmSettings* TPgmFile::GetPgm() { return &m_myPgm; }
 
 void TPgmFile::CopyPgm(TPgmSettings* dst) {
     if (dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     dst->WritePgm(&m_myPgm, 0);
@@ -46,7 +47,7 @@ void TPgmFile::CopyPgm(TPgmSettings* dst) {
 
 bool TPgmFile::SetPgm(TPgmSettings* candidate) {
     if (candidate == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     char valid = 0, destructive = 0, sensorChanged = 0;
@@ -58,8 +59,8 @@ bool TPgmFile::SetPgm(TPgmSettings* candidate) {
 }
 
 void TPgmFile::Destroy() {
-    TConfigLinks::RunDestroySteps();
-    TConfigLinks::AddEvent(69, 1);  // "Destru. Param Chg"
+    RunDestroySteps();
+    eventSinkLinkG->AddEvent(TEventIds::EVT_DESTRU_PARAM_CHG, 1);
 }
 
 void TPgmFile::SetUpdateFlag() { MarkDirty(m_lock, m_updateFile, PGM_CHANGED_SIG); }
@@ -125,7 +126,7 @@ void TPgmFile::BuildHeader(u8* hdr) {
 
 bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (dst == nullptr || byteOffset > kFileBytes || byteCount > kFileBytes - byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     u8 hdr[TFileHeader::kSize];

@@ -12,9 +12,9 @@
 #include "TIoCalCheck.h"
 #include "TLeBytes.h"
 
-#define PGM_ASSERT() Q_onAssert("'TPgmSettings'", __LINE__)
 
 namespace {
+const char* const kModule = "'TPgmSettings'";
 
 const TPgmSettings::BlockDef kBlocks[BK_COUNT] = {
     {779, 97, 4},    // BK_KIRVAN
@@ -128,7 +128,7 @@ void TPgmSettings::UpdatePgmID() { Wr16(PGM_ID_OFFSET, ComputePgmID()); }
 
 bool TPgmSettings::WritePgm(TPgmSettings* src, char) {
     if (!src) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u16 id = src->ComputePgmID();
@@ -183,7 +183,7 @@ UnitSysT TPgmSettings::GetUnitSystem() const { return static_cast<UnitSysT>(Rd8(
 
 UmT TPgmSettings::GetUnitPref(ParamTypeT param) const {
     if (param >= PARAM_TYPE_COUNT) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return UM_NONE;
     }
     return static_cast<UmT>(Rd8(OFF_UNIT_PREF + param));
@@ -197,7 +197,7 @@ bool TPgmSettings::PutUnitSystem(UnitSysT system) {
 
 void TPgmSettings::RestoreUnits(UnitSysT system) {
     if (system != UNIT_SYS_US && system != UNIT_SYS_METRIC) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     Wr8(OFF_UNIT_SYSTEM, static_cast<u8>(system));
@@ -207,7 +207,7 @@ void TPgmSettings::RestoreUnits(UnitSysT system) {
 bool TPgmSettings::PutUnitPref(ParamTypeT param, UmT unit) {
     if (!CheckWritable()) return false;
     if (param >= PARAM_TYPE_COUNT) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     for (UnitSysT sys : {UNIT_SYS_METRIC, UNIT_SYS_US}) {
@@ -227,7 +227,7 @@ bool TPgmSettings::PutUnitPref(ParamTypeT param, UmT unit) {
 
 bool TPgmSettings::GetLogChanSetupInfo(unsigned char c, LogChanStruct& chan) const {
     if (c >= NUM_LOG_CHANNELS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_LOG_CHAN + LOG_CHAN_SIZE * c;
@@ -241,7 +241,7 @@ bool TPgmSettings::GetLogChanSetupInfo(unsigned char c, LogChanStruct& chan) con
 
 void TPgmSettings::CopyLogChannels(LogChanStruct* dst) const {
     if (!dst) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     for (u32 c = 0; c < NUM_LOG_CHANNELS; ++c) GetLogChanSetupInfo(static_cast<unsigned char>(c), dst[c]);
@@ -260,7 +260,7 @@ u32 TPgmSettings::GetNumLogChannels(DataSourceT src) const {
 bool TPgmSettings::PutLogChanSetupInfo(unsigned char c, LogChanStruct& chan) {
     if (!CheckWritable()) return false;
     if (c >= NUM_LOG_CHANNELS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_LOG_CHAN + LOG_CHAN_SIZE * c;
@@ -271,7 +271,7 @@ bool TPgmSettings::PutLogChanSetupInfo(unsigned char c, LogChanStruct& chan) {
     }
     const TDataDef::DataSrcDefStruct* src = TDataDef::GetDataSrcDef(chan.source);
     if (!src) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const TDataDef::SensorDefStruct* sensor = nullptr;
@@ -348,7 +348,7 @@ void TPgmSettings::SortLogChannels() {
         ChanAlarmStruct cleared = {};
         cleared.logChan = UNUSED_SLOT;
         if (!PutChanAlarm(static_cast<unsigned char>(a), cleared)) {
-            PGM_ASSERT();
+            Q_FAIL(kModule);
             return;
         }
     }
@@ -369,7 +369,7 @@ void TPgmSettings::ClearChanAlarm(u32 a) {
 
 bool TPgmSettings::GetChanAlarm(unsigned char a, ChanAlarmStruct& alarm) const {
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_CHAN_ALARM + CHAN_ALARM_SIZE * a;
@@ -399,7 +399,7 @@ u32 TPgmSettings::GetNumChannelAlarms(DataSourceT src) const {
 bool TPgmSettings::PutChanAlarm(unsigned char a, ChanAlarmStruct& alarm) {
     if (!CheckWritable()) return false;
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     if (alarm.logChan == UNUSED_SLOT) {
@@ -437,7 +437,7 @@ void TPgmSettings::SortChanAlarms() {
 
 bool TPgmSettings::GetSysAlarm(unsigned char a, SysAlarmStruct& alarm) const {
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_SYS_ALARM + SYS_ALARM_SIZE * a;
@@ -455,7 +455,7 @@ u32 TPgmSettings::GetNumSystemAlarms() const {
 bool TPgmSettings::PutSysAlarm(unsigned char a, SysAlarmStruct& alarm) {
     if (!CheckWritable()) return false;
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_SYS_ALARM + SYS_ALARM_SIZE * a;
@@ -485,7 +485,7 @@ void TPgmSettings::SortSysAlarms() {
 
 bool TPgmSettings::CheckIndex(const FieldDef& d, u32 idx) const {
     if (idx >= kBlocks[d.block].count) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -493,7 +493,7 @@ bool TPgmSettings::CheckIndex(const FieldDef& d, u32 idx) const {
 
 bool TPgmSettings::CheckWritable() const {
     if (m_readOnly) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -567,7 +567,7 @@ bool TPgmSettings::PutField(PgmFieldT id, u32 idx, f64 value) {
         break;
     case CK_ASSERT_MAX:
         if (v < d.lo || v > d.hi) {
-            PGM_ASSERT();
+            Q_FAIL(kModule);
             return false;
         }
         break;
@@ -630,7 +630,7 @@ bool TPgmSettings::PutField(PgmFieldT id, u32 idx, f64 value) {
 
 void TPgmSettings::RestoreBlock(PgmBlockT block, u32 idx) {
     if (idx >= kBlocks[block].count) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     // A bit byte of the block's own defaults as a whole byte: the bits that
@@ -681,7 +681,7 @@ u8 TPgmSettings::GetVukoNumSamples(u32 p) {
 
 f32 TPgmSettings::GetFlowPdArg(u32 p, u32 i) const {
     if (p >= NUM_SENSOR_PORTS || i >= NUM_PD_ARGS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return 0;
     }
     return RdF32(OFF_FLOW + FLOW_SIZE * p + 3 + 4 * i);
@@ -689,7 +689,7 @@ f32 TPgmSettings::GetFlowPdArg(u32 p, u32 i) const {
 
 bool TPgmSettings::PutFlowPdArg(u32 p, u32 i, f32 value) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     if (!CheckWritable()) return false;
@@ -700,7 +700,7 @@ bool TPgmSettings::PutFlowPdArg(u32 p, u32 i, f32 value) {
 
 u8* TPgmSettings::GetFlowTablePtr(u32 p) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return nullptr;
     }
     return m_image + OFF_FLOW + FLOW_SIZE * p + 23;
@@ -710,7 +710,7 @@ const u8* TPgmSettings::GetFlowTablePtr(u32 p) const { return const_cast<TPgmSet
 
 void TPgmSettings::RestoreFlow(u32 p) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     RestoreBlock(BK_FLOW, p);
@@ -722,7 +722,7 @@ void TPgmSettings::RestoreFlow(u32 p) {
 
 bool TPgmSettings::PutSensorTypeFromPortAssign(u32 p, SensorTypeT type) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = kBlocks[BK_ASSIGN].base + kBlocks[BK_ASSIGN].stride * p;

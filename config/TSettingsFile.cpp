@@ -5,12 +5,12 @@
 
 #include "FileHandler.h"
 #include "QAssert.h"
-#include "TConfigLinks.h"
 #include "TEvt.h"
 #include "TShell.h"
+#include "UtilLinks.h"
 
 TSettingsFile::TSettingsFile(const char* module, const CopyStruct* copies, u8 copyCount, u32 imageSize,
-                             u16 writeEvent, std::mutex& lock, u8& dirty)
+                             TEventIds::EventIdT writeEvent, std::mutex& lock, u8& dirty)
     : m_module(module),
       m_copies(copies),
       m_copyCount(copyCount),
@@ -60,31 +60,21 @@ bool TSettingsFile::WriteCopy(u8 i, const u8* image) {
         std::vector<u8> back(m_imageSize);
         if (!sramG.Write(start, image, m_imageSize) || !sramG.Read(start, back.data(), m_imageSize) ||
             std::memcmp(back.data(), image, m_imageSize) != 0) {
-            Q_onAssert(m_module, __LINE__);
-            return false;
+            return Q_FAIL(m_module);
         }
         return true;
     }
     FileHandler f;
-    if (!f.Open(c.path, "wb")) {
-        Q_onAssert(m_module, __LINE__);
-        return false;
-    }
+    if (!f.Open(c.path, "wb")) return Q_FAIL(m_module);
     const bool written = f.Write(image, m_imageSize, 1);
-    if (!f.Close() || !written) {
-        Q_onAssert(m_module, __LINE__);
-        return false;
-    }
+    if (!f.Close() || !written) return Q_FAIL(m_module);
     return true;
 }
 
 bool TSettingsFile::RemoveCopy(u8 i) {
     const char* path = m_copies[i].path;
     FileHandler f;
-    if (path != nullptr && f.Exists(path) && !FileHandler::Remove(path)) {
-        Q_onAssert(m_module, __LINE__);
-        return false;
-    }
+    if (path != nullptr && f.Exists(path) && !FileHandler::Remove(path)) return Q_FAIL(m_module);
     return true;
 }
 
@@ -107,7 +97,7 @@ bool TSettingsFile::CheckFile() {
                 TShell::Sync();
             }
             m_dirtyFlag = 0;
-            TConfigLinks::AddEvent(m_writeEvent, 1);
+            eventSinkLinkG->AddEvent(m_writeEvent, 1);
         }
     }
     if (m_eraseRequest != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <mutex>
 
+#include "TEventIds.h"
 #include "TFileInterface.h"
 #include "TSramDriver.h"
 #include "Types.h"
@@ -30,8 +31,8 @@ public:
     bool CheckFile() override;
 
 protected:
-    TSettingsFile(const char* module, const CopyStruct* copies, u8 copyCount, u32 imageSize, u16 writeEvent,
-                  std::mutex& lock, u8& dirty);
+    TSettingsFile(const char* module, const CopyStruct* copies, u8 copyCount, u32 imageSize,
+                  TEventIds::EventIdT writeEvent, std::mutex& lock, u8& dirty);
 
     // Sets the flag under the lock and publishes each signal given (0: none).
     static void MarkDirty(std::mutex& lock, u8& dirty, QP::QSignal first = 0, QP::QSignal second = 0);
@@ -63,7 +64,7 @@ private:
     const CopyStruct* const m_copies;
     const u8 m_copyCount;
     const u32 m_imageSize;
-    const u16 m_writeEvent;
+    const TEventIds::EventIdT m_writeEvent;
     std::mutex& m_fileLock;
     u8& m_dirtyFlag;
     u8 m_eraseRequest;

@@ -1,8 +1,8 @@
 #include "TFileSystem.h"
 
-#include <atomic>
 #include <mutex>
 
+#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
@@ -25,8 +25,6 @@ std::recursive_mutex& TableLock() {
     static std::recursive_mutex m;
     return m;
 }
-
-std::atomic<TFileSystem::SensorDriverFn> sensorDriver{nullptr};
 
 // Positions in the start-up (Reset) and in the upkeep (Update); each object
 // takes its place in each list once, on one of its rows; 0: none.
@@ -117,9 +115,7 @@ static_assert(TableIsSound(), "a transfer file row repeats a number or a step");
 // A row that asks a step of an object it does not name is a broken invariant.
 template <typename T>
 bool Present(const T* object) {
-    if (object != nullptr) return true;
-    Q_onAssert(kModule, __LINE__);
-    return false;
+    return object != nullptr || Q_FAIL(kModule);
 }
 
 // The row of a file number, null for a number that names no file.
@@ -139,13 +135,10 @@ bool HasFlag(u32 fileNum, u8 flag) {
 // no file and for a sensor port without a driver.
 TFileInterface* ObjectOf(const FileRowStruct& r) {
     if ((r.flags & FILE_SENSOR_DRIVER) == 0) return r.object;
-    TFileSystem::SensorDriverFn fn = sensorDriver.load();
-    return fn != nullptr ? fn(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1)) : nullptr;
+    return sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1));
 }
 
 }  // namespace
-
-void TFileSystem::WireSensorDrivers(SensorDriverFn lookup) { sensorDriver.store(lookup); }
 
 TFileInterface* TFileSystem::Object(u32 fileNum) {
     const FileRowStruct* r = Row(fileNum);
@@ -285,7 +278,7 @@ void TFileSystem::Update() {
     }
     for (u8 step = UPKEEP_NONE + 1; step < UPKEEP_COUNT; ++step) {
         for (const auto& r : kFiles) {
-            if (r.upkeep == step && Present(r.object) && !r.object->CheckFile()) Q_onAssert(kModule, __LINE__);
+            if (r.upkeep == step && Present(r.object) && !r.object->CheckFile()) Q_FAIL(kModule);
         }
     }
 }
