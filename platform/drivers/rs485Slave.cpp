@@ -81,6 +81,18 @@ bool SetLine(int fd, const struct termios& t) {
 
 }  // namespace
 
+namespace {
+std::atomic<rs485Slave::TakeHookT> takeHook{nullptr};
+}  // namespace
+
+void rs485Slave::SetTakeHook(TakeHookT hook) { takeHook.store(hook); }
+
+u16 rs485Slave::TakeReceivedPacketSize() {
+    const u16 n = m_rxCount.exchange(0);
+    if (TakeHookT hook = takeHook.load()) hook(*this, n);
+    return n;
+}
+
 rs485Slave::rs485Slave()
     : m_fd(-1),
       m_eventFd(-1),
