@@ -29,6 +29,7 @@
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TUSBFsm.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 #include "rs485Slave.h"
@@ -51,20 +52,10 @@ Bytes Cat(Bytes a, const Bytes& b) {
 
 void NoCharDelay(u64) {}
 
-// How long a test waits for what is bound to come: as long as a busy machine
-// needs (the wait ends as soon as it is there). A reply that must not come
-// is waited for kQuietMs.
-constexpr int kDueMs = 20000;
+// A reply that must not come is waited for this long.
 constexpr int kQuietMs = 400;
-
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDueMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+constexpr int kDueMs = TWait::kDueMs;
+bool WaitUntil(const std::function<bool()>& done) { return TWait::Until(done); }
 
 // Whether the thread of that name sleeps in select: a port reader is back
 // waiting for a frame or a command and touches the line settings no more.

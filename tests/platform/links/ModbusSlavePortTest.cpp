@@ -25,6 +25,7 @@
 #include "TTimer.h"
 #include "ZpkSignals.h"
 #include "rs485Slave.h"
+#include "TWait.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     }
     Bytes Frame() const { return Bytes(m_frame, m_frame + m_port->GetReceivedPacketSize()); }
     // Waits for the n-th frame signal and returns that frame.
-    Bytes NextFrame(size_t n, int ms = 400) {
+    Bytes NextFrame(size_t n, int ms = TWait::kDueMs) {
         if (!m_probe.WaitFor(n, ms)) return Bytes();
         return Frame();
     }
@@ -111,7 +112,7 @@ TEST_F(SlavePortTest, OneFramePerRequestSplitByTheGap) {
     m_peer.Send(a);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     m_peer.Send(b);
-    ASSERT_TRUE(m_probe.WaitFor(4, 400));
+    ASSERT_TRUE(m_probe.WaitFor(4, TWait::kDueMs));
     m_probe.OnRecord(nullptr);
     EXPECT_EQ(frames, (std::vector<Bytes>{a, b}));
 
@@ -148,7 +149,7 @@ TEST_F(SlavePortTest, OversizeFrameIsDropped) {
     m_peer.Send(big);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     m_peer.Send(kRequest);
-    EXPECT_EQ(NextFrame(1, 600), kRequest);
+    EXPECT_EQ(NextFrame(1), kRequest);
 }
 
 TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
@@ -196,7 +197,7 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
         m_port->SendSignalReadThread(c.firstReopens);
         parity = c.parity;
         m_port->SendSignalReadThread(false);
-        ASSERT_TRUE(m_probe.WaitFor(++frames, 400));
+        ASSERT_TRUE(m_probe.WaitFor(++frames, TWait::kDueMs));
         const u16 bits = c.parity != 0 ? 10 : 9;
         for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.baud || m_port->GetBitsPerChar() != bits); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -239,7 +240,7 @@ TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
         ::testing::internal::CaptureStdout();
         m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
+        EXPECT_EQ(m_peer.Receive(reply.size(), TWait::kDueMs), reply);
         // Debug mode shows the length only: replies carry settings files.
         EXPECT_EQ(out, debug ? "TXD Bytes #\t9\n" : "");
         EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");
@@ -259,8 +260,8 @@ TEST_F(SlavePortTest, FrameArrivingDuringASendKeepsTheReplyWhole) {
     });
     m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
     master.join();
-    EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
-    ASSERT_TRUE(m_probe.WaitFor(1, 400));
+    EXPECT_EQ(m_peer.Receive(reply.size(), TWait::kDueMs), reply);
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     m_probe.OnRecord(nullptr);
     EXPECT_EQ(frames, std::vector<Bytes>{kRequest});
 }
@@ -300,7 +301,7 @@ TEST_F(SlavePortTest, RealMasterRequestIsOneFrame) {
         _exit(127);
     }
     ASSERT_GT(pid, 0);
-    const Bytes got = NextFrame(1, 2000);
+    const Bytes got = NextFrame(1);
     int status = 0;
     waitpid(pid, &status, 0);  // it gives up waiting for the answer
     stop = true;

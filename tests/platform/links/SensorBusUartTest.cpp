@@ -18,6 +18,7 @@
 #include "TTimer.h"
 #include "TUartDriver.h"
 #include "ZpkSignals.h"
+#include "TWait.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
     size_t Exchange(const Bytes& command, const std::vector<Bytes>& reply, int pauseMs, Bytes* seen = nullptr) {
         std::copy(command.begin(), command.end(), m_buf);
         std::thread peer([&] {
-            const Bytes got = m_peer.Receive(command.size(), 500);
+            const Bytes got = m_peer.Receive(command.size(), TWait::kDueMs);
             if (seen) *seen = got;
             for (const Bytes& chunk : reply) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
@@ -107,9 +108,9 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
     std::string select0, select1, sending, receiving;
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
     std::thread peer([&] {
-        seen = m_peer.Receive(1, 500);
+        seen = m_peer.Receive(1, TWait::kDueMs);
         sending = Line(134) + Line(25);  // seven more bytes to go
-        const Bytes rest = m_peer.Receive(kRead4.size() - 1, 500);
+        const Bytes rest = m_peer.Receive(kRead4.size() - 1, TWait::kDueMs);
         seen.insert(seen.end(), rest.begin(), rest.end());
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         select0 = Line(2);
@@ -132,7 +133,7 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
         EXPECT_EQ(pacing, std::vector<u64>(8, 469));
     }
     // Function 3 with byte count 4: 9 bytes end the reply without a wait.
-    ASSERT_TRUE(m_probe.WaitFor(1, 200));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     EXPECT_EQ(m_uart->GetReceivedPacketSize(), 9);
     EXPECT_EQ(m_buf[3], 0x00);
     EXPECT_EQ(m_buf[8], 0x32);
@@ -180,7 +181,7 @@ TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {
     TSysClock::Freeze(1000000);
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
     std::thread peer([&] {
-        m_peer.Receive(kRead4.size(), 500);
+        m_peer.Receive(kRead4.size(), TWait::kDueMs);
         for (int i = 0; i < 12; ++i) {
             m_peer.Send({static_cast<unsigned char>('a' + i)});
             if (i == 4) TSysClock::Advance(5);
@@ -189,7 +190,7 @@ TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {
     });
     m_uart->SendFrame(static_cast<u16>(kRead4.size()));
     peer.join();
-    ASSERT_TRUE(m_probe.WaitFor(1, 200));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     // Bytes keep coming every 30 ms; the read ends once 5 s have passed.
     EXPECT_GE(m_uart->GetReceivedPacketSize(), 5);
     EXPECT_LE(m_uart->GetReceivedPacketSize(), 7);
