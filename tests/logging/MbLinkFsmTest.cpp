@@ -25,6 +25,7 @@
 #include "TGenSettings.h"
 #include "TMbSlaveServer.h"
 #include "TSerialFsm.h"
+#include "TSettled.h"
 #include "TSystemFsm.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
@@ -78,33 +79,6 @@ bool ThreadWaitsInSelect(const std::string& name) {
     }
     return false;
 }
-
-// Counts the events posted to the object and those it has handled, so a test
-// waits until the object is done with everything rather than for a while.
-template <class T>
-class TSettled : public T {
-public:
-    bool post_(QP::QEvt const* const e, uint_fast16_t const margin) override {
-        ++m_posted;  // before the object can take it
-        const bool queued = T::post_(e, margin);
-        if (!queued) --m_posted;
-        return queued;
-    }
-    void postLIFO(QP::QEvt const* const e) override {
-        ++m_posted;
-        T::postLIFO(e);
-    }
-    void dispatch(QP::QEvt const* const e) override {
-        T::dispatch(e);
-        ++m_handled;
-    }
-    bool Idle() const { return m_posted.load() == m_handled.load(); }
-    u32 Posted() const { return m_posted.load(); }
-
-private:
-    std::atomic<u32> m_posted{0};
-    std::atomic<u32> m_handled{0};
-};
 
 // One end of a pseudo-terminal pair is the unit's port; the test is the
 // master on the other.

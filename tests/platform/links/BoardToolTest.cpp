@@ -15,8 +15,8 @@
 #include "TSignalProbe.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
-#include "ZpkSignals.h"
 #include "TWait.h"
+#include "ZpkSignals.h"
 
 namespace {
 

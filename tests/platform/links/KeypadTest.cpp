@@ -15,8 +15,8 @@
 #include "TKeypadModel.h"
 #include "TSignalProbe.h"
 #include "TTempBoard.h"
-#include "ZpkSignals.h"
 #include "TWait.h"
+#include "ZpkSignals.h"
 
 namespace {
 

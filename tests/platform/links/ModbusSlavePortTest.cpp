@@ -23,9 +23,9 @@
 #include "TSignalStorm.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 #include "rs485Slave.h"
-#include "TWait.h"
 
 namespace {
 
@@ -168,9 +168,7 @@ TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
         baud = c.baud;
         // Applied by the reader thread itself; reopening on every other case.
         m_port->SendSignalReadThread(c.baud == 19200 || c.baud == 57600);
-        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.wantBaud || m_port->GetBitsPerChar() != c.bits); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TWait::Until([&] { return m_port->GetBaudRate() == c.wantBaud && m_port->GetBitsPerChar() == c.bits; });
         EXPECT_EQ(m_port->GetBaudRate(), c.wantBaud) << c.baud;
         EXPECT_EQ(m_port->GetBitsPerChar(), c.bits) << c.baud;
         EXPECT_EQ(m_port->GetCharTimeUs(), c.charUs) << c.baud;
@@ -199,9 +197,7 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
         m_port->SendSignalReadThread(false);
         ASSERT_TRUE(m_probe.WaitFor(++frames, TWait::kDueMs));
         const u16 bits = c.parity != 0 ? 10 : 9;
-        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.baud || m_port->GetBitsPerChar() != bits); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TWait::Until([&] { return m_port->GetBaudRate() == c.baud && m_port->GetBitsPerChar() == bits; });
         EXPECT_EQ(m_port->GetBaudRate(), c.baud) << c.baud;
         EXPECT_EQ(m_port->GetBitsPerChar(), bits) << c.baud;
     }
@@ -216,9 +212,7 @@ TEST_F(SlavePortTest, FailedReopenWaitsForTheNextCommand) {
     const std::string link = m_board.Path(rs485Slave::kPort);
     ASSERT_EQ(unlink(link.c_str()), 0);
     m_port->SendSignalReadThread(true);
-    for (int i = 0; i < 100 && TAssertRecorder::Count() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    TWait::Until([] { return TAssertRecorder::Count() != 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(TAssertRecorder::Count(), 1u);
     EXPECT_TRUE(TAssertRecorder::Has("'rs485Slave'"));

@@ -17,8 +17,8 @@
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TUartDriver.h"
-#include "ZpkSignals.h"
 #include "TWait.h"
+#include "ZpkSignals.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "TSignalStorm.h"
 #include "TTempBoard.h"
 #include "TUSBDriver.h"
-#include "ZpkSignals.h"
 #include "TWait.h"
+#include "ZpkSignals.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(UsbLinkTest, AHostThatGoesAwayMakesThePortReopen) {
     std::unique_ptr<TPtyPeer> next(new TPtyPeer(m_board.Root(), TUSBDriver::m_usbBindStruct.m_path));
     ASSERT_TRUE(next->Ok());
     m_peer->Hangup();
-    for (int i = 0; i < 100 && m_usb.GetReopenCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TWait::Until([&] { return m_usb.GetReopenCount() != 0; });
     EXPECT_EQ(m_usb.GetReopenCount(), 1u);
     next->Send({0x07, 0x11});
     ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
