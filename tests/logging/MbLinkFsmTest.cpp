@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -57,28 +56,6 @@ void NoCharDelay(u64) {}
 constexpr int kQuietMs = 400;
 constexpr int kDueMs = TWait::kDueMs;
 bool WaitUntil(const std::function<bool()>& done) { return TWait::Until(done); }
-
-// Whether the thread of that name sleeps in select: a port reader is back
-// waiting for a frame or a command and touches the line settings no more.
-// Where the kernel names no wait channel, sleeping is taken for it.
-bool ThreadWaitsInSelect(const std::string& name) {
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string n;
-        std::getline(comm, n);
-        if (n != name) continue;
-        std::ifstream statFile(task.path() / "stat");
-        std::string stat;
-        std::getline(statFile, stat);
-        const size_t close = stat.rfind(')');
-        const bool sleeping = close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'S';
-        std::ifstream wchanFile(task.path() / "wchan");
-        std::string wchan;
-        std::getline(wchanFile, wchan);
-        return sleeping && (wchan.find("select") != std::string::npos || wchan.empty() || wchan == "0");
-    }
-    return false;
-}
 
 // One end of a pseudo-terminal pair is the unit's port; the test is the
 // master on the other.
@@ -139,7 +116,7 @@ public:
     // Once the reader waits, so that it cannot write back the settings it
     // read before.
     void SetSpeed(speed_t s) {
-        EXPECT_TRUE(WaitUntil([] { return ThreadWaitsInSelect("rs485-slave"); }));
+        EXPECT_TRUE(WaitUntil([] { return TWait::ThreadSleepsInSelect("rs485-slave"); }));
         termios t = Attributes();
         cfsetispeed(&t, s);
         cfsetospeed(&t, s);

@@ -219,8 +219,11 @@ TEST_F(SlavePortTest, FailedReopenWaitsForTheNextCommand) {
 
     ASSERT_EQ(symlink(m_peer.SlaveName().c_str(), link.c_str()), 0);
     TAssertRecorder::Clear();
+    // Opening discards pending input: the request goes once the reader has
+    // applied the settings (a rate of its own, to see that) and waits again.
+    baud = 9600;
     m_port->SendSignalReadThread(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // opening discards pending input
+    TWait::Until([&] { return m_port->GetBaudRate() == 9600 && TWait::ThreadSleepsInSelect("rs485-slave"); });
     m_peer.Send(kRequest);
     EXPECT_EQ(NextFrame(1), kRequest);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
