@@ -170,7 +170,7 @@ bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
     }
     m_baud = BaudOf(baud);
     Purge();
-    m_charTimeUs = m_oneMillion * m_bitsPerChar / m_baud;
+    m_charTimeUs = m_oneMillion * m_bitsPerChar.load() / m_baud.load();
     std::memset(m_frame, 0, kFrameBufferSize);
 
     // The thread starts once the port is set up, so that its own read-mode

@@ -54,9 +54,9 @@ public:
     static void SetTakeHook(TakeHookT hook);
     void SetDataTransmissionFlag(u8 on) { m_transmitting.store(on); }
     u8 CheckForDataTransmission() const { return m_transmitting.load(); }
-    u32 GetBaudRate() const { return m_baud; }
-    u32 GetCharTimeUs() const { return m_charTimeUs; }
-    u16 GetBitsPerChar() const { return m_bitsPerChar; }
+    u32 GetBaudRate() const { return m_baud.load(); }
+    u32 GetCharTimeUs() const { return m_charTimeUs.load(); }
+    u16 GetBitsPerChar() const { return m_bitsPerChar.load(); }
     bool IsInitialised() const { return m_initialised != 0; }
 
 private:
@@ -76,9 +76,10 @@ private:
 
     int m_fd;
     int m_eventFd;
-    u32 m_baud;
+    // Set by the reader thread, read by the sender and by tests.
+    std::atomic<u32> m_baud;
     std::atomic<u8> m_running;
-    u16 m_bitsPerChar;
+    std::atomic<u16> m_bitsPerChar;
     u16 m_spaceLeft;
     std::atomic<u16> m_rxCount;
     u8* m_frame;
@@ -86,7 +87,7 @@ private:
     std::atomic<u8> m_transmitting;
     TReaderThread m_thread;
     const u32 m_oneMillion;
-    u32 m_charTimeUs;
+    std::atomic<u32> m_charTimeUs;
     GPIO* m_lineA;
     GPIO* m_lineB;
     std::mutex m_cmdLock;

@@ -189,8 +189,15 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
     } const cases[] = {{false, 1, 9600}, {true, 2, 57600}, {false, 0, 38400}, {true, 0, 9600}};
     size_t frames = 0;
     for (const Case& c : cases) {
-        m_peer.Send({0x01});  // the reader now waits for the rest of a frame
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The reader's read mode shows on the line: first byte of a frame, or
+        // the rest of one.
+        const auto readMode = [&](cc_t vmin, cc_t vtime) {
+            termios t{};
+            return tcgetattr(m_peer.Master(), &t) == 0 && t.c_cc[VMIN] == vmin && t.c_cc[VTIME] == vtime;
+        };
+        TWait::Until([&] { return readMode(1, 0); });
+        m_peer.Send({0x01});
+        TWait::Until([&] { return readMode(0, 1); });  // now it waits for the rest of a frame
         baud = c.baud;
         m_port->SendSignalReadThread(c.firstReopens);
         parity = c.parity;
