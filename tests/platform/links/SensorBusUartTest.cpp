@@ -100,6 +100,9 @@ protected:
 const Bytes kRead4 = {0x01, 0x03, 0x00, 0x10, 0x00, 0x02, 0xC5, 0xCE};
 
 TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
+    // The reply is bound to come and ends by its length: the driver waits
+    // for it as long as the machine needs.
+    TUartDriver::SetReplyTimes(TWait::kDueMs, 5);
     for (int line : {134, 25, 2, 40}) EXPECT_EQ(Line(line), "1") << line;
 
     activePort = 2;
@@ -177,6 +180,8 @@ TEST_F(SensorBusTest, SignalsNeitherEndAWaitNorLoseAByte) {
 }
 
 TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {
+    // Only the seconds clock ends this reply, however slow the bytes come.
+    TUartDriver::SetReplyTimes(TWait::kDueMs, 5);
     sensorType = 4;
     TSysClock::Freeze(1000000);
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
