@@ -104,9 +104,10 @@ public:
         termios t = Attributes();
         return cfgetospeed(&t);
     }
-    // For a change the port's reader thread makes.
-    bool WaitForSpeed(speed_t s) const {
-        return WaitUntil([&] { return Speed() == s; });
+    // Until the port's settings show what the reader applies and the reader
+    // waits again.
+    void WaitForReader(const std::function<bool(const termios&)>& applied) const {
+        WaitUntil([&] { return applied(Attributes()) && TWait::ThreadSleepsInSelect("rs485-slave"); });
     }
     termios Attributes() const {
         termios t{};
@@ -232,8 +233,11 @@ TEST_F(MbLinkFsm, AddressBaudAndParityTakeEffectOnTheNextRequest) {
     EXPECT_TRUE(m_usb.Transact(WithCrc({2, 8, 0, 0, 1, 2})).empty());
 
     // One change at a time, each checked on the port.
+    // Applying the settings discards pending input: each request goes once
+    // the reader has applied them and waits again.
     ASSERT_TRUE(genSettingsG.PutRS485Baud(9600));
     Settle();
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B9600; });
     EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
     termios t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
@@ -241,6 +245,7 @@ TEST_F(MbLinkFsm, AddressBaudAndParityTakeEffectOnTheNextRequest) {
     EXPECT_FALSE(t.c_iflag & INPCK);
     ASSERT_TRUE(genSettingsG.PutRS485Parity(2));
     Settle();
+    m_rs485.WaitForReader([](const termios& a) { return (a.c_iflag & INPCK) != 0; });
     EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
@@ -269,7 +274,7 @@ TEST_F(MbLinkFsm, OneMinuteWithoutRequestsReopensThePortOnce) {
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
     Ticks(1);
-    m_rs485.WaitForSpeed(B115200);  // the reader re-opens the port
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B115200; });  // the reader re-opens the port
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200)) << "re-opened with the settings";
     EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
@@ -277,7 +282,7 @@ TEST_F(MbLinkFsm, OneMinuteWithoutRequestsReopensThePortOnce) {
 
     m_rs485.SetSpeed(B1200);
     Ticks(TSerialFsm::kIdleTicks);
-    m_rs485.WaitForSpeed(B115200);
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B115200; });
     m_rs485.SetSpeed(B2400);
     Ticks(2 * TSerialFsm::kIdleTicks);
     t = m_rs485.Attributes();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,14 +32,19 @@ u8 IgnoreReply() { return ignoreReply; }
 
 std::mutex pacingLock;
 std::vector<u64> pacing;  // the short sleeps asked for
+// Runs at the first pacing sleep, with one byte of the command out.
+std::function<void()> onFirstPacing;
 
 // Skips the GPIO settle time; records and really sleeps the byte pacing.
 void Delays(u64 us) {
     if (us >= 100000) return;
+    std::function<void()> first;
     {
         std::lock_guard<std::mutex> g(pacingLock);
         pacing.push_back(us);
+        if (pacing.size() == 1) first = onFirstPacing;
     }
+    if (first) first();
     const struct timespec t = {0, static_cast<long>(us) * 1000};
     nanosleep(&t, nullptr);
 }
@@ -110,12 +116,11 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
     std::atomic<bool> checked{false};
     std::string select0, select1, sending, receiving;
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
+    onFirstPacing = [&] { sending = Line(134) + Line(25); };  // seven more bytes to go
     std::thread peer([&] {
-        seen = m_peer.Receive(1, TWait::kDueMs);
-        sending = Line(134) + Line(25);  // seven more bytes to go
-        const Bytes rest = m_peer.Receive(kRead4.size() - 1, TWait::kDueMs);
-        seen.insert(seen.end(), rest.begin(), rest.end());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = m_peer.Receive(kRead4.size(), TWait::kDueMs);
+        // Once the command is out the driver turns the line round.
+        TWait::Until([&] { return Line(134) + Line(25) != "10"; });
         select0 = Line(2);
         select1 = Line(40);
         receiving = Line(134) + Line(25);
@@ -126,6 +131,10 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
     m_uart->SendFrame(static_cast<u16>(kRead4.size()));
     const auto took = Clock::now() - t0;
     peer.join();
+    {
+        std::lock_guard<std::mutex> g(pacingLock);
+        onFirstPacing = nullptr;
+    }
 
     EXPECT_EQ(seen, kRead4);
     EXPECT_EQ(select0 + select1, "01");  // port 2: bit 1
