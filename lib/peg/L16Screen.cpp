@@ -160,10 +160,13 @@ void L16Screen::Line(int x1, int y1, int x2, int y2, uint16_t color, int width) 
     }
     const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    if (dx == 0 || dy == 0) {
-        FillRect(PegRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + width - 1,
-                         std::max(y1, y2) + width - 1),
-                 color);
+    // Straight lines grow down (horizontal) or right (vertical) with width.
+    if (dy == 0) {
+        FillRect(PegRect(std::min(x1, x2), y1, std::max(x1, x2), y1 + width - 1), color);
+        return;
+    }
+    if (dx == 0) {
+        FillRect(PegRect(x1, std::min(y1, y2), x1 + width - 1, std::max(y1, y2)), color);
         return;
     }
     const PegRect reach(m_clip.left - width, m_clip.top - width, m_clip.right, m_clip.bottom);
