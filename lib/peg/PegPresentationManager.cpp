@@ -32,7 +32,10 @@ int PegPresentationManager::Message(const PegMessage& msg) {
 }
 
 void PegPresentationManager::Draw(const PegRect& invalid) {
-    Rectangle(invalid, PegBrush(m_color, m_color, PegBrush::BF_FILL, 0));
+    // The background only shows where no window covers the whole area.
+    const bool covered = std::any_of(m_children.begin(), m_children.end(),
+                                     [&](const PegThing* w) { return w->IsVisible() && w->Rect().Contains(invalid); });
+    if (!covered) Rectangle(invalid, PegBrush(m_color, m_color, PegBrush::BF_FILL, 0));
     DrawChildren(invalid);
 }
 
