@@ -1,5 +1,6 @@
 # Runs a generator into WORK and compares its output with what it must equal
-# (the gallery: checks that its pages are there).
+# (the gallery: checks that its pages are there; needed: that the program
+# asks for no shared library beyond libdrm and the C and C++ runtime).
 file(MAKE_DIRECTORY ${WORK})
 if(MODE STREQUAL "bitmaps")
   execute_process(COMMAND ${TOOL} ${WORK}/a.h ${WORK}/a.cpp RESULT_VARIABLE rc)
@@ -39,6 +40,20 @@ elseif(MODE STREQUAL "gallery")
     file(READ ${WORK}/${page}.png sig LIMIT 8 HEX)
     if(NOT sig STREQUAL "89504e470d0a1a0a")
       message(FATAL_ERROR "${page}.png is not a PNG file")
+    endif()
+  endforeach()
+elseif(MODE STREQUAL "needed")
+  execute_process(COMMAND ${TOOL} -d ${TARGET_FILE} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf failed: ${rc}")
+  endif()
+  string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" libs "${out}")
+  if(NOT libs MATCHES "libc\\.so")
+    message(FATAL_ERROR "no shared libraries read from ${TARGET_FILE}")
+  endif()
+  foreach(lib ${libs})
+    if(NOT lib MATCHES "\\[(libdrm\\.so\\.2|libstdc\\+\\+\\.so\\.6|libm\\.so\\.6|libgcc_s\\.so\\.1|libc\\.so\\.6)\\]")
+      message(FATAL_ERROR "zpk needs ${lib}")
     endif()
   endforeach()
 endif()
