@@ -84,7 +84,9 @@ void PegPresentationManager::Forget(const PegThing* thing) {
 }
 
 int PegPresentationManager::Dispatch(const PegMessage& msg) {
-    PegThing* to = msg.target != nullptr ? msg.target : m_focus;
+    // A focused window taken off the screen by other means gets no keys.
+    PegThing* focus = m_focus != nullptr && m_focus->Parent() == this ? m_focus : nullptr;
+    PegThing* to = msg.target != nullptr ? msg.target : focus;
     return to != nullptr ? to->Message(msg) : 0;
 }
 

@@ -144,8 +144,13 @@ TEST_F(ToolkitMessageTest, KeysGoToTheFocusedWindowAndAreDroppedWithoutOne) {
     Pm().SetFocus(lower);
     Queue().Fold(PegMessage(0x4009));
     PegFramework::Pump();
-    const Log expected = {"upper:16390", "lower:16393"};
+    // Taken off the screen directly: the focus no longer reaches it.
+    Pm().Remove(lower);
+    Queue().Fold(PegMessage(0x400C));
+    PegFramework::Pump();
+    const Log expected = {"upper:16390", "lower:16393", "lower:7"};
     EXPECT_EQ(log, expected);
+    delete lower;
 }
 
 TEST_F(ToolkitMessageTest, ExitMakesDispatchAnswerMinus22) {
