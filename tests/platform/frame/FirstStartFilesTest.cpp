@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "TProgramRun.h"
 #include "TTempBoard.h"
+#include "TWait.h"
 
 namespace {
 
@@ -62,12 +61,7 @@ TEST(FirstStart, WritesTheDefaultSettingsFilesByteForByte) {
     TProgramRun run(ZPK_BIN, {}, board.Root());
     // The idle object writes the files some time after start-up: wait for
     // the bytes themselves, a file caught half written simply does not match.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    bool pinned = AllPinned(board);
-    while (!pinned && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        pinned = AllPinned(board);
-    }
+    const bool pinned = TWait::Until([&] { return AllPinned(board); });
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
     EXPECT_TRUE(pinned) << Describe(board) << run.Output();
