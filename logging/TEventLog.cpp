@@ -82,17 +82,11 @@ void TEventLog::Recount() { CountEvtOccurances(); }
 
 void TEventLog::CountEvtOccurances() {
     ClearCounts();
-    u32 total = m_info.delivered[0] + m_info.undelivered[0];
-    std::vector<u8> piece(kCountReadSize);
-    for (u32 done = 0; done < total;) {
-        u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
-        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Q_FAIL(m_p.module);
-            return;
-        }
-        for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) CountRecord(&piece[pos]);
-        done += n;
-    }
+    CountKeptRecords();
+}
+
+bool TEventLog::RecordPossible(const u8* rec) const {
+    return TLogBase::RecordPossible(rec) && RecordId(rec) < TEventMgr::EVT_COUNT;
 }
 
 void TEventLog::RecordEraseEvent() { AddEvent(TEventMgr::EVT_EVENT_LOG_ERASED, 0); }
@@ -117,11 +111,9 @@ u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
         for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) {
             if (out + TEventMgr::kRecordSize > length) break;
             const u8* rec = &piece[pos];
+            // Damage the ring kept is skipped, never taken for an event.
+            if (!RecordPossible(rec)) continue;
             u16 recId = RecordId(rec);
-            if (recId >= TEventMgr::EVT_COUNT) {
-                Q_FAIL(m_p.module);
-                continue;
-            }
             if (id != TEventMgr::EVT_ALL && recId != id) continue;
             std::memcpy(buffer + out, rec, TEventMgr::kRecordSize);
             out += TEventMgr::kRecordSize;

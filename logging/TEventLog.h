@@ -39,6 +39,7 @@ protected:
     u8 FileNumOf(u8 type) const override;
     void CountRecord(const u8* rec) override;
     void ClearCounts() override;
+    bool RecordPossible(const u8* rec) const override;
     void Recount() override;
     void RecordEraseEvent() override;
     u32 NameTableSize() override;
