@@ -3,7 +3,7 @@
 # beside its reference measured in the same run. A benchmark, not a test:
 # the figures depend on the machine and nothing here passes or fails.
 #
-# Usage: scripts/bench.sh
+# Usage: scripts/bench.sh   (perf, when present, adds a profile of the idle time)
 # Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 500),
 # BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_IDLE_S (seconds of each
 # idle figure, 20).
@@ -64,6 +64,18 @@ settles="$(awk -v n="$gpio_settles" 'BEGIN { printf "%.3f", n * 0.250 }')"
 sleep 3  # past the first housekeeping after start-up
 zpk="$(cat "$root/board/zpk.pid")"
 read -r zpk_cpu zpk_wake zpk_rss < <("$bin/zpk-bench" idle "$zpk" "$idle_s")
+# A profile of the same idle time, when perf may sample the program: the
+# share of samples on the time base's thread (the main thread: the 1 ms
+# signal and the 10 ms tick) and on all others (the program's own work).
+prof_other="-" prof_base="-" prof_top=""
+if command -v perf >/dev/null &&
+  perf record -q -F 999 -p "$zpk" -o "$work/perf.data" -- sleep "$idle_s" >/dev/null 2>&1; then
+  by_thread="$(perf report -i "$work/perf.data" --no-children --sort comm -g none --stdio 2>/dev/null | grep '%' | grep -v '^#' || true)"
+  prof_base="$(awk '$2 == "zpk" { sub("%", "", $1); s += $1 } END { printf "%.2f", s }' <<<"$by_thread")"
+  prof_other="$(awk '$2 != "zpk" { sub("%", "", $1); s += $1 } END { printf "%.2f", s }' <<<"$by_thread")"
+  prof_top="$(perf report -i "$work/perf.data" --no-children --sort comm,dso,sym -g none --stdio 2>/dev/null |
+    grep '%' | grep -v '^#' | awk '$2 != "zpk"' | head -3 | sed 's/^ */    /' || true)"
+fi
 
 turn() {  # TTY CODE LEN COUNT [TTY2 CODE2]: the medians in ms; lost or unsound replies are reported
   local out
@@ -124,8 +136,13 @@ row "USB code 17 (ms)" "$z_usb17" "$r_17" "libmodbus slave, code 17" "<= 1.05"
 row "USB code 100 (ms)" "$z_usb100" "$r_100" "libmodbus slave, code 100" "<= 1.05"
 row "idle CPU (% of one core)" "$zpk_cpu" "$fl_cpu" "floor program: 1 ms signal + 10 ms tick" "<= 1.1"
 row "idle wake-ups per second" "$zpk_wake" "$fl_wake" "floor program" "<= 1.1"
+row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "the time base's thread (signal + tick)" "< 1"
 row "idle RSS (KiB)" "$zpk_rss" "$fl_rss" "floor program" ""
 row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$gpio_settles GPIO settles of 250 ms" ""
 row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "the same settles; asked every 150 ms" ""
+if [[ -n "$prof_top" ]]; then
+  echo "idle profile, the busiest places off the time base's thread:"
+  echo "$prof_top"
+fi
 # Later rows: file download rate against the wire ceiling, flow computations
 # per second, redraw cost.

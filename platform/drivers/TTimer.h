@@ -44,7 +44,8 @@ void SetDelayHook(DelayHookT hook);
 // deadlines after it.
 u64 MonotonicMicroSec();
 // Sleeps until the monotonic clock reaches deadline; returns at once when it
-// has. With a delay hook set, the hook gets the time that is left.
+// has. With a delay hook set, the hook gets the time that is left (a test
+// that replaces the clock replaces the delay as well).
 void DelayUntilMicroSec(u64 deadline);
 typedef u64 (*ClockHookT)();
 void SetClockHook(ClockHookT hook);
