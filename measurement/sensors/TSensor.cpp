@@ -141,9 +141,9 @@ u32 TSensor::NumPorts() { return IsModelFourPorts() ? 4 : 2; }
 
 // ---- port table ----
 
-void TSensor::ResetPortTable() {
+void TSensor::ResetPortTable(SensorTypeT type) {
     for (u32 p = 0; p < kNumPorts; ++p) {
-        m_sensorPortCfgTbl[p] = {SENSOR_IDENTIFYING, static_cast<PortPriorityT>(p), nullptr};
+        m_sensorPortCfgTbl[p] = {type, static_cast<PortPriorityT>(p), nullptr};
     }
 }
 

@@ -108,8 +108,9 @@ public:
     static u8 GetIsAlwaysOn(SensorPortT port);
     // Ends an expired capture in the live program.
     static bool IsDiagnosticCaptureRunning(SensorPortT port);
-    // Back to the start-up table: every port identifying, no driver.
-    static void ResetPortTable();
+    // Every port of that type, no driver, its priority its number (the
+    // start-up table has type 0, identifying).
+    static void ResetPortTable(SensorTypeT type = SENSOR_IDENTIFYING);
     static u32 NumPorts();
 
     // The drivers the class reaches: the sensor-bus UART and port power.
