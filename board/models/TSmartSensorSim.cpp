@@ -31,6 +31,19 @@ std::uint16_t TSmartSensorSim::Register(std::uint16_t reg) const {
     return it != m_regs.end() ? it->second : 0;
 }
 
+size_t TSmartSensorSim::RequestLength(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 2) return 0;
+    switch (bytes[1]) {
+        case 3:
+        case 6:
+            return bytes.size() >= 8 ? 8 : 0;
+        case 16:
+            return bytes.size() >= 7 && bytes.size() >= 9u + bytes[6] ? 9u + bytes[6] : 0;
+        default:
+            return bytes.size();
+    }
+}
+
 std::uint16_t TSmartSensorSim::Crc16(const std::uint8_t* data, size_t n) {
     std::uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < n; ++i) {
@@ -72,7 +85,9 @@ std::vector<std::uint8_t> TSmartSensorSim::Answer(const std::vector<std::uint8_t
     const std::uint8_t address = request[0];
     const bool broadcast = address == 0;
     if (!broadcast && address != m_address) {
-        Fault("foreign address", request);
+        // Another sensor's request goes unanswered; the logger addresses
+        // smart sensors at 0 and 100 only.
+        if (address != kAssignedAddress) Fault("address neither 0 nor 100", request);
         return {};
     }
     const std::uint8_t function = request[1];

@@ -18,6 +18,7 @@ public:
     static constexpr std::uint16_t kRegDeviceId = 9995;
     static constexpr std::uint16_t kRegMfgId = 9996;
     static constexpr std::uint16_t kRegAddress = 9997;
+    static constexpr std::uint8_t kAssignedAddress = 100;
 
     // serial: the 6 bytes as the sensor sends them.
     TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial, std::uint16_t fwVersion, std::uint8_t address);
@@ -30,6 +31,11 @@ public:
     std::uint16_t Register(std::uint16_t reg) const;
     const std::vector<std::string>& Faults() const { return m_faults; }
     const std::vector<std::vector<std::uint8_t>>& Requests() const { return m_requests; }
+
+    // Length of the request that starts the bytes, from its function and
+    // counts; 0 while too few bytes show it, the whole when the function is
+    // unknown. Splits a stream of requests sent without gaps.
+    static size_t RequestLength(const std::vector<std::uint8_t>& bytes);
 
     // CRC-16 of the Modbus standard, bit by bit (low byte first on the wire).
     static std::uint16_t Crc16(const std::uint8_t* data, size_t n);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "TSensor.h"
+#include "TTransferLoop.h"
 
 TFakeSensorBus::TFakeSensorBus(TSensor* sensor) : m_sensor(sensor) {}
 TFakeSensorBus::~TFakeSensorBus() = default;
@@ -21,22 +22,5 @@ void TFakeSensorBus::SendFrame(u16 n) {
 }
 
 bool TFakeSensorBus::Walk(const std::function<u8(char reset, u32* state)>& send, u32* failedTxfr) {
-    char reset = 1;
-    u32 retries = 0;
-    for (int steps = 0; steps < 2000; ++steps) {
-        u32 state = 0;
-        if (send(reset, &state) == 0) return true;
-        reset = 0;
-        const u8 r = m_sensor->DecodeResponse(GetReceivedPacketSize(), MEASURE_ROUTINE);
-        m_results.push_back(r);
-        if (r == TSensor::DECODE_ERROR) {
-            if (++retries > m_sensor->GetCmdRetries()) {
-                if (failedTxfr != nullptr) *failedTxfr = state >> 16;
-                return false;
-            }
-        } else if (r == TSensor::DECODE_DONE) {
-            retries = 0;
-        }
-    }
-    return false;
+    return TTransferLoop::Run(*m_sensor, *this, send, &m_results, failedTxfr);
 }

@@ -21,10 +21,7 @@ public:
     void SendFrame(u16 n) override;
     void Purge() override { ++m_purges; }
 
-    // Runs the table the way the sensor object's transfer loop does: a
-    // done step sends the next, an error repeats up to the retries, a poll
-    // later polls again. True when the table finished; failedTxfr gets the
-    // transfer that failed.
+    // The table walked with the transfer loop on this bus.
     bool Walk(const std::function<u8(char reset, u32* state)>& send, u32* failedTxfr = nullptr);
 
     PeerFn m_peer;
