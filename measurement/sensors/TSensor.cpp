@@ -89,6 +89,8 @@ double TSensor::m_totVolResidue = 0;
 f32 TSensor::m_nonRestTotHolder[kNumPorts] = {};
 f32 TSensor::m_resttTotHolder[kNumPorts] = {};
 TSnsrDebugInfo TSensor::m_snsrDebugInfo;
+TPrimaryDeviceSet TSensor::m_primaryDevices;
+TPrimaryDeviceSet TSensor::m_portPrimaryDevices[kNumPorts];
 
 TSensor::TSensor()
     : m_inhibit(0),
@@ -372,9 +374,16 @@ void TSensor::OrderPulses(double residue, float volumePerPulse, char totalizer) 
     }
 }
 
-TPrimaryDevice* TSensor::GetPrimaryDevice() { return nullptr; }
+TPrimaryDevice* TSensor::GetPrimaryDevice() {
+    if (m_port >= kNumPorts || m_pgm == nullptr) return nullptr;
+    TPrimaryDevice* d = m_portPrimaryDevices[m_port].Get(m_pgm->GetFlowPdType(m_port));
+    if (d == nullptr) return nullptr;
+    double a[TPgmSettings::NUM_PD_ARGS];
+    for (u32 i = 0; i < TPgmSettings::NUM_PD_ARGS; ++i) a[i] = m_pgm->GetFlowPdArg(m_port, i);
+    return d->Init(a[0], a[1], a[2], a[3], a[4], m_pgm->GetFlowTablePtr(m_port)) == 0 ? d : nullptr;
+}
 
-TPrimaryDevice* TSensor::GetPrimaryDeviceObj(u32) { return nullptr; }
+TPrimaryDevice* TSensor::GetPrimaryDeviceObj(u32 type) { return m_primaryDevices.Get(type); }
 
 // ---- debug records ----
 

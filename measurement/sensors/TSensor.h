@@ -3,11 +3,11 @@
 
 #include "TDataDef.h"
 #include "TFileInterface.h"
+#include "TPrimaryDeviceSet.h"
 #include "TSnsrDebugInfo.h"
 #include "Types.h"
 
 class TPgmSettings;
-class TPrimaryDevice;
 class TSensorPwrDriver;
 class TTimeDate;
 class TUartDriver;
@@ -182,4 +182,8 @@ private:
     static f32 m_nonRestTotHolder[kNumPorts];
     static f32 m_resttTotHolder[kNumPorts];
     static TSnsrDebugInfo m_snsrDebugInfo;
+    // One device of each type for whoever asks by type, and one set per
+    // port, so two ports of one type never configure the same object.
+    static TPrimaryDeviceSet m_primaryDevices;
+    static TPrimaryDeviceSet m_portPrimaryDevices[kNumPorts];
 };

@@ -267,6 +267,31 @@ TEST_F(SensorBase, AnExpiredDiagnosticCaptureIsEnded) {
     }
 }
 
+TEST_F(SensorBase, EachPortConfiguresADeviceOfItsOwn) {
+    EditPgm([](TPgmSettings& p) {
+        for (u32 port : {0u, 1u}) ASSERT_TRUE(p.PutFlowPdType(port, PD_WEIR_V));
+        ASSERT_TRUE(p.PutFlowPdArg(0, 0, 90.0f));
+        ASSERT_TRUE(p.PutFlowPdArg(1, 0, 0.0f));  // no V-notch has that angle
+        ASSERT_TRUE(p.PutFlowPdType(2, PD_NONE));
+    });
+    TFlowSensor a, b, c;
+    a.Init(SENSOR_PORT_1);
+    b.Init(SENSOR_PORT_2);
+    c.Init(SENSOR_PORT_3);
+    TPrimaryDevice* dev = a.GetPrimaryDevice();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->GetType(), PD_WEIR_V);
+    EXPECT_EQ(b.GetPrimaryDevice(), nullptr);  // refused: the driver computes no flow
+    // Port 2's refusal left port 1's device configured.
+    double flow = 0;
+    EXPECT_EQ(dev->CalcFlow(flow, 3.0, 0), 0);
+    EXPECT_GT(flow, 0);
+    ASSERT_NE(c.GetPrimaryDevice(), nullptr);
+    EXPECT_NE(c.GetPrimaryDevice(), TSensor::GetPrimaryDeviceObj(PD_NONE));
+    EXPECT_EQ(TSensor::GetPrimaryDeviceObj(PD_NONE)->GetType(), PD_NONE);
+    EXPECT_EQ(TSensor::GetPrimaryDeviceObj(PD_NUM_TYPES), nullptr);
+}
+
 // ---- port assignment ----
 
 std::vector<u32> Events;
