@@ -308,13 +308,14 @@ TEST_F(SmartSensorWalk, RandomRepliesFailTheStepAndNothingElse) {
                 ASSERT_EQ(m_sensor.DecodeResponse(m_bus.GetReceivedPacketSize(), MEASURE_ROUTINE), TSensor::DECODE_DONE);
                 ASSERT_EQ(m_sensor.SendBootCmds(0, nullptr, MEASURE_ROUTINE), 1);
             }
-            std::memcpy(TSensor::m_msgBuf, reply.data(), reply.size());
+            if (!reply.empty()) std::memcpy(TSensor::m_msgBuf, reply.data(), reply.size());
             const u8 r = m_sensor.DecodeResponse(static_cast<u16>(reply.size()), MEASURE_ROUTINE);
             // The address-0 identity read takes whatever its check gives.
             EXPECT_EQ(r, target == 6 ? TSensor::DECODE_DONE : TSensor::DECODE_ERROR) << target << " " << reply.size();
         }
     }
     // A count past the frame buffer is cut to it.
+    m_bus.m_peer = nullptr;
     ASSERT_EQ(m_sensor.SendBootCmds(1, nullptr, MEASURE_ROUTINE), 1);
     EXPECT_EQ(m_sensor.DecodeResponse(65535, MEASURE_ROUTINE), TSensor::DECODE_DONE);  // id 0: not parsed
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
