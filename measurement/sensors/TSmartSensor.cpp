@@ -159,15 +159,50 @@ void TSmartSensor::NextMsgOr(PrtclStateT next) {
     m_modbusPrtclState = m_currMsgOfCurrTxfr == 0 ? PRTCL_ENDED : next;
 }
 
+void TSmartSensor::StartTxfr(MeasureTypeT type, PrtclStateT wait) {
+    const TMbMaster::MbTxfrStruct* t = CurrTxfr();
+    m_currMsgOfCurrTxfr = t != nullptr ? t->msgCount : 0;
+    m_pollCt = 0;
+    SendCurrMsg(type);
+    m_modbusPrtclState = wait;
+}
+
+u8 TSmartSensor::OrdinaryReply(PrtclStateT send) {
+    if (ParseMsgResponse(m_rxMsgLen) != 1) {
+        m_modbusPrtclState = send;  // the message goes again
+        return DECODE_ERROR;
+    }
+    NextMsgOr(send);
+    return DECODE_DONE;
+}
+
+u8 TSmartSensor::PollReply(u8 (TSmartSensor::*status)(), PrtclStateT send) {
+    if (ParseMsgResponse(m_rxMsgLen) != 1) {
+        m_modbusPrtclState = PRTCL_ENDED;
+        return DECODE_ERROR;
+    }
+    const u8 result = (this->*status)();
+    if (result == 1) {
+        NextMsgOr(send);
+        return DECODE_DONE;
+    }
+    if (result == 2) {
+        ++m_pollCt;
+        if (m_pollCt <= GetMaxNumPolls()) {
+            m_modbusPrtclState = send;
+            return DECODE_POLL_LATER;
+        }
+        m_pollCt = 0;
+    }
+    m_modbusPrtclState = PRTCL_ENDED;
+    return DECODE_ERROR;
+}
+
 u8 TSmartSensor::HandleRegisterTxfrSM(MeasureTypeT type) {
     switch (m_modbusPrtclState) {
-        case PRTCL_START: {
-            const TMbMaster::MbTxfrStruct* t = CurrTxfr();
-            m_currMsgOfCurrTxfr = t != nullptr ? t->msgCount : 0;
-            SendCurrMsg(type);
-            m_modbusPrtclState = PRTCL_REG_WAIT;
+        case PRTCL_START:
+            StartTxfr(type, PRTCL_REG_WAIT);
             return DECODE_ERROR;
-        }
         case PRTCL_REG_WAIT:
             m_modbusPrtclState = PRTCL_ENDED;
             return ParseMsgResponse(m_rxMsgLen) == 1 ? DECODE_DONE : DECODE_ERROR;
@@ -179,46 +214,17 @@ u8 TSmartSensor::HandleRegisterTxfrSM(MeasureTypeT type) {
 
 u8 TSmartSensor::HandleProgSeqTxfrSM(MeasureTypeT type) {
     switch (m_modbusPrtclState) {
-        case PRTCL_START: {
-            const TMbMaster::MbTxfrStruct* t = CurrTxfr();
-            m_currMsgOfCurrTxfr = t != nullptr ? t->msgCount : 0;
-            m_pollCt = 0;
-            SendCurrMsg(type);
-            m_modbusPrtclState = PRTCL_SEQ_WAIT;
+        case PRTCL_START:
+            StartTxfr(type, PRTCL_SEQ_WAIT);
             return DECODE_ERROR;
-        }
         case PRTCL_SEQ_SEND:
             m_modbusPrtclState = IsMsgPollingType() ? PRTCL_SEQ_POLL_WAIT : PRTCL_SEQ_WAIT;
             SendCurrMsg(type);
             return DECODE_ERROR;
         case PRTCL_SEQ_WAIT:
-            if (ParseMsgResponse(m_rxMsgLen) != 1) {
-                m_modbusPrtclState = PRTCL_SEQ_SEND;  // the message goes again
-                return DECODE_ERROR;
-            }
-            NextMsgOr(PRTCL_SEQ_SEND);
-            return DECODE_DONE;
-        case PRTCL_SEQ_POLL_WAIT: {
-            if (ParseMsgResponse(m_rxMsgLen) != 1) {
-                m_modbusPrtclState = PRTCL_ENDED;
-                return DECODE_ERROR;
-            }
-            const u8 result = DecodePgmSeqResult();
-            if (result == 1) {
-                NextMsgOr(PRTCL_SEQ_SEND);
-                return DECODE_DONE;
-            }
-            if (result == 2) {
-                ++m_pollCt;
-                if (m_pollCt <= GetMaxNumPolls()) {
-                    m_modbusPrtclState = PRTCL_SEQ_SEND;
-                    return DECODE_POLL_LATER;
-                }
-                m_pollCt = 0;
-            }
-            m_modbusPrtclState = PRTCL_ENDED;
-            return DECODE_ERROR;
-        }
+            return OrdinaryReply(PRTCL_SEQ_SEND);
+        case PRTCL_SEQ_POLL_WAIT:
+            return PollReply(&TSmartSensor::DecodePgmSeqResult, PRTCL_SEQ_SEND);
         default:
             m_modbusPrtclState = PRTCL_ENDED;
             return DECODE_ERROR;
@@ -227,14 +233,9 @@ u8 TSmartSensor::HandleProgSeqTxfrSM(MeasureTypeT type) {
 
 u8 TSmartSensor::HandleFileRWTxfrSM(MeasureTypeT type) {
     switch (m_modbusPrtclState) {
-        case PRTCL_START: {
-            const TMbMaster::MbTxfrStruct* t = CurrTxfr();
-            m_currMsgOfCurrTxfr = t != nullptr ? t->msgCount : 0;
-            m_pollCt = 0;
-            SendCurrMsg(type);
-            m_modbusPrtclState = PRTCL_FILE_WAIT;
+        case PRTCL_START:
+            StartTxfr(type, PRTCL_FILE_WAIT);
             return DECODE_ERROR;
-        }
         case PRTCL_FILE_SEND:
             m_modbusPrtclState = IsMsgPollingType()    ? PRTCL_FILE_POLL_WAIT
                                  : IsTxfrFileInProg() ? PRTCL_FILE_RECORD_WAIT
@@ -242,33 +243,11 @@ u8 TSmartSensor::HandleFileRWTxfrSM(MeasureTypeT type) {
             SendCurrMsg(type);
             return DECODE_ERROR;
         case PRTCL_FILE_WAIT:
-            if (ParseMsgResponse(m_rxMsgLen) != 1) {
-                m_modbusPrtclState = PRTCL_FILE_SEND;
-                return DECODE_ERROR;
-            }
-            NextMsgOr(PRTCL_FILE_SEND);
-            return DECODE_DONE;
+            return OrdinaryReply(PRTCL_FILE_SEND);
         case PRTCL_FILE_POLL_WAIT: {
-            if (ParseMsgResponse(m_rxMsgLen) != 1) {
-                m_modbusPrtclState = PRTCL_ENDED;
-                return DECODE_ERROR;
-            }
-            const u8 result = DecodeFileTxfrResult();
-            if (result == 1) {
-                m_filePtr = 0;
-                NextMsgOr(PRTCL_FILE_SEND);
-                return DECODE_DONE;
-            }
-            if (result == 2) {
-                ++m_pollCt;
-                if (m_pollCt <= GetMaxNumPolls()) {
-                    m_modbusPrtclState = PRTCL_FILE_SEND;
-                    return DECODE_POLL_LATER;
-                }
-                m_pollCt = 0;
-            }
-            m_modbusPrtclState = PRTCL_ENDED;
-            return DECODE_ERROR;
+            const u8 r = PollReply(&TSmartSensor::DecodeFileTxfrResult, PRTCL_FILE_SEND);
+            if (r == DECODE_DONE) m_filePtr = 0;  // the file is read from its start
+            return r;
         }
         case PRTCL_FILE_RECORD_WAIT:
             if (ParseMsgResponse(m_rxMsgLen) != 1) {

@@ -108,4 +108,11 @@ private:
     void SendCurrMsg(MeasureTypeT type);
     // One message fewer to go; PRTCL_ENDED when none is left, else next.
     void NextMsgOr(PrtclStateT next);
+    // State 0 of every kind: the first message goes out.
+    void StartTxfr(MeasureTypeT type, PrtclStateT wait);
+    // The reply of an ordinary message: a bad one sends it again.
+    u8 OrdinaryReply(PrtclStateT send);
+    // The reply of a polling message, by the status it gives (1 done, 2
+    // busy).
+    u8 PollReply(u8 (TSmartSensor::*status)(), PrtclStateT send);
 };

@@ -18,7 +18,9 @@ Bytes WithCrc(const Bytes& body) { return TSmartSensorSim::WithCrc(body); }
 
 const Bytes kSerial = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
 
-class SmartSensorWalk : public TSensorFixture {
+// A driver of class S on the recording bus.
+template <class S>
+class TOnFakeBus : public TSensorFixture {
 protected:
     void SetUp() override {
         TSensorFixture::SetUp();
@@ -28,16 +30,24 @@ protected:
         TSensor::SetBusDrivers(nullptr, nullptr);
         TSensorFixture::TearDown();
     }
+    bool WalkWith(MeasureTypeT type, bool boot, u32* failed) {
+        return m_bus.Walk(
+            [this, type, boot](char reset, u32* state) {
+                return boot ? m_sensor.SendBootCmds(reset, state, type) : m_sensor.SendGetDataCmds(reset, state, type);
+            },
+            failed);
+    }
+
+    S m_sensor;
+    TFakeSensorBus m_bus{&m_sensor};
+};
+
+class SmartSensorWalk : public TOnFakeBus<TSmartSensor> {
+protected:
     void PlaySim(TSmartSensorSim& sim) {
         m_bus.m_peer = [&sim](const Bytes& r) { return sim.Answer(r); };
     }
-    bool WalkBoot(u32* failed = nullptr) {
-        return m_bus.Walk([this](char reset, u32* state) { return m_sensor.SendBootCmds(reset, state, MEASURE_ROUTINE); },
-                          failed);
-    }
-
-    TSmartSensor m_sensor;
-    TFakeSensorBus m_bus{&m_sensor};
+    bool WalkBoot(u32* failed = nullptr) { return WalkWith(MEASURE_ROUTINE, true, failed); }
 };
 
 TEST_F(SmartSensorWalk, IdentificationSendsTheFourteenFramesAndReadsTheIdentity) {
@@ -181,22 +191,9 @@ struct ScriptedPeer {
     }
 };
 
-class SmartSensorTables : public TSensorFixture {
+class SmartSensorTables : public TOnFakeBus<TTableSensor> {
 protected:
-    void SetUp() override {
-        TSensorFixture::SetUp();
-        TSensor::SetBusDrivers(&m_bus, nullptr);
-    }
-    void TearDown() override {
-        TSensor::SetBusDrivers(nullptr, nullptr);
-        TSensorFixture::TearDown();
-    }
-    bool WalkData(u32* failed = nullptr) {
-        return m_bus.Walk([this](char reset, u32* state) { return m_sensor.SendGetDataCmds(reset, state, MEASURE_FORCED); },
-                          failed);
-    }
-    TTableSensor m_sensor;
-    TFakeSensorBus m_bus{&m_sensor};
+    bool WalkData(u32* failed = nullptr) { return WalkWith(MEASURE_FORCED, false, failed); }
 };
 
 TEST_F(SmartSensorTables, BusyPollsFollowTheLimit) {
