@@ -8,6 +8,8 @@
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "SensorLinks.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -61,6 +63,32 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+// The port table's detected types and bound drivers, and what a
+// destructive program change clears of the sensor ports.
+class TSensorLinks : public ISensorTypes, public ISensorFiles {
+public:
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    TFileInterface* SensorDriver(SensorPortT port) override {
+        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+class TSensorTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetNonResetTotalizer(); }
+};
+
+class TSensorPaceStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetPaceVolResidue(); }
+};
+
+TSensorLinks sensorLinksG;
+TSensorTotalsStep sensorTotalsStepG;
+TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
@@ -90,17 +118,23 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSensors() {
+    TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorTypesLinkG.Wire(&sensorLinksG);
+    sensorFilesLinkG.Wire(&sensorLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
     // Data log.
     dataLogViewLinkG.WireStandIn();
-    // Sensor object.
-    sensorTypesLinkG.WireStandIn();
+    // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
@@ -110,6 +144,12 @@ void TBringUpLinks::WireNotYetBuilt() {
     txfrModeLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
-    // What the owners of the data log, totals, pacing and alarms clear.
-    for (auto& step : destroyStepLinkG) step.WireStandIn();
+    sensorTypeForUILinkG.WireStandIn();
+    // What the owners of the data log, the I/O totals and pacing and the
+    // alarms clear (the sensor ports' steps: WireSensors).
+    for (u32 s = 0; s < IDestroyStep::DESTROY_STEP_COUNT; ++s) {
+        if (s != IDestroyStep::DESTROY_SENSOR_TOTALS && s != IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE) {
+            destroyStepLinkG[s].WireStandIn();
+        }
+    }
 }

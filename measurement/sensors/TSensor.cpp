@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "ELngMess.h"
+#include "ProcessFlags.h"
 #include "QAssert.h"
+#include "SensorLinks.h"
 #include "TFlowTotNvRam.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
@@ -16,7 +18,6 @@
 #include "TSensorPwrDriver.h"
 #include "TTimeDate.h"
 #include "TUartDriver.h"
-#include "ProcessFlags.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ void WriteF32(u32 item, f32 v) {
 }
 
 bool IsModelFourPorts() { return mfgSettingsG.GetModelType() == 1; }
-
-TSensor::ISensorTypeForUI* sensorTypeForUI = nullptr;
 
 // The sensor type's label in the current language, narrowed.
 std::string SensorLabel(SensorTypeT type) {
@@ -121,11 +120,11 @@ u32 TSensor::GetCmdPollWaitTime() { return 0; }
 u32 TSensor::GetFwTxfrRecoveryTimeInSec() { return 0; }
 
 void TSensor::Lock() {
-    if (pthread_mutex_lock(&m_lock) != 0) Q_onAssert(kModule, __LINE__);
+    if (pthread_mutex_lock(&m_lock) != 0) Q_FAIL(kModule);
 }
 
 void TSensor::Unlock() {
-    if (pthread_mutex_unlock(&m_lock) != 0) Q_onAssert(kModule, __LINE__);
+    if (pthread_mutex_unlock(&m_lock) != 0) Q_FAIL(kModule);
 }
 
 void TSensor::SetBusDrivers(TUartDriver* uart, TSensorPwrDriver* power) {
@@ -135,7 +134,7 @@ void TSensor::SetBusDrivers(TUartDriver* uart, TSensorPwrDriver* power) {
 
 u8 TSensor::IsPortValid(SensorPortT port) {
     if (port < kNumPorts) return 1;
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 
@@ -221,7 +220,7 @@ void TSensor::SetSensorPortAssignment(SensorPortT port, SensorTypeT type) {
         if (!copy->GetLogChanSetupInfo(c, chan) || chan.source != port + 1) continue;
         chan.source = DATA_SRC_NONE;
         if (!copy->PutLogChanSetupInfo(c, chan)) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return;
         }
     }
@@ -231,11 +230,9 @@ void TSensor::SetSensorPortAssignment(SensorPortT port, SensorTypeT type) {
     (void)TPgmFile::SetPgm(copy.get());  // a refusal leaves the live program as it is
 }
 
-void TSensor::WireSensorTypeForUI(ISensorTypeForUI* screens) { sensorTypeForUI = screens; }
-
 void TSensor::SetSensorTypeForUI(SensorPortT port, SensorTypeT type) {
     if (!IsPortValid(port)) return;
-    if (sensorTypeForUI != nullptr) sensorTypeForUI->SetSensorType(port, type);
+    sensorTypeForUILinkG->SetSensorType(port, type);
 }
 
 void TSensor::TurnOffSensor(SensorPortT port, char force) {

@@ -42,15 +42,6 @@ public:
         TSensor* driver;  // bound driver, null for none
     };
 
-    // What the port screens keep of each port's type.
-    class ISensorTypeForUI {
-    public:
-        virtual void SetSensorType(SensorPortT port, SensorTypeT type) = 0;
-
-    protected:
-        ~ISensorTypeForUI() = default;
-    };
-
     static constexpr u32 kNumPorts = 4;
     static constexpr u32 kMsgBufSize = 4120;
     static constexpr u32 kDataBufSize = 128;
@@ -102,8 +93,8 @@ public:
     // Changes the live program's assignment of the port through a private
     // copy: the port's log channels are freed and the rest kept in order.
     static void SetSensorPortAssignment(SensorPortT port, SensorTypeT type);
+    // To the port screens' table (sensorTypeForUILinkG).
     static void SetSensorTypeForUI(SensorPortT port, SensorTypeT type);
-    static void WireSensorTypeForUI(ISensorTypeForUI* screens);
     static void TurnOffSensor(SensorPortT port, char force);
     static u8 GetIsAlwaysOn(SensorPortT port);
     // Ends an expired capture in the live program.

@@ -88,7 +88,7 @@ const TMbMaster::MbMsgStruct* TSmartSensor::GetCurrMsg() {
     const TMbMaster::MbTxfrStruct* t = CurrTxfr();
     if (t == nullptr || m_currMsgOfCurrTxfr == 0 || m_currMsgOfCurrTxfr > t->msgCount ||
         t->msgCount > TMbMaster::kMaxMsgs) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return nullptr;
     }
     return &t->msgs[t->msgCount - m_currMsgOfCurrTxfr];
@@ -102,7 +102,7 @@ u8 TSmartSensor::WalkTable(const TMbMaster::MbCmdStruct* table, char reset, u32*
         m_modbusPrtclState = PRTCL_START;
     }
     if (m_currCmd == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     if (m_modbusPrtclState == PRTCL_ENDED) {
@@ -131,7 +131,7 @@ u8 TSmartSensor::RunTxfrSM(MeasureTypeT type) {
         case TMbMaster::TXFR_FILE_RECORD:
             return HandleFileRWTxfrSM(type);
         default:
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             m_modbusPrtclState = PRTCL_ENDED;
             return DECODE_ERROR;
     }
@@ -329,7 +329,7 @@ u16 TSmartSensor::PrepModbusPayload(MeasureTypeT) {
     m_dataBuffLen = 0;
     const u16 f = m->function;
     if (f == 20 || f == 21) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     if (f != 6 && f != 16) return m_mbMaster.PrepareCommand(address, m_msgBuf, m, nullptr, 0);
@@ -346,7 +346,7 @@ u16 TSmartSensor::PrepModbusPayload(MeasureTypeT) {
     } else if (f == 6 && m->reg == kRegUnnamed) {
         TLeBytes::PutU16(m_dataBuff, 1);
     } else {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return m_mbMaster.PrepareCommand(address, m_msgBuf, m, m_dataBuff, count);
@@ -359,7 +359,7 @@ u8 TSmartSensor::ParseMsgResponse(u16 length) {
     if (m == nullptr) return 0;
     const u16 f = m->function;
     if (f == 20 || f == 21) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     if (length > kMsgBufSize) length = kMsgBufSize;
@@ -373,7 +373,7 @@ u8 TSmartSensor::ParseMsgResponse(u16 length) {
         return 1;
     }
     if (IsMsgPollingType()) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     if (m_mbMaster.ProcessResponse(kSensorAddress, m_msgBuf, m, length, m_dataBuff, &m_dataBuffLen) !=
@@ -395,7 +395,7 @@ u8 TSmartSensor::ParseMsgResponse(u16 length) {
             m_fwVersion = static_cast<f32>(value) / 100.0f;
             return 1;
         default:
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return 0;
     }
 }
@@ -403,37 +403,37 @@ u8 TSmartSensor::ParseMsgResponse(u16 length) {
 // ---- the operations only the drivers have ----
 
 u8 TSmartSensor::SendGetDataCmds(char, u32*, MeasureTypeT) {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 
 u8 TSmartSensor::SendFwUpdateCmds(char, MeasureTypeT) {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 
-void TSmartSensor::ProcessRawData(MeasureTypeT, TTimeDate&, char) { Q_onAssert(kModule, __LINE__); }
-void TSmartSensor::ProcessFlow(TTimeDate&) { Q_onAssert(kModule, __LINE__); }
+void TSmartSensor::ProcessRawData(MeasureTypeT, TTimeDate&, char) { Q_FAIL(kModule); }
+void TSmartSensor::ProcessFlow(TTimeDate&) { Q_FAIL(kModule); }
 
 u8 TSmartSensor::SetCalFuncState(CalFuncCodesT) {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 u8 TSmartSensor::SetCalLeaveType(CalLeaveTypeT) {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 u8 TSmartSensor::SetCalAbortState(char) {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
-void TSmartSensor::SetCalState(CalStateT) { Q_onAssert(kModule, __LINE__); }
+void TSmartSensor::SetCalState(CalStateT) { Q_FAIL(kModule); }
 CalStateT TSmartSensor::GetCalState() {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return CAL_STATE_NONE;
 }
 u16 TSmartSensor::PrepFileTxfrPayload() {
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
 #include "TFlowTotNvRam.h"
 #include "TLeBytes.h"
 #include "TPgmFile.h"
@@ -15,6 +14,7 @@
 #include "TSensorFixture.h"
 #include "TSysClock.h"
 #include "TTimeDate.h"
+#include "UtilLinks.h"
 
 namespace {
 
@@ -295,7 +295,9 @@ TEST_F(SensorBase, EachPortConfiguresADeviceOfItsOwn) {
 // ---- port assignment ----
 
 std::vector<u32> Events;
-void RecordEvent(u32 id, char) { Events.push_back(id); }
+struct TEventRecorder : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char) override { Events.push_back(id); }
+} eventRecorder;
 
 // The channels of a source that a scan up to the first free channel finds.
 std::vector<u8> ChannelsOf(u8 source) {
@@ -313,7 +315,7 @@ class SensorAssignment : public SensorBase {
 protected:
     void SetUp() override {
         SensorBase::SetUp();
-        TConfigLinks::WireEventLog(&RecordEvent);
+        eventSinkLinkG.Wire(&eventRecorder);
         EditPgm([](TPgmSettings& p) {
             u8 c = 0;
             for (u8 source : {1, 1, 3, 3}) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "DriverLinks.h"
 #include "TPtyPeer.h"
 #include "TSensorFixture.h"
 #include "TSmartSensor.h"
@@ -15,23 +16,25 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-TSmartSensor* walking = nullptr;
-u8 ActivePort() { return 1; }
-u8 SensorType() { return SENSOR_PIREL; }
-// As the sensor object answers for the driver it walks.
-u8 IgnoreReply() {
-    const u8 id = walking != nullptr ? walking->GetCommandTransferID() : 0;
-    return id == 1 || id == 3 || id == 4 ? 1 : 0;
-}
+// As the sensor object answers the UART for the driver it walks on port 2.
+struct TSensorObject : ISensorQueries {
+    TSmartSensor* walking = nullptr;
+    u8 ActivePort() override { return 1; }
+    u8 CurrentSensorType() override { return SENSOR_PIREL; }
+    u8 IgnoreResponseForCommand() override {
+        const u8 id = walking != nullptr ? walking->GetCommandTransferID() : 0;
+        return id == 1 || id == 3 || id == 4 ? 1 : 0;
+    }
+} sensorObject;
 
 class SmartSensorPty : public TSensorFixture {
 protected:
     void SetUp() override {
         TSensorFixture::SetUp();
         ASSERT_TRUE(m_peer.Ok());
-        TUartDriver::SetSensorQueries({&ActivePort, &SensorType, &IgnoreReply});
+        sensorObject.walking = &m_sensor;
+        sensorQueriesLinkG.Wire(&sensorObject);
         TUartDriver::SetReplyTimes(1000, 5);  // the unit's waits: a busy machine answers late
-        walking = &m_sensor;
         m_uart.reset(new TUartDriver());
         TSensor::SetBusDrivers(m_uart.get(), nullptr);
         // The simulator answers each request as it is complete.
@@ -58,7 +61,8 @@ protected:
         m_thread.join();
         TSensor::SetBusDrivers(nullptr, nullptr);
         m_uart.reset();
-        walking = nullptr;
+        sensorQueriesLinkG.WireStandIn();
+        sensorObject.walking = nullptr;
         TUartDriver::SetReplyTimes(1000, 5);
         TSensorFixture::TearDown();
     }

@@ -6,7 +6,8 @@
 #include "ProcessFlags.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "SensorLinks.h"
 #include "TEvt.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
@@ -17,6 +18,7 @@
 #include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTimer.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -39,7 +41,9 @@ void TSensorFixture::SetUp() {
     TBoardModels::InstallAll();
     TChipModels::Reset();
     ASSERT_TRUE(sramG.Init());
-    TConfigLinks::Reset();
+    WireUtilStandIns();
+    WireConfigStandIns();
+    WireSensorStandIns();
     isFirstTimeG = 0;
     lngMgrG.Init();
     TSysClock::Freeze(static_cast<time_t>(kNow) + 946684800);
@@ -56,7 +60,8 @@ void TSensorFixture::SetUp() {
 
 void TSensorFixture::TearDown() {
     TSysClock::Release();
-    TConfigLinks::Reset();
+    WireUtilStandIns();
+    WireConfigStandIns();
     isFirstTimeG = 0;
 }
 
