@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "TMb.h"
@@ -128,6 +129,32 @@ TEST(MbFrame, RepliesAreJudgedAgainstTheirRequest) {
     count = 2;
     ASSERT_EQ(mb.ProcessResponse(100, frame.data(), &file2, static_cast<u16>(frame.size()), data, &count), 0);
     EXPECT_EQ(Bytes(data, data + 4), (Bytes{0xA1, 0xA2, 0xA3, 0xA4}));
+}
+
+// Noise and well-framed wrong replies to each function never read past the
+// frame or the data buffer (the sanitizer build watches) and never pass.
+TEST(MbFrame, RandomRepliesNeverPass) {
+    std::mt19937 rng(99);
+    const Msg msgs[] = {{3, 9923, 64, 80}, {3, 1, 1, 80}, {6, 9997, 1, 80}, {16, 9992, 6, 50}, {20, 0, 60, 80}, {21, 0, 60, 80}};
+    for (const Msg& m : msgs) {
+        for (size_t n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 64, 131, 300, 4000}) {
+            for (int round = 0; round < 20; ++round) {
+                Bytes frame(n);
+                for (u8& b : frame) b = static_cast<u8>(rng());
+                if (round % 2 == 1 && n >= 4) {  // a valid CRC over the noise
+                    frame[0] = 100;
+                    frame = WithCrc(Bytes(frame.begin(), frame.end() - 2));
+                }
+                if (round == 3 && n >= 5) frame = WithCrc({100, static_cast<u8>(m.function | 0x80), 4});
+                TMbMaster mb;
+                u8 data[TMbMaster::kRegisterBufferBytes + 8] = {};
+                u16 count = m.function >= 20 ? m.count : 0;
+                const u8 r = mb.ProcessResponse(100, frame.data(), &m, static_cast<u16>(frame.size()), data, &count);
+                EXPECT_NE(r, TMbMaster::MB_OK) << m.function << " " << n << " " << round;
+                EXPECT_LE(r, TMbMaster::MB_BAD_REPLY);
+            }
+        }
+    }
 }
 
 TEST(MbFrame, NetworkCopyOrdersAndRawTypes) {
