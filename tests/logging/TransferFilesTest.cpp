@@ -20,6 +20,7 @@
 #include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -44,6 +45,7 @@ protected:
         TSysClock::Freeze(kStart);
         isFirstTimeG = 0;
         TAssertRecorder::Clear();
+        WireUtilStandIns();
         WireConfigStandIns();
         WireLoggingStandIns();
         TFileSystem::Reset();
