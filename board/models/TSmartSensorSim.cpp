@@ -4,7 +4,9 @@
 
 namespace {
 
-std::uint16_t Be16(const std::vector<std::uint8_t>& f, size_t at) { return static_cast<std::uint16_t>((f[at] << 8) | f[at + 1]); }
+std::uint16_t Be16(const std::vector<std::uint8_t>& f, size_t at) {
+    return static_cast<std::uint16_t>((f[at] << 8) | f[at + 1]);
+}
 void PushBe16(std::vector<std::uint8_t>& f, std::uint16_t v) {
     f.push_back(static_cast<std::uint8_t>(v >> 8));
     f.push_back(static_cast<std::uint8_t>(v));
@@ -12,7 +14,8 @@ void PushBe16(std::vector<std::uint8_t>& f, std::uint16_t v) {
 
 }  // namespace
 
-TSmartSensorSim::TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial, std::uint16_t fwVersion, std::uint8_t address)
+TSmartSensorSim::TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial,
+                                 std::uint16_t fwVersion, std::uint8_t address)
     : m_address(address) {
     m_regs[kRegFwVersion] = fwVersion;
     m_regs[kRegUnnamed] = 0;
@@ -48,7 +51,8 @@ std::uint16_t TSmartSensorSim::Crc16(const std::uint8_t* data, size_t n) {
     std::uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < n; ++i) {
         crc ^= data[i];
-        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
     }
     return crc;
 }
@@ -146,7 +150,8 @@ std::vector<std::uint8_t> TSmartSensorSim::Answer(const std::vector<std::uint8_t
             }
             // Identity and address: taken when the serial is this sensor's.
             bool mine = true;
-            for (std::uint16_t k = 0; k < 3; ++k) mine = mine && Be16(request, 7 + 2 * k) == Register(static_cast<std::uint16_t>(kRegSerial + k));
+            for (std::uint16_t k = 0; k < 3; ++k)
+                mine = mine && Be16(request, 7 + 2 * k) == Register(static_cast<std::uint16_t>(kRegSerial + k));
             if (mine) {
                 m_address = static_cast<std::uint8_t>(Be16(request, 7 + 10));
                 m_regs[kRegAddress] = m_address;

@@ -21,7 +21,8 @@ public:
     static constexpr std::uint8_t kAssignedAddress = 100;
 
     // serial: the 6 bytes as the sensor sends them.
-    TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial, std::uint16_t fwVersion, std::uint8_t address);
+    TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial,
+                    std::uint16_t fwVersion, std::uint8_t address);
 
     // The reply to one request frame; empty when the sensor stays silent
     // (a broadcast write, or a request it rejects).

@@ -3,16 +3,11 @@
 #include <cstring>
 
 #include "Crc.h"
+#include "TBeBytes.h"
+#include "TLeBytes.h"
 #include "TMb.h"
 
 namespace {
-
-u16 GetBe16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
-void PutBe16(u8* p, u16 v) {
-    p[0] = static_cast<u8>(v >> 8);
-    p[1] = static_cast<u8>(v);
-}
-u16 GetHost16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 
 bool IsException(const u8* frame, u16 function) { return frame[1] == static_cast<u8>(function | 0x80); }
 
@@ -22,7 +17,7 @@ u16 TMbMaster::CalcCrc(u16 start, const u8* data, u16 length) { return Crc(start
 
 void TMbMaster::PrepRtuMsg(u8* frame) {
     // Crc keeps the first wire byte in its high half.
-    PutBe16(frame + m_length, CalcCrc(0xFFFF, frame, m_length));
+    TBeBytes::PutU16(frame + m_length, CalcCrc(0xFFFF, frame, m_length));
     m_length = static_cast<u16>(m_length + 2);
 }
 
@@ -32,7 +27,7 @@ u8 TMbMaster::VerifyRtuMsg(u8* frame) {
         return 0;
     }
     m_length = static_cast<u16>(m_length - 2);
-    if (GetBe16(frame + m_length) != CalcCrc(0xFFFF, frame, m_length)) {
+    if (TBeBytes::GetU16(frame + m_length) != CalcCrc(0xFFFF, frame, m_length)) {
         m_length = 0;
         return 0;
     }
@@ -44,7 +39,7 @@ u16 TMbMaster::PrepareCommand(u8 address, u8* frame, const MbMsgStruct* msg, con
     const u16 function = msg->function;
     frame[0] = address;
     frame[1] = static_cast<u8>(function);
-    PutBe16(frame + 2, msg->reg);
+    TBeBytes::PutU16(frame + 2, msg->reg);
     switch (function) {
         case 3:
             frame[4] = 0;
@@ -52,7 +47,7 @@ u16 TMbMaster::PrepareCommand(u8 address, u8* frame, const MbMsgStruct* msg, con
             m_length = 6;
             break;
         case 6:
-            PutBe16(frame + 4, data != nullptr ? GetHost16(data) : 0);
+            TBeBytes::PutU16(frame + 4, data != nullptr ? TLeBytes::GetU16(data) : 0);
             m_length = 6;
             break;
         case 16:
@@ -83,15 +78,15 @@ u16 TMbMaster::PrepareFileTxfrCommand(u8 address, u8* frame, const MbMsgStruct* 
     if (function == 20) {
         frame[2] = 7;
         frame[3] = 6;
-        PutBe16(frame + 4, file);
-        PutBe16(frame + 6, static_cast<u16>(record));
-        PutBe16(frame + 8, count);
+        TBeBytes::PutU16(frame + 4, file);
+        TBeBytes::PutU16(frame + 6, static_cast<u16>(record));
+        TBeBytes::PutU16(frame + 8, count);
         m_length = 10;
     } else if (function == 21) {
         frame[2] = static_cast<u8>(2 * count + 7);
         frame[3] = 6;
-        PutBe16(frame + 4, file);
-        PutBe16(frame + 6, static_cast<u16>(record));
+        TBeBytes::PutU16(frame + 4, file);
+        TBeBytes::PutU16(frame + 6, static_cast<u16>(record));
         frame[8] = 0;
         frame[9] = static_cast<u8>(count);
         if (data != nullptr) {
@@ -127,7 +122,7 @@ u8 TMbMaster::ProcessResponse(u8 address, u8* frame, const MbMsgStruct* msg, u16
             return frame[1] == 6 && m_length == 6 ? MB_OK : MB_BAD_REPLY;
         case 16:
             if (IsException(frame, function)) return MB_EXCEPTION;
-            return frame[1] == 16 && m_length == 6 && GetBe16(frame + 2) == msg->reg ? MB_OK : MB_BAD_REPLY;
+            return frame[1] == 16 && m_length == 6 && TBeBytes::GetU16(frame + 2) == msg->reg ? MB_OK : MB_BAD_REPLY;
         case 20: {
             if (IsException(frame, function)) return MB_EXCEPTION;
             const u32 words = count != nullptr ? *count : 0;

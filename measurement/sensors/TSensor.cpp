@@ -25,10 +25,10 @@ constexpr const char* kModule = "'TSensor'";
 
 // NV totalizer items of the sensor ports.
 constexpr u32 kNvStartTime = 0;
-constexpr u32 kNvTotal = 1;       // + port: non-resettable total (f32)
-constexpr u32 kNvUpdateTime = 8;  // + port: time of the last update (u32 s)
-constexpr u32 kNvLastRate = 15;   // + port: last rate (f32 per minute)
-constexpr u32 kNvResetTotal = 22; // + port: resettable total (f32)
+constexpr u32 kNvTotal = 1;        // + port: non-resettable total (f32)
+constexpr u32 kNvUpdateTime = 8;   // + port: time of the last update (u32 s)
+constexpr u32 kNvLastRate = 15;    // + port: last rate (f32 per minute)
+constexpr u32 kNvResetTotal = 22;  // + port: resettable total (f32)
 constexpr u32 kMaxGapSecs = 3600;
 constexpr u8 kLabelChars = 11;
 
@@ -386,6 +386,6 @@ TPrimaryDevice* TSensor::GetPrimaryDeviceObj(u32 type) { return m_primaryDevices
 
 void TSensor::UpdateSnsrDebugInfo(TSnsrFailureInfo* failure) {
     if (failure == nullptr) return;
-    m_snsrDebugInfo.Update(*failure, SensorLabel(static_cast<SensorTypeT>(failure->sensorType)), m_msgBuf,
-                           kMsgBufSize, TTimeDate::GetSecondsSince2K());
+    m_snsrDebugInfo.Update(*failure, SensorLabel(static_cast<SensorTypeT>(failure->sensorType)), m_msgBuf, kMsgBufSize,
+                           TTimeDate::GetSecondsSince2K());
 }

@@ -237,7 +237,7 @@ u8 TSmartSensor::HandleFileRWTxfrSM(MeasureTypeT type) {
             StartTxfr(type, PRTCL_FILE_WAIT);
             return DECODE_ERROR;
         case PRTCL_FILE_SEND:
-            m_modbusPrtclState = IsMsgPollingType()    ? PRTCL_FILE_POLL_WAIT
+            m_modbusPrtclState = IsMsgPollingType()   ? PRTCL_FILE_POLL_WAIT
                                  : IsTxfrFileInProg() ? PRTCL_FILE_RECORD_WAIT
                                                       : PRTCL_FILE_WAIT;
             SendCurrMsg(type);

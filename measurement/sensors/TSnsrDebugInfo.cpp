@@ -23,8 +23,8 @@ void TSnsrDebugInfo::Clear() {
     m_wrapped = 0;
 }
 
-void TSnsrDebugInfo::Update(const TSnsrFailureInfo& failure, const std::string& label, const u8* frame,
-                            u32 frameSize, u32 now) {
+void TSnsrDebugInfo::Update(const TSnsrFailureInfo& failure, const std::string& label, const u8* frame, u32 frameSize,
+                            u32 now) {
     if (m_count >= kRecords) {
         m_count = 0;
         m_wrapped = 1;

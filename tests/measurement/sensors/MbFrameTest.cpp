@@ -15,7 +15,8 @@ u16 BitCrc(const u8* p, size_t n) {
     u16 crc = 0xFFFF;
     for (size_t i = 0; i < n; ++i) {
         crc ^= p[i];
-        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<u16>((crc >> 1) ^ 0xA001) : static_cast<u16>(crc >> 1);
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? static_cast<u16>((crc >> 1) ^ 0xA001) : static_cast<u16>(crc >> 1);
     }
     return crc;
 }
@@ -45,10 +46,22 @@ TEST(MbFrame, RequestsOfEveryFunctionByteForByte) {
         {"read 9923 x1", {3, 9923, 1, 80}, 100, false, 0, 0, 0, {100, 3, 0x26, 0xC3, 0, 1}},
         {"read 9992 x6 at 0", {3, 9992, 6, 80}, 0, false, 0, 0, 0, {0, 3, 0x27, 0x08, 0, 6}},
         {"write 9997 = first word", {6, 9997, 1, 100}, 0, false, 0, 0, 1, {0, 6, 0x27, 0x0D, 0x12, 0x34}},
-        {"write multiple x3", {16, 9992, 3, 50}, 0, false, 0, 0, 3,
+        {"write multiple x3",
+         {16, 9992, 3, 50},
+         0,
+         false,
+         0,
+         0,
+         3,
          {0, 16, 0x27, 0x08, 0, 3, 6, 0x12, 0x34, 0x56, 0x78, 0x00, 0x64}},
         {"read file record", {20, 0, 120, 80}, 100, true, 22, 0x12345, 120, {100, 20, 7, 6, 0, 22, 0x23, 0x45, 0, 120}},
-        {"write file record", {21, 0, 3, 80}, 100, true, 9, 2, 3,
+        {"write file record",
+         {21, 0, 3, 80},
+         100,
+         true,
+         9,
+         2,
+         3,
          {100, 21, 13, 6, 0, 9, 0, 2, 0, 3, 0x34, 0x12, 0x78, 0x56, 0x64, 0x00}},
     };
     for (const Case& c : cases) {
@@ -110,7 +123,8 @@ TEST(MbFrame, RepliesAreJudgedAgainstTheirRequest) {
         frame.resize(frame.size() + 8);
         u8 data[16] = {};
         u16 count = c.count;
-        EXPECT_EQ(mb.ProcessResponse(100, frame.data(), c.msg, static_cast<u16>(frame.size() - 8), data, &count), c.result)
+        EXPECT_EQ(mb.ProcessResponse(100, frame.data(), c.msg, static_cast<u16>(frame.size() - 8), data, &count),
+                  c.result)
             << c.what;
         if (c.result == 1) {
             EXPECT_EQ(mb.GetLength(), 0) << c.what;
@@ -135,7 +149,8 @@ TEST(MbFrame, RepliesAreJudgedAgainstTheirRequest) {
 // frame or the data buffer (the sanitizer build watches) and never pass.
 TEST(MbFrame, RandomRepliesNeverPass) {
     std::mt19937 rng(99);
-    const Msg msgs[] = {{3, 9923, 64, 80}, {3, 1, 1, 80}, {6, 9997, 1, 80}, {16, 9992, 6, 50}, {20, 0, 60, 80}, {21, 0, 60, 80}};
+    const Msg msgs[] = {{3, 9923, 64, 80}, {3, 1, 1, 80},   {6, 9997, 1, 80},
+                        {16, 9992, 6, 50}, {20, 0, 60, 80}, {21, 0, 60, 80}};
     for (const Msg& m : msgs) {
         for (size_t n : {0, 1, 2, 3, 4, 5, 6, 8, 9, 64, 131, 300, 4000}) {
             for (int round = 0; round < 20; ++round) {

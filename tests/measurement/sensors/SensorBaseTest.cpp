@@ -77,14 +77,23 @@ TEST_F(SensorBase, PrioritiesFollowTheDetectedTypesOnePassAtATime) {
         {"a bubbler on port 1 goes last", 1, {{SENSOR_PORT_1, SENSOR_BUBBLER}}, {3, 0, 1, 2}},
         {"Kir-Van before RT5200", 1, {{SENSOR_PORT_1, SENSOR_ULVEX}, {SENSOR_PORT_2, SENSOR_KIRVAN}}, {3, 2, 0, 1}},
         // Equal types are never exchanged: they keep what earlier passes gave.
-        {"equal types", 1, {{SENSOR_PORT_1, SENSOR_ULVEX}, {SENSOR_PORT_2, SENSOR_ULVEX}, {SENSOR_PORT_3, SENSOR_ULVEX},
-                            {SENSOR_PORT_4, SENSOR_ULVEX}},
+        {"equal types",
+         1,
+         {{SENSOR_PORT_1, SENSOR_ULVEX},
+          {SENSOR_PORT_2, SENSOR_ULVEX},
+          {SENSOR_PORT_3, SENSOR_ULVEX},
+          {SENSOR_PORT_4, SENSOR_ULVEX}},
          {3, 2, 1, 0}},
         // One pass leaves the RT5200 of port 1 before the Kir-Van of port 2.
-        {"three ports, one pass", 1, {{SENSOR_PORT_1, SENSOR_ULVEX}, {SENSOR_PORT_2, SENSOR_KIRVAN}, {SENSOR_PORT_3, SENSOR_BUBBLER}},
+        {"three ports, one pass",
+         1,
+         {{SENSOR_PORT_1, SENSOR_ULVEX}, {SENSOR_PORT_2, SENSOR_KIRVAN}, {SENSOR_PORT_3, SENSOR_BUBBLER}},
          {1, 2, 3, 0}},
-        {"the next change runs another pass", 1,
-         {{SENSOR_PORT_1, SENSOR_ULVEX}, {SENSOR_PORT_2, SENSOR_KIRVAN}, {SENSOR_PORT_3, SENSOR_BUBBLER},
+        {"the next change runs another pass",
+         1,
+         {{SENSOR_PORT_1, SENSOR_ULVEX},
+          {SENSOR_PORT_2, SENSOR_KIRVAN},
+          {SENSOR_PORT_3, SENSOR_BUBBLER},
           {SENSOR_PORT_4, SENSOR_NOT_ASSIGNED}},
          {2, 1, 3, 0}},
         {"two ports on model 0", 0, {{SENSOR_PORT_1, SENSOR_PH}, {SENSOR_PORT_3, SENSOR_KIRVAN}}, {1, 0, 2, 3}},
@@ -187,7 +196,7 @@ TEST_F(SensorBase, StartUpLoadsTheTotalsOrClearsThemOnAFirstStart) {
     d.Init(SENSOR_PORT_1);
     d.UpdateFlowTotalizer(6.0f, 1);
     Advance(600);
-    d.UpdateFlowTotalizer(6.0f, 1);  // 60 gallons
+    d.UpdateFlowTotalizer(6.0f, 1);     // 60 gallons
     TSensor::ResetNonResetTotalizer();  // the in-memory copies only...
     flowNvRamG.Write(std::vector<u8>{0, 0, 0x70, 0x42}.data(), static_cast<TFlowTotNvRam::FlowTotDataItemT>(1));
     flowNvRamG.Write(std::vector<u8>{0, 0, 0x70, 0x42}.data(), static_cast<TFlowTotNvRam::FlowTotDataItemT>(22));
@@ -319,7 +328,8 @@ protected:
         EditPgm([](TPgmSettings& p) {
             u8 c = 0;
             for (u8 source : {1, 1, 3, 3}) {
-                TPgmSettings::LogChanStruct ch = {source, SENSOR_ULVEX, static_cast<u8>(c % 2 ? PARAM_FLOW : PARAM_LEVEL), 15, 15};
+                TPgmSettings::LogChanStruct ch = {source, SENSOR_ULVEX,
+                                                  static_cast<u8>(c % 2 ? PARAM_FLOW : PARAM_LEVEL), 15, 15};
                 ASSERT_TRUE(p.PutLogChanSetupInfo(c++, ch));
             }
             p.PutSensorTypeFromPortAssign(0, SENSOR_ULVEX);
@@ -374,9 +384,10 @@ TEST_F(SensorBase, DebugFileShowsTheNineNewestAfterTheEleventhFailure) {
     }
     std::string want;
     auto record = [&](u32 i) {
-        want += "SnsrPort=" + std::to_string(i % 4) + "\nSnsrType=RT5200\nCmdType(0-Boot/1-Data)=" + std::to_string(i % 2) +
-                "\ncommandEnum=" + std::to_string(i) + "\nRespSizeFromSnsr=0\nm_RetryCnt=3\nm_RecTimeStamp=" +
-                std::to_string(kNow + i) + "\n\n";
+        want += "SnsrPort=" + std::to_string(i % 4) +
+                "\nSnsrType=RT5200\nCmdType(0-Boot/1-Data)=" + std::to_string(i % 2) +
+                "\ncommandEnum=" + std::to_string(i) +
+                "\nRespSizeFromSnsr=0\nm_RetryCnt=3\nm_RecTimeStamp=" + std::to_string(kNow + i) + "\n\n";
     };
     record(10);
     for (u32 i = 9; i >= 2; --i) record(i);
@@ -391,7 +402,8 @@ TEST_F(SensorBase, DebugRecordKeepsTheReceivedFrame) {
     for (u32 i = 0; i < 300; ++i) bytes += std::to_string(i & 0xFF) + " ";
     EXPECT_EQ(m_board.ReadFile(TSnsrDebugInfo::kFile),
               "SnsrPort=1\nSnsrType=Not Detecte\nCmdType(0-Boot/1-Data)=0\ncommandEnum=13\nRespSizeFromSnsr=300\n"
-              "CmdRecFromSnsr=" + bytes + "\nm_RetryCnt=3\nm_RecTimeStamp=" + std::to_string(kNow) + "\n\n");
+              "CmdRecFromSnsr=" +
+                  bytes + "\nm_RetryCnt=3\nm_RecTimeStamp=" + std::to_string(kNow) + "\n\n");
     // A count past the frame buffer keeps the buffer only.
     TSensor::m_snsrFailureInfo = {SENSOR_ULVEX, 0, 1, 1, 65535, 3};
     TSensor::UpdateSnsrDebugInfo(&TSensor::m_snsrFailureInfo);

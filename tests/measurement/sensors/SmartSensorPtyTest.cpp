@@ -83,8 +83,8 @@ TEST_F(SmartSensorPty, TheRealUartIdentifiesASimulatedSensor) {
     EXPECT_EQ(m_uart->GetBaudRate(), 19200u);
     std::vector<u8> results;
     const bool done = TTransferLoop::Run(
-        m_sensor, *m_uart, [this](char reset, u32* state) { return m_sensor.SendBootCmds(reset, state, MEASURE_ROUTINE); },
-        &results);
+        m_sensor, *m_uart,
+        [this](char reset, u32* state) { return m_sensor.SendBootCmds(reset, state, MEASURE_ROUTINE); }, &results);
     EXPECT_TRUE(done);
     EXPECT_EQ(m_sensor.GetDeviceId(), 17);
     EXPECT_EQ(m_sensor.GetMfgId(), 9);

@@ -62,10 +62,23 @@ TEST_F(SmartSensorWalk, IdentificationSendsTheFourteenFramesAndReadsTheIdentity)
     const Bytes identity = WithCrc({0, 3, 0x27, 0x08, 0, 6});
     // The serial goes back word by word as read into host order: each word
     // byte-swapped; then the low bytes of the ids and the address.
-    const Bytes writeBack = WithCrc({0, 16, 0x27, 0x08, 0, 6, 12, 0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0, 17, 0, 5, 0, 100});
+    const Bytes writeBack =
+        WithCrc({0, 16, 0x27, 0x08, 0, 6, 12, 0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A, 0, 17, 0, 5, 0, 100});
     const std::vector<Bytes> want = {
-        fw100, setAddr, setAddr, unnamed, unnamed, fw100, identity, identity, writeBack, writeBack,
-        WithCrc({100, 3, 0x27, 0x0D, 0, 1}), WithCrc({100, 3, 0x27, 0x0B, 0, 1}), fw100, WithCrc({100, 3, 0x27, 0x08, 0, 5}),
+        fw100,
+        setAddr,
+        setAddr,
+        unnamed,
+        unnamed,
+        fw100,
+        identity,
+        identity,
+        writeBack,
+        writeBack,
+        WithCrc({100, 3, 0x27, 0x0D, 0, 1}),
+        WithCrc({100, 3, 0x27, 0x0B, 0, 1}),
+        fw100,
+        WithCrc({100, 3, 0x27, 0x08, 0, 5}),
     };
     EXPECT_EQ(m_bus.m_sent, want);
     EXPECT_EQ(m_bus.m_results, std::vector<u8>(14, TSensor::DECODE_DONE));
@@ -171,7 +184,8 @@ constexpr M::MbCmdStruct kFileTable = M::Cmd({
              M::Msg(3, 9923, 1, 40)}),
 });
 constexpr M::MbCmdStruct kEmptyTable = M::Cmd({});
-static_assert(M::IsWellFormed(kSeqTable, 1, 2) && M::IsWellFormed(kFileTable, 1, 5) && M::IsWellFormed(kEmptyTable, 0, 0),
+static_assert(M::IsWellFormed(kSeqTable, 1, 2) && M::IsWellFormed(kFileTable, 1, 5) &&
+                  M::IsWellFormed(kEmptyTable, 0, 0),
               "test tables");
 
 // A peer that answers writes with their echo and reads of one register
@@ -292,17 +306,18 @@ TEST_F(SmartSensorWalk, RandomRepliesFailTheStepAndNothingElse) {
     std::vector<Bytes> replies;
     for (size_t n : {0, 1, 2, 3, 4, 5, 7, 9, 12, 17, 128, 300, 4000, 4120}) replies.push_back(noise(n));
     replies.push_back(WithCrc({100, 0x83, 2}));
-    replies.push_back(WithCrc({100, 3, 4, 0, 100, 0, 100}));   // two registers for one
-    replies.push_back(WithCrc({100, 3, 200, 1, 2}));           // byte count past the frame
-    replies.push_back(WithCrc({99, 3, 2, 0, 100}));            // another address
-    replies.push_back({100, 3, 2, 0, 100, 0x00, 0x00});         // bad CRC
+    replies.push_back(WithCrc({100, 3, 4, 0, 100, 0, 100}));  // two registers for one
+    replies.push_back(WithCrc({100, 3, 200, 1, 2}));          // byte count past the frame
+    replies.push_back(WithCrc({99, 3, 2, 0, 100}));           // another address
+    replies.push_back({100, 3, 2, 0, 100, 0x00, 0x00});       // bad CRC
     for (u32 target : {6u, 10u, 11u, 12u, 13u}) {
         for (const Bytes& reply : replies) {
             TSmartSensorSim sim(17, 5, kSerial, 123, 100);
             PlaySim(sim);
             ASSERT_EQ(m_sensor.SendBootCmds(1, nullptr, MEASURE_ROUTINE), 1);
             while (TSmartSensor::GetCurrTxfr() < target) {
-                ASSERT_EQ(m_sensor.DecodeResponse(m_bus.GetReceivedPacketSize(), MEASURE_ROUTINE), TSensor::DECODE_DONE);
+                ASSERT_EQ(m_sensor.DecodeResponse(m_bus.GetReceivedPacketSize(), MEASURE_ROUTINE),
+                          TSensor::DECODE_DONE);
                 ASSERT_EQ(m_sensor.SendBootCmds(0, nullptr, MEASURE_ROUTINE), 1);
             }
             if (!reply.empty()) std::memcpy(TSensor::m_msgBuf, reply.data(), reply.size());

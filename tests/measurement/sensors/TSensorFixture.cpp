@@ -29,7 +29,9 @@ alignas(8) u8 pool[480 * 8];
 
 }  // namespace
 
-TSensorFixture::TSensorFixture() { SetDelayHook([](u64) {}); }
+TSensorFixture::TSensorFixture() {
+    SetDelayHook([](u64) {});
+}
 TSensorFixture::~TSensorFixture() { SetDelayHook(nullptr); }
 
 void TSensorFixture::SetUp() {
