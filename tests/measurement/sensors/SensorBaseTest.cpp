@@ -192,21 +192,19 @@ TEST_F(SensorBase, ModelZeroKeepsNoTotalsOnPortsThreeAndFour) {
 }
 
 TEST_F(SensorBase, StartUpLoadsTheTotalsOrClearsThemOnAFirstStart) {
-    TFlowSensor d;
-    d.Init(SENSOR_PORT_1);
-    d.UpdateFlowTotalizer(6.0f, 1);
-    Advance(600);
-    d.UpdateFlowTotalizer(6.0f, 1);     // 60 gallons
-    TSensor::ResetNonResetTotalizer();  // the in-memory copies only...
-    flowNvRamG.Write(std::vector<u8>{0, 0, 0x70, 0x42}.data(), static_cast<TFlowTotNvRam::FlowTotDataItemT>(1));
-    flowNvRamG.Write(std::vector<u8>{0, 0, 0x70, 0x42}.data(), static_cast<TFlowTotNvRam::FlowTotDataItemT>(22));
-    TLeBytes::PutU32(std::vector<u8>(4).data(), 0);
-    u8 start[4];
-    TLeBytes::PutU32(start, kNow);
-    flowNvRamG.Write(start, TFlowTotNvRam::FLOW_TOT_MARKER);
+    // What the SRAM holds after a restart: totalizing started, 60 gallons.
+    auto put = [](u32 item, u32 bits) {
+        u8 b[4];
+        TLeBytes::PutU32(b, bits);
+        flowNvRamG.Write(b, static_cast<TFlowTotNvRam::FlowTotDataItemT>(item));
+    };
+    put(0, kNow);
+    put(1, 0x42700000);   // 60.0f
+    put(22, 0x42700000);
     TSensor::InitTotalizer();
     EXPECT_EQ(TSensor::GetFlowTotalizer(SENSOR_PORT_1), 60.0f);
     EXPECT_EQ(TSensor::GetResetTotalizerFlow(SENSOR_PORT_1), 60.0f);
+    // A first start of the unit clears them.
     isFirstTimeG = 1;
     TSensor::InitTotalizer();
     EXPECT_EQ(TSensor::GetFlowTotalizer(SENSOR_PORT_1), 0.0f);
