@@ -4,10 +4,14 @@
 #include <mutex>
 
 #include "QAssert.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TSampleLog.h"
 #include "TTimeDate.h"
 
 TFileSystem::OpenFileStruct TFileSystem::m_files[kMaxOpenFiles] = {};
@@ -45,12 +49,22 @@ struct RouteStruct {
 };
 
 const RouteStruct kRoutes[] = {
+    {FILE_DATA_LOG, &dataLogG, &dataLogG, TDataLog::DATA_LOG_WITH_INFO},
     {FILE_EVENT_LOG, &eLogG, &eLogG, TEventLog::EVT_LOG_WITH_NAMES},
     {FILE_PGM, &pFileG, nullptr, 0},
     {FILE_MFG_SETTINGS, &mfgSettingsG, nullptr, 0},
     {FILE_GEN_SETTINGS, &genSettingsG, nullptr, 0},
     {FILE_EVENT_LOG_RAW, &eLogG, &eLogG, TEventLog::EVT_LOG_RAW},
     {FILE_EVENT_LOG_RECORDS, &eLogG, &eLogG, TEventLog::EVT_LOG_RECORDS},
+    {FILE_RAW_LOG, &fLogG, &fLogG, TFileLog::FILE_LOG_RECORDS},
+    {FILE_RAW_LOG_IMAGE, &fLogG, &fLogG, TFileLog::FILE_LOG_RAW},
+    {FILE_DATA_LOG_IMAGE, &dataLogG, &dataLogG, TDataLog::DATA_LOG_RAW},
+    {FILE_ALARM_LOG_IMAGE, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_RAW},
+    {FILE_ALARM_LOG, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_WITH_NAMES},
+    {FILE_ALARM_LOG_RECORDS, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_RECORDS},
+    {FILE_SAMPLE_LOG_IMAGE, &sLogG, &sLogG, TSampleLog::SAMP_LOG_RAW},
+    {FILE_SAMPLE_LOG, &sLogG, &sLogG, TSampleLog::SAMP_LOG_WITH_NAMES},
+    {FILE_SAMPLE_LOG_RECORDS, &sLogG, &sLogG, TSampleLog::SAMP_LOG_RECORDS},
 };
 
 // The route of a file number at this moment; false for a number that names
@@ -92,10 +106,8 @@ void TFileSystem::Reset() {
         for (auto& f : m_files) f = OpenFileStruct{0, FILE_FREE, 0, 0, 0};
         m_updateStarted = 0;
     }
-    eLogG.FileStartup();
-    mfgSettingsG.FileStartup();
-    genSettingsG.FileStartup();
-    pFileG.FileStartup();
+    TFileInterface* const startup[] = {&eLogG, &fLogG, &aLogG, &sLogG, &mfgSettingsG, &genSettingsG, &pFileG, &dataLogG};
+    for (TFileInterface* obj : startup) obj->FileStartup();
 }
 
 u32 TFileSystem::FreeEntry() {
@@ -209,7 +221,7 @@ void TFileSystem::Update() {
             }
         }
     }
-    TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &eLogG};
+    TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &dataLogG, &eLogG, &aLogG, &fLogG, &sLogG};
     for (TFileInterface* obj : upkeep) {
         if (!obj->CheckFile()) Q_onAssert(kModule, __LINE__);
     }
@@ -223,7 +235,11 @@ void TFileSystem::ForceCloseFilesForModbusMaster() {
 }
 
 // The event-name table does not depend on the language: never forced.
-void TFileSystem::InitStringTable(char) { eLogG.CreateStringTable(0); }
+void TFileSystem::InitStringTable(char force) {
+    eLogG.CreateStringTable(0);
+    aLogG.CreateStringTable(force);
+    sLogG.CreateStringTable(force);
+}
 
 bool TFileSystem::EraseFile(u16 fileNum) {
     std::lock_guard<std::recursive_mutex> g(TableLock());
@@ -235,10 +251,24 @@ bool TFileSystem::EraseFile(u16 fileNum) {
             return pFileG.EraseFile();
         case FILE_GEN_SETTINGS:
             return genSettingsG.EraseFile();
+        case FILE_DATA_LOG:
+        case FILE_DATA_LOG_IMAGE:
+            return dataLogG.EraseFile();
         case FILE_EVENT_LOG:
         case FILE_EVENT_LOG_RAW:
         case FILE_EVENT_LOG_RECORDS:
             return eLogG.EraseFile();
+        case FILE_RAW_LOG:
+        case FILE_RAW_LOG_IMAGE:
+            return fLogG.EraseFile();
+        case FILE_ALARM_LOG_IMAGE:
+        case FILE_ALARM_LOG:
+        case FILE_ALARM_LOG_RECORDS:
+            return aLogG.EraseFile();
+        case FILE_SAMPLE_LOG_IMAGE:
+        case FILE_SAMPLE_LOG:
+        case FILE_SAMPLE_LOG_RECORDS:
+            return sLogG.EraseFile();
         default:
             return false;  // 24 cannot be erased; other numbers name no erasable file
     }

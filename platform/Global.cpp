@@ -3,7 +3,11 @@
 // power manager claim their GPIO lines here.
 #include "Global.h"
 #include "TDiskManger.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TSampleLog.h"
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
@@ -78,4 +82,8 @@ TGenSettings genSettingsG;
 TPgmFile pFileG;
 // 39. Language tables.
 // 40-44. Logs.
+TAlarmLog aLogG(sramG);
+TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
+TFileLog fLogG(sramG);
+TSampleLog sLogG(sramG);

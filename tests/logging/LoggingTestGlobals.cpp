@@ -2,7 +2,11 @@
 // run without the program's table of global instances, and the framework's
 // application callbacks. Shared by every test of this directory: add
 // further globals here, constructed as in the program.
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TSampleLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
@@ -18,7 +22,11 @@ TUSBDriver usbG;
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
 TPgmFile pFileG;
+TAlarmLog aLogG(sramG);
+TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
+TFileLog fLogG(sramG);
+TSampleLog sLogG(sramG);
 
 void QP::QF::onStartup() {}
 void QP::QF::onCleanup() {}

@@ -42,14 +42,22 @@ TNvDriver nvG;
 TDiskManger diskG;
 
 // Files started and kept up by the system object's bring-up.
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TSampleLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
 TPgmFile pFileG;
+TAlarmLog aLogG(sramG);
+TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
+TFileLog fLogG(sramG);
+TSampleLog sLogG(sramG);
 
 // Power management claims the backup-battery line at construction.
 TPwrMgmtDriver pwrMgmtG;
