@@ -74,7 +74,7 @@ TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
 TPlaceholderFsm usbhFsmG("Usb-Host");
 TPlaceholderFsm sampleFsmG("Sample");
-TPlaceholderFsm dataLogFsmG("DataLog");
+TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;

@@ -1,9 +1,13 @@
 #include "TSystemFsm.h"
 
+#include <atomic>
+
 #include "Global.h"
 #include "ProcessFlags.h"
 #include "TBoardHooks.h"
+#include "TAlarmLog.h"
 #include "TConfigLinks.h"
+#include "TDataLog.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
 #include "TEventMgr.h"
@@ -44,9 +48,47 @@ constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
 constexpr u8 kLastSensorSource = 4;
 constexpr u8 kIoModuleSource = 5;
 
+constexpr u32 kLoggingSilenceSecs = 7200;
+
 // The event log as the lower layers reach it.
 void AddEvent(u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); }
+
+u32 NoLastLoggingTime() { return 0; }
+void KeepNoLastLoggingTime(u32) {}
+std::atomic<TSystemFsm::LastLoggingTimeFn> lastLoggingTime{NoLastLoggingTime};
+std::atomic<TSystemFsm::SetLastLoggingTimeFn> setLastLoggingTime{KeepNoLastLoggingTime};
+
+// What the settings and the program reach of the logs: the descriptor's
+// now-values and fill level, and the clearing steps of a destructive change.
+void WireLogs() {
+    TConfigLinks::WireDataLog(
+        [](u8 c) {
+            TDataLog::DataNowStruct now;
+            dataLogG.GetNow(c, now);
+            return now.value;
+        },
+        [] { return dataLogG.GetPercentUsed(); });
+    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_DATA_LOG_NOW, [] { dataLogG.ClearNowTimestamps(); });
+    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_DATA_LOG_ERASE, [] { dataLogG.EraseFileInBackground(); });
+    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_ALARM_LOG_ERASE, [] { aLogG.EraseFileInBackground(); });
+    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_LOG_INTERVAL,
+                                  [] { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); });
+}
 }  // namespace
+
+void TSystemFsm::WireLastLoggingTime(LastLoggingTimeFn get, SetLastLoggingTimeFn set) {
+    lastLoggingTime.store(get != nullptr ? get : NoLastLoggingTime);
+    setLastLoggingTime.store(set != nullptr ? set : KeepNoLastLoggingTime);
+}
+
+void TSystemFsm::WatchLogging() {
+    const u32 last = lastLoggingTime.load()();
+    const u32 now = TTimeDate::GetSecondsSince2K();
+    if (last == 0 || now <= last || now - last <= kLoggingSilenceSecs) return;
+    eLogG.AddEvent(TEventMgr::EVT_SENSOR_DEBUG_1, 1);
+    eLogG.AddEvent(TEventMgr::EVT_SENSOR_DEBUG_2, 1);
+    setLastLoggingTime.load()(0);
+}
 
 TSystemFsm::TSystemFsm()
     : QP::QActive(Q_STATE_CAST(&TSystemFsm::InitState)),
@@ -129,6 +171,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
                                  [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
     TConfigLinks::WireEventLog(&AddEvent);
     TTimeDateLinks::WireEventLog(&AddEvent);
+    WireLogs();
     TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
     TFileSystem::Reset();
     TShell::Sync();
@@ -228,6 +271,7 @@ void TSystemFsm::OnSecond() {
             Q_onAssert("'TSystemFsm'", __LINE__);
         }
     }
+    WatchLogging();
     if (++m_fileSysUpdate % kFileSysUpdateSecs == 0) {
         TEvt::Publish(FILESYS_UPDATE_SIG);
     }

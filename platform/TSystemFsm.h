@@ -18,6 +18,14 @@ public:
     static void IncrementRebootCounter();
     static u32 RebootCount();
     void HandleRTC();
+    // The time of the last logged sensor reading, kept by the sensor object
+    // (0: none since the last alarm about it). Unwired: always 0.
+    typedef u32 (*LastLoggingTimeFn)();
+    typedef void (*SetLastLoggingTimeFn)(u32 secs);
+    static void WireLastLoggingTime(LastLoggingTimeFn get, SetLastLoggingTimeFn set);
+    // Once a second: logging silent for more than two hours is recorded
+    // once, as events 61 and 62.
+    static void WatchLogging();
     // Whether the program's logged channels match the connected equipment;
     // also sets or clears the status word's mismatch flag.
     static bool CkPgm();

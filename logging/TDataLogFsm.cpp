@@ -1,0 +1,158 @@
+#include "TDataLogFsm.h"
+
+#include <atomic>
+
+#include "TDataLog.h"
+#include "TEvt.h"
+#include "TMfgSettings.h"
+#include "TSystemFsm.h"
+#include "ZpkSignals.h"
+
+namespace {
+
+constexpr u8 kFourPortModel = 1;
+
+SensorPortT NoPort(u8) { return SENSOR_PORT_NONE; }
+u8 NoIntvl(SensorPortT) { return 0; }
+bool NoDriver(SensorPortT) { return false; }
+bool NotInhibited(SensorPortT) { return false; }
+void NoProcess(SensorPortT, TTimeDate&) {}
+void NoStore() {}
+void NoStoreAi(char) {}
+
+const TDataLogFsm::LinksT kStandIns = {NoPort, NoIntvl, NoDriver, NotInhibited, NoProcess, NoStore, NoStoreAi, NoStoreAi};
+
+// Wired from the start-up thread, read on the object's thread.
+std::atomic<const TDataLogFsm::LinksT*> links{&kStandIns};
+TDataLogFsm::LinksT wired = kStandIns;
+
+const TDataLogFsm::LinksT& Links() { return *links.load(); }
+
+}  // namespace
+
+void TDataLogFsm::Wire(const LinksT& l) {
+    wired = l;
+    links.store(&wired);
+}
+
+void TDataLogFsm::Unwire() { links.store(&kStandIns); }
+
+TDataLogFsm::TDataLogFsm()
+    : QP::QActive(Q_STATE_CAST(&TDataLogFsm::InitState)),
+      m_portIndex(0),
+      m_lastLoggedMinute(0),
+      m_highestPriority(1),
+      m_portCount(2),
+      m_alarmIntvl(0),
+      m_portIntvl{0, 0, 0, 0},
+      m_rebootAcknowledged(false) {}
+
+void TDataLogFsm::PostCycle() { TEvt::Post(this, CYCLE_SIG); }
+
+void TDataLogFsm::UpdatePortsQueryInterval() {
+    for (u32 p = 0; p < kMaxPorts; ++p) {
+        m_portIntvl[p] = p < m_portCount ? Links().portLogIntvl(static_cast<SensorPortT>(p)) : 0;
+    }
+    m_alarmIntvl = dataLogG.GetActiveLogIntvlType();
+}
+
+bool TDataLogFsm::IsPortDue(SensorPortT port, bool checkInhibit) {
+    if (port >= m_portCount) return false;
+    const u8 intvl = m_portIntvl[port];
+    if (intvl == 0 || !Links().hasDriver(port)) return false;
+    if (checkInhibit && Links().isInhibited(port)) return false;
+    // Counted within the hour: an interval above 60 is due at minute 0 only.
+    const u8 minute = m_timeRecord.m_minute;
+    return minute == 0 || minute % intvl == 0;
+}
+
+bool TDataLogFsm::isTimeToLogSensorData() {
+    if (m_lastLoggedMinute == m_timeRecord.m_minute) return false;
+    for (u32 p = 0; p < m_portCount; ++p) {
+        if (IsPortDue(static_cast<SensorPortT>(p), false)) return true;
+    }
+    return false;
+}
+
+bool TDataLogFsm::IsSensorLoggingRequired(SensorPortT port) { return IsPortDue(port, true); }
+
+void TDataLogFsm::Shutdown() {
+    unsubscribe(MINUTE_SIG);
+    unsubscribe(REBOOT_SIG);
+    if (!m_rebootAcknowledged) {
+        m_rebootAcknowledged = true;
+        TSystemFsm::IncrementRebootCounter();
+    }
+}
+
+QP::QState TDataLogFsm::InitState(TDataLogFsm* const me, QP::QEvt const* const) {
+    const bool fourPorts = mfgSettingsG.GetModelType() == kFourPortModel;
+    me->m_highestPriority = fourPorts ? 3 : 1;
+    me->m_portCount = fourPorts ? 4 : 2;
+    me->subscribe(MINUTE_SIG);
+    me->subscribe(REBOOT_SIG);
+    me->subscribe(PGM_CHANGED_SIG);
+    me->UpdatePortsQueryInterval();
+    return Q_TRAN(&TDataLogFsm::SleepState);
+}
+
+QP::QState TDataLogFsm::SleepState(TDataLogFsm* const me, QP::QEvt const* const e) {
+    switch (e->sig) {
+        case MINUTE_SIG: {
+            // Local time without the user's time offset.
+            TTimeDate::BuildFromSecsSince2K(me->m_timeRecord, TTimeDate::GetSecondsSince2K());
+            Links().storeIntIoMeasurements(1);
+            Links().storeIoMeasurements(1);
+            Links().storeLoggerMeasurements();
+            if (dataLogG.GetActiveLogIntvlType() != me->m_alarmIntvl) me->UpdatePortsQueryInterval();
+            if (me->isTimeToLogSensorData()) return Q_TRAN(&TDataLogFsm::RunState);
+            return Q_HANDLED();
+        }
+        default:
+            break;
+    }
+    return Q_SUPER(&TDataLogFsm::Top);
+}
+
+QP::QState TDataLogFsm::RunState(TDataLogFsm* const me, QP::QEvt const* const e) {
+    switch (e->sig) {
+        case QP::Q_ENTRY_SIG:
+            me->m_portIndex = me->m_highestPriority;
+            me->PostCycle();
+            return Q_HANDLED();
+        case CYCLE_SIG:
+            if (me->m_portIndex < 0) {
+                me->m_lastLoggedMinute = me->m_timeRecord.m_minute;
+                return Q_TRAN(&TDataLogFsm::SleepState);
+            }
+            {
+                const SensorPortT port = Links().portOfPriority(static_cast<u8>(me->m_portIndex));
+                if (port != SENSOR_PORT_NONE && me->IsSensorLoggingRequired(port)) {
+                    Links().processRawData(port, me->m_timeRecord);
+                }
+            }
+            --me->m_portIndex;
+            me->PostCycle();
+            return Q_HANDLED();
+        case MINUTE_SIG:
+            // The minute at work is not finished: this one is not handled.
+            return Q_HANDLED();
+        default:
+            break;
+    }
+    return Q_SUPER(&TDataLogFsm::Top);
+}
+
+QP::QState TDataLogFsm::Top(TDataLogFsm* const me, QP::QEvt const* const e) {
+    switch (e->sig) {
+        case PGM_CHANGED_SIG:
+            me->UpdatePortsQueryInterval();
+            return Q_HANDLED();
+        case REBOOT_SIG:
+            me->Shutdown();
+            return Q_HANDLED();
+        default:
+            break;
+    }
+    return Q_SUPER(&QP::QHsm::top);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "TDataDef.h"
+#include "TTimeDate.h"
+#include "Types.h"
+#include "qpcpp.h"
+
+// Turns the minute signal into logged data: every minute the I/O objects
+// and the sensor object store their own channels; at each sensor port's
+// logging interval (counted within the hour) the port's driver averages
+// its buffered readings and logs them, one port per CYCLE_SIG, from the
+// highest polling priority down to 0, so that other events interleave.
+class TDataLogFsm : public QP::QActive {
+public:
+    static constexpr u32 kMaxPorts = 4;
+
+    // What the object reaches of the sensor object, the sensor drivers and
+    // the I/O objects. Until their owners wire them, no port has a driver
+    // and there is nothing to store.
+    struct LinksT {
+        SensorPortT (*portOfPriority)(u8 priority);  // SENSOR_PORT_NONE: no port holds it
+        u8 (*portLogIntvl)(SensorPortT port);        // minutes, 0: not logged
+        bool (*hasDriver)(SensorPortT port);
+        bool (*isInhibited)(SensorPortT port);
+        // Routine measurement, logged: average, compute, write the channels.
+        void (*processRawData)(SensorPortT port, TTimeDate& time);
+        void (*storeLoggerMeasurements)();
+        void (*storeIntIoMeasurements)(char logNow);
+        void (*storeIoMeasurements)(char logNow);
+    };
+    static void Wire(const LinksT& links);
+    // Every stand-in back.
+    static void Unwire();
+
+    TDataLogFsm();
+
+    // Whether any port of the model is due this minute.
+    bool isTimeToLogSensorData();
+    bool IsSensorLoggingRequired(SensorPortT port);
+    void UpdatePortsQueryInterval();
+
+    static QP::QState InitState(TDataLogFsm* const me, QP::QEvt const* const e);
+    static QP::QState SleepState(TDataLogFsm* const me, QP::QEvt const* const e);
+    static QP::QState RunState(TDataLogFsm* const me, QP::QEvt const* const e);
+    // The program change and the reboot, in either state.
+    static QP::QState Top(TDataLogFsm* const me, QP::QEvt const* const e);
+
+protected:
+    // The next cycle step, first in first out.
+    virtual void PostCycle();
+
+private:
+    bool IsPortDue(SensorPortT port, bool checkInhibit);
+    void Shutdown();
+
+    int m_portIndex;
+    TTimeDate m_timeRecord;
+    u8 m_lastLoggedMinute;
+    int m_highestPriority;
+    u32 m_portCount;
+    u32 m_alarmIntvl;
+    u8 m_portIntvl[kMaxPorts];
+    bool m_rebootAcknowledged;
+};
+
+extern TDataLogFsm dataLogFsmG;
