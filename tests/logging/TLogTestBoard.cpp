@@ -7,16 +7,25 @@
 #include "TBoard.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
+#include "TEvt.h"
 #include "TSysClock.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
 
 namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
+QP::QSubscrList subscr[MAX_SIG];
+alignas(8) u8 pool[480 * 8];
 }  // namespace
 
 u32 TestTxfrMode(SlavePortT port) { return gMode[port]; }
 void SetTestTxfrMode(SlavePortT port, u32 mode) { gMode[port] = mode; }
 
 void TLogTest::SetUp() {
+    // Background erases publish the file-system update.
+    QP::QF::init();
+    QP::QF::psInit(subscr, MAX_SIG);
+    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
     TBoardModels::InstallAll();
     TChipModels::Reset();
     TAssertRecorder::Clear();
