@@ -390,12 +390,23 @@ bool TLogBase::RecordHeaderValid(const u8* header) const {
 
 void TLogBase::RecordSpaceError() {}
 
+bool TLogBase::RingFull(u32 size) const {
+    // Two blocks stay free: the reclaim erases from the start of the ring
+    // start's block, and the start-up repair uses the block after the write
+    // position as its spare; neither may hold the newest records.
+    return u64(size) + m_info.Used(0) + 2 * kBlockSize > m_p.ringSize;
+}
+
 bool TLogBase::MakeRoomFor(u32 size) {
     if (!KeepSpaceFor(size)) return false;
-    if (size + m_info.Used(0) <= m_p.ringSize) return true;
+    if (!RingFull(size)) return true;
     RevokeTransfers();
     RecordSpaceError();
-    return KeepSpaceFor(size);
+    // Each pass reclaims at least a block, or erases the log.
+    while (RingFull(size) && !m_info.erasePending) {
+        if (!ManageLogSpace(size)) return false;
+    }
+    return true;
 }
 
 void TLogBase::RevokeTransfers() {

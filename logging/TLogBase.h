@@ -153,6 +153,7 @@ protected:
     // transfer held open that long): the log's own transfers are closed,
     // delivering nothing, the log's error is recorded and space reclaimed.
     bool MakeRoomFor(u32 size);
+    bool RingFull(u32 size) const;
     void RevokeTransfers();
     bool SaveInfo();  // writes the next slot, then supersedes the current one
     bool Cleanup();   // repairs the block under the write position
