@@ -40,7 +40,8 @@ void TDataLogFsm::Unwire() { links.store(&kStandIns); }
 TDataLogFsm::TDataLogFsm()
     : QP::QActive(Q_STATE_CAST(&TDataLogFsm::InitState)),
       m_portIndex(0),
-      m_lastLoggedMinute(0),
+      m_minuteNow(0),
+      m_lastLoggedMinute(0xFFFFFFFF),
       m_highestPriority(1),
       m_portCount(2),
       m_alarmIntvl(0),
@@ -67,7 +68,7 @@ bool TDataLogFsm::IsPortDue(SensorPortT port, bool checkInhibit) {
 }
 
 bool TDataLogFsm::isTimeToLogSensorData() {
-    if (m_lastLoggedMinute == m_timeRecord.m_minute) return false;
+    if (m_lastLoggedMinute == m_minuteNow) return false;
     for (u32 p = 0; p < m_portCount; ++p) {
         if (IsPortDue(static_cast<SensorPortT>(p), false)) return true;
     }
@@ -100,7 +101,9 @@ QP::QState TDataLogFsm::SleepState(TDataLogFsm* const me, QP::QEvt const* const 
     switch (e->sig) {
         case MINUTE_SIG: {
             // Local time without the user's time offset.
-            TTimeDate::BuildFromSecsSince2K(me->m_timeRecord, TTimeDate::GetSecondsSince2K());
+            const u32 now = TTimeDate::GetSecondsSince2K();
+            TTimeDate::BuildFromSecsSince2K(me->m_timeRecord, now);
+            me->m_minuteNow = now / 60;
             Links().storeIntIoMeasurements(1);
             Links().storeIoMeasurements(1);
             Links().storeLoggerMeasurements();
@@ -122,7 +125,7 @@ QP::QState TDataLogFsm::RunState(TDataLogFsm* const me, QP::QEvt const* const e)
             return Q_HANDLED();
         case CYCLE_SIG:
             if (me->m_portIndex < 0) {
-                me->m_lastLoggedMinute = me->m_timeRecord.m_minute;
+                me->m_lastLoggedMinute = me->m_minuteNow;
                 return Q_TRAN(&TDataLogFsm::SleepState);
             }
             {

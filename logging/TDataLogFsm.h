@@ -54,7 +54,11 @@ private:
 
     int m_portIndex;
     TTimeDate m_timeRecord;
-    u8 m_lastLoggedMinute;
+    // The minute being processed and the last one completed, in whole
+    // minutes since 2000: an interval due only at minute 0 is due again an
+    // hour later, and the same minute twice is done once.
+    u32 m_minuteNow;
+    u32 m_lastLoggedMinute;
     int m_highestPriority;
     u32 m_portCount;
     u32 m_alarmIntvl;
