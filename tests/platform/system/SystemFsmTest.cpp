@@ -5,6 +5,11 @@
 #include <thread>
 
 #include "TAssertRecorder.h"
+#include "TBoardModels.h"
+#include "TChipModels.h"
+#include "TEventLog.h"
+#include "TSramDriver.h"
+#include "TTimeDate.h"
 #include "TEvt.h"
 #include "TSysClock.h"
 #include "TSystemFsm.h"
@@ -80,4 +85,42 @@ TEST_F(SystemClock, MinuteSignalAtEachChangeOfMinute) {
 
 TEST_F(SystemClock, FirstStepPublishesUnlessTheMinuteIsZero) {
     EXPECT_EQ(MinutesAfter(kOnTheHour + 7 * 60 + 5), 1);
+}
+
+namespace {
+u32 lastLogging = 0;
+}  // namespace
+
+TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
+    TTempBoard board;
+    TBoardModels::InstallAll();
+    TChipModels::Reset();
+    ASSERT_TRUE(sramG.Init());
+    TSysClock::Freeze(1798106400);
+    eLogG.FileStartup();
+    TSystemFsm::WireLastLoggingTime([] { return lastLogging; }, [](u32 t) { lastLogging = t; });
+    auto debugEvents = [] {
+        eLogG.StoreToFlash();
+        return eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_1) + eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_2);
+    };
+    struct Step {
+        u32 silence;  // seconds since the last logging
+        int events;   // debug events recorded so far
+    };
+    lastLogging = TTimeDate::GetSecondsSince2K();
+    const Step steps[] = {{7200, 0}, {7201, 2}, {9000, 2}};
+    const u32 start = lastLogging;
+    for (const Step& s : steps) {
+        TSysClock::Freeze(1798106400 + s.silence);
+        TSystemFsm::WatchLogging();
+        EXPECT_EQ(debugEvents(), s.events) << s.silence;
+    }
+    EXPECT_EQ(lastLogging, 0u);
+    // Logging resumed and stopped again: the pair once more.
+    lastLogging = start + 9000;
+    TSysClock::Freeze(1798106400 + 9000 + 7201);
+    TSystemFsm::WatchLogging();
+    EXPECT_EQ(debugEvents(), 4);
+    TSystemFsm::WireLastLoggingTime(nullptr, nullptr);
+    TSysClock::Release();
 }
