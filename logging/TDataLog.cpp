@@ -73,7 +73,8 @@ bool TDataLog::CheckChannel(LogChanT chan, int line) {
 u32 TDataLog::ValidStagedBytes(const u8* stage) {
     if (!RecordHeaderValid(stage)) return 0;
     u32 bytes = TLeBytes::GetU16(stage + 6);
-    if (kTsSize + bytes > m_stageEnd - m_stageStart || bytes % kSampleSize != 0) return 0;
+    // A time stamp without samples says nothing: it stays out of the file.
+    if (bytes == 0 || kTsSize + bytes > m_stageEnd - m_stageStart || bytes % kSampleSize != 0) return 0;
     return kTsSize + bytes;
 }
 

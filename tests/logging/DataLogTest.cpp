@@ -86,7 +86,7 @@ TEST_F(DataLogTest, SamplesArePackedIntoStretchesByTheirGaps) {
         if (c.staged == 3) {
             EXPECT_EQ(st.words[1] & 0x3FF, 5);
         }
-        EXPECT_EQ(FileStretches(), c.stretchesInFile + 1);  // start-up left an empty one
+        EXPECT_EQ(FileStretches(), c.stretchesInFile);
         EXPECT_EQ(m_log->GetLastLogTime(), (start + 60 * u32(c.steps.back().minutes)) / 60 * 60);
     }
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
@@ -95,10 +95,10 @@ TEST_F(DataLogTest, SamplesArePackedIntoStretchesByTheirGaps) {
 TEST_F(DataLogTest, TheSample681MovesTheStageAndOpensAStretch) {
     for (u32 i = 0; i < 680; ++i) ASSERT_TRUE(m_log->Write(Now(), 3, f32(i)));
     EXPECT_EQ(Stage().words.size(), 680u);
-    EXPECT_EQ(FileStretches(), 1u);
+    EXPECT_EQ(FileStretches(), 0u);
     ASSERT_TRUE(m_log->Write(Now(), 3, 680.0f));
     EXPECT_EQ(Stage().words.size(), 1u);
-    EXPECT_EQ(FileStretches(), 2u);
+    EXPECT_EQ(FileStretches(), 1u);
     // Staged samples are counted, and all of them read back once moved.
     EXPECT_EQ(m_log->GetLogChanOccurance(3), 681u);
     std::vector<u8> pairs(8 * 700);
@@ -196,7 +196,7 @@ TEST_F(DataLogTest, PendingEraseRefusesAMoveAndLeavesTheSampleUncounted) {
     // File 2 opens meanwhile, with what the file holds and no stage data.
     std::vector<u8> view = ReadView(*m_log, SLAVE_PORT_RS485, TDataLog::DATA_LOG_WITH_INFO);
     ASSERT_GE(view.size(), 14u + 64u);
-    EXPECT_EQ(TLeBytes::GetU32(&view[6]), 64u + 12u);
+    EXPECT_EQ(TLeBytes::GetU32(&view[6]), 64u);
     m_log->CloseFile(SLAVE_PORT_RS485, 0);
     // The upkeep erases, records event 44 and starts a new stretch.
     const u16 before = Events(TEventMgr::EVT_DATA_LOG_ERASED);
@@ -211,14 +211,14 @@ TEST_F(DataLogTest, ViewCarriesTheInfoCopyAndTheRecords) {
     ASSERT_TRUE(m_log->Write(Now(), 0, 1.0f));
     ASSERT_TRUE(m_log->Write(Now(), 1, 2.0f));
     std::vector<u8> view = ReadView(*m_log, SLAVE_PORT_USB, TDataLog::DATA_LOG_WITH_INFO);
-    // Header, the info record, an empty stretch of the start-up, then ours.
-    ASSERT_EQ(view.size(), 14u + 64u + 12u + 12u + 12u);
+    // Header, the info record, then the stretch of the two samples.
+    ASSERT_EQ(view.size(), 14u + 64u + 12u + 12u);
     EXPECT_EQ(view[0], FILE_DATA_LOG);
     EXPECT_EQ(TLeBytes::GetU16(&view[10]), Crc(0xFFFF, &view[14], 64));
-    EXPECT_EQ(TLeBytes::GetU32(&view[14 + 24]), 24u + 12u);  // port 1 undelivered in the copy
-    EXPECT_EQ(TLeBytes::GetU16(&view[14 + 64 + 12 + 6]), 12u);
+    EXPECT_EQ(TLeBytes::GetU32(&view[14 + 24]), 24u);  // port 1 undelivered in the copy
+    EXPECT_EQ(TLeBytes::GetU16(&view[14 + 64 + 6]), 12u);
     // A second open from the same port is refused until it closes.
     EXPECT_FALSE(m_log->OpenFileForRead(SLAVE_PORT_USB));
     m_log->CloseFile(SLAVE_PORT_USB, 0);
-    EXPECT_EQ(m_log->Info().delivered[1], 36u);
+    EXPECT_EQ(m_log->Info().delivered[1], 24u);
 }
