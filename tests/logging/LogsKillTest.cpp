@@ -1,8 +1,6 @@
 // A writer logging into the data, raw-data, sample and alarm logs, killed
 // at varied points: after the next start-up every record whose call had
 // returned is there exactly once, and every ring decodes whole.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -41,7 +39,7 @@ std::vector<u8> Payload(u32 n) {
 
 // Per token: one record in each log, a minute after the previous; reports
 // each finished round. Never returns.
-[[noreturn]] void LogUntilKilled(int tokens, int done) {
+void LogUntilKilled(int tokens, int done) {
     TLogs logs;
     u8 token;
     for (u32 n = 1; read(tokens, &token, 1) == 1; ++n) {
@@ -55,7 +53,6 @@ std::vector<u8> Payload(u32 n) {
         logs.alarm.LogAlarm(TAlarmLog::ALOG_CHANNEL, u8(n % 32), char(n & 1), f32(n), TAlarmLog::kChannelAlarmId);
         if (!ok || write(done, &n, sizeof(n)) != sizeof(n)) break;
     }
-    _exit(0);
 }
 
 u32 Le32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
@@ -77,29 +74,8 @@ TEST_F(TLogTest, KilledWriterLosesNoReturnedRecordInAnyLog) {
         SCOPED_TRACE(k);
         TTempBoard board;
         TAssertRecorder::Clear();
-        int tokens[2];
-        int reports[2];
-        ASSERT_EQ(pipe(tokens), 0);
-        ASSERT_EQ(pipe(reports), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(tokens[1]);
-            close(reports[0]);
-            LogUntilKilled(tokens[0], reports[1]);
-        }
-        close(tokens[0]);
-        close(reports[1]);
-        std::vector<u8> go(k + 3, 1);
-        ASSERT_EQ(write(tokens[1], go.data(), go.size()), ssize_t(go.size()));
-        u32 done = 0;
-        u32 n = 0;
-        while (done < k && read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        while (read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
-        close(reports[0]);
-        close(tokens[1]);
+        const u32 done = RunWriterAndKill(k, LogUntilKilled);
+        ASSERT_GE(done, k);
 
         { TLogs restarted; }  // start-up moves the stages and repairs the rings
         EXPECT_EQ(TAssertRecorder::Count(), 0u);
