@@ -100,34 +100,11 @@ u32 TEventLog::NameTableSize() { return TEventMgr::GetStrTblSz(); }
 bool TEventLog::BuildNameTable(u8* table, u32 size) { return TEventMgr::BuildEvtStrTbl(table, size); }
 
 u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
-    std::memset(buffer, 0, length);
-    InfoT info = Info();
-    u32 total = info.Used(0);
-    u16 copied = 0;
-    u32 out = 0;
-    std::vector<u8> piece(kCountReadSize);
-    for (u32 done = 0; done < total && out + TEventMgr::kRecordSize <= length;) {
-        u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
-        if (!ReadRing(info.ringStart + done, n, piece.data())) {
-            Fail(__LINE__);
-            break;
-        }
-        for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) {
-            if (out + TEventMgr::kRecordSize > length) break;
-            const u8* rec = &piece[pos];
-            u16 recId = RecordId(rec);
-            if (recId >= TEventMgr::EVT_COUNT) {
-                Fail(__LINE__);
-                continue;
-            }
-            if (id != TEventMgr::EVT_ALL && recId != id) continue;
-            std::memcpy(buffer + out, rec, TEventMgr::kRecordSize);
-            out += TEventMgr::kRecordSize;
-            ++copied;
-        }
-        done += n;
-    }
-    return copied;
+    return CopyRecords(kCountReadSize, buffer, length, [this, id](const u8* rec) {
+        u16 recId = RecordId(rec);
+        if (recId >= TEventMgr::EVT_COUNT) return Fail(__LINE__);
+        return id == TEventMgr::EVT_ALL || recId == id;
+    });
 }
 
 bool TEventLog::EnableExtEvtLog(char on) {
