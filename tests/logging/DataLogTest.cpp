@@ -1,7 +1,9 @@
 // The data log: packing samples into stretches, the now-values, the
 // inhibit, the alarm-interval requests and the views while erasing.
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "Crc.h"
 #include "TDataLog.h"
@@ -221,4 +223,34 @@ TEST_F(DataLogTest, ViewCarriesTheInfoCopyAndTheRecords) {
     EXPECT_FALSE(m_log->OpenFileForRead(SLAVE_PORT_USB));
     m_log->CloseFile(SLAVE_PORT_USB, 0);
     EXPECT_EQ(m_log->Info().delivered[1], 24u);
+}
+
+TEST_F(DataLogTest, MovesFromOtherThreadsNeitherLoseNorTearSamples) {
+    constexpr u32 kSamples = 1000;
+    std::atomic<bool> writing{true};
+    std::atomic<u32> torn{0};
+    std::thread mover([&] {
+        while (writing.load()) {
+            m_log->StoreToFlash();
+            m_log->GetLogChanOccurance(5);
+            m_log->SetFileTxfrType(TDataLog::DATA_LOG_WITH_INFO, SLAVE_PORT_THIRD);
+            if (m_log->OpenFileForRead(SLAVE_PORT_THIRD)) m_log->CloseFile(SLAVE_PORT_THIRD, 0);
+            // A now-value is its value and time together.
+            TDataLog::DataNowStruct now;
+            m_log->GetNow(6, now);
+            if (now.time != 0 && u32(now.value) != now.time) ++torn;
+        }
+    });
+    for (u32 i = 0; i < kSamples; ++i) {
+        ASSERT_TRUE(m_log->Write(Now(), 5, f32(i)));
+        m_log->SetNow(60 * (i + 1), 6, f32(60 * (i + 1)));
+    }
+    writing = false;
+    mover.join();
+    EXPECT_EQ(torn.load(), 0u);
+    m_log->StoreToFlash();
+    std::vector<u8> pairs(8 * (kSamples + 1));
+    ASSERT_EQ(m_log->ReadRecords(5, pairs.data(), u32(pairs.size())), kSamples);
+    for (u32 i = 0; i < kSamples; ++i) ASSERT_EQ(TLeBytes::GetF32(&pairs[8 * i]), f32(i));
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
