@@ -17,6 +17,12 @@ constexpr u32 kCountPiece = 4096;
 
 const u16 TAlarmLog::m_sysAlarmStrID[kSysAlarms] = {936, 937, 938, 939, 940, 941, 942, 943, 944};
 
+const TLogBase::ViewRowT TAlarmLog::kViews[] = {
+    {VIEW_NAMES, FILE_ALARM_LOG},
+    {VIEW_RECORDS, FILE_ALARM_LOG_RECORDS},
+    {VIEW_RAW, FILE_ALARM_LOG_IMAGE},
+};
+
 TLogBase::ParamsT TAlarmLog::Params() {
     ParamsT p = {};
     p.module = kModule;
@@ -31,27 +37,12 @@ TLogBase::ParamsT TAlarmLog::Params() {
     p.nameCount = kSysAlarms;
     p.recordSize = kRecordSize;
     p.refuseReopen = false;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
 TAlarmLog::TAlarmLog(TSramDriver& sram) : TLogBase(Params(), sram), m_newest(0) { ClearCounts(); }
-
-TLogBase::ViewT TAlarmLog::ViewOf(u8 type) const {
-    switch (type) {
-        case ALARM_LOG_WITH_NAMES: return VIEW_NAMES;
-        case ALARM_LOG_RECORDS: return VIEW_RECORDS;
-        case ALARM_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TAlarmLog::FileNumOf(u8 type) const {
-    switch (type) {
-        case ALARM_LOG_RECORDS: return FILE_ALARM_LOG_RECORDS;
-        case ALARM_LOG_RAW: return FILE_ALARM_LOG_IMAGE;
-        default: return FILE_ALARM_LOG;
-    }
-}
 
 void TAlarmLog::LogAlarm(ALogTypeT kind, u8 index, char state, f32 value, u8 sysId) {
     if (kind > ALOG_CHANNEL || (kind == ALOG_SYSTEM && sysId >= kSysAlarms)) {

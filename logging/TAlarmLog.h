@@ -43,8 +43,6 @@ public:
     static const u16 m_sysAlarmStrID[kSysAlarms];
 
 protected:
-    ViewT ViewOf(u8 type) const override;
-    u8 FileNumOf(u8 type) const override;
     void CountRecord(const u8* rec) override;
     void ClearCounts() override;
     void Recount() override;
@@ -54,6 +52,7 @@ protected:
 
 private:
     static ParamsT Params();
+    static const ViewRowT kViews[];
 
     u32 m_chanCounts[kSlots];
     u32 m_sysCounts[kSlots];

@@ -22,6 +22,8 @@ constexpr f32 kPercentBase = 15466496.0f;  // 0xEC0000
 u32 WholeMinute(u32 secs) { return secs - secs % 60; }
 }  // namespace
 
+const TLogBase::ViewRowT TDataLog::kViews[] = {{VIEW_INFO_COPY, FILE_DATA_LOG}, {VIEW_RAW, FILE_DATA_LOG_IMAGE}};
+
 TLogBase::ParamsT TDataLog::Params() {
     ParamsT p = {};
     p.module = kModule;
@@ -36,6 +38,8 @@ TLogBase::ParamsT TDataLog::Params() {
     p.refuseReopen = true;
     p.spaceHeaderSize = kTsSize;
     p.spaceThreshold = kSpaceThreshold;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
@@ -51,16 +55,6 @@ TDataLog::TDataLog(TSramDriver& sram)
     std::memset(m_counts, 0, sizeof(m_counts));
     for (DataNowStruct& n : m_now) n = DataNowStruct{0.0f, 0};
 }
-
-TLogBase::ViewT TDataLog::ViewOf(u8 type) const {
-    switch (type) {
-        case DATA_LOG_WITH_INFO: return VIEW_INFO_COPY;
-        case DATA_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TDataLog::FileNumOf(u8 type) const { return type == DATA_LOG_RAW ? FILE_DATA_LOG_IMAGE : FILE_DATA_LOG; }
 
 bool TDataLog::CheckChannel(LogChanT chan, int line) {
     if (chan < kChannels) return true;

@@ -59,8 +59,6 @@ public:
     void CountLogChanOccurances();
 
 protected:
-    ViewT ViewOf(u8 type) const override;
-    u8 FileNumOf(u8 type) const override;
     u32 ValidStagedBytes(const u8* stage) override;
     bool ClearStage() override;
     bool StoreToFlashLocked() override;
@@ -71,6 +69,7 @@ protected:
 
 private:
     static ParamsT Params();
+    static const ViewRowT kViews[];
     bool StartNewAtsRecord();
     bool WriteTsRecord();
     bool CheckChannel(LogChanT chan, int line);

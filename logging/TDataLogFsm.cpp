@@ -20,7 +20,8 @@ void NoProcess(SensorPortT, TTimeDate&) {}
 void NoStore() {}
 void NoStoreAi(char) {}
 
-const TDataLogFsm::LinksT kStandIns = {NoPort, NoIntvl, NoDriver, NotInhibited, NoProcess, NoStore, NoStoreAi, NoStoreAi};
+const TDataLogFsm::LinksT kStandIns = {NoPort,    NoIntvl, NoDriver,  NotInhibited,
+                                       NoProcess, NoStore, NoStoreAi, NoStoreAi};
 
 // Wired from the start-up thread, read on the object's thread.
 std::atomic<const TDataLogFsm::LinksT*> links{&kStandIns};

@@ -11,6 +11,12 @@ const char* const kModule = "'TEventLog'";
 u16 RecordId(const u8* rec) { return u16((rec[6] | (rec[7] << 8)) & 0x7FFF); }
 }  // namespace
 
+const TLogBase::ViewRowT TEventLog::kViews[] = {
+    {VIEW_NAMES, FILE_EVENT_LOG},
+    {VIEW_RECORDS, FILE_EVENT_LOG_RECORDS},
+    {VIEW_RAW, FILE_EVENT_LOG_RAW},
+};
+
 TLogBase::ParamsT TEventLog::Params() {
     ParamsT p;
     p.module = kModule;
@@ -27,27 +33,12 @@ TLogBase::ParamsT TEventLog::Params() {
     p.refuseReopen = false;
     p.spaceHeaderSize = 0;
     p.spaceThreshold = 0;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
 TEventLog::TEventLog(TSramDriver& sram) : TLogBase(Params(), sram) { std::memset(m_counts, 0, sizeof(m_counts)); }
-
-TLogBase::ViewT TEventLog::ViewOf(u8 type) const {
-    switch (type) {
-        case EVT_LOG_WITH_NAMES: return VIEW_NAMES;
-        case EVT_LOG_RECORDS: return VIEW_RECORDS;
-        case EVT_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TEventLog::FileNumOf(u8 type) const {
-    switch (type) {
-        case EVT_LOG_RECORDS: return FILE_EVENT_LOG_RECORDS;
-        case EVT_LOG_RAW: return FILE_EVENT_LOG_RAW;
-        default: return FILE_EVENT_LOG;
-    }
-}
 
 void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
     if (!m_started) return;

@@ -12,6 +12,8 @@ constexpr u16 kMarker = 0xAAAA;
 const u16 kRecordSizes[TFileLog::REC_TYPE_COUNT] = {2138, 66, 2118, 148, 140, 72};
 }  // namespace
 
+const TLogBase::ViewRowT TFileLog::kViews[] = {{VIEW_RECORDS, FILE_RAW_LOG}, {VIEW_RAW, FILE_RAW_LOG_IMAGE}};
+
 TLogBase::ParamsT TFileLog::Params() {
     ParamsT p = {};
     p.module = kModule;
@@ -25,22 +27,14 @@ TLogBase::ParamsT TFileLog::Params() {
     p.refuseReopen = true;
     p.spaceHeaderSize = kHeaderSize;
     p.spaceThreshold = kSpaceThreshold;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
 TFileLog::TFileLog(TSramDriver& sram) : TLogBase(Params(), sram) {}
 
 u32 TFileLog::RecordSize(u8 type) { return type < REC_TYPE_COUNT ? kRecordSizes[type] : 0; }
-
-TLogBase::ViewT TFileLog::ViewOf(u8 type) const {
-    switch (type) {
-        case FILE_LOG_RECORDS: return VIEW_RECORDS;
-        case FILE_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TFileLog::FileNumOf(u8 type) const { return type == FILE_LOG_RAW ? FILE_RAW_LOG_IMAGE : FILE_RAW_LOG; }
 
 bool TFileLog::WriteRing(u32& position, const u8* data, u32 count) {
     if (count == 0) return true;

@@ -42,13 +42,12 @@ public:
     bool ReadRecord(FileLogRecTypeT type, u32 position, u32 offset, u16 length, u8* buffer);
 
 protected:
-    ViewT ViewOf(u8 type) const override;
-    u8 FileNumOf(u8 type) const override;
     void RecordEraseEvent() override;
     void RecordSpaceError() override;
 
 private:
     static ParamsT Params();
+    static const ViewRowT kViews[];
     bool WriteRing(u32& position, const u8* data, u32 count);
 };
 

@@ -106,7 +106,8 @@ void TFileSystem::Reset() {
         for (auto& f : m_files) f = OpenFileStruct{0, FILE_FREE, 0, 0, 0};
         m_updateStarted = 0;
     }
-    TFileInterface* const startup[] = {&eLogG, &fLogG, &aLogG, &sLogG, &mfgSettingsG, &genSettingsG, &pFileG, &dataLogG};
+    TFileInterface* const startup[] = {&eLogG,        &fLogG,        &aLogG,  &sLogG,
+                                       &mfgSettingsG, &genSettingsG, &pFileG, &dataLogG};
     for (TFileInterface* obj : startup) obj->FileStartup();
 }
 

@@ -612,7 +612,9 @@ bool TLogBase::CreateStringTableLocked(char force) {
 u32 TLogBase::TextTableSize(const u16* textIds, u32 count) {
     const u8 lang = lngMgrG.LanguageID();
     u32 size = 0;
-    for (u32 i = 0; i < count; ++i) size += u32(lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang).size()) + 1;
+    for (u32 i = 0; i < count; ++i) {
+        size += u32(lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang).size()) + 1;
+    }
     return size;
 }
 
@@ -660,6 +662,10 @@ u16 TLogBase::CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::func
 }
 
 // ---- transfers -------------------------------------------------------------
+
+TLogBase::ViewT TLogBase::ViewOf(u8 type) const { return type < m_p.viewCount ? m_p.views[type].view : VIEW_NONE; }
+
+u8 TLogBase::FileNumOf(u8 type) const { return m_p.views[type < m_p.viewCount ? type : 0].fileNum; }
 
 void TLogBase::SetFileTxfrType(u8 type, SlavePortT port) {
     if (port >= kPorts) {

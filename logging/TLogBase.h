@@ -35,6 +35,12 @@ public:
         VIEW_NONE,
     };
 
+    // A transfer type of the log: its view and its file number.
+    struct ViewRowT {
+        ViewT view;
+        u8 fileNum;
+    };
+
     struct ParamsT {
         const char* module;  // for assertions, e.g. "'TEventLog'"
         const char* fileName;
@@ -53,6 +59,10 @@ public:
         // are reclaimed.
         u16 spaceHeaderSize;
         u32 spaceThreshold;
+        // Indexed by transfer type; another type has no view and names
+        // the file of type 0.
+        const ViewRowT* views;
+        u8 viewCount;
     };
 
     // The bookkeeping record, coded at its byte offsets.
@@ -113,9 +123,8 @@ public:
     static void SetTxfrModeSource(TxfrModeFnT fn);
 
 protected:
-    // What the logs tell apart.
-    virtual ViewT ViewOf(u8 type) const = 0;
-    virtual u8 FileNumOf(u8 type) const = 0;
+    ViewT ViewOf(u8 type) const;
+    u8 FileNumOf(u8 type) const;
     // A staged record is whole: the marker and its CRC in the last two bytes.
     virtual bool StagedRecordValid(const u8* rec) const;
     // Per-kind counters of the logs that keep them.

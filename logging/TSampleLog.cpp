@@ -18,6 +18,12 @@ const u16 TSampleLog::m_resultStrings[RESULT_COUNT] = {949, 187};
 
 void TSampleLog::WireSampleNumberReset(ResetSampleNumFn fn) { resetSampleNum.store(fn); }
 
+const TLogBase::ViewRowT TSampleLog::kViews[] = {
+    {VIEW_NAMES, FILE_SAMPLE_LOG},
+    {VIEW_RECORDS, FILE_SAMPLE_LOG_RECORDS},
+    {VIEW_RAW, FILE_SAMPLE_LOG_IMAGE},
+};
+
 TLogBase::ParamsT TSampleLog::Params() {
     ParamsT p = {};
     p.module = kModule;
@@ -32,27 +38,12 @@ TLogBase::ParamsT TSampleLog::Params() {
     p.nameCount = RESULT_COUNT;
     p.recordSize = kRecordSize;
     p.refuseReopen = false;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
 TSampleLog::TSampleLog(TSramDriver& sram) : TLogBase(Params(), sram), m_lastSampleTime(0) {}
-
-TLogBase::ViewT TSampleLog::ViewOf(u8 type) const {
-    switch (type) {
-        case SAMP_LOG_WITH_NAMES: return VIEW_NAMES;
-        case SAMP_LOG_RECORDS: return VIEW_RECORDS;
-        case SAMP_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TSampleLog::FileNumOf(u8 type) const {
-    switch (type) {
-        case SAMP_LOG_RECORDS: return FILE_SAMPLE_LOG_RECORDS;
-        case SAMP_LOG_RAW: return FILE_SAMPLE_LOG_IMAGE;
-        default: return FILE_SAMPLE_LOG;
-    }
-}
 
 void TSampleLog::LogSample(char status, u32 sampleNumber, u8 bottle) {
     if (!m_started || !Lock()) return;

@@ -40,14 +40,13 @@ public:
     static const u16 m_resultStrings[RESULT_COUNT];
 
 protected:
-    ViewT ViewOf(u8 type) const override;
-    u8 FileNumOf(u8 type) const override;
     void RecordEraseEvent() override;
     u32 NameTableSize() override;
     bool BuildNameTable(u8* table, u32 size) override;
 
 private:
     static ParamsT Params();
+    static const ViewRowT kViews[];
 
     u32 m_lastSampleTime;
 };
