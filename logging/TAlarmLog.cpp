@@ -46,7 +46,7 @@ TAlarmLog::TAlarmLog(TSramDriver& sram) : TLogBase(Params(), sram), m_newest(0) 
 
 void TAlarmLog::LogAlarm(ALogTypeT kind, u8 index, char state, f32 value, u8 sysId) {
     if (kind > ALOG_CHANNEL || (kind == ALOG_SYSTEM && sysId >= kSysAlarms)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (!m_started || !Lock()) return;
@@ -92,7 +92,7 @@ void TAlarmLog::CountLogOccurances() {
     for (u32 done = 0; done < total;) {
         u32 n = total - done < kCountPiece ? total - done : kCountPiece;
         if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Fail(__LINE__);
+            Q_FAIL(m_p.module);
             return;
         }
         for (u32 pos = 0; pos + kRecordSize <= n; pos += kRecordSize) CountRecord(&piece[pos]);
@@ -133,7 +133,7 @@ u16 TAlarmLog::ReadRecords(ALogTypeT kind, u8 index, u8* buffer, u32 length) {
 
 u16 TAlarmLog::GetSysAlarmStrID(u8 sysId) {
     if (sysId >= kSysAlarms) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return m_sysAlarmStrID[0];
     }
     return m_sysAlarmStrID[sysId];

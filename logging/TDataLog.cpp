@@ -56,12 +56,6 @@ TDataLog::TDataLog(TSramDriver& sram)
     for (DataNowStruct& n : m_now) n = DataNowStruct{0.0f, 0};
 }
 
-bool TDataLog::CheckChannel(LogChanT chan, int line) {
-    if (chan < kChannels) return true;
-    Q_onAssert(kModule, line);
-    return false;
-}
-
 // ---- stage ---------------------------------------------------------------
 
 u32 TDataLog::ValidStagedBytes(const u8* stage) {
@@ -100,7 +94,7 @@ bool TDataLog::StoreToFlashLocked() {
     u32 size = ValidStagedBytes(stage.data());
     if (size > 0) {
         if (!MakeRoomFor(size)) return false;
-        if (!WriteLog(WritePosition(), size, stage.data())) return Fail(__LINE__);
+        if (!WriteLog(WritePosition(), size, stage.data())) return Q_FAIL(m_p.module);
     }
     AddToPorts(size);
     if (!SaveInfo() || !StartNewAtsRecord()) return false;
@@ -109,7 +103,7 @@ bool TDataLog::StoreToFlashLocked() {
 }
 
 bool TDataLog::Write(u32 time, LogChanT chan, f32 value) {
-    if (!CheckChannel(chan, __LINE__) || !m_started) return false;
+    if (!(chan < kChannels || Q_FAIL(kModule)) || !m_started) return false;
     const u32 now = TTimeDate::GetSecondsSince2K();
     const u32 end = m_inhibitEnd.load();
     if (end != 0) {
@@ -154,13 +148,17 @@ bool TDataLog::Write(u32 time, LogChanT chan, f32 value) {
 // ---- now-values and state --------------------------------------------------
 
 void TDataLog::SetNow(u32 time, LogChanT chan, f32 value) {
-    if (!CheckChannel(chan, __LINE__)) return;
+    if (chan >= kChannels) {
+        Q_FAIL(kModule);
+        return;
+    }
     std::lock_guard<std::mutex> g(m_nowLock);
     m_now[chan] = DataNowStruct{value, WholeMinute(time)};
 }
 
 void TDataLog::GetNow(LogChanT chan, DataNowStruct& now) {
-    if (!CheckChannel(chan, __LINE__)) {
+    if (chan >= kChannels) {
+        Q_FAIL(kModule);
         now = DataNowStruct{0.0f, 0};
         return;
     }
@@ -189,7 +187,10 @@ f32 TDataLog::GetPercentUsed() {
 }
 
 u16 TDataLog::GetLogChanOccurance(LogChanT chan) {
-    if (!CheckChannel(chan, __LINE__)) return 0;
+    if (chan >= kChannels) {
+        Q_FAIL(kModule);
+        return 0;
+    }
     if (!Lock()) return 0;
     (void)StoreToFlashLocked();
     u16 n = m_counts[chan];
@@ -203,7 +204,7 @@ void TDataLog::Resume() { m_inhibitEnd.store(0); }
 
 void TDataLog::SetLogActiveIntvl(ActiveLogIntvlT kind, char reset) {
     if (kind != LOG_INTVL_WITHDRAW && kind != LOG_INTVL_ADD) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     std::lock_guard<std::mutex> g(m_nowLock);
@@ -245,7 +246,7 @@ bool TDataLog::WalkSamples(u32 start, u32 total, F fn) {
             u32 n = total - fetched < kWalkPiece ? total - fetched : kWalkPiece;
             size_t old = win.size();
             win.resize(old + n);
-            if (!ReadRing(start + fetched, n, &win[old])) return Fail(__LINE__);
+            if (!ReadRing(start + fetched, n, &win[old])) return Q_FAIL(m_p.module);
             fetched += n;
         }
         u32 avail = u32(win.size()) - idx;
@@ -282,7 +283,10 @@ void TDataLog::CountLogChanOccurances() {
 
 u16 TDataLog::ReadRecords(LogChanT chan, u8* buffer, u32 length) {
     std::memset(buffer, 0, length);
-    if (!CheckChannel(chan, __LINE__)) return 0;
+    if (chan >= kChannels) {
+        Q_FAIL(kModule);
+        return 0;
+    }
     // Under the lock: no block is reclaimed while the records are read.
     if (!Lock()) return 0;
     u32 out = 0;

@@ -72,7 +72,6 @@ private:
     static const ViewRowT kViews[];
     bool StartNewAtsRecord();
     bool WriteTsRecord();
-    bool CheckChannel(LogChanT chan, int line);
     // Calls fn(channel, value, time) for each sample in total bytes of the
     // ring from start, until fn answers false.
     template <typename F>

@@ -1,42 +1,14 @@
 #include "TDataLogFsm.h"
 
-#include <atomic>
-
+#include "LoggingLinks.h"
 #include "TDataLog.h"
 #include "TEvt.h"
 #include "TMfgSettings.h"
-#include "TSystemFsm.h"
 #include "ZpkSignals.h"
 
 namespace {
-
 constexpr u8 kFourPortModel = 1;
-
-SensorPortT NoPort(u8) { return SENSOR_PORT_NONE; }
-u8 NoIntvl(SensorPortT) { return 0; }
-bool NoDriver(SensorPortT) { return false; }
-bool NotInhibited(SensorPortT) { return false; }
-void NoProcess(SensorPortT, TTimeDate&) {}
-void NoStore() {}
-void NoStoreAi(char) {}
-
-const TDataLogFsm::LinksT kStandIns = {NoPort,    NoIntvl, NoDriver,  NotInhibited,
-                                       NoProcess, NoStore, NoStoreAi, NoStoreAi};
-
-// Wired from the start-up thread, read on the object's thread.
-std::atomic<const TDataLogFsm::LinksT*> links{&kStandIns};
-TDataLogFsm::LinksT wired = kStandIns;
-
-const TDataLogFsm::LinksT& Links() { return *links.load(); }
-
 }  // namespace
-
-void TDataLogFsm::Wire(const LinksT& l) {
-    wired = l;
-    links.store(&wired);
-}
-
-void TDataLogFsm::Unwire() { links.store(&kStandIns); }
 
 TDataLogFsm::TDataLogFsm()
     : QP::QActive(Q_STATE_CAST(&TDataLogFsm::InitState)),
@@ -46,14 +18,13 @@ TDataLogFsm::TDataLogFsm()
       m_highestPriority(1),
       m_portCount(2),
       m_alarmIntvl(0),
-      m_portIntvl{0, 0, 0, 0},
-      m_rebootAcknowledged(false) {}
+      m_portIntvl{0, 0, 0, 0} {}
 
 void TDataLogFsm::PostCycle() { TEvt::Post(this, CYCLE_SIG); }
 
 void TDataLogFsm::UpdatePortsQueryInterval() {
     for (u32 p = 0; p < kMaxPorts; ++p) {
-        m_portIntvl[p] = p < m_portCount ? Links().portLogIntvl(static_cast<SensorPortT>(p)) : 0;
+        m_portIntvl[p] = p < m_portCount ? sensorLoggingLinkG->PortLogIntvl(static_cast<SensorPortT>(p)) : 0;
     }
     m_alarmIntvl = dataLogG.GetActiveLogIntvlType();
 }
@@ -61,8 +32,8 @@ void TDataLogFsm::UpdatePortsQueryInterval() {
 bool TDataLogFsm::IsPortDue(SensorPortT port, bool checkInhibit) {
     if (port >= m_portCount) return false;
     const u8 intvl = m_portIntvl[port];
-    if (intvl == 0 || !Links().hasDriver(port)) return false;
-    if (checkInhibit && Links().isInhibited(port)) return false;
+    if (intvl == 0 || !sensorLoggingLinkG->HasDriver(port)) return false;
+    if (checkInhibit && sensorLoggingLinkG->IsInhibited(port)) return false;
     // Counted within the hour: an interval above 60 is due at minute 0 only.
     const u8 minute = m_timeRecord.m_minute;
     return minute == 0 || minute % intvl == 0;
@@ -81,10 +52,7 @@ bool TDataLogFsm::IsSensorLoggingRequired(SensorPortT port) { return IsPortDue(p
 void TDataLogFsm::Shutdown() {
     unsubscribe(MINUTE_SIG);
     unsubscribe(REBOOT_SIG);
-    if (!m_rebootAcknowledged) {
-        m_rebootAcknowledged = true;
-        TSystemFsm::IncrementRebootCounter();
-    }
+    m_rebootAck.Acknowledge();
 }
 
 QP::QState TDataLogFsm::InitState(TDataLogFsm* const me, QP::QEvt const* const) {
@@ -105,9 +73,9 @@ QP::QState TDataLogFsm::SleepState(TDataLogFsm* const me, QP::QEvt const* const 
             const u32 now = TTimeDate::GetSecondsSince2K();
             TTimeDate::BuildFromSecsSince2K(me->m_timeRecord, now);
             me->m_minuteNow = now / 60;
-            Links().storeIntIoMeasurements(1);
-            Links().storeIoMeasurements(1);
-            Links().storeLoggerMeasurements();
+            intIoMeasurementsLinkG->StoreAIMeasurements(1);
+            ioMeasurementsLinkG->StoreAIMeasurements(1);
+            sensorLoggingLinkG->StoreLoggerMeasurements();
             if (dataLogG.GetActiveLogIntvlType() != me->m_alarmIntvl) me->UpdatePortsQueryInterval();
             if (me->isTimeToLogSensorData()) return Q_TRAN(&TDataLogFsm::RunState);
             return Q_HANDLED();
@@ -130,9 +98,9 @@ QP::QState TDataLogFsm::RunState(TDataLogFsm* const me, QP::QEvt const* const e)
                 return Q_TRAN(&TDataLogFsm::SleepState);
             }
             {
-                const SensorPortT port = Links().portOfPriority(static_cast<u8>(me->m_portIndex));
+                const SensorPortT port = sensorLoggingLinkG->PortOfPriority(static_cast<u8>(me->m_portIndex));
                 if (port != SENSOR_PORT_NONE && me->IsSensorLoggingRequired(port)) {
-                    Links().processRawData(port, me->m_timeRecord);
+                    sensorLoggingLinkG->ProcessRawData(port, me->m_timeRecord);
                 }
             }
             --me->m_portIndex;

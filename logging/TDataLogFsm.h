@@ -1,5 +1,6 @@
 #pragma once
 #include "TDataDef.h"
+#include "TRebootAck.h"
 #include "TTimeDate.h"
 #include "Types.h"
 #include "qpcpp.h"
@@ -9,27 +10,11 @@
 // logging interval (counted within the hour) the port's driver averages
 // its buffered readings and logs them, one port per CYCLE_SIG, from the
 // highest polling priority down to 0, so that other events interleave.
+// The sensor object, its drivers and the I/O objects are reached through
+// sensorLoggingLinkG, intIoMeasurementsLinkG and ioMeasurementsLinkG.
 class TDataLogFsm : public QP::QActive {
 public:
     static constexpr u32 kMaxPorts = 4;
-
-    // What the object reaches of the sensor object, the sensor drivers and
-    // the I/O objects. Until their owners wire them, no port has a driver
-    // and there is nothing to store.
-    struct LinksT {
-        SensorPortT (*portOfPriority)(u8 priority);  // SENSOR_PORT_NONE: no port holds it
-        u8 (*portLogIntvl)(SensorPortT port);        // minutes, 0: not logged
-        bool (*hasDriver)(SensorPortT port);
-        bool (*isInhibited)(SensorPortT port);
-        // Routine measurement, logged: average, compute, write the channels.
-        void (*processRawData)(SensorPortT port, TTimeDate& time);
-        void (*storeLoggerMeasurements)();
-        void (*storeIntIoMeasurements)(char logNow);
-        void (*storeIoMeasurements)(char logNow);
-    };
-    static void Wire(const LinksT& links);
-    // Every stand-in back.
-    static void Unwire();
 
     TDataLogFsm();
 
@@ -63,7 +48,7 @@ private:
     u32 m_portCount;
     u32 m_alarmIntvl;
     u8 m_portIntvl[kMaxPorts];
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 };
 
 extern TDataLogFsm dataLogFsmG;

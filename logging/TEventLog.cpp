@@ -52,9 +52,11 @@ void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
     if (lock) Unlock();
 }
 
+void TEventLog::RegisterAsEventSink() { eventSinkLinkG.Wire(this); }
+
 u16 TEventLog::GetEvtOccurance(TEventMgr::EventIdT id) {
     if (id >= TEventMgr::EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return m_counts[id];
@@ -76,7 +78,7 @@ void TEventLog::CountEvtOccurances() {
     for (u32 done = 0; done < total;) {
         u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
         if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Fail(__LINE__);
+            Q_FAIL(m_p.module);
             return;
         }
         for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) CountRecord(&piece[pos]);
@@ -93,7 +95,7 @@ bool TEventLog::BuildNameTable(u8* table, u32 size) { return TEventMgr::BuildEvt
 u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
     return CopyRecords(kCountReadSize, buffer, length, [this, id](const u8* rec) {
         u16 recId = RecordId(rec);
-        if (recId >= TEventMgr::EVT_COUNT) return Fail(__LINE__);
+        if (recId >= TEventMgr::EVT_COUNT) return Q_FAIL(m_p.module);
         return id == TEventMgr::EVT_ALL || recId == id;
     });
 }

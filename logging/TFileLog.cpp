@@ -49,7 +49,7 @@ u32 TFileLog::Write(FileLogRecTypeT type, DataSourceT source, const u8* part1, u
     const u32 size = payload + kHeaderSize;
     if (payload % 2 != 0 || size != RecordSize(type) || (length1 != 0 && part1 == nullptr) ||
         (length2 != 0 && part2 == nullptr)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return kNoRecord;
     }
     if (!m_started || !Lock()) return kNoRecord;
@@ -70,7 +70,7 @@ u32 TFileLog::Write(FileLogRecTypeT type, DataSourceT source, const u8* part1, u
             AddToPorts(size);
             if (!SaveInfo()) position = kNoRecord;
         } else {
-            Fail(__LINE__);
+            Q_FAIL(m_p.module);
             position = kNoRecord;
         }
     }
@@ -80,7 +80,7 @@ u32 TFileLog::Write(FileLogRecTypeT type, DataSourceT source, const u8* part1, u
 
 bool TFileLog::ReadRecord(FileLogRecTypeT type, u32 position, u32 offset, u16 length, u8* buffer) {
     const u32 size = RecordSize(type);
-    if (size == 0) return Fail(__LINE__);
+    if (size == 0) return Q_FAIL(m_p.module);
     if (u64(offset) + length > size || position >= m_p.ringSize || buffer == nullptr) return false;
     if (length == 0) return true;
     // Under the lock: the record must still lie in the kept data and carry

@@ -1,8 +1,8 @@
 #include "TFileSystem.h"
 
-#include <atomic>
 #include <mutex>
 
+#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
@@ -30,13 +30,9 @@ std::recursive_mutex& TableLock() {
     return m;
 }
 
-std::atomic<TFileSystem::SensorDriverFn> sensorDriver{nullptr};
-
 bool IsSensorFile(u32 n) { return n >= FILE_SENSOR_PORT_1 && n <= FILE_SENSOR_PORT_4; }
 
 }  // namespace
-
-void TFileSystem::WireSensorDrivers(SensorDriverFn lookup) { sensorDriver.store(lookup); }
 
 namespace {
 
@@ -77,8 +73,7 @@ bool FindRoute(u32 fileNum, RouteStruct& route) {
         }
     }
     if (IsSensorFile(fileNum)) {
-        TFileSystem::SensorDriverFn fn = sensorDriver.load();
-        TFileInterface* drv = fn != nullptr ? fn(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1)) : nullptr;
+        TFileInterface* drv = sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1));
         route = RouteStruct{fileNum, drv, nullptr, 0};
         return drv != nullptr;
     }
@@ -224,7 +219,7 @@ void TFileSystem::Update() {
     }
     TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &dataLogG, &eLogG, &aLogG, &fLogG, &sLogG};
     for (TFileInterface* obj : upkeep) {
-        if (!obj->CheckFile()) Q_onAssert(kModule, __LINE__);
+        if (!obj->CheckFile()) Q_FAIL(kModule);
     }
 }
 

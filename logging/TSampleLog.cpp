@@ -1,8 +1,7 @@
 #include "TSampleLog.h"
 
-#include <atomic>
-
 #include "Crc.h"
+#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TEventLog.h"
 #include "TLeBytes.h"
@@ -11,12 +10,9 @@
 namespace {
 const char* const kModule = "'TSampleLog'";
 constexpr u8 kEndMark = 0xBB;
-std::atomic<TSampleLog::ResetSampleNumFn> resetSampleNum{nullptr};
 }  // namespace
 
 const u16 TSampleLog::m_resultStrings[RESULT_COUNT] = {949, 187};
-
-void TSampleLog::WireSampleNumberReset(ResetSampleNumFn fn) { resetSampleNum.store(fn); }
 
 const TLogBase::ViewRowT TSampleLog::kViews[] = {
     {VIEW_NAMES, FILE_SAMPLE_LOG},
@@ -76,7 +72,7 @@ u16 TSampleLog::ReadRecords(u8* buffer, u32 length) {
 
 u16 TSampleLog::GetResultStrID(ResultIdT result) {
     if (result >= RESULT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return m_resultStrings[RESULT_FAIL];
     }
     return m_resultStrings[result];
@@ -96,8 +92,6 @@ bool TSampleLog::CheckFile() {
     const bool erasing = EraseFileInBackgroundStatus();
     const bool ok = TLogBase::CheckFile();
     // An erased log starts the sampler's numbering again.
-    if (erasing && ok) {
-        if (ResetSampleNumFn fn = resetSampleNum.load()) fn();
-    }
+    if (erasing && ok) sampleNumberLinkG->ResetSampleNum();
     return ok;
 }

@@ -4,7 +4,8 @@
 // Every sample that the water sampler takes or misses: 16-byte records
 // staged in SRAM (128 to a stage), the ring file "Slog.bin" keeping at most
 // 64 KB of them, and the names of the two results for the transfer files 40
-// (names and records), 41 (records) and 39 (raw image).
+// (names and records), 41 (records) and 39 (raw image). An erase sets the
+// sampler's sample number back (sampleNumberLinkG).
 class TSampleLog : public TLogBase {
 public:
     enum SampFileTypeT : u8 {
@@ -21,10 +22,6 @@ public:
     static constexpr u32 kKeptLimit = 0x10000;
     static constexpr u32 kRecordSize = 16;
     static constexpr u32 kReadPiece = 4096;
-
-    // Sets the sampler's sample number back after an erase; unwired, nothing.
-    typedef void (*ResetSampleNumFn)();
-    static void WireSampleNumberReset(ResetSampleNumFn fn);
 
     explicit TSampleLog(TSramDriver& sram);
 

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "TLedDriver.h"
+#include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -18,13 +19,9 @@ public:
     static void IncrementRebootCounter();
     static u32 RebootCount();
     void HandleRTC();
-    // The time of the last logged sensor reading, kept by the sensor object
-    // (0: none since the last alarm about it). Unwired: always 0.
-    typedef u32 (*LastLoggingTimeFn)();
-    typedef void (*SetLastLoggingTimeFn)(u32 secs);
-    static void WireLastLoggingTime(LastLoggingTimeFn get, SetLastLoggingTimeFn set);
-    // Once a second: logging silent for more than two hours is recorded
-    // once, as events 61 and 62.
+    // Once a second: logging silent for more than two hours (the sensor
+    // object's last logging time, sensorLoggingLinkG) is recorded once, as
+    // events 61 and 62.
     static void WatchLogging();
     // Whether the program's logged channels match the connected equipment;
     // also sets or clears the status word's mismatch flag.
@@ -43,7 +40,7 @@ private:
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_watchdogEvt;
     QP::QTimeEvt m_rebootWaitEvt;
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 
     u16 m_oneSecActivityCounter;
     u16 m_fileSysUpdate;

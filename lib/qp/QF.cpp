@@ -12,6 +12,10 @@
 #include "QFPrivate.h"
 #include "QTimeEvt.h"
 
+namespace {
+const char* const kModule = "'QF'";
+}  // namespace
+
 namespace QP {
 
 bool QF::s_realTimeTick = true;
@@ -59,7 +63,7 @@ void QF::poolInit(void* const poolSto, uint_fast32_t const poolSize, uint_fast16
     std::lock_guard<std::mutex> lock(mutex());
     auto& s = fw();
     if (evtSize < sizeof(void*) && evtSize < sizeof(QEvt)) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     // Blocks must hold a free-list link; 8-byte events do on every target.
@@ -100,7 +104,7 @@ QEvt* QF::newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal
         }
     }
     if (exhausted) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         std::memset(scratch, 0, sizeof(scratch));
         e = reinterpret_cast<QEvt*>(scratch);
         e->sig = sig;
@@ -145,7 +149,7 @@ void QF::publish_(QEvt const* const e) {
         }
     }
     if (badSignal) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         if (e->refCtr_ == 0) {
             gc(e);
         }

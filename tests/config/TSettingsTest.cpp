@@ -8,10 +8,10 @@
 #include "ProcessFlags.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
 #include "TEvt.h"
 #include "TSramDriver.h"
-#include "TTimeDateLinks.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -27,7 +27,9 @@ void InitFramework() {
     QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
 }
 
-void RecordEvent(u32 id, char) { TSettingsTest::Events().push_back(id); }
+struct TEventRecorder : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char) override { TSettingsTest::Events().push_back(id); }
+} eventRecorder;
 
 const QP::QSignal kWatched[] = {PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG, SLAVE_PORT_SETTINGS_SIG,
                                 MFG_SETTINGS_CHANGED_SIG, SENSOR_CONFIG_CHANGED_SIG, CYCLE_SIG};
@@ -88,9 +90,9 @@ void TSettingsTest::SetUp() {
     TBoardModels::InstallAll();
     TChipModels::Reset();
     ASSERT_TRUE(sramG.Init());
-    TTimeDateLinks::Reset();
-    TConfigLinks::Reset();
-    TConfigLinks::WireEventLog(&RecordEvent);
+    WireUtilStandIns();
+    WireConfigStandIns();
+    eventSinkLinkG.Wire(&eventRecorder);
     Events().clear();
     isFirstTimeG = 0;
     TAssertRecorder::Clear();
@@ -100,6 +102,6 @@ void TSettingsTest::SetUp() {
 void TSettingsTest::TearDown() {
     delete m_probe;
     m_probe = nullptr;
-    TConfigLinks::Reset();
+    WireConfigStandIns();
     isFirstTimeG = 0;
 }

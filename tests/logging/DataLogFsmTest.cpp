@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "Crc.h"
+#include "LoggingLinks.h"
 #include "TDataLog.h"
 #include "TDataLogFsm.h"
 #include "TLeBytes.h"
 #include "TLogTestBoard.h"
 #include "TMfgSettings.h"
 #include "TSysClock.h"
-#include "TSystemFsm.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -32,19 +33,21 @@ struct World {
 };
 World w;
 
-const TDataLogFsm::LinksT kLinks = {
-    [](u8 prio) {
+class TWorld : public ISensorLogging, public IAiMeasurements {
+public:
+    SensorPortT PortOfPriority(u8 prio) override {
         w.asked.push_back(prio);
         return SensorPortT(prio);  // priority p is held by port p
-    },
-    [](SensorPortT p) { return w.intvl[p]; },
-    [](SensorPortT p) { return w.driver[p]; },
-    [](SensorPortT p) { return w.inhibited[p]; },
-    [](SensorPortT p, TTimeDate&) { w.logged.push_back(int(p)); },
-    [] { ++w.stores; },
-    [](char) {},
-    [](char) {},
-};
+    }
+    u8 PortLogIntvl(SensorPortT p) override { return w.intvl[p]; }
+    bool HasDriver(SensorPortT p) override { return w.driver[p]; }
+    bool IsInhibited(SensorPortT p) override { return w.inhibited[p]; }
+    void ProcessRawData(SensorPortT p, TTimeDate&) override { w.logged.push_back(int(p)); }
+    void StoreLoggerMeasurements() override { ++w.stores; }
+    u32 GetLastLoggingTime() override { return 0; }
+    void SetLastLoggingTime(u32) override {}
+    void StoreAIMeasurements(char) override {}
+} world;
 
 // Self-posts are kept here and handed over by the test.
 class TDrivenFsm : public TDataLogFsm {
@@ -62,11 +65,13 @@ protected:
         setenv("TZ", "UTC0", 1);
         tzset();
         w = World{{0, 0, 0, 0}, {true, true, true, true}, {false, false, false, false}, {}, {}, 0};
-        TDataLogFsm::Wire(kLinks);
+        sensorLoggingLinkG.Wire(&world);
+        intIoMeasurementsLinkG.Wire(&world);
+        ioMeasurementsLinkG.Wire(&world);
         dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1);
     }
     void TearDown() override {
-        TDataLogFsm::Unwire();
+        WireLoggingStandIns();
         SetModel(0);
         TLogTest::TearDown();
     }
@@ -183,12 +188,17 @@ TEST_F(DataLogFsmTest, IntervalsAreReadAgainOnAProgramChangeAndTheAlarmInterval)
     EXPECT_EQ(Minute(fsm, 16), std::vector<int>{1});
 }
 
-TEST_F(DataLogFsmTest, ARebootIsAcknowledgedOnceAndEndsTheMinutes) {
+TEST_F(DataLogFsmTest, ARebootIsAcknowledgedOnce) {
     w.intvl[0] = 1;
+    struct TAcks : IRebootCounter {
+        u32 n = 0;
+        void IncrementRebootCounter() override { ++n; }
+    } acks;
+    rebootCounterLinkG.Wire(&acks);
     TDrivenFsm fsm;
     fsm.init();
-    const u32 before = TSystemFsm::RebootCount();
     Send(fsm, REBOOT_SIG);
     Send(fsm, REBOOT_SIG);
-    EXPECT_EQ(TSystemFsm::RebootCount(), before + 1);
+    EXPECT_EQ(acks.n, 1u);
+    rebootCounterLinkG.WireStandIn();
 }

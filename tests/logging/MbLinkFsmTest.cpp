@@ -18,15 +18,15 @@
 
 #include "Crc.h"
 #include "TAssertRecorder.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TEvt.h"
 #include "TGenSettings.h"
 #include "TMbSlaveServer.h"
 #include "TSerialFsm.h"
-#include "TSystemFsm.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TUSBFsm.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -47,6 +47,20 @@ Bytes Cat(Bytes a, const Bytes& b) {
 }
 
 void NoCharDelay(u64) {}
+
+// The general settings as the program's bring-up wires them for the links.
+struct TSettingsLine : ISlaveLinkSettings {
+    u8 GetModbusAddr() override { return genSettingsG.GetModbusAddr(); }
+    u8 GetRS485Parity() override { return genSettingsG.GetRS485Parity(); }
+    u32 GetRS485Baud() override { return genSettingsG.GetRS485Baud(); }
+} settingsLine;
+
+// The system object's count of reboot acknowledgements.
+struct TAckCount : IRebootCounter {
+    void IncrementRebootCounter() override { ++count; }
+    u32 RebootCount() const { return count.load(); }
+    std::atomic<u32> count{0};
+} acks;
 
 // One end of a pseudo-terminal pair is the unit's port; the test is the
 // master on the other.
@@ -122,6 +136,8 @@ protected:
         QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
         TAssertRecorder::Clear();
         genSettingsG.RestoreDefaults();
+        slaveLinkSettingsLinkG.Wire(&settingsLine);
+        rebootCounterLinkG.Wire(&acks);
         m_serial.start(10, m_serialQueue, 32, nullptr, 0, "Serial");
         m_usbFsm.start(7, m_usbQueue, 32, nullptr, 0, "Usb-CDC");
     }
@@ -129,7 +145,8 @@ protected:
         Reboot();
         m_serial.stopAndJoin();
         m_usbFsm.stopAndJoin();
-        TDriverLinks::Reset();
+        WireDriverStandIns();
+        rebootCounterLinkG.WireStandIn();
         SetDelayHook(nullptr);
         EXPECT_EQ(TAssertRecorder::Count(), 0u);
     }
@@ -293,18 +310,18 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
 }
 
 TEST_F(MbLinkFsm, RebootAcknowledgedOnceThenNoReplies) {
-    const u32 before = TSystemFsm::RebootCount();
+    const u32 before = acks.RebootCount();
     // A USB frame signal without bytes does nothing.
     TEvt::Publish(USB_FRAME_SIG, 0);
     EXPECT_TRUE(m_usb.Receive(150).empty());
 
     Reboot();
     TEvt::Publish(REBOOT_SIG, 0);
-    for (int i = 0; i < 2000 && TSystemFsm::RebootCount() < before + 2; ++i) {
+    for (int i = 0; i < 2000 && acks.RebootCount() < before + 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     Settle();
-    EXPECT_EQ(TSystemFsm::RebootCount(), before + 2);
+    EXPECT_EQ(acks.RebootCount(), before + 2);
     const Bytes echo = WithCrc({2, 8, 0, 0, 1, 2});
     EXPECT_TRUE(m_rs485.Transact(echo).empty());
     EXPECT_TRUE(m_usb.Transact(echo).empty());

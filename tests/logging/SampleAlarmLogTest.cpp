@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Crc.h"
+#include "LoggingLinks.h"
 #include "TAlarmLog.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
@@ -14,7 +15,9 @@
 namespace {
 
 u32 resets = 0;
-void CountReset() { ++resets; }
+struct TCountResets : ISampleNumber {
+    void ResetSampleNum() override { ++resets; }
+} countResets;
 
 class SampleAlarmLogTest : public TLogTest {
 protected:
@@ -73,7 +76,7 @@ TEST_F(SampleAlarmLogTest, SampleRecordsCarryStatusAndResult) {
 }
 
 TEST_F(SampleAlarmLogTest, BackgroundEraseRecordsOneEventAndResetsTheSampleNumber) {
-    TSampleLog::WireSampleNumberReset(CountReset);
+    sampleNumberLinkG.Wire(&countResets);
     resets = 0;
     m_sample->LogSample(1, 5, 1);
     const u16 before = Events(TEventMgr::EVT_SAMPLE_LOG_ERASED);
@@ -83,7 +86,7 @@ TEST_F(SampleAlarmLogTest, BackgroundEraseRecordsOneEventAndResetsTheSampleNumbe
     EXPECT_EQ(Events(TEventMgr::EVT_SAMPLE_LOG_ERASED), before + 1);
     EXPECT_EQ(resets, 1u);
     EXPECT_EQ(m_sample->GetSampleRecordsCount(), 0u);
-    TSampleLog::WireSampleNumberReset(nullptr);
+    sampleNumberLinkG.WireStandIn();
 }
 
 TEST_F(SampleAlarmLogTest, AlarmCountsAndFilters) {

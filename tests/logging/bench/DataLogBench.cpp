@@ -7,19 +7,28 @@
 
 #include "Crc.h"
 #include "ProcessFlags.h"
+#include "TAssertRecorder.h"
 #include "TBoard.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TDataLog.h"
 #include "TFileSystem.h"
 #include "TLeBytes.h"
+#include "LoggingLinks.h"
+#include "UtilLinks.h"
 #include "TSysClock.h"
+#include "TEvt.h"
 #include "TTempBoard.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
 
 namespace {
 
 constexpr u32 kStretch = 12 + 680 * 6;
 constexpr u32 kChannelEvery = 64;  // channel 0 in one sample of 64: fewer than 65536 read back
+
+QP::QSubscrList subscr[MAX_SIG];
+alignas(8) u8 pool[480 * 8];
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -50,11 +59,17 @@ u32 Fill(const std::string& path) {
 
 int main() {
     TTempBoard board;
+    // Erases and settings publish their signals.
+    QP::QF::init();
+    QP::QF::psInit(subscr, MAX_SIG);
+    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
     TBoardModels::InstallAll();
     TChipModels::Reset();
     TSysClock::Freeze(1700000000);
     isFirstTimeG = 0;
     if (!sramG.Init()) return 1;
+    WireLoggingStandIns();
+    WireUtilStandIns();
     TFileSystem::Reset();  // a fresh root: every log created and erased
 
     const u32 used = Fill(TBoard::Path("/media/zpk/log/Dlog.bin"));
@@ -87,5 +102,7 @@ int main() {
     TFileSystem::Reset();
     t1 = std::chrono::steady_clock::now();
     std::printf("start-up of every transfer file (data log full): %.1f ms\n", Ms(t1 - t0));
-    return log.IsStarted() && got > 0 ? 0 : 1;
+    std::printf("assertions: %zu\n", TAssertRecorder::Count());
+    for (const auto& a : TAssertRecorder::All()) std::printf("  %s %d\n", a.module.c_str(), a.line);
+    return log.IsStarted() && got > 0 && TAssertRecorder::Count() == 0 ? 0 : 1;
 }

@@ -17,7 +17,7 @@
 
 #include "ProcessFlags.h"
 #include "TAssertRecorder.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TPtyPeer.h"
 #include "TSignalProbe.h"
 #include "TSignalStorm.h"
@@ -35,6 +35,11 @@ std::atomic<u32> baud{19200};
 u8 Addr() { return 1; }
 u8 Parity() { return parity; }
 u32 Baud() { return baud; }
+struct TLine : ISlaveLinkSettings {
+    u8 GetModbusAddr() override { return Addr(); }
+    u8 GetRS485Parity() override { return Parity(); }
+    u32 GetRS485Baud() override { return Baud(); }
+} line;
 
 void NoSettle(u64 us) {
     if (us >= 100000) return;
@@ -62,7 +67,7 @@ protected:
         TAssertRecorder::Clear();
         parity = 0;
         baud = 19200;
-        TDriverLinks::WireGenSettings(&Addr, &Parity, &Baud);
+        slaveLinkSettingsLinkG.Wire(&line);
         ASSERT_TRUE(m_peer.Ok());
         m_port = new rs485Slave();
         ASSERT_TRUE(m_port->PortInit(0, 19200, m_frame, true));
@@ -70,7 +75,7 @@ protected:
     void TearDown() override {
         m_probe.OnRecord(nullptr);
         delete m_port;
-        TDriverLinks::Reset();
+        WireDriverStandIns();
         SetDelayHook(nullptr);
         DEBUG_MODE = 0;
     }

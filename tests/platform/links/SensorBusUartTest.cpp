@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "DriverLinks.h"
 #include "TAssertRecorder.h"
 #include "TPtyPeer.h"
 #include "TSignalProbe.h"
@@ -42,6 +43,12 @@ void Delays(u64 us) {
     nanosleep(&t, nullptr);
 }
 
+struct TSensorObject : ISensorQueries {
+    u8 ActivePort() override { return ::ActivePort(); }
+    u8 CurrentSensorType() override { return SensorType(); }
+    u8 IgnoreResponseForCommand() override { return IgnoreReply(); }
+} sensorObject;
+
 using Bytes = std::vector<unsigned char>;
 using Clock = std::chrono::steady_clock;
 
@@ -50,7 +57,7 @@ protected:
     void SetUp() override {
         SetDelayHook(&Delays);
         TAssertRecorder::Clear();
-        TUartDriver::SetSensorQueries({&ActivePort, &SensorType, &IgnoreReply});
+        sensorQueriesLinkG.Wire(&sensorObject);
         TUartDriver::SetReplyTimes(150, 5);
         activePort = 4;
         sensorType = 8;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TAssertRecorder.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TPtyPeer.h"
 #include "TSignalProbe.h"
 #include "TSignalStorm.h"
@@ -20,18 +20,24 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 u8 Addr() { return 7; }
+// Parity and baud rate are the stand-in's: the USB link reads only the address.
+struct TLine : ISlaveLinkSettings {
+    u8 GetModbusAddr() override { return Addr(); }
+    u8 GetRS485Parity() override { return 0; }
+    u32 GetRS485Baud() override { return 115200; }
+} line;
 
 class UsbLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TAssertRecorder::Clear();
-        TDriverLinks::WireGenSettings(&Addr, nullptr, nullptr);
+        slaveLinkSettingsLinkG.Wire(&line);
         ASSERT_TRUE(m_peer->Ok());
         ASSERT_TRUE(m_usb.USBInit(m_buf));
     }
     void TearDown() override {
         m_usb.USBDeInit();
-        TDriverLinks::Reset();
+        WireDriverStandIns();
     }
 
     TTempBoard m_board;

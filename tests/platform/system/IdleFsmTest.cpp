@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TAssertRecorder.h"
+#include "TBringUpLinks.h"
 #include "TEvt.h"
 #include "TIdleFsm.h"
 #include "TSystemFsm.h"
@@ -28,6 +29,7 @@ protected:
         QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
         TAssertRecorder::Clear();
         upkeeps = 0;
+        TBringUpLinks::WireSystem();
         m_idle.start(1, m_queue, 32, nullptr, 0, "Idle");
     }
     void TearDown() override { m_idle.stopAndJoin(); }

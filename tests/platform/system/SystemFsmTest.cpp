@@ -4,12 +4,14 @@
 #include <chrono>
 #include <thread>
 
+#include "LoggingLinks.h"
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TEventLog.h"
 #include "TSramDriver.h"
 #include "TTimeDate.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TSysClock.h"
 #include "TSystemFsm.h"
@@ -89,6 +91,16 @@ TEST_F(SystemClock, FirstStepPublishesUnlessTheMinuteIsZero) {
 
 namespace {
 u32 lastLogging = 0;
+struct TSilentSensors : ISensorLogging {
+    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
+    u8 PortLogIntvl(SensorPortT) override { return 0; }
+    bool HasDriver(SensorPortT) override { return false; }
+    bool IsInhibited(SensorPortT) override { return false; }
+    void ProcessRawData(SensorPortT, TTimeDate&) override {}
+    void StoreLoggerMeasurements() override {}
+    u32 GetLastLoggingTime() override { return lastLogging; }
+    void SetLastLoggingTime(u32 secs) override { lastLogging = secs; }
+} silentSensors;
 }  // namespace
 
 TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
@@ -98,7 +110,9 @@ TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
     ASSERT_TRUE(sramG.Init());
     TSysClock::Freeze(1798106400);
     eLogG.FileStartup();
-    TSystemFsm::WireLastLoggingTime([] { return lastLogging; }, [](u32 t) { lastLogging = t; });
+    WireLoggingStandIns();
+    sensorLoggingLinkG.Wire(&silentSensors);
+    eLogG.RegisterAsEventSink();
     auto debugEvents = [] {
         eLogG.StoreToFlash();
         return eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_1) + eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_2);
@@ -121,6 +135,7 @@ TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
     TSysClock::Freeze(1798106400 + 9000 + 7201);
     TSystemFsm::WatchLogging();
     EXPECT_EQ(debugEvents(), 4);
-    TSystemFsm::WireLastLoggingTime(nullptr, nullptr);
+    sensorLoggingLinkG.WireStandIn();
+    WireUtilStandIns();
     TSysClock::Release();
 }

@@ -1,0 +1,163 @@
+#include "TBringUpLinks.h"
+
+#include "ConfigLinks.h"
+#include "DriverLinks.h"
+#include "Global.h"
+#include "LoggingLinks.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
+#include "TEventLog.h"
+#include "TGenSettings.h"
+#include "TLanguageManager.h"
+#include "TMfgSettings.h"
+#include "TSramDriver.h"
+#include "UtilLinks.h"
+
+namespace {
+
+class TSystemRebootCounter : public IRebootCounter {
+public:
+    void IncrementRebootCounter() override { TSystemFsm::IncrementRebootCounter(); }
+};
+
+class TSramBlocks : public ISramBlocks {
+public:
+    bool Read(u32 block, u8* data, u32 length) override {
+        return sramG.Read(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(block)), data, length);
+    }
+    bool Write(u32 block, const u8* data, u32 length) override {
+        return sramG.Write(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(block)), data, length);
+    }
+};
+
+class TGenSettingsLinks : public ITimeOffsetStore, public ISlaveLinkSettings {
+public:
+    s32 GetTimeOffsetSecs() override { return genSettingsG.GetTimeOffsetSecs(); }
+    bool PutTimeOffsetSecs(s32 secs) override { return genSettingsG.PutTimeOffsetSecs(secs); }
+    u8 GetModbusAddr() override { return genSettingsG.GetModbusAddr(); }
+    u8 GetRS485Parity() override { return genSettingsG.GetRS485Parity(); }
+    u32 GetRS485Baud() override { return genSettingsG.GetRS485Baud(); }
+};
+
+class TMfgSettingsLinks : public IDcSupplyCal {
+public:
+    u16 GetDCPwrSply15vCnts() override { return mfgSettingsG.GetDCPwrSply15vCnts(); }
+    u16 GetDCPwrSply8vCnts() override { return mfgSettingsG.GetDCPwrSply8vCnts(); }
+};
+
+class TWatchdogLinks : public IWatchdogState {
+public:
+    bool IntWdgExpired() override { return wdgG.DidWatchdogExpire(); }
+    bool ExtWdgExpired() override { return WdgExtDriver::DidWatchdogExpire(); }
+};
+
+class TLanguageLinks : public IEnglishTexts {
+public:
+    std::string EnglishText(u16 textId) override { return lngMgrG.GetUTF8String(static_cast<ELngMess>(textId), 0); }
+};
+
+class TPowerLinks : public ISupplyVoltage, public IPowerReadings {
+public:
+    f32 SupplyVoltage() override { return pwrMgmtG.GetPwrSupplyVoltage(); }
+    f32 SensorPortPower(u8 port) override { return pwrMgmtG.ReadCurrentSnsrPortPowerLvl(port); }
+    f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
+};
+
+// The data log as the settings see it: the descriptor's now-values and fill
+// level, and what a destructive program change clears of the logs.
+class TDataLogLinks : public IDataLogView {
+public:
+    f32 NowValue(u8 channel) override {
+        TDataLog::DataNowStruct now;
+        dataLogG.GetNow(channel, now);
+        return now.value;
+    }
+    f32 DataLogPercentUsed() override { return dataLogG.GetPercentUsed(); }
+};
+
+class TClearNowValues : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.ClearNowTimestamps(); }
+};
+
+class TEraseDataLog : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.EraseFileInBackground(); }
+};
+
+class TEraseAlarmLog : public IDestroyStep {
+public:
+    void Clear() override { aLogG.EraseFileInBackground(); }
+};
+
+class TResetLogInterval : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
+};
+
+TDataLogLinks dataLogLinksG;
+TClearNowValues clearNowValuesG;
+TEraseDataLog eraseDataLogG;
+TEraseAlarmLog eraseAlarmLogG;
+TResetLogInterval resetLogIntervalG;
+TSystemRebootCounter systemRebootCounterG;
+TSramBlocks sramBlocksG;
+TGenSettingsLinks genSettingsLinksG;
+TMfgSettingsLinks mfgSettingsLinksG;
+TWatchdogLinks watchdogLinksG;
+TLanguageLinks languageLinksG;
+TPowerLinks powerLinksG;
+
+}  // namespace
+
+void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG); }
+
+void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
+
+void TBringUpLinks::WireFiles() {
+    timeOffsetLinkG.Wire(&genSettingsLinksG);
+    slaveLinkSettingsLinkG.Wire(&genSettingsLinksG);
+    dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
+    watchdogStateLinkG.Wire(&watchdogLinksG);
+    eLogG.RegisterAsEventSink();
+    dataLogViewLinkG.Wire(&dataLogLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
+}
+
+void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
+
+void TBringUpLinks::WirePower() {
+    supplyVoltageLinkG.Wire(&powerLinksG);
+    powerReadingsLinkG.Wire(&powerLinksG);
+}
+
+void TBringUpLinks::WireNotYetBuilt() {
+    // Alarm object.
+    alarmRefreshLinkG.WireStandIn();
+    alarmStatusLinkG.WireStandIn();
+    // Sensor object.
+    sensorTypesLinkG.WireStandIn();
+    sensorActivityLinkG.WireStandIn();
+    sensorQueriesLinkG.WireStandIn();
+    sensorFilesLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();
+    // I/O objects.
+    ioHealthLinkG.WireStandIn();
+    ioCfgHealthLinkG.WireStandIn();
+    aoMfgCalLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    // Sampler driver.
+    sampleNumberLinkG.WireStandIn();
+    // File-transfer registers of the Modbus slave.
+    txfrModeLinkG.WireStandIn();
+    // User interface.
+    securityLockLinkG.WireStandIn();
+    // What the owners of the totals, pacing and alarms clear (the logs wire
+    // their steps with the files).
+    for (auto& step : destroyStepLinkG) step.WireStandIn();
+}
