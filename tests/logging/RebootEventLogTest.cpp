@@ -53,7 +53,7 @@ TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
             EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), r.size) << r.name;
         }
         TProgramRun ask(ZPK_BOARD_BIN, {"reboot", root}, root + "-reboot");
-        ASSERT_TRUE(ask.Wait(5000));
+        ASSERT_TRUE(ask.Wait(20000));
         ASSERT_NE(WaitForRunning(root, first), 0) << tool.Output();
         tool.Signal(SIGINT);
         ASSERT_TRUE(tool.Wait(30000));

@@ -22,6 +22,7 @@
 #include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -46,6 +47,7 @@ protected:
         TSysClock::Freeze(kStart);
         isFirstTimeG = 0;
         TAssertRecorder::Clear();
+        WireUtilStandIns();
         WireConfigStandIns();
         WireLoggingStandIns();
         TFileSystem::Reset();
