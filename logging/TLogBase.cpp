@@ -11,21 +11,12 @@
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLanguageManager.h"
+#include "TLeBytes.h"
 #include "TShell.h"
 #include "TTimeDate.h"
 #include "ZpkSignals.h"
 
 namespace {
-
-void PutU16(u8* p, u16 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-}
-void PutU32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
-}
-u16 GetU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-u32 GetU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
 
 constexpr u32 kPieceAlign = 512;
 constexpr u32 kRepairPiece = 2048;
@@ -44,35 +35,35 @@ void TLogBase::InfoT::Clear() {
 
 void TLogBase::InfoT::Encode(u8* out) const {
     std::memset(out, 0, kInfoSize);
-    PutU32(out + 0, time);
-    PutU32(out + 4, ringStart);
+    TLeBytes::PutU32(out + 0, time);
+    TLeBytes::PutU32(out + 4, ringStart);
     for (u32 p = 0; p < kPorts; ++p) {
-        PutU32(out + 8 + 12 * p, delivered[p]);
-        PutU32(out + 12 + 12 * p, undelivered[p]);
-        PutU32(out + 16 + 12 * p, held[p]);
+        TLeBytes::PutU32(out + 8 + 12 * p, delivered[p]);
+        TLeBytes::PutU32(out + 12 + 12 * p, undelivered[p]);
+        TLeBytes::PutU32(out + 16 + 12 * p, held[p]);
     }
-    PutU16(out + 44, repairState);
+    TLeBytes::PutU16(out + 44, repairState);
     out[46] = erasePending;
     out[47] = extEventMode;
-    PutU16(out + 62, Crc(0xFFFF, out, 62));
+    TLeBytes::PutU16(out + 62, Crc(0xFFFF, out, 62));
 }
 
 void TLogBase::InfoT::Decode(const u8* in) {
-    time = GetU32(in + 0);
-    ringStart = GetU32(in + 4);
+    time = TLeBytes::GetU32(in + 0);
+    ringStart = TLeBytes::GetU32(in + 4);
     for (u32 p = 0; p < kPorts; ++p) {
-        delivered[p] = GetU32(in + 8 + 12 * p);
-        undelivered[p] = GetU32(in + 12 + 12 * p);
-        held[p] = GetU32(in + 16 + 12 * p);
+        delivered[p] = TLeBytes::GetU32(in + 8 + 12 * p);
+        undelivered[p] = TLeBytes::GetU32(in + 12 + 12 * p);
+        held[p] = TLeBytes::GetU32(in + 16 + 12 * p);
     }
-    repairState = GetU16(in + 44);
+    repairState = TLeBytes::GetU16(in + 44);
     erasePending = in[46];
     extEventMode = in[47];
 }
 
 bool TLogBase::InfoT::IsValid(const u8* in) {
-    u32 first = GetU32(in);
-    return first != 0 && first != 0xFFFFFFFF && Crc(0xFFFF, in, 62) == GetU16(in + 62);
+    u32 first = TLeBytes::GetU32(in);
+    return first != 0 && first != 0xFFFFFFFF && Crc(0xFFFF, in, 62) == TLeBytes::GetU16(in + 62);
 }
 
 TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
@@ -236,7 +227,9 @@ bool TLogBase::TakeNewestSlot(std::vector<u8>& block) {
     s32 chosen = -1;
     for (u32 s = 0; s < kInfoSlots; ++s) {
         if (!valid[s] || valid[(s + 1) % kInfoSlots]) continue;
-        if (chosen < 0 || GetU32(&block[s * kInfoSize]) > GetU32(&block[u32(chosen) * kInfoSize])) chosen = s32(s);
+        if (chosen < 0 || TLeBytes::GetU32(&block[s * kInfoSize]) > TLeBytes::GetU32(&block[u32(chosen) * kInfoSize])) {
+            chosen = s32(s);
+        }
     }
     if (chosen < 0) chosen = 0;  // every slot valid: no order to go by
     m_slot = u32(chosen);
@@ -291,7 +284,7 @@ bool TLogBase::Cleanup() {
 
 bool TLogBase::StagedRecordValid(const u8* rec) const {
     u32 n = m_p.recordSize;
-    return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == GetU16(rec + n - 2);
+    return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == TLeBytes::GetU16(rec + n - 2);
 }
 
 void TLogBase::CountRecord(const u8*) {}
@@ -378,7 +371,7 @@ void TLogBase::AddToPorts(u32 size) {
 
 bool TLogBase::RecordHeaderValid(const u8* header) const {
     u32 n = m_p.spaceHeaderSize;
-    return header[0] == 0xAA && header[1] == 0xAA && Crc(0xFFFF, header, n - 2) == GetU16(header + n - 2);
+    return header[0] == 0xAA && header[1] == 0xAA && Crc(0xFFFF, header, n - 2) == TLeBytes::GetU16(header + n - 2);
 }
 
 void TLogBase::RecordSpaceError() {}
@@ -498,7 +491,7 @@ bool TLogBase::StartupLocked() {
     }
     u8 next[4];
     if (!SramRead(m_infoStart + ((m_slot + 1) % kInfoSlots) * kInfoSize, next, 4)) return false;
-    if (GetU32(next) != 0xFFFFFFFF) {
+    if (TLeBytes::GetU32(next) != 0xFFFFFFFF) {
         if (!SaveInfo() || !SaveInfo()) return false;
     }
     if (!Cleanup()) return false;
@@ -592,9 +585,9 @@ bool TLogBase::CreateStringTableLocked(char force) {
     u32 start = m_sram.GetBlkStartAddr(m_p.nameBlk);
     std::vector<u8> table(size + 2);
     if (!SramRead(start, table.data(), size + 2)) return false;
-    if (force || Crc(0xFFFF, table.data(), size) != GetU16(&table[size])) {
+    if (force || Crc(0xFFFF, table.data(), size) != TLeBytes::GetU16(&table[size])) {
         if (!BuildNameTable(table.data(), size)) return false;
-        PutU16(&table[size], Crc(0xFFFF, table.data(), size));
+        TLeBytes::PutU16(&table[size], Crc(0xFFFF, table.data(), size));
         if (!m_sram.EraseAllocatedBlock(m_p.nameBlk, 0xFF)) return Q_FAIL(m_p.module);
         if (!SramWrite(start, table.data(), size + 2)) return false;
     }
@@ -674,8 +667,8 @@ void TLogBase::BuildHeader(SlavePortT port, ViewT view) {
     std::memset(pt.header, 0, sizeof(pt.header));
     switch (view) {
         case VIEW_NAMES: {
-            PutU16(pt.header + 14, m_p.nameCount);
-            PutU16(pt.header + 16, u16(m_nameTblSize));
+            TLeBytes::PutU16(pt.header + 14, m_p.nameCount);
+            TLeBytes::PutU16(pt.header + 16, u16(m_nameTblSize));
             u16 crc = Crc(0xFFFF, pt.header + 14, 4);
             crc = Crc(crc, pt.buffer.data(), m_nameTblSize);
             u32 body = m_nameTblSize + 4 + pt.txLength;

@@ -178,6 +178,24 @@ TEST_F(TransferFiles, AWriterExcludesEveryOtherOpenOfItsFile) {
     EXPECT_FALSE(TFileSystem::EraseFile(FILE_GEN_SETTINGS));  // held open
 }
 
+TEST_F(TransferFiles, EraseReachesTheErasableObjectsByNumber) {
+    TFileSystem::Update();  // the first start's settings are on disk
+    ASSERT_FALSE(m_board.ReadFile(TGenSettings::kPrimaryFile).empty());
+    const struct {
+        u32 file;
+        bool erased;
+    } cases[] = {
+        {FILE_EVENT_LOG, true},  {FILE_EVENT_LOG_RAW, true}, {FILE_EVENT_LOG_RECORDS, true},
+        {FILE_PGM, true},        {FILE_GEN_SETTINGS, true},  {FILE_MFG_SETTINGS, false},
+        {FILE_APP_CODE, false},  {FILE_SENSOR_PORT_1, false}, {FILE_SCREENSHOT, false},
+        {0, false},              {99, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.erased, TFileSystem::EraseFile(static_cast<u16>(c.file))) << c.file;
+    EXPECT_TRUE(m_board.ReadFile(TGenSettings::kPrimaryFile).empty());
+    EXPECT_FALSE(m_board.ReadFile(TMfgSettings::m_fileName).empty());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 TEST_F(TransferFiles, UnknownNumbersAndHandlesChangeNothing) {
     for (u32 n : {0u, 1u, 5u, 21u, 22u, 38u, 42u, 200u}) {
         EXPECT_EQ(0, TFileSystem::OpenReadFile(static_cast<FileNumT>(n), SLAVE_PORT_RS485)) << n;
