@@ -229,6 +229,8 @@ TEST_F(SensorBase, FlowDrivesTheTotalizerAndPacingResidues) {
         {"pacing from port 2 counts as source 2", 0, 7, 1.0f, 2, 1.0f, {{2, 0}}, 0, 0.5},
         {"pacing below the interval", 0, 7, 1.0f, 2, 3.0f, {}, 0, 2.5},
         {"both", 1, 1, 2.0f, 2, 0.5f, {{1, 1}, {5, 0}}, 0.5, 0},
+        // No volume per pulse: the residue grows, no pulse (no division by 0).
+        {"no volume per pulse", 1, 1, 0.0f, 0, 100.0f, {}, 2.5, 0},
     };
     for (const Case& c : cases) {
         EditPgm([&](TPgmSettings& p) {
