@@ -52,7 +52,7 @@ f1=$!
 # An RS-485 request waits out the 100 ms gap: asked again after 150 ms.
 "$bin/zpk-bench" first "$root/board/ttyLP2.peer" "$addr" 150 "$t0" >"$work/first.rs" &
 f2=$!
-wait "$f1" "$f2"
+wait "$f1" "$f2" || echo "bench: no first answer on a link" >&2
 first_usb="$(cat "$work/first.usb")"
 first_rs="$(cat "$work/first.rs")"
 kill "$watch"
@@ -64,7 +64,7 @@ settles="$(awk -v n="$gpio_settles" 'BEGIN { printf "%.3f", n * 0.250 }')"
 sleep 3  # past the first housekeeping after start-up
 zpk="$(cat "$root/board/zpk.pid")"
 read -r zpk_cpu zpk_wake zpk_rss < <("$bin/zpk-bench" idle "$zpk" "$idle_s")
-# A profile of the same idle time, when perf may sample the program: the
+# A profile of as long an idle time, when perf may sample the program: the
 # share of samples on the time base's thread (the main thread: the 1 ms
 # signal and the 10 ms tick) and on all others (the program's own work).
 prof_other="-" prof_base="-" prof_top=""

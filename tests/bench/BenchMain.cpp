@@ -226,10 +226,15 @@ int Idle(int pid, double seconds) {
 }
 
 // Asks until the first answer; a request sent before the port was open is
-// lost, so it is sent again every RETRY_MS.
+// lost, so it is sent again every RETRY_MS. Gives up after a minute.
 int First(const char* tty, u8 addr, int retryMs, u64 t0RealNs) {
+    const u64 giveUp = NowNs() + 60ull * 1000000000u;
     int fd = -1;
     while ((fd = OpenRaw(tty)) < 0) {
+        if (NowNs() > giveUp) {
+            std::printf("-\n");
+            return 1;
+        }
         const timespec t{0, 1000000};
         nanosleep(&t, nullptr);
     }
@@ -238,6 +243,11 @@ int First(const char* tty, u8 addr, int retryMs, u64 t0RealNs) {
     for (;;) {
         Drain(fd);
         if (Exchange(fd, q, replyLen, retryMs) == 1) break;
+        if (NowNs() > giveUp) {
+            std::printf("-\n");
+            close(fd);
+            return 1;
+        }
     }
     std::printf("%.3f\n", static_cast<double>(RealNowNs() - t0RealNs) / 1e9);
     close(fd);
