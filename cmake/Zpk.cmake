@@ -14,9 +14,21 @@ function(zpk_library name)
 endfunction()
 
 # One GoogleTest binary per test directory, run by CTest as one test.
+# TARGET: the binary is pure logic and is also cross-built for the unit's
+# processor and run under its emulator; HOST_ONLY names its sources that need
+# the host board's processes (the program or the board tool run as a child),
+# left out of the target's binary.
 function(zpk_test name)
-  cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Z "TARGET" "" "DEPS;HOST_ONLY" ${ARGN})
+  if(CMAKE_CROSSCOMPILING AND NOT Z_TARGET)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(CMAKE_CROSSCOMPILING)
+    foreach(src ${Z_HOST_ONLY})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()
@@ -24,4 +36,7 @@ function(zpk_test name)
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(CMAKE_CROSSCOMPILING)
+    add_dependencies(zpk_target_tests ${name})
+  endif()
 endfunction()
