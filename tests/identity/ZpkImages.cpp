@@ -19,21 +19,10 @@
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
-#include "TSpiDriver.h"
 #include "TSramDriver.h"
 #include "TTempBoard.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
-
-TSpiDriver spiG[TSpiDriver::SPI_BUS_COUNT] = {TSpiDriver(TSpiDriver::SPI_BUS_0), TSpiDriver(TSpiDriver::SPI_BUS_1)};
-TSramDriver sramG(TSpiDriver::SPI_BUS_0, TSpiDriver::SPI_CS_2);
-TMfgSettings mfgSettingsG;
-TGenSettings genSettingsG;
-TPgmFile pFileG;
-
-void QP::QF::onStartup() {}
-void QP::QF::onCleanup() {}
-void QP::QF_onClockTick() { QP::QF::tickX_(0); }
 
 namespace {
 
