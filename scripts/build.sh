@@ -2,7 +2,8 @@
 # Configures and builds into build/ (or build-asan/ with --sanitize).
 #
 # --target armv7: the unit's build, cross-compiled for its ARMv7 processor
-# (hard float) with Debian's arm-linux-gnueabihf toolchain:
+# (hard float) with Debian's arm-linux-gnueabihf toolchain (installed first
+# when missing):
 #   build-armv7/bin/zpk        the unit's program, without the host board;
 #   build-armv7-tests/         the pure-logic test binaries, which
 #                              `ctest --test-dir build-armv7-tests` runs under
@@ -25,6 +26,8 @@ if [[ "${1:-}" == "--target" ]]; then
     echo "build.sh: the only target is armv7" >&2
     exit 2
   fi
+  # The cross toolchain, the armhf libraries and qemu, on a fresh machine.
+  "$top/scripts/setup.sh"
   cross=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/armv7-linux-gnueabihf.cmake")
   if command -v ccache >/dev/null; then
     cross+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
