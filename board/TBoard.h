@@ -4,6 +4,11 @@
 // Resolves the unit's absolute paths. On the unit they are used as written;
 // the host build places them under the board root named by ZPK_BOARD_ROOT,
 // so the same code runs against a directory that the board tool lays out.
+// Each executable prepares what the constructors of the global instances
+// reach, before the first of them runs: the program has nothing to do (its
+// board root comes with it), a test lays out a temporary board root.
+void ZpkBeforeGlobals();
+
 class TBoard {
 public:
     static std::string Path(const char* unitPath);

@@ -13,11 +13,15 @@ function(zpk_library name)
   endif()
 endfunction()
 
-# One GoogleTest binary per test directory, run by CTest as one test.
+# One GoogleTest binary per test directory; CTest runs each of its tests as
+# a test of its own (named Suite.Test), so `ctest -j` spreads a directory's
+# slow tests over the cores. The list is read from the binary when CTest
+# runs, so a build never runs a test binary.
 # TARGET: the binary is pure logic and is also cross-built for the unit's
 # processor and run under its emulator; HOST_ONLY names its sources that need
-# the host board's processes (the program or the board tool run as a child),
-# left out of the target's binary.
+# the host board's processes (the program or a tool run as a child), left out
+# of the target's binary.
+include(GoogleTest)
 function(zpk_test name)
   cmake_parse_arguments(Z "TARGET" "" "DEPS;HOST_ONLY" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND NOT Z_TARGET)
@@ -34,8 +38,7 @@ function(zpk_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
   if(CMAKE_CROSSCOMPILING)
     add_dependencies(zpk_target_tests ${name})
   endif()

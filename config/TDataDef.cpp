@@ -2,6 +2,10 @@
 
 #include "QAssert.h"
 
+namespace {
+const char* const kModule = "'TDataDef'";
+}  // namespace
+
 const TDataDef::ParamInfoStruct TDataDef::m_paramInfo[PARAM_TYPE_COUNT] = {
     {165, UM_VOLTS, 1, 0, 100},
     {166, UM_IN, 2, 0, 100},
@@ -122,7 +126,7 @@ u32 TDataDef::GetSensorLblID(SensorTypeT type) {
 
 const TDataDef::ParamInfoStruct* TDataDef::GetParamInfo(ParamTypeT param) {
     if (param >= PARAM_TYPE_COUNT) {
-        Q_onAssert("'TDataDef'", __LINE__);
+        Q_FAIL(kModule);
         return nullptr;
     }
     return &m_paramInfo[param];

@@ -7,7 +7,8 @@
 #include "FileHandler.h"
 #include "QAssert.h"
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -151,7 +152,7 @@ bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
 
 u16 TGenSettings::LinkWord(SlavePortT link, u32 field) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -168,7 +169,7 @@ u16 TGenSettings::GetSlaveMaxTimeout(SlavePortT link) { return LinkWord(link, kL
 
 u8 TGenSettings::GetSlaveRegDataOrder(SlavePortT link) {
     if (link >= SLAVE_PORT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return Byte(kLinkBase + kLinkSize * link + kLinkWordOrder);
@@ -378,11 +379,11 @@ bool TGenSettings::ReadCopy(const char* path, TGenSettingsFile& image) {
 void TGenSettings::WriteCopy(const char* path, const TGenSettingsFile& image) {
     FileHandler f;
     if (!f.Open(path, "wb")) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (!f.Write(image, kImageSize, 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
     }
     f.Close();
     TShell::Sync();
@@ -412,7 +413,7 @@ bool TGenSettings::EraseFile() {
     FileHandler f;
     for (const char* path : {kPrimaryFile, kSecondaryFile}) {
         if (f.Exists(path) && !FileHandler::Remove(path)) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
     }
@@ -433,7 +434,7 @@ bool TGenSettings::CheckFile() {
             WriteCopy(kPrimaryFile, image);
             WriteCopy(kSecondaryFile, image);
             m_dirty = 0;
-            TConfigLinks::AddEvent(1, 1);  // "Gen setting modified"
+            eventSinkLinkG->AddEvent(TEventIds::EVT_GEN_SETTING_MODIFIED, 1);
         }
     }
     if (m_eraseRequest != 0) {
@@ -449,7 +450,7 @@ bool TGenSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFi
 
 bool TGenSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset + byteCount > kFileBytes || byteOffset + byteCount < byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -495,7 +496,7 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
 
 void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char bare) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     u8* d = bare != 0 ? dst : dst + 2;
@@ -513,21 +514,21 @@ void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char
     mfgSettingsG.ReadSerialNumStr(d + kDescSerial);
     GetSiteId(d + kDescSiteId);
     d[37] = GetModbusAddr();
-    TLeBytes::PutU64(d + 38, TConfigLinks::AlarmStatus());
+    TLeBytes::PutU64(d + 38, alarmStatusLinkG->AlarmStatus());
     d[46] = static_cast<u8>(GetTimeZone());
-    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, TConfigLinks::NowValue(c));
-    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = TConfigLinks::SensorType(p);
+    for (u8 c = 0; c < 16; ++c) TLeBytes::PutF32(d + kDescNow + 4 * c, dataLogViewLinkG->NowValue(c));
+    for (u8 p = 0; p < 4; ++p) d[kDescSensorTypes + p] = sensorTypesLinkG->SensorType(p);
     TLeBytes::PutU16(d + kDescStatus, TStatusField::ReadStatusField());
-    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(TConfigLinks::DataLogPercentUsed() * 100.0f, 0xFFFF)));
-    d[119] = static_cast<u8>(Truncate(TConfigLinks::SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
-    TConfigLinks::IoHealthStruct h;
-    TConfigLinks::IoHealth(h);
+    TLeBytes::PutU16(d + 117, static_cast<u16>(Truncate(dataLogViewLinkG->DataLogPercentUsed() * 100.0f, 0xFFFF)));
+    d[119] = static_cast<u8>(Truncate(supplyVoltageLinkG->SupplyVoltage() * 10.0f, 0xFFFFFF) & 0xFF);
+    IIoHealth::IoHealthStruct h;
+    ioHealthLinkG->IoHealth(h);
     const u16 health = static_cast<u16>((h.relay & 0x3) | ((h.dout & 0x3) << 2) | ((h.din & 0x3) << 4) |
                                         ((h.ain & 0x1) << 6) | ((h.aout & 0x7) << 7));
     TLeBytes::PutU16(d + 120, health);
     const u16 pwd = GetUsrPwd();
     d[122] = pwd != 0 ? 1 : 0;
-    d[123] = TConfigLinks::IsSecurityUnlocked(pwd == 0) ? 1 : 0;
+    d[123] = securityLockLinkG->IsSecurityUnlocked(pwd == 0) ? 1 : 0;
     if (bare != 0) return;
     dst[0] = 0;
     dst[1] = 100;
@@ -540,7 +541,7 @@ void TGenSettings::GetInstDescriptorStr(SlavePortT link, unsigned char* dst) { B
 
 void TGenSettings::GetSlaveIdStr(SlavePortT link, unsigned char* dst) {
     if (link >= SLAVE_PORT_COUNT || dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const u16 in = GetSlaveInputBufferSize(link);

@@ -1,10 +1,10 @@
 #include "TIoCalCheck.h"
 
-#include <atomic>
 #include <cmath>
 
+#include "ConfigLinks.h"
+
 namespace {
-std::atomic<TIoCalCheck::AOMfgCalFn> aoMfgCalG{nullptr};
 
 // Toward zero, without the undefined conversion of values outside s32.
 s32 TruncToS32(f32 v) {
@@ -41,13 +41,10 @@ bool TIoCalCheck::VerifyAO(f32 measuredLow, f32 measuredHigh, u8 scale, f32 mfgG
     return low >= 0 && low <= 32767 && high >= 0 && high <= 4094;
 }
 
-void TIoCalCheck::SetAOMfgCalSource(AOMfgCalFn fn) { aoMfgCalG.store(fn); }
-
 void TIoCalCheck::GetAOMfgCal(BoardT board, u32 chan, f32& gain, f32& offset) {
     gain = 1.0f;
     offset = 0.0f;
-    AOMfgCalFn fn = aoMfgCalG.load();
-    if (fn && !fn(board, chan, gain, offset)) {
+    if (!aoMfgCalLinkG->GetAOMfgCal(board, chan, gain, offset)) {
         gain = 1.0f;
         offset = 0.0f;
     }

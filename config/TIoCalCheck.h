@@ -8,10 +8,6 @@ class TIoCalCheck {
 public:
     enum BoardT : u8 { BOARD_INTERNAL = 0, BOARD_MODULE = 1 };
 
-    // The manufacturing calibration of an analog output: DAC counts per mA
-    // and the count offset.
-    typedef bool (*AOMfgCalFn)(BoardT board, u32 chan, f32& gain, f32& offset);
-
     // Input calibration counts at the low end and at 20 mA. Both 0xFFFF (not
     // calibrated) is valid. Otherwise the counts must rise, stay below 8192,
     // and extrapolate to a count not below 0 at the bottom of the scale (2 mA
@@ -27,9 +23,8 @@ public:
     static bool VerifyAO(f32 measuredLow, f32 measuredHigh, u8 scale, f32 mfgGain, f32 mfgOffset,
                          u16* lowDacCnt = nullptr, u16* highDacCnt = nullptr);
 
-    // The I/O objects register where their manufacturing calibration comes
-    // from; until then an output reads gain 1 and offset 0, as the I/O objects
-    // do before they have computed theirs.
-    static void SetAOMfgCalSource(AOMfgCalFn fn);
+    // The manufacturing calibration of an output, from the I/O objects
+    // (aoMfgCalLinkG); without it gain 1 and offset 0, as the I/O objects
+    // use before they have computed theirs.
     static void GetAOMfgCal(BoardT board, u32 chan, f32& gain, f32& offset);
 };

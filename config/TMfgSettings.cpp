@@ -81,7 +81,7 @@ void TMfgSettings::ReadSerialNumStr(unsigned char* dst) {
 
 u8 TMfgSettings::ReadSerialNum(unsigned char i) {
     if (i >= kSerialLen) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return Byte(kSerial + i);
@@ -139,29 +139,29 @@ void TMfgSettings::SetLive(const TMfgSettingsFile& rec) {
 
 void TMfgSettings::UpdateFile(TMfgSettingsFile* rec, FileIdT id) {
     if (rec == nullptr || id > FILE_ID_SRAM) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (id == FILE_ID_SRAM) {
         TMfgSettingsFile back;
         if (!sramG.Write(SramStart(), rec->bytes, kRecordSize) || !sramG.Read(SramStart(), back.bytes, kRecordSize) ||
             std::memcmp(back.bytes, rec->bytes, kRecordSize) != 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
         }
         return;
     }
     if (m_file.Exists(m_fileName) && !FileHandler::Remove(m_fileName)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (!m_file.Open(m_fileName, "wb+")) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     m_file.Rewind();
     const bool written = m_file.Write(rec->bytes, kRecordSize, 1);
     if (!m_file.Close() || !written) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
     }
 }
 
@@ -189,7 +189,7 @@ void TMfgSettings::RestoreDefaults() {
     UpdateFile(&rec, FILE_ID_SRAM);
     SetLive(rec);
     std::lock_guard<std::mutex> g(m_recordLock);
-    if (std::memcmp(m_live.bytes, rec.bytes, kRecordSize) != 0) Q_onAssert(kModule, __LINE__);
+    if (std::memcmp(m_live.bytes, rec.bytes, kRecordSize) != 0) Q_FAIL(kModule);
 }
 
 void TMfgSettings::FileStartup() {
@@ -216,7 +216,7 @@ bool TMfgSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFi
 
 bool TMfgSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset > kRecordSize || byteCount > kRecordSize - byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     std::lock_guard<std::mutex> g(m_recordLock);

@@ -5,7 +5,8 @@
 #include "FileHandler.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -36,7 +37,7 @@ TPgmSettings* TPgmFile::GetPgm() { return &m_myPgm; }
 
 void TPgmFile::CopyPgm(TPgmSettings* dst) {
     if (dst == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     dst->WritePgm(&m_myPgm, 0);
@@ -44,7 +45,7 @@ void TPgmFile::CopyPgm(TPgmSettings* dst) {
 
 bool TPgmFile::SetPgm(TPgmSettings* candidate) {
     if (candidate == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     char valid = 0, destructive = 0, sensorChanged = 0;
@@ -56,8 +57,8 @@ bool TPgmFile::SetPgm(TPgmSettings* candidate) {
 }
 
 void TPgmFile::Destroy() {
-    TConfigLinks::RunDestroySteps();
-    TConfigLinks::AddEvent(69, 1);  // "Destru. Param Chg"
+    RunDestroySteps();
+    eventSinkLinkG->AddEvent(TEventIds::EVT_DESTRU_PARAM_CHG, 1);
 }
 
 void TPgmFile::SetUpdateFlag() {
@@ -99,7 +100,7 @@ void TPgmFile::FileStartup() {
 bool TPgmFile::EraseFile() {
     FileHandler f;
     if (f.Exists(kFileName) && !FileHandler::Remove(kFileName)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     TShell::Sync();
@@ -116,18 +117,18 @@ bool TPgmFile::CheckFile() {
             m_myPgm.UpdatePgmID();
             FileHandler f;
             if (!f.Open(kFileName, "wb")) {
-                Q_onAssert(kModule, __LINE__);
+                Q_FAIL(kModule);
                 return false;
             }
             if (!f.Write(m_myPgm.PgmPtr(), kBodyLen, 1)) {
-                Q_onAssert(kModule, __LINE__);
+                Q_FAIL(kModule);
                 f.Close();
                 return false;
             }
             f.Close();
             TShell::Sync();
             m_updateFile = 0;
-            TConfigLinks::AddEvent(2, 1);  // "Pgm setting modified"
+            eventSinkLinkG->AddEvent(TEventIds::EVT_PGM_SETTING_MODIFIED, 1);
         }
     }
     if (m_eraseRequest != 0) {
@@ -165,7 +166,7 @@ void TPgmFile::BuildHeader(u8* hdr) {
 
 bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (dst == nullptr || byteOffset > kFileBytes || byteCount > kFileBytes - byteOffset) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     u8 hdr[TFileHeader::kSize];

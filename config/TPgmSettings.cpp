@@ -11,9 +11,9 @@
 #include "TBubblerCmdSink.h"
 #include "TIoCalCheck.h"
 
-#define PGM_ASSERT() Q_onAssert("'TPgmSettings'", __LINE__)
 
 namespace {
+const char* const kModule = "'TPgmSettings'";
 
 const TPgmSettings::BlockDef kBlocks[BK_COUNT] = {
     {779, 97, 4},    // BK_KIRVAN
@@ -139,7 +139,7 @@ void TPgmSettings::UpdatePgmID() { Wr16(PGM_ID_OFFSET, ComputePgmID()); }
 
 bool TPgmSettings::WritePgm(TPgmSettings* src, char) {
     if (!src) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u16 id = src->ComputePgmID();
@@ -194,7 +194,7 @@ UnitSysT TPgmSettings::GetUnitSystem() const { return static_cast<UnitSysT>(Rd8(
 
 UmT TPgmSettings::GetUnitPref(ParamTypeT param) const {
     if (param >= PARAM_TYPE_COUNT) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return UM_NONE;
     }
     return static_cast<UmT>(Rd8(OFF_UNIT_PREF + param));
@@ -208,7 +208,7 @@ bool TPgmSettings::PutUnitSystem(UnitSysT system) {
 
 void TPgmSettings::RestoreUnits(UnitSysT system) {
     if (system != UNIT_SYS_US && system != UNIT_SYS_METRIC) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     Wr8(OFF_UNIT_SYSTEM, static_cast<u8>(system));
@@ -218,7 +218,7 @@ void TPgmSettings::RestoreUnits(UnitSysT system) {
 bool TPgmSettings::PutUnitPref(ParamTypeT param, UmT unit) {
     if (!CheckWritable()) return false;
     if (param >= PARAM_TYPE_COUNT) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     for (UnitSysT sys : {UNIT_SYS_METRIC, UNIT_SYS_US}) {
@@ -238,7 +238,7 @@ bool TPgmSettings::PutUnitPref(ParamTypeT param, UmT unit) {
 
 bool TPgmSettings::GetLogChanSetupInfo(unsigned char c, LogChanStruct& chan) const {
     if (c >= NUM_LOG_CHANNELS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_LOG_CHAN + LOG_CHAN_SIZE * c;
@@ -252,7 +252,7 @@ bool TPgmSettings::GetLogChanSetupInfo(unsigned char c, LogChanStruct& chan) con
 
 void TPgmSettings::CopyLogChannels(LogChanStruct* dst) const {
     if (!dst) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     for (u32 c = 0; c < NUM_LOG_CHANNELS; ++c) GetLogChanSetupInfo(static_cast<unsigned char>(c), dst[c]);
@@ -271,7 +271,7 @@ u32 TPgmSettings::GetNumLogChannels(DataSourceT src) const {
 bool TPgmSettings::PutLogChanSetupInfo(unsigned char c, LogChanStruct& chan) {
     if (!CheckWritable()) return false;
     if (c >= NUM_LOG_CHANNELS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_LOG_CHAN + LOG_CHAN_SIZE * c;
@@ -282,7 +282,7 @@ bool TPgmSettings::PutLogChanSetupInfo(unsigned char c, LogChanStruct& chan) {
     }
     const TDataDef::DataSrcDefStruct* src = TDataDef::GetDataSrcDef(chan.source);
     if (!src) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const TDataDef::SensorDefStruct* sensor = nullptr;
@@ -359,7 +359,7 @@ void TPgmSettings::SortLogChannels() {
         ChanAlarmStruct cleared = {};
         cleared.logChan = UNUSED_SLOT;
         if (!PutChanAlarm(static_cast<unsigned char>(a), cleared)) {
-            PGM_ASSERT();
+            Q_FAIL(kModule);
             return;
         }
     }
@@ -380,7 +380,7 @@ void TPgmSettings::ClearChanAlarm(u32 a) {
 
 bool TPgmSettings::GetChanAlarm(unsigned char a, ChanAlarmStruct& alarm) const {
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_CHAN_ALARM + CHAN_ALARM_SIZE * a;
@@ -410,7 +410,7 @@ u32 TPgmSettings::GetNumChannelAlarms(DataSourceT src) const {
 bool TPgmSettings::PutChanAlarm(unsigned char a, ChanAlarmStruct& alarm) {
     if (!CheckWritable()) return false;
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     if (alarm.logChan == UNUSED_SLOT) {
@@ -448,7 +448,7 @@ void TPgmSettings::SortChanAlarms() {
 
 bool TPgmSettings::GetSysAlarm(unsigned char a, SysAlarmStruct& alarm) const {
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_SYS_ALARM + SYS_ALARM_SIZE * a;
@@ -466,7 +466,7 @@ u32 TPgmSettings::GetNumSystemAlarms() const {
 bool TPgmSettings::PutSysAlarm(unsigned char a, SysAlarmStruct& alarm) {
     if (!CheckWritable()) return false;
     if (a >= NUM_ALARMS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = OFF_SYS_ALARM + SYS_ALARM_SIZE * a;
@@ -496,7 +496,7 @@ void TPgmSettings::SortSysAlarms() {
 
 bool TPgmSettings::CheckIndex(const FieldDef& d, u32 idx) const {
     if (idx >= kBlocks[d.block].count) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -504,7 +504,7 @@ bool TPgmSettings::CheckIndex(const FieldDef& d, u32 idx) const {
 
 bool TPgmSettings::CheckWritable() const {
     if (m_readOnly) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -578,7 +578,7 @@ bool TPgmSettings::PutField(PgmFieldT id, u32 idx, f64 value) {
         break;
     case CK_ASSERT_MAX:
         if (v < d.lo || v > d.hi) {
-            PGM_ASSERT();
+            Q_FAIL(kModule);
             return false;
         }
         break;
@@ -641,7 +641,7 @@ bool TPgmSettings::PutField(PgmFieldT id, u32 idx, f64 value) {
 
 void TPgmSettings::RestoreBlock(PgmBlockT block, u32 idx) {
     if (idx >= kBlocks[block].count) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     // A bit byte of the block's own defaults as a whole byte: the bits that
@@ -692,7 +692,7 @@ u8 TPgmSettings::GetVukoNumSamples(u32 p) {
 
 f32 TPgmSettings::GetFlowPdArg(u32 p, u32 i) const {
     if (p >= NUM_SENSOR_PORTS || i >= NUM_PD_ARGS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return 0;
     }
     return RdF32(OFF_FLOW + FLOW_SIZE * p + 3 + 4 * i);
@@ -700,7 +700,7 @@ f32 TPgmSettings::GetFlowPdArg(u32 p, u32 i) const {
 
 bool TPgmSettings::PutFlowPdArg(u32 p, u32 i, f32 value) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     if (!CheckWritable()) return false;
@@ -711,7 +711,7 @@ bool TPgmSettings::PutFlowPdArg(u32 p, u32 i, f32 value) {
 
 u8* TPgmSettings::GetFlowTablePtr(u32 p) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return nullptr;
     }
     return m_image + OFF_FLOW + FLOW_SIZE * p + 23;
@@ -721,7 +721,7 @@ const u8* TPgmSettings::GetFlowTablePtr(u32 p) const { return const_cast<TPgmSet
 
 void TPgmSettings::RestoreFlow(u32 p) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return;
     }
     RestoreBlock(BK_FLOW, p);
@@ -733,7 +733,7 @@ void TPgmSettings::RestoreFlow(u32 p) {
 
 bool TPgmSettings::PutSensorTypeFromPortAssign(u32 p, SensorTypeT type) {
     if (p >= NUM_SENSOR_PORTS) {
-        PGM_ASSERT();
+        Q_FAIL(kModule);
         return false;
     }
     const u32 off = kBlocks[BK_ASSIGN].base + kBlocks[BK_ASSIGN].stride * p;

@@ -61,9 +61,11 @@ void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
     if (lock) Unlock();
 }
 
+void TEventLog::RegisterAsEventSink() { eventSinkLinkG.Wire(this); }
+
 u16 TEventLog::GetEvtOccurance(TEventMgr::EventIdT id) {
     if (id >= TEventMgr::EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return m_counts[id];
@@ -85,7 +87,7 @@ void TEventLog::CountEvtOccurances() {
     for (u32 done = 0; done < total;) {
         u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
         if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Fail(__LINE__);
+            Q_FAIL(m_p.module);
             return;
         }
         for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) CountRecord(&piece[pos]);
@@ -109,7 +111,7 @@ u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
     for (u32 done = 0; done < total && out + TEventMgr::kRecordSize <= length;) {
         u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
         if (!ReadRing(info.ringStart + done, n, piece.data())) {
-            Fail(__LINE__);
+            Q_FAIL(m_p.module);
             break;
         }
         for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) {
@@ -117,7 +119,7 @@ u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
             const u8* rec = &piece[pos];
             u16 recId = RecordId(rec);
             if (recId >= TEventMgr::EVT_COUNT) {
-                Fail(__LINE__);
+                Q_FAIL(m_p.module);
                 continue;
             }
             if (id != TEventMgr::EVT_ALL && recId != id) continue;

@@ -1,12 +1,13 @@
 #pragma once
 #include "TEventMgr.h"
 #include "TLogBase.h"
+#include "UtilLinks.h"
 
 // The log of what happened: every part of the program records one of the 70
 // events of the catalogue. 64-byte records staged in SRAM, the ring file
 // "Elog.bin" holding at most 128 KB of them, a count of records per event,
 // and the transfer files 3 (names and records), 27 (records) and 26 (raw).
-class TEventLog : public TLogBase {
+class TEventLog : public TLogBase, public IEventSink {
 public:
     enum EvtLogFileTypeT : u8 {
         EVT_LOG_WITH_NAMES = 0,  // file 3
@@ -21,7 +22,9 @@ public:
 
     // lock 0 only where the log's lock may already be held: the assertion
     // handler and the log's own erase.
-    void AddEvent(TEventMgr::EventIdT id, char lock);
+    void AddEvent(TEventMgr::EventIdT id, char lock) override;
+    // From now on every layer's events come here (eventSinkLinkG).
+    void RegisterAsEventSink();
     u16 GetEvtOccurance(TEventMgr::EventIdT id);
     // Copies whole records of an id (EVT_ALL: every id), oldest first, from
     // the file; the stage is not read. Returns the number copied.

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Crc.h"
+#include "LoggingLinks.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
-#include "WdgExtDriver.h"
 
 namespace {
 
@@ -107,33 +107,6 @@ const EnglishText kEnglish[] = {
     {1086, "RT5300"},
     {63, "Unknown"},
 };
-
-bool NoWdg() { return false; }
-u8 NoPort() { return 0; }
-u8 NoType(u8) { return 0; }
-u32 Zero() { return 0; }
-u32 NoState(char*, u32) { return 0xFFFFFFFF; }
-f32 NoPower(u8) { return 0.0f; }
-f32 NoTemp() { return 0.0f; }
-
-TEventMgr::SourcesT Neutral() {
-    TEventMgr::SourcesT s;
-    s.intWdgExpired = NoWdg;
-    s.extWdgExpired = WdgExtDriver::DidWatchdogExpire;
-    s.activeSensorPort = NoPort;
-    s.sensorType = NoType;
-    s.sensorElapsedMs = Zero;
-    s.sensorPollWaitMs = Zero;
-    s.activeStateName = NoState;
-    s.sensorCurrCommand = Zero;
-    s.sensorCommandResult = Zero;
-    s.aoHealth = Zero;
-    s.diHealth = Zero;
-    s.sensorPortPower = NoPower;
-    s.boxTemp = NoTemp;
-    s.englishText = TEventMgr::BuiltInEnglish;
-    return s;
-}
 
 }  // namespace
 
@@ -270,13 +243,6 @@ void TEventMgr::EvtStruct::Decode(const u8* in) {
     }
 }
 
-TEventMgr::SourcesT& TEventMgr::Sources() {
-    static SourcesT s = Neutral();
-    return s;
-}
-
-void TEventMgr::ResetSources() { Sources() = Neutral(); }
-
 std::string TEventMgr::BuiltInEnglish(u16 textId) {
     for (const EnglishText& t : kEnglish) {
         if (t.id == textId) return t.text;
@@ -286,7 +252,7 @@ std::string TEventMgr::BuiltInEnglish(u16 textId) {
 
 bool TEventMgr::Build(EventIdT id, u32 time, EvtStruct& rec) {
     if (id >= EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const EvtDefStruct& def = m_evtDef[id];
@@ -299,7 +265,7 @@ bool TEventMgr::Build(EventIdT id, u32 time, EvtStruct& rec) {
 
 u16 TEventMgr::GetEvtStrId(EventIdT id) {
     if (id >= EVT_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return m_evtDef[id].textId;
@@ -307,16 +273,16 @@ u16 TEventMgr::GetEvtStrId(EventIdT id) {
 
 u32 TEventMgr::GetStrTblSz() {
     u32 size = 0;
-    for (const EvtDefStruct& def : m_evtDef) size += u32(Sources().englishText(def.textId).size()) + 1;
+    for (const EvtDefStruct& def : m_evtDef) size += u32(englishTextsLinkG->EnglishText(def.textId).size()) + 1;
     return size;
 }
 
 bool TEventMgr::BuildEvtStrTbl(u8* table, u32 size) {
     u32 pos = 0;
     for (const EvtDefStruct& def : m_evtDef) {
-        std::string name = Sources().englishText(def.textId);
+        std::string name = englishTextsLinkG->EnglishText(def.textId);
         if (pos + name.size() + 1 > size) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         std::memcpy(table + pos, name.data(), name.size());
@@ -336,16 +302,18 @@ void TEventMgr::GetParam2Assert(EvtParamStruct& p) {
     p.SetText(std::string(assertFlLineG, strnlen(assertFlLineG, sizeof(assertFlLineG))));
 }
 
-void TEventMgr::GetPwrOnResetSrc(EvtParamStruct& p) { p.SetText(Sources().intWdgExpired() ? "INT WDG RST" : "POR"); }
+void TEventMgr::GetPwrOnResetSrc(EvtParamStruct& p) {
+    p.SetText(watchdogStateLinkG->IntWdgExpired() ? "INT WDG RST" : "POR");
+}
 
 void TEventMgr::GetPwrOnResetSrcExtWdg(EvtParamStruct& p) {
-    p.SetText(Sources().extWdgExpired() ? "EXT WDG RST" : "POR");
+    p.SetText(watchdogStateLinkG->ExtWdgExpired() ? "EXT WDG RST" : "POR");
 }
 
 void TEventMgr::GetParamSensorType(EvtParamStruct& p) {
-    u8 port = Sources().activeSensorPort();
+    u8 port = sensorActivityLinkG->ActiveSensorPort();
     u16 textId;
-    switch (Sources().sensorType(port)) {
+    switch (sensorActivityLinkG->SensorType(port)) {
         case 4: textId = 159; break;
         case 5: textId = 160; break;
         case 6: textId = 162; break;
@@ -355,18 +323,18 @@ void TEventMgr::GetParamSensorType(EvtParamStruct& p) {
         case 11: textId = 1086; break;
         default: textId = 63; break;
     }
-    p.SetText(Sources().englishText(textId) + " " + std::to_string(port + 1));
+    p.SetText(englishTextsLinkG->EnglishText(textId) + " " + std::to_string(port + 1));
 }
 
-void TEventMgr::GetParamSensorElapsedTimer(EvtParamStruct& p) { p.SetUint(Sources().sensorElapsedMs()); }
+void TEventMgr::GetParamSensorElapsedTimer(EvtParamStruct& p) { p.SetUint(sensorActivityLinkG->SensorElapsedMs()); }
 
-void TEventMgr::GetParam2SensorPollTime(EvtParamStruct& p) { p.SetUint(Sources().sensorPollWaitMs()); }
+void TEventMgr::GetParam2SensorPollTime(EvtParamStruct& p) { p.SetUint(sensorActivityLinkG->SensorPollWaitMs()); }
 
-void TEventMgr::GetParamActiveSensorPort(EvtParamStruct& p) { p.SetUint(u32(Sources().activeSensorPort()) + 1); }
+void TEventMgr::GetParamActiveSensorPort(EvtParamStruct& p) { p.SetUint(u32(sensorActivityLinkG->ActiveSensorPort()) + 1); }
 
 void TEventMgr::GetParamActiveState(EvtParamStruct& p) {
     char name[64] = {0};
-    u32 r = Sources().activeStateName(name, sizeof(name) - 1);
+    u32 r = sensorActivityLinkG->ActiveStateName(name, sizeof(name) - 1);
     if (r == 0) {
         p.SetText(name);
     } else {
@@ -374,19 +342,19 @@ void TEventMgr::GetParamActiveState(EvtParamStruct& p) {
     }
 }
 
-void TEventMgr::GetParamSensorLastCommand(EvtParamStruct& p) { p.SetUint(Sources().sensorCurrCommand()); }
+void TEventMgr::GetParamSensorLastCommand(EvtParamStruct& p) { p.SetUint(sensorActivityLinkG->SensorCurrCommand()); }
 
-void TEventMgr::GetParamSnsrCmdResult(EvtParamStruct& p) { p.SetUint(Sources().sensorCommandResult()); }
+void TEventMgr::GetParamSnsrCmdResult(EvtParamStruct& p) { p.SetUint(sensorActivityLinkG->SensorCommandResult()); }
 
-void TEventMgr::GetParamAOChanCfgFailed(EvtParamStruct& p) { p.SetUint(Sources().aoHealth()); }
+void TEventMgr::GetParamAOChanCfgFailed(EvtParamStruct& p) { p.SetUint(ioCfgHealthLinkG->AoHealth()); }
 
-void TEventMgr::GetParamDIChanCfgFailed(EvtParamStruct& p) { p.SetUint(Sources().diHealth()); }
+void TEventMgr::GetParamDIChanCfgFailed(EvtParamStruct& p) { p.SetUint(ioCfgHealthLinkG->DiHealth()); }
 
 void TEventMgr::GetParamSnsrPortPowerLvl(EvtParamStruct& p) {
-    p.SetF32(Sources().sensorPortPower(Sources().activeSensorPort()), 1);
+    p.SetF32(powerReadingsLinkG->SensorPortPower(sensorActivityLinkG->ActiveSensorPort()), 1);
 }
 
-void TEventMgr::GetParamTempSnsrTempVal(EvtParamStruct& p) { p.SetF32(Sources().boxTemp(), 0); }
+void TEventMgr::GetParamTempSnsrTempVal(EvtParamStruct& p) { p.SetF32(powerReadingsLinkG->BoxTemp(), 0); }
 
 void TEventMgr::GetParamPrimeDeviceErr(EvtParamStruct& p) { p.Clear(); }
 

@@ -1,8 +1,8 @@
 #include "TFileSystem.h"
 
-#include <atomic>
 #include <mutex>
 
+#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
@@ -26,13 +26,9 @@ std::recursive_mutex& TableLock() {
     return m;
 }
 
-std::atomic<TFileSystem::SensorDriverFn> sensorDriver{nullptr};
-
 bool IsSensorFile(u32 n) { return n >= FILE_SENSOR_PORT_1 && n <= FILE_SENSOR_PORT_4; }
 
 }  // namespace
-
-void TFileSystem::WireSensorDrivers(SensorDriverFn lookup) { sensorDriver.store(lookup); }
 
 namespace {
 
@@ -63,8 +59,7 @@ bool FindRoute(u32 fileNum, RouteStruct& route) {
         }
     }
     if (IsSensorFile(fileNum)) {
-        TFileSystem::SensorDriverFn fn = sensorDriver.load();
-        TFileInterface* drv = fn != nullptr ? fn(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1)) : nullptr;
+        TFileInterface* drv = sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1));
         route = RouteStruct{fileNum, drv, nullptr, 0};
         return drv != nullptr;
     }
@@ -211,7 +206,7 @@ void TFileSystem::Update() {
     }
     TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &eLogG};
     for (TFileInterface* obj : upkeep) {
-        if (!obj->CheckFile()) Q_onAssert(kModule, __LINE__);
+        if (!obj->CheckFile()) Q_FAIL(kModule);
     }
 }
 

@@ -23,9 +23,6 @@ public:
         u32 port;         // SlavePortT of the opener
     };
 
-    // The driver bound to a sensor port, null when none.
-    typedef TFileInterface* (*SensorDriverFn)(SensorPortT port);
-
     static void Reset();
     // A handle, 0 on refusal.
     static u8 OpenReadFile(FileNumT file, SlavePortT port);
@@ -39,9 +36,6 @@ public:
     static u8 FindFileInterface(u8 handle);
     static void InitStringTable(char force);
     static bool EraseFile(u16 fileNum);
-
-    // The sensor files reach the drivers through this; unwired, no port has one.
-    static void WireSensorDrivers(SensorDriverFn lookup);
 
 private:
     static TFileInterface* Object(u32 fileNum);

@@ -5,6 +5,7 @@
 
 #include "Crc.h"
 #include "FileHandler.h"
+#include "LoggingLinks.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "TEvt.h"
@@ -30,7 +31,6 @@ constexpr u32 kRepairPiece = 2048;
 
 }  // namespace
 
-TLogBase::TxfrModeFnT TLogBase::s_txfrMode = nullptr;
 
 void TLogBase::InfoT::Clear() {
     time = 0;
@@ -108,20 +108,13 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
 
 TLogBase::~TLogBase() { pthread_mutex_destroy(&m_lock); }
 
-void TLogBase::SetTxfrModeSource(TxfrModeFnT fn) { s_txfrMode = fn; }
-
-bool TLogBase::Fail(int line) {
-    Q_onAssert(m_p.module, line);
-    return false;
-}
-
 bool TLogBase::Lock() {
-    if (pthread_mutex_lock(&m_lock) != 0) return Fail(__LINE__);
+    if (pthread_mutex_lock(&m_lock) != 0) return Q_FAIL(m_p.module);
     return true;
 }
 
 void TLogBase::Unlock() {
-    if (pthread_mutex_unlock(&m_lock) != 0) Fail(__LINE__);
+    if (pthread_mutex_unlock(&m_lock) != 0) Q_FAIL(m_p.module);
 }
 
 TLogBase::InfoT TLogBase::Info() {
@@ -136,12 +129,12 @@ TLogBase::InfoT TLogBase::Info() {
 }
 
 bool TLogBase::SramRead(u32 address, u8* data, u32 count) {
-    if (!m_sram.Read(address, data, count)) return Fail(__LINE__);
+    if (!m_sram.Read(address, data, count)) return Q_FAIL(m_p.module);
     return true;
 }
 
 bool TLogBase::SramWrite(u32 address, const u8* data, u32 count) {
-    if (!m_sram.Write(address, data, count)) return Fail(__LINE__);
+    if (!m_sram.Write(address, data, count)) return Q_FAIL(m_p.module);
     return true;
 }
 
@@ -150,7 +143,7 @@ bool TLogBase::SramWrite(u32 address, const u8* data, u32 count) {
 // Each primitive opens its own handler on the file, so that a transfer
 // reading on a link thread never shares a stream with a writer.
 bool TLogBase::WriteLog(u32 position, u32 count, const u8* data) {
-    if (count == 0 || data == nullptr) return Fail(__LINE__);
+    if (count == 0 || data == nullptr) return Q_FAIL(m_p.module);
     FileHandler f;
     if (!f.Open(m_path, "rb+")) return false;
     u32 pos = position % m_p.ringSize;
@@ -260,13 +253,13 @@ bool TLogBase::Cleanup() {
     u32 offset = end % kBlockSize;
     u32 spare = (block + kBlockSize) % m_p.ringSize;
     if (m_info.repairState == 0) {
-        if (!EraseBlock(spare)) return Fail(__LINE__);
+        if (!EraseBlock(spare)) return Q_FAIL(m_p.module);
         std::vector<u8> piece(kRepairPiece);
         bool dirty = false;
         for (u32 pos = offset; pos < kBlockSize && !dirty;) {
             u32 n = kRepairPiece - pos % kRepairPiece;
             if (n > kBlockSize - pos) n = kBlockSize - pos;
-            if (!ReadLog(block + pos, n, piece.data())) return Fail(__LINE__);
+            if (!ReadLog(block + pos, n, piece.data())) return Q_FAIL(m_p.module);
             for (u32 i = 0; i < n; ++i) {
                 if (piece[i] != 0xFF) dirty = true;
             }
@@ -275,20 +268,20 @@ bool TLogBase::Cleanup() {
         if (!dirty) return true;
         if (offset > 0) {
             std::vector<u8> head(offset);
-            if (!ReadLog(block, offset, head.data()) || !WriteLog(spare, offset, head.data())) return Fail(__LINE__);
+            if (!ReadLog(block, offset, head.data()) || !WriteLog(spare, offset, head.data())) return Q_FAIL(m_p.module);
         }
         m_info.repairState = 1;
         if (!SaveInfo()) return false;
     }
     // The spare block holds the valid head of the write block.
-    if (!EraseBlock(block)) return Fail(__LINE__);
+    if (!EraseBlock(block)) return Q_FAIL(m_p.module);
     if (offset > 0) {
         std::vector<u8> head(offset);
-        if (!ReadLog(spare, offset, head.data()) || !WriteLog(block, offset, head.data())) return Fail(__LINE__);
+        if (!ReadLog(spare, offset, head.data()) || !WriteLog(block, offset, head.data())) return Q_FAIL(m_p.module);
     }
     m_info.repairState = 0;
     if (!SaveInfo()) return false;
-    if (!EraseBlock(spare)) return Fail(__LINE__);
+    if (!EraseBlock(spare)) return Q_FAIL(m_p.module);
     return true;
 }
 
@@ -315,7 +308,7 @@ u32 TLogBase::ValidStagedBytes(const u8* stage) {
 
 bool TLogBase::ClearStage() {
     m_stageAddr = m_stageStart;
-    if (!m_sram.EraseAllocatedBlock(m_p.stageBlk, 0xFF)) return Fail(__LINE__);
+    if (!m_sram.EraseAllocatedBlock(m_p.stageBlk, 0xFF)) return Q_FAIL(m_p.module);
     return true;
 }
 
@@ -339,12 +332,12 @@ bool TLogBase::StoreToFlashLocked() {
     if (size > 0) {
         if (m_p.keptLimit != 0 && !AnyPortOpen() && size + m_info.Used(0) > m_p.keptLimit) {
             // Drop the oldest 4 KB block.
-            if (!EraseBlock(m_info.ringStart)) return Fail(__LINE__);
+            if (!EraseBlock(m_info.ringStart)) return Q_FAIL(m_p.module);
             ForgetOldest(kBlockSize);
             m_info.ringStart = (m_info.ringStart - m_info.ringStart % kBlockSize + kBlockSize) % m_p.ringSize;
             Recount();
         }
-        if (!WriteLog(WritePosition(), size, stage.data())) return Fail(__LINE__);
+        if (!WriteLog(WritePosition(), size, stage.data())) return Q_FAIL(m_p.module);
         // Counted after any recount, so the counters include these records.
         for (u32 pos = 0; pos < size; pos += m_p.recordSize) CountRecord(&stage[pos]);
     }
@@ -395,7 +388,7 @@ bool TLogBase::KeepSpaceFor(u32 size) {
 
 bool TLogBase::ManageLogSpace(u32 size) {
     if (m_info.erasePending) return true;
-    if (size > kBlockSize || m_p.spaceHeaderSize == 0) return Fail(__LINE__);
+    if (size > kBlockSize || m_p.spaceHeaderSize == 0) return Q_FAIL(m_p.module);
     const u32 ring = m_p.ringSize;
     u32 old = m_info.ringStart;
     u32 base = (old - old % kBlockSize + 2 * kBlockSize) % ring;
@@ -408,11 +401,11 @@ bool TLogBase::ManageLogSpace(u32 size) {
     u32 start = 0;
     for (u32 w = 0; w < 4 && !found; ++w) {
         u32 at = (base + w * kWindow) % ring;
-        if (!ReadRing(at, kWindow, window.data())) return Fail(__LINE__);
+        if (!ReadRing(at, kWindow, window.data())) return Q_FAIL(m_p.module);
         for (u32 off = 0; off < kWindow && !found; off += 2) {
             if (window[off] != 0xAA || window[off + 1] != 0xAA) continue;
             u32 pos = (at + off) % ring;
-            if (!ReadRing(pos, m_p.spaceHeaderSize, header.data())) return Fail(__LINE__);
+            if (!ReadRing(pos, m_p.spaceHeaderSize, header.data())) return Q_FAIL(m_p.module);
             if (RecordHeaderValid(header.data())) {
                 found = true;
                 start = pos;
@@ -425,7 +418,7 @@ bool TLogBase::ManageLogSpace(u32 size) {
     }
     u32 freed = (start + ring - old) % ring;
     u32 first = old - old % kBlockSize;
-    if (!EraseBlock(first) || !EraseBlock((first + kBlockSize) % ring)) return Fail(__LINE__);
+    if (!EraseBlock(first) || !EraseBlock((first + kBlockSize) % ring)) return Q_FAIL(m_p.module);
     ForgetOldest(freed);
     m_info.ringStart = start;
     if (!SaveInfo()) return false;
@@ -460,7 +453,7 @@ bool TLogBase::StartupLocked() {
     FileHandler file;
     bool exists = file.Exists(m_path);
     if (!found || !exists || m_info.erasePending || isFirstTimeG) {
-        if (!EraseLocked()) return Fail(__LINE__);
+        if (!EraseLocked()) return Q_FAIL(m_p.module);
     }
     u8 next[4];
     if (!SramRead(m_infoStart + ((m_slot + 1) % kInfoSlots) * kInfoSize, next, 4)) return false;
@@ -492,16 +485,16 @@ bool TLogBase::EraseLocked() {
     {
         FileHandler f;
         bool ok = f.Exists(m_path) ? f.Open(m_path, "rb+") : f.Open(m_path, "wb");
-        if (!ok) return Fail(__LINE__);
+        if (!ok) return Q_FAIL(m_p.module);
         std::vector<u8> ff(m_p.ringSize, 0xFF);
         f.Rewind();
         ok = f.Write(ff.data(), 1, m_p.ringSize);
         ok = f.Close() && ok;
         TShell::Sync();
-        if (!ok) return Fail(__LINE__);
+        if (!ok) return Q_FAIL(m_p.module);
     }
     m_slot = 0;
-    if (!m_sram.EraseAllocatedBlock(m_p.infoBlk, 0xFF)) return Fail(__LINE__);
+    if (!m_sram.EraseAllocatedBlock(m_p.infoBlk, 0xFF)) return Q_FAIL(m_p.module);
     m_info.Clear();
     if (!SaveInfo()) return false;
     if (m_p.hasStage && !ClearStage()) return false;
@@ -554,14 +547,14 @@ bool TLogBase::CreateStringTable(char force) {
 bool TLogBase::CreateStringTableLocked(char force) {
     u32 size = NameTableSize();
     u32 blockLen = m_sram.GetBlkLength(m_p.nameBlk);
-    if (size == 0 || size + 2 > blockLen) return Fail(__LINE__);
+    if (size == 0 || size + 2 > blockLen) return Q_FAIL(m_p.module);
     u32 start = m_sram.GetBlkStartAddr(m_p.nameBlk);
     std::vector<u8> table(size + 2);
     if (!SramRead(start, table.data(), size + 2)) return false;
     if (force || Crc(0xFFFF, table.data(), size) != GetU16(&table[size])) {
         if (!BuildNameTable(table.data(), size)) return false;
         PutU16(&table[size], Crc(0xFFFF, table.data(), size));
-        if (!m_sram.EraseAllocatedBlock(m_p.nameBlk, 0xFF)) return Fail(__LINE__);
+        if (!m_sram.EraseAllocatedBlock(m_p.nameBlk, 0xFF)) return Q_FAIL(m_p.module);
         if (!SramWrite(start, table.data(), size + 2)) return false;
     }
     m_nameTblSize = size;
@@ -572,7 +565,7 @@ bool TLogBase::CreateStringTableLocked(char force) {
 
 void TLogBase::SetFileTxfrType(u8 type, SlavePortT port) {
     if (port >= kPorts) {
-        Fail(__LINE__);
+        Q_FAIL(m_p.module);
         return;
     }
     m_port[port].type = type;
@@ -615,7 +608,7 @@ void TLogBase::BuildHeader(SlavePortT port, ViewT view) {
 }
 
 bool TLogBase::OpenFileForRead(SlavePortT port) {
-    if (port >= kPorts) return Fail(__LINE__);
+    if (port >= kPorts) return Q_FAIL(m_p.module);
     // Under the lock: the stage move and the counts it changes are shared
     // with the record writers.
     if (!Lock()) return false;
@@ -635,9 +628,9 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     if (ok && view == VIEW_NONE) ok = false;
     if (ok && usesBuffer && pt.hasBuffer) ok = false;
     if (ok && m_p.refuseReopen && pt.open) ok = false;
-    if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Fail(__LINE__);
+    if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Q_FAIL(m_p.module);
     if (ok) {
-        u32 mode = s_txfrMode ? s_txfrMode(port) : 1;
+        u32 mode = txfrModeLinkG->TxfrMode(static_cast<SlavePortT>(port));
         if (mode == 0) {
             pt.txStart = (m_info.ringStart + m_info.delivered[port]) % m_p.ringSize;
             pt.txLength = m_info.undelivered[port];
@@ -663,13 +656,13 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
 }
 
 bool TLogBase::OpenFileForWrite(SlavePortT port, u32 words) {
-    if (port >= kPorts) return Fail(__LINE__);
+    if (port >= kPorts) return Q_FAIL(m_p.module);
     return ViewOf(m_port[port].type) == VIEW_RAW && words == (kBlockSize + m_p.ringSize + 1) / 2;
 }
 
 void TLogBase::CloseFile(SlavePortT port, char force) {
     if (port >= kPorts) {
-        Fail(__LINE__);
+        Q_FAIL(m_p.module);
         return;
     }
     // Under the lock: delivery changes the counts that the writers change.
@@ -689,14 +682,14 @@ void TLogBase::CloseFile(SlavePortT port, char force) {
 }
 
 u32 TLogBase::GetFileSize(SlavePortT port) {
-    if (port >= kPorts) return Fail(__LINE__);
+    if (port >= kPorts) return Q_FAIL(m_p.module);
     const PortT& pt = m_port[port];
     u32 bytes = ViewOf(pt.type) == VIEW_RAW ? kBlockSize + m_p.ringSize : pt.total;
     return (bytes + 1) / 2;
 }
 
 bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
-    if (port >= kPorts || dst == nullptr) return Fail(__LINE__);
+    if (port >= kPorts || dst == nullptr) return Q_FAIL(m_p.module);
     PortT& pt = m_port[port];
     if (ViewOf(pt.type) == VIEW_RAW) {
         if (u64(offset) + count > kBlockSize + m_p.ringSize) return false;
@@ -713,10 +706,10 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
             count = u16(count - n);
         }
         if (count == 0) return true;
-        if (!ReadLog(offset - kBlockSize, count, dst)) return Fail(__LINE__);
+        if (!ReadLog(offset - kBlockSize, count, dst)) return Q_FAIL(m_p.module);
         return true;
     }
-    if (u64(offset) + count > pt.total) return Fail(__LINE__);
+    if (u64(offset) + count > pt.total) return Q_FAIL(m_p.module);
     while (count > 0 && offset < pt.headerPart) {
         u32 n = pt.headerPart - offset;
         if (n > count) n = count;
@@ -730,12 +723,12 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
         count = u16(count - n);
     }
     if (count == 0) return true;
-    if (!ReadRing(pt.txStart + (offset - pt.headerPart), count, dst)) return Fail(__LINE__);
+    if (!ReadRing(pt.txStart + (offset - pt.headerPart), count, dst)) return Q_FAIL(m_p.module);
     return true;
 }
 
 bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src) {
-    if (port >= kPorts || src == nullptr) return Fail(__LINE__);
+    if (port >= kPorts || src == nullptr) return Q_FAIL(m_p.module);
     if (ViewOf(m_port[port].type) != VIEW_RAW) return false;
     u64 pos = u64(wordOffset) * 2;
     u32 count = u32(wordCount) * 2;
@@ -753,8 +746,8 @@ bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src
     // Every 4 KB block the write reaches the start of is erased first, as
     // flash must be.
     for (u32 b = ringPos + (kBlockSize - ringPos % kBlockSize) % kBlockSize; b < ringPos + count; b += kBlockSize) {
-        if (!EraseBlock(b)) return Fail(__LINE__);
+        if (!EraseBlock(b)) return Q_FAIL(m_p.module);
     }
-    if (!WriteLog(ringPos, count, src)) return Fail(__LINE__);
+    if (!WriteLog(ringPos, count, src)) return Q_FAIL(m_p.module);
     return true;
 }

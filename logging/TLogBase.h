@@ -106,11 +106,6 @@ public:
     // A copy of the info record, taken under the lock.
     InfoT Info();
 
-    // The transfer mode of a slave port (0 only undelivered data, 1 all data);
-    // the file-transfer registers own it. Unset: all data.
-    typedef u32 (*TxfrModeFnT)(SlavePortT port);
-    static void SetTxfrModeSource(TxfrModeFnT fn);
-
 protected:
     // What the logs tell apart.
     virtual ViewT ViewOf(u8 type) const = 0;
@@ -153,7 +148,6 @@ protected:
     bool AnyPortOpen() const;
     bool SramRead(u32 address, u8* data, u32 count);
     bool SramWrite(u32 address, const u8* data, u32 count);
-    bool Fail(int line);  // the module's assertion; returns false
 
     const ParamsT m_p;
     TSramDriver& m_sram;
@@ -191,5 +185,4 @@ private:
     void BuildHeader(SlavePortT port, ViewT view);
 
     pthread_mutex_t m_lock;
-    static TxfrModeFnT s_txfrMode;
 };

@@ -7,6 +7,7 @@
 #include "TMbSlaveServer.h"
 
 namespace {
+const char* const kModule = "'TMbSlave'";
 
 enum FunctionCodeT : u8 {
     FC_READ_REGISTERS = 3,
@@ -74,7 +75,7 @@ u16 TMbSlave::CalcCrc(u16 start, const u8* data, u16 length) { return Crc(start,
 
 u16 TMbSlave::ProcessMsg(u16 length, SlavePortT port) {
     if (m_buffer == nullptr || m_bufferSize < kErrLength + kCrcSize) {
-        Q_onAssert("'TMbSlave'", __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     m_length = length;
@@ -234,7 +235,7 @@ u8 TMbSlave::Identify(u16 size, bool descriptor) {
         return EX_LENGTH;
     }
     if (2u + size + kCrcSize > m_bufferSize) {
-        Q_onAssert("'TMbSlave'", __LINE__);
+        Q_FAIL(kModule);
         return EX_FUNCTION;
     }
     if (descriptor) {

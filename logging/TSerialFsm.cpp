@@ -4,22 +4,14 @@
 #include <new>
 
 #include "QAssert.h"
-#include "TDriverLinks.h"
 #include "TGenSettings.h"
 #include "TStatusField.h"
-#include "TSystemFsm.h"
 #include "ZpkSignals.h"
 #include "rs485Slave.h"
 
 namespace {
 
 const char* const kModule = "'TSerialFsm'";
-
-// The link readers check the address and the RS-485 line settings of the
-// general settings on every frame and every re-configuration.
-u8 ModbusAddr() { return genSettingsG.GetModbusAddr(); }
-u8 RS485Parity() { return genSettingsG.GetRS485Parity(); }
-u32 RS485Baud() { return genSettingsG.GetRS485Baud(); }
 
 }  // namespace
 
@@ -32,8 +24,7 @@ TSerialFsm::TSerialFsm()
       m_receivedLength(0),
       m_buffer(nullptr),
       m_mbBuffer(nullptr),
-      m_server(nullptr),
-      m_rebootAcknowledged(false) {}
+      m_server(nullptr) {}
 
 TSerialFsm::~TSerialFsm() { Shutdown(); }
 
@@ -53,14 +44,13 @@ QP::QState TSerialFsm::InitState(TSerialFsm* const me, QP::QEvt const* const) {
     }
     if (me->m_mbSlave != nullptr) me->m_port = new (std::nothrow) rs485Slave();
     if (me->m_port == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         me->Shutdown();
         // Without a port the object still takes part in an orderly reboot.
         me->subscribe(REBOOT_SIG);
         return Q_TRAN(&TSerialFsm::RunState);
     }
     me->m_mbSlave->SetServer(me->m_server);
-    TDriverLinks::WireGenSettings(&ModbusAddr, &RS485Parity, &RS485Baud);
     if (!me->m_port->PortInit(genSettingsG.GetRS485Parity(), genSettingsG.GetRS485Baud(), me->m_buffer, true)) {
         // The driver has raised the assertion.
         me->Shutdown();
@@ -97,10 +87,7 @@ QP::QState TSerialFsm::RunState(TSerialFsm* const me, QP::QEvt const* const e) {
             me->unsubscribe(SLAVE_PORT_SETTINGS_SIG);
             me->unsubscribe(REBOOT_SIG);
             me->Shutdown();
-            if (!me->m_rebootAcknowledged) {
-                me->m_rebootAcknowledged = true;
-                TSystemFsm::IncrementRebootCounter();
-            }
+            me->m_rebootAck.Acknowledge();
             return Q_HANDLED();
         default:
             break;
@@ -113,8 +100,7 @@ void TSerialFsm::ProcessPacket() {
     if (m_port == nullptr) return;
     // The count is taken with the frame: a signal whose frame was dropped
     // below finds 0.
-    m_receivedLength = m_port->GetReceivedPacketSize();
-    m_port->SetReceivedPacketSize(0);
+    m_receivedLength = m_port->TakeReceivedPacketSize();
     if (m_receivedLength == 0) return;
     m_idleEvt.disarm();
     m_port->SetDataTransmissionFlag(1);

@@ -1,5 +1,6 @@
 #pragma once
 #include "TMbSlave.h"
+#include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -41,5 +42,5 @@ private:
     u8* m_buffer;
     u8* m_mbBuffer;
     TMbSlaveServer* m_server;
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 };

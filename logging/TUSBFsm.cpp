@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "TEvt.h"
-#include "TSystemFsm.h"
 #include "TUSBDriver.h"
 #include "ZpkSignals.h"
 
@@ -14,8 +13,7 @@ TUSBFsm::TUSBFsm()
       m_receivedLength(0),
       m_buffer(),
       m_rxBuffer(),
-      m_running(false),
-      m_rebootAcknowledged(false) {}
+      m_running(false) {}
 
 TUSBFsm::~TUSBFsm() {}
 
@@ -43,10 +41,7 @@ QP::QState TUSBFsm::RunState(TUSBFsm* const me, QP::QEvt const* const e) {
             }
             me->unsubscribe(USB_FRAME_SIG);
             me->unsubscribe(REBOOT_SIG);
-            if (!me->m_rebootAcknowledged) {
-                me->m_rebootAcknowledged = true;
-                TSystemFsm::IncrementRebootCounter();
-            }
+            me->m_rebootAck.Acknowledge();
             return Q_HANDLED();
         default:
             break;

@@ -1,5 +1,6 @@
 #pragma once
 #include "TMbSlave.h"
+#include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -32,5 +33,5 @@ private:
     u8 m_buffer[TMbSlave::kLinkBufferSize];
     u8 m_rxBuffer[TMbSlave::kLinkBufferSize];
     bool m_running;
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 };

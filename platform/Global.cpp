@@ -1,7 +1,9 @@
 // The global instances, in their construction order. Constructors only set
 // members and create time events, except that the sensor-bus UART and the
-// power manager claim their GPIO lines here.
+// power manager claim their GPIO lines here. The program and the tests both
+// link this table.
 #include "Global.h"
+#include "TBoard.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
 #include "TFlowTotNvRam.h"
@@ -19,6 +21,9 @@
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
 #include "TUartDriver.h"
+
+// 0. What the constructors below reach is ready (ZpkBeforeGlobals).
+[[maybe_unused]] static const bool readyForGlobalsG = (ZpkBeforeGlobals(), true);
 
 // 1-2. I2C buses 0-2, SPI buses 0-1.
 TI2CDriver i2cG[I2C_BUS_COUNT] = {TI2CDriver(I2C_BUS_0), TI2CDriver(I2C_BUS_1), TI2CDriver(I2C_BUS_2)};

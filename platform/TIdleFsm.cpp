@@ -2,7 +2,6 @@
 
 #include "TDiskManger.h"
 #include "TFileSystem.h"
-#include "TSystemFsm.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -58,7 +57,7 @@ QP::QState TIdleFsm::RunState(TIdleFsm* const me, QP::QEvt const* const e) {
             for (QP::QSignal sig : kSubscriptions) {
                 me->unsubscribe(sig);
             }
-            TSystemFsm::IncrementRebootCounter();
+            me->m_rebootAck.Acknowledge();
             return Q_HANDLED();
         default:
             break;

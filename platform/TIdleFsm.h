@@ -1,4 +1,5 @@
 #pragma once
+#include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -18,4 +19,5 @@ private:
     UpkeepFn m_upkeep;
     QP::QTimeEvt m_flushEvt;
     u8 m_updatePending;
+    TRebootAck m_rebootAck;
 };

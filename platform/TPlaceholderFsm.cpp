@@ -1,10 +1,9 @@
 #include "TPlaceholderFsm.h"
 
-#include "TSystemFsm.h"
 #include "ZpkSignals.h"
 
 TPlaceholderFsm::TPlaceholderFsm(const char* name)
-    : QP::QActive(Q_STATE_CAST(&TPlaceholderFsm::InitState)), m_name(name), m_rebootAcknowledged(false) {}
+    : QP::QActive(Q_STATE_CAST(&TPlaceholderFsm::InitState)), m_name(name) {}
 
 QP::QState TPlaceholderFsm::InitState(TPlaceholderFsm* const me, QP::QEvt const* const) {
     me->subscribe(REBOOT_SIG);
@@ -15,10 +14,7 @@ QP::QState TPlaceholderFsm::RunState(TPlaceholderFsm* const me, QP::QEvt const* 
     switch (e->sig) {
         case REBOOT_SIG:
             me->unsubscribeAll();
-            if (!me->m_rebootAcknowledged) {
-                me->m_rebootAcknowledged = true;
-                TSystemFsm::IncrementRebootCounter();
-            }
+            me->m_rebootAck.Acknowledge();
             return Q_HANDLED();
         default:
             break;

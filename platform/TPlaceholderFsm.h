@@ -1,4 +1,5 @@
 #pragma once
+#include "TRebootAck.h"
 #include "qpcpp.h"
 
 // An active object whose own work is not in the program yet: it takes its
@@ -13,5 +14,5 @@ private:
     static QP::QState RunState(TPlaceholderFsm* const me, QP::QEvt const* const e);
 
     const char* m_name;
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 };

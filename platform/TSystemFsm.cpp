@@ -1,28 +1,26 @@
 #include "TSystemFsm.h"
 
+#include "ConfigLinks.h"
 #include "Global.h"
 #include "ProcessFlags.h"
 #include "TBoardHooks.h"
-#include "TConfigLinks.h"
+#include "TBringUpLinks.h"
 #include "TDiskManger.h"
-#include "TEventLog.h"
-#include "TEventMgr.h"
 #include "TEvt.h"
-#include "TStatusField.h"
-#include "TPwrMgmtDriver.h"
-#include "TPgmFile.h"
-#include "TMfgSettings.h"
-#include "TDriverLinks.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
+#include "TMfgSettings.h"
 #include "TNvDriver.h"
+#include "TPgmFile.h"
+#include "TPwrMgmtDriver.h"
 #include "TShell.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
+#include "TStatusField.h"
 #include "TTimeDate.h"
-#include "TTimeDateLinks.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 
 TLedDriver TSystemFsm::m_led;
@@ -30,6 +28,7 @@ std::mutex TSystemFsm::m_rebootLock;
 u32 TSystemFsm::m_rebootFlag = 0;
 
 namespace {
+const char* const kModule = "'TSystemFsm'";
 constexpr u32 kTickTicks = 10;           // 100 ms
 constexpr u32 kWatchdogTicks = 3500;     // 35 s
 constexpr u32 kRebootWaitTicks = 500;    // 5 s after the last reboot request
@@ -43,9 +42,6 @@ constexpr u8 kLogChannels = 16;
 constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
 constexpr u8 kLastSensorSource = 4;
 constexpr u8 kIoModuleSource = 5;
-
-// The event log as the lower layers reach it.
-void AddEvent(u32 id, char lock) { eLogG.AddEvent(static_cast<TEventMgr::EventIdT>(id), lock); }
 }  // namespace
 
 TSystemFsm::TSystemFsm()
@@ -53,7 +49,6 @@ TSystemFsm::TSystemFsm()
       m_tickEvt(this, TICK_SIG, 0),
       m_watchdogEvt(this, WATCHDOG_KICK_SIG, 0),
       m_rebootWaitEvt(this, REBOOT_WAIT_SIG, 0),
-      m_rebootAcknowledged(false),
       m_oneSecActivityCounter(kTicksPerSecond),
       m_fileSysUpdate(0),
       m_pwrReader(0),
@@ -78,30 +73,26 @@ void TSystemFsm::KickWatchdogs() {
 QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     // 1. Watchdogs first: the bring-up below can take a while.
     me->KickWatchdogs();
+    TBringUpLinks::WireSystem();
+    TBringUpLinks::WireNotYetBuilt();
     if (TBoardHooks::Armed("assert:SystemFsm")) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 2-3. Battery-backed memory and NV items (isFirstTimeG).
     if (!sramG.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // The calendar keeps its copy of the user time offset in SRAM.
-    TTimeDateLinks::WireSram(
-        [](u32 b, u8* d, u32 n) {
-            return sramG.Read(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
-        },
-        [](u32 b, const u8* d, u32 n) {
-            return sramG.Write(sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(b)), d, n);
-        });
+    TBringUpLinks::WireMemory();
     if (!nvG.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 4-6. Port expanders, sensor-port DAC, unused expander pins.
     if (!spiPExpdr[0].Init() || !spiPExpdr[1].Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)spiDacG.Init();
@@ -110,12 +101,12 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     }
     // 7-8. Storage: MMC partitions, RAM disk, remote-command registers.
     if (!diskG.FormatDisk(TDiskManger::DISK_MMC)) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     if (!diskG.MountVolume(TDiskManger::PART_1, TDiskManger::DISK_MMC) ||
         !diskG.MountVolume(TDiskManger::PART_2, TDiskManger::DISK_MMC)) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)diskG.MountRamFS();
@@ -123,42 +114,31 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
     }
-    // 10. File system and its files. The settings keep the user time offset;
-    // the settings and the program record their changes in the event log.
-    TTimeDateLinks::WireSettings([] { return genSettingsG.GetTimeOffsetSecs(); },
-                                 [](s32 secs) { return genSettingsG.PutTimeOffsetSecs(secs); });
-    TConfigLinks::WireEventLog(&AddEvent);
-    TTimeDateLinks::WireEventLog(&AddEvent);
-    TEventMgr::Sources().intWdgExpired = [] { return wdgG.DidWatchdogExpire(); };
+    // 10. File system and its files. The settings keep the user time offset
+    // and the slave links' line; every layer records its events in the log.
+    TBringUpLinks::WireFiles();
     TFileSystem::Reset();
     TShell::Sync();
     TFileSystem::Update();
     TShell::Sync();
     // 11-12. Language tables and name tables.
     lngMgrG.Init();
-    TEventMgr::Sources().englishText = [](u16 id) {
-        return lngMgrG.GetUTF8String(static_cast<ELngMess>(id), 0);
-    };
+    TBringUpLinks::WireLanguage();
     TFileSystem::InitStringTable(isFirstTimeG);
     // 13-16. Power management, LEDs, sampler, totalizers.
-    TDriverLinks::WireEventLog(&AddEvent);
-    TDriverLinks::WireMfgSettings([] { return mfgSettingsG.GetDCPwrSply15vCnts(); },
-                                  [] { return mfgSettingsG.GetDCPwrSply8vCnts(); });
-    TConfigLinks::WireSupplyVoltage([] { return pwrMgmtG.GetPwrSupplyVoltage(); });
-    TEventMgr::Sources().boxTemp = [] { return pwrMgmtG.GetIntBoxTemp(); };
-    TEventMgr::Sources().sensorPortPower = [](u8 port) { return pwrMgmtG.ReadCurrentSnsrPortPowerLvl(port); };
+    TBringUpLinks::WirePower();
     if (!pwrMgmtG.Init()) {
         return Q_TRAN(&TSystemFsm::RunState);  // it has raised its assertion
     }
     if (!m_led.Init()) {
-        Q_onAssert("'TSystemFsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
     // 18. "Power On" in the event log.
-    eLogG.AddEvent(TEventMgr::EVT_POWER_ON, 1);
+    eventSinkLinkG->AddEvent(TEventIds::EVT_POWER_ON, 1);
     return Q_TRAN(&TSystemFsm::RunState);
 }
 
@@ -169,7 +149,7 @@ bool TSystemFsm::CfgUnusedExtPortPins() {
     for (u32 e = 0; e < 2; ++e) {
         for (u32 pin = 0; pin < TSpiPortExpander::PIN_COUNT; ++pin) {
             if (!spiPExpdr[e].CfgPinAsOutput(static_cast<TSpiPortExpander::PinT>(pin), (kHighPins[e] >> pin) & 1u)) {
-                Q_onAssert("'TSystemFsm'", __LINE__);
+                Q_FAIL(kModule);
                 return false;
             }
         }
@@ -196,7 +176,7 @@ void TSystemFsm::OnTick() {
         const auto f = static_cast<TLedDriver::LedFnT>(fn);
         if (m_led.IsOn(f)) {
             if (!m_led.Off(f)) {
-                Q_onAssert("'TSystemFsm'", __LINE__);
+                Q_FAIL(kModule);
             }
             break;
         }
@@ -217,7 +197,7 @@ void TSystemFsm::OnSecond() {
         TLedDriver::LedFnT fn;
         if (pwrMgmtG.GetBkupBattStatus() != 0) {
             fn = TLedDriver::LED_BACKUP_BATT_LOW;
-        } else if (TConfigLinks::AlarmStatus() != 0) {
+        } else if (alarmStatusLinkG->AlarmStatus() != 0) {
             fn = TLedDriver::LED_ALARM;
         } else if (CkPgm()) {
             fn = TLedDriver::LED_ALL_WELL;
@@ -225,7 +205,7 @@ void TSystemFsm::OnSecond() {
             fn = TLedDriver::LED_PGM_MISMATCH;
         }
         if (!m_led.On(fn)) {
-            Q_onAssert("'TSystemFsm'", __LINE__);
+            Q_FAIL(kModule);
         }
     }
     if (++m_fileSysUpdate % kFileSysUpdateSecs == 0) {
@@ -242,7 +222,7 @@ bool TSystemFsm::CkPgm() {
             break;
         }
         if (chan.source >= kFirstSensorSource && chan.source <= kLastSensorSource) {
-            ok = chan.sensorType == TConfigLinks::SensorType(static_cast<u8>(chan.source - 1));
+            ok = chan.sensorType == sensorTypesLinkG->SensorType(static_cast<u8>(chan.source - 1));
         } else if (chan.source == kIoModuleSource) {
             ok = genSettingsG.GetRT54KEnFlgStat() != 0 &&
                  (TStatusField::ReadStatusField() & TStatusField::STATUS_IO_MODULE_CONNECTED) != 0;
@@ -275,10 +255,7 @@ QP::QState TSystemFsm::RunState(TSystemFsm* const me, QP::QEvt const* const e) {
         case REBOOT_SIG:
             // A repeated request restarts the wait but is not a second
             // acknowledgement of this object.
-            if (!me->m_rebootAcknowledged) {
-                me->m_rebootAcknowledged = true;
-                IncrementRebootCounter();
-            }
+            me->m_rebootAck.Acknowledge();
             me->m_rebootWaitEvt.armX(kRebootWaitTicks, 0);
             return Q_HANDLED();
         case REBOOT_WAIT_SIG: {

@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "TLedDriver.h"
+#include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
 
@@ -35,7 +36,7 @@ private:
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_watchdogEvt;
     QP::QTimeEvt m_rebootWaitEvt;
-    bool m_rebootAcknowledged;
+    TRebootAck m_rebootAck;
 
     u16 m_oneSecActivityCounter;
     u16 m_fileSysUpdate;

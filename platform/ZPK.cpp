@@ -10,10 +10,12 @@
 
 #include "Global.h"
 #include "ProcessFlags.h"
+#include "QAssert.h"
 #include "TBoard.h"
 #include "TEventLog.h"
 #include "TEventMgr.h"
 #include "TEvt.h"
+#include "TLink.h"
 #include "TShell.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
@@ -118,6 +120,19 @@ void Q_onAssert(char const* module, int line) {
     }
 }
 
+void ZpkBeforeGlobals() {}
+
+// A provider the bring-up forgot: its stand-in answers, and a debug build
+// stops here so the gap cannot go unnoticed.
+void ZpkOnUnwiredLink(const char* name) {
+    WriteErr("zpk: link ");
+    WriteErr(name);
+    WriteErr(" used before it was wired\n");
+#ifndef NDEBUG
+    std::abort();
+#endif
+}
+
 void QP::QF::onStartup() { QP::QF::setTickRate(TICKS_PER_TEN_MSEC); }
 
 void QP::QF_onClockTick() { QP::QF::tickX_(0); }
@@ -158,7 +173,9 @@ int main(int argc, char* argv[]) {
     }
     lcdG.Init(nullptr);
     if (!wdgExtG.Init()) {
-        Q_onAssert("'ZPK'", 179);
+        // The line the unit reports for this failure, whatever this file's
+        // layout.
+        Q_Fail("'ZPK'", 179);
     }
     QP::QF::init();
     QP::QF::psInit(subscrStoG, MAX_SIG);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QAssert.h"
+#include "TLink.h"
 #include "TPgmSettings.h"
 
 namespace {
@@ -13,6 +14,9 @@ void Q_onAssert(char const* module, int line) {
     std::fprintf(stderr, "zpk-pgm: assertion in %s at line %d\n", module ? module : "?", line);
     ++assertsG;
 }
+
+// The default image reads no other part of the program.
+void ZpkOnUnwiredLink(const char* name) { std::fprintf(stderr, "zpk-pgm: unwired link %s\n", name); }
 
 int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {

@@ -7,6 +7,10 @@
 #include "QF.h"
 #include "QFPrivate.h"
 
+namespace {
+const char* const kModule = "'QActive'";
+}  // namespace
+
 namespace QP {
 
 QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
@@ -14,13 +18,13 @@ QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
 void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
                     uint_fast16_t, char const* name, QEvt const* ie) {
     if (stkSto != nullptr || qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
-        Q_onAssert("'QActive'", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (detail::fw().active[prio] != nullptr) {
-            Q_onAssert("'QActive'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         m_ring = qSto;
@@ -61,12 +65,12 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
                 m_threadDone = true;
             }
             QF::unregisterActive(this);
-            Q_onAssert("'QActive'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
     }
     if (pthread_setname_np(th, name) != 0) {
-        Q_onAssert("'QActive'", __LINE__);
+        Q_FAIL(kModule);
     }
 }
 
@@ -137,7 +141,7 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
         }
     }
     if (overflow) {
-        Q_onAssert("'QActive'", __LINE__);
+        Q_FAIL(kModule);
     }
     // Not queued: recycle it unless somebody else holds it.
     if (e->refCtr_ == 0) {
@@ -157,7 +161,7 @@ void QActive::postLIFO(QEvt const* const e) {
             return;
         }
     }
-    Q_onAssert("'QActive'", __LINE__);
+    Q_FAIL(kModule);
     if (e->refCtr_ == 0) {
         QF::gc(e);
     }
@@ -177,7 +181,7 @@ void QActive::subscribe(QSignal const sig) const {
             return;
         }
     }
-    Q_onAssert("'QActive'", __LINE__);
+    Q_FAIL(kModule);
 }
 
 void QActive::unsubscribe(QSignal const sig) const {

@@ -6,11 +6,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "QActive.h"
 #include "QAssert.h"
 #include "QFPrivate.h"
 #include "QTimeEvt.h"
+
+namespace {
+const char* const kModule = "'QF'";
+}  // namespace
 
 namespace QP {
 
@@ -59,7 +64,7 @@ void QF::poolInit(void* const poolSto, uint_fast32_t const poolSize, uint_fast16
     std::lock_guard<std::mutex> lock(mutex());
     auto& s = fw();
     if (evtSize < sizeof(void*) && evtSize < sizeof(QEvt)) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     // Blocks must hold a free-list link; 8-byte events do on every target.
@@ -100,7 +105,7 @@ QEvt* QF::newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal
         }
     }
     if (exhausted) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         std::memset(scratch, 0, sizeof(scratch));
         e = reinterpret_cast<QEvt*>(scratch);
         e->sig = sig;
@@ -145,7 +150,7 @@ void QF::publish_(QEvt const* const e) {
         }
     }
     if (badSignal) {
-        Q_onAssert("'QF'", __LINE__);
+        Q_FAIL(kModule);
         if (e->refCtr_ == 0) {
             gc(e);
         }
@@ -168,8 +173,8 @@ void QF::publish_(QEvt const* const e) {
 }
 
 void QF::tickX_(uint_fast8_t const) {
-    QTimeEvt* due[64];
-    int nDue = 0;
+    // Every event due in this tick is posted, however many there are.
+    std::vector<QTimeEvt*> due;
     {
         std::lock_guard<std::mutex> lock(mutex());
         QTimeEvt** link = &fw().timeEvts;
@@ -189,14 +194,12 @@ void QF::tickX_(uint_fast8_t const) {
                 *link = t->m_next;
                 t->m_next = nullptr;
             }
-            if (nDue < 64) {
-                due[nDue++] = t;
-            }
+            due.push_back(t);
         }
     }
-    for (int i = 0; i < nDue; ++i) {
-        if (due[i]->m_act != nullptr) {
-            due[i]->m_act->post_(due[i], 0);
+    for (QTimeEvt* t : due) {
+        if (t->m_act != nullptr) {
+            t->m_act->post_(t, 0);
         }
     }
 }

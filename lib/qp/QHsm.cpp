@@ -5,6 +5,7 @@
 namespace QP {
 
 namespace {
+const char* const kModule = "'QHsm'";
 const QEvt kReservedEvt[] = {
     {Q_EMPTY_SIG, 0, 0},
     {Q_ENTRY_SIG, 0, 0},
@@ -23,7 +24,7 @@ QStateHandler QHsm::parentOf(QStateHandler s) {
     m_temp = nullptr;
     const QState r = (*s)(this, &kReservedEvt[Q_EMPTY_SIG]);
     if (r != Q_RET_SUPER || m_temp == nullptr) {
-        Q_onAssert("'QHsm'", __LINE__);
+        Q_FAIL(kModule);
         return Q_STATE_CAST(&QHsm::top);
     }
     return m_temp;
@@ -50,7 +51,7 @@ void QHsm::drillInitial() {
         for (QStateHandler s = m_temp; s != m_state; s = parentOf(s)) {
             if (n == kMaxNest || s == Q_STATE_CAST(&QHsm::top)) {
                 // Initial transition to a state that is not a descendant.
-                Q_onAssert("'QHsm'", __LINE__);
+                Q_FAIL(kModule);
                 return;
             }
             path[n++] = s;
@@ -64,14 +65,14 @@ void QHsm::init(QEvt const* const e) {
     QStateHandler const initial = m_temp;
     m_temp = nullptr;
     if (initial == nullptr || (*initial)(this, e) != Q_RET_TRAN) {
-        Q_onAssert("'QHsm'", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     QStateHandler path[kMaxNest];
     int n = 0;
     for (QStateHandler s = m_temp; s != Q_STATE_CAST(&QHsm::top); s = parentOf(s)) {
         if (n == kMaxNest) {
-            Q_onAssert("'QHsm'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         path[n++] = s;
@@ -107,7 +108,7 @@ void QHsm::dispatch(QEvt const* const e) {
             break;
         }
         if (m_temp == nullptr) {
-            Q_onAssert("'QHsm'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         source = m_temp;
@@ -120,7 +121,7 @@ void QHsm::dispatch(QEvt const* const e) {
     // Exit from the current state up to the source of the transition.
     for (QStateHandler s = m_state; s != source; s = parentOf(s)) {
         if (s == Q_STATE_CAST(&QHsm::top)) {
-            Q_onAssert("'QHsm'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         trig(s, Q_EXIT_SIG);
@@ -131,7 +132,7 @@ void QHsm::dispatch(QEvt const* const e) {
     int n = 0;
     for (QStateHandler s = target;; s = parentOf(s)) {
         if (n == kMaxNest + 1) {
-            Q_onAssert("'QHsm'", __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         path[n++] = s;

@@ -2,15 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "QAssert.h"
 #include "TBoard.h"
+#include "TGpioEdgeWait.h"
 #include "TSysfs.h"
 #include "TTimer.h"
 
@@ -43,7 +42,7 @@ GPIO::GPIO(PortT bank, u32 pin)
       m_wakeFd(-1),
       m_exported(false) {
     if (pin >= kPinsPerBank) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     m_number = static_cast<u16>(static_cast<u32>(bank) * kPinsPerBank + pin);
@@ -78,7 +77,7 @@ bool GPIO::isLocked() const { return valid() && TSysfs::Exists(m_path); }
 bool GPIO::lock() {
     if (!valid()) return false;
     if (isLocked()) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const bool ok = write(kGpioPath, "export", std::to_string(m_number));
@@ -90,7 +89,7 @@ bool GPIO::lock() {
 bool GPIO::unlock() {
     if (!valid()) return false;
     if (!isLocked()) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const bool ok = write(kGpioPath, "unexport", std::to_string(m_number));
@@ -102,7 +101,7 @@ bool GPIO::unlock() {
 
 bool GPIO::write(const std::string& path, const char* name, const std::string& text) {
     if (!TSysfs::Write(path + name, text)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -111,7 +110,7 @@ bool GPIO::write(const std::string& path, const char* name, const std::string& t
 std::string GPIO::read(const std::string& path, const char* name) {
     std::string line;
     if (!TSysfs::ReadLine(path + name, line)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return std::string();
     }
     return line;
@@ -122,7 +121,7 @@ GPIO::DirT GPIO::getDir() {
     // An unreadable direction is no direction: the callers refuse to go on.
     std::string line;
     if (!TSysfs::ReadLine(m_path + "direction", line)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return DIR_UNKNOWN;
     }
     m_dir = FirstWord(line) == "in" ? DIR_IN : DIR_OUT;
@@ -132,7 +131,7 @@ GPIO::DirT GPIO::getDir() {
 bool GPIO::setDir(DirT dir) {
     if (!valid()) return false;
     if (dir != DIR_IN && dir != DIR_OUT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (dir == m_dir) return true;
@@ -149,7 +148,7 @@ GPIO::ValueT GPIO::getValue() {
 bool GPIO::setValue(ValueT v) {
     if (!valid()) return false;
     if (m_dir != DIR_OUT || (v != VALUE_LOW && v != VALUE_HIGH)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return write(m_path, "value", v == VALUE_LOW ? "0" : "1");
@@ -158,7 +157,7 @@ bool GPIO::setValue(ValueT v) {
 bool GPIO::setEdgeType(EdgeT edge) {
     if (!valid()) return false;
     if (getDir() != DIR_IN || edge < EDGE_NONE || edge > EDGE_BOTH) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return write(m_path, "edge", kEdgeNames[edge]);
@@ -167,14 +166,14 @@ bool GPIO::setEdgeType(EdgeT edge) {
 GPIO::EdgeT GPIO::getEdgeType() {
     if (!valid()) return EDGE_NONE;
     if (getDir() != DIR_IN) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return EDGE_NONE;
     }
     const std::string e = FirstWord(read(m_path, "edge"));
     for (int i = EDGE_NONE; i <= EDGE_BOTH; ++i) {
         if (e == kEdgeNames[i]) return static_cast<EdgeT>(i);
     }
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return EDGE_NONE;
 }
 
@@ -198,7 +197,7 @@ bool GPIO::streamOpen() {
 bool GPIO::streamWrite(ValueT v) {
     if (!valid()) return false;
     if (getDir() != DIR_OUT || m_outStream == nullptr || (v != VALUE_LOW && v != VALUE_HIGH)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     // The attribute takes each write whole; the rewind keeps a plain file
@@ -211,7 +210,7 @@ bool GPIO::streamWrite(ValueT v) {
 GPIO::ValueT GPIO::streamRead() {
     if (!valid()) return VALUE_LOW;
     if (getDir() != DIR_IN || m_inStream == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return VALUE_LOW;
     }
     std::rewind(m_inStream);
@@ -220,7 +219,7 @@ GPIO::ValueT GPIO::streamRead() {
         if (std::strcmp(word, "0") == 0) return VALUE_LOW;
         if (std::strcmp(word, "1") == 0) return VALUE_HIGH;
     }
-    Q_onAssert(kModule, __LINE__);
+    Q_FAIL(kModule);
     return VALUE_LOW;
 }
 
@@ -233,7 +232,7 @@ void GPIO::streamClose() {
 
 bool GPIO::waitForEdge(EdgeCallbackT callback, const char* name, u32 arg) {
     if (callback == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (!valid()) return false;
@@ -246,11 +245,11 @@ bool GPIO::waitForEdge(EdgeCallbackT callback, const char* name, u32 arg) {
         m_threadRunning = 0;
         if (m_wakeFd >= 0) close(m_wakeFd);
         m_wakeFd = -1;
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (pthread_setname_np(m_thread, (name != nullptr && name[0] != '\0') ? name : "GPIO:Poll") != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
     }
     return true;
 }
@@ -278,77 +277,27 @@ void* GPIO::threadedPoll(void* self) {
 void GPIO::edgeLoop() {
     // Reads the direction without touching the owner's cached one.
     if (FirstWord(read(m_path, "direction")) != "in") {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
-    const int wakeFd = m_wakeFd;
-    const std::string file = TBoard::Path(m_path + "value");
     auto fire = [this]() {
         if (m_callback == nullptr || m_callbackArg == 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         m_callback(m_callbackArg);
     };
-#ifdef ZPK_HOST_BOARD
-    // The board's value file is a plain file: watch it for writes and report
-    // the level changes that match the line's edge setting.
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, file.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) {
-        if (watch >= 0) close(watch);
-        Q_onAssert(kModule, __LINE__);
+    TGpioEdgeWait edges;
+    if (!edges.Open(m_path, m_wakeFd)) {
+        Q_FAIL(kModule);
         return;
     }
-    m_valueFd = watch;
-    std::string level;
-    TSysfs::ReadLine(m_path + "value", level);
-    level = FirstWord(level);
-    if (m_threadRunning.load()) fire();
+    m_valueFd = edges.Fd();
     while (m_threadRunning.load()) {
-        pollfd fds[2] = {{watch, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) <= 0) continue;
+        const bool edge = edges.Wait();
         if (!m_threadRunning.load()) break;
-        char events[4096];
-        while (::read(watch, events, sizeof(events)) > 0) {
-        }
-        std::string now;
-        if (!TSysfs::ReadLine(m_path + "value", now)) continue;
-        now = FirstWord(now);
-        if (now.empty() || now == level) continue;
-        const bool rising = now != "0";
-        level = now;
-        std::string edge;
-        TSysfs::ReadLine(m_path + "edge", edge);
-        edge = FirstWord(edge);
-        if (edge == "both" || (edge == "rising" && rising) || (edge == "falling" && !rising)) fire();
+        if (edge) fire();
     }
-    close(watch);
+    edges.Close();
     m_valueFd = -1;
-#else
-    const int ep = epoll_create1(EPOLL_CLOEXEC);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLPRI | EPOLLIN | EPOLLET;
-    ev.data.fd = fd;
-    epoll_event wake{};
-    wake.events = EPOLLIN;
-    wake.data.fd = wakeFd;
-    if (ep < 0 || fd < 0 || epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0 ||
-        epoll_ctl(ep, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
-        if (fd >= 0) close(fd);
-        if (ep >= 0) close(ep);
-        Q_onAssert(kModule, __LINE__);
-        return;
-    }
-    m_valueFd = fd;
-    while (m_threadRunning.load()) {
-        epoll_event got{};
-        const int n = epoll_wait(ep, &got, 1, -1);
-        if (!m_threadRunning.load()) break;
-        if (n == 1 && got.data.fd == fd) fire();
-    }
-    close(fd);
-    close(ep);
-    m_valueFd = -1;
-#endif
 }

@@ -27,7 +27,7 @@ TAdcMuxDriver::TAdcMuxDriver() {
 
 bool TAdcMuxDriver::ValidChannel(u32 channel) {
     if (channel >= ADC_CHAN_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -35,7 +35,7 @@ bool TAdcMuxDriver::ValidChannel(u32 channel) {
 
 bool TAdcMuxDriver::WriteEnable(AdcMuxChanT channel, const char* value) {
     if (!TSysfs::Write(std::string(m_enChanPath) + std::to_string(channel) + "_en", value)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -49,7 +49,7 @@ bool TAdcMuxDriver::Open(AdcMuxChanT channel) {
     // instance enabled first.
     const f32 gain = m_fullScaleValue[channel] / kFullScaleCounts;
     if (gain == 0.0f) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_gain[channel] = gain;
@@ -78,7 +78,7 @@ bool TAdcMuxDriver::IsOpen(AdcMuxChanT channel) {
 bool TAdcMuxDriver::Read(AdcMuxChanT channel, u32& counts, AdcMuxSampTapT tap) {
     counts = 0;
     if (!IsOpen(channel) || tap > ADC_TAP_8) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (!Lock()) return false;
@@ -103,7 +103,7 @@ bool TAdcMuxDriver::Read(AdcMuxChanT channel, u32& counts, AdcMuxSampTapT tap) {
 f32 TAdcMuxDriver::ReadEU(AdcMuxChanT channel, u32 counts) {
     if (!ValidChannel(channel)) return 0.0f;
     if (counts == 0 && !Read(channel, counts, ADC_TAP_1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0.0f;
     }
     f32 value = m_gain[channel] * static_cast<f32>(counts) + m_offset[channel];
@@ -125,7 +125,7 @@ f32 TAdcMuxDriver::ReadEU(AdcMuxChanT channel, u32 counts) {
 
 bool TAdcMuxDriver::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -133,7 +133,7 @@ bool TAdcMuxDriver::Lock() {
 
 bool TAdcMuxDriver::Unlock() {
     if (pthread_mutex_unlock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;

@@ -104,7 +104,7 @@ u32 TDiskManger::GetUpdateEnvFlag() { return EnvNumber("upgrade_available"); }
 
 bool TDiskManger::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ bool TDiskManger::Lock() {
 
 bool TDiskManger::Unlock() {
     if (pthread_mutex_unlock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;

@@ -20,13 +20,13 @@ const TFlowTotNvRam::FlowTotItemT TFlowTotNvRam::m_memObjs[FLOW_TOT_ITEM_COUNT] 
 bool TFlowTotNvRam::Access(bool write, u8* buffer, u32 offset, u32 length) {
     const u32 base = sramG.GetBlkStartAddr(TSramDriver::SRAM_BLK_FLOW_TOTALS);
     const bool ok = write ? sramG.Write(base + offset, buffer, length) : sramG.Read(base + offset, buffer, length);
-    if (!ok) Q_onAssert(kModule, __LINE__);
+    if (!ok) Q_FAIL(kModule);
     return ok;
 }
 
 bool TFlowTotNvRam::Read(u8* buffer, FlowTotDataItemT item) {
     if (item >= FLOW_TOT_ITEM_COUNT || buffer == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return Access(false, buffer, m_memObjs[item].offset, m_memObjs[item].length);
@@ -34,7 +34,7 @@ bool TFlowTotNvRam::Read(u8* buffer, FlowTotDataItemT item) {
 
 bool TFlowTotNvRam::Write(const u8* buffer, FlowTotDataItemT item) {
     if (item >= FLOW_TOT_ITEM_COUNT || buffer == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return Access(true, const_cast<u8*>(buffer), m_memObjs[item].offset, m_memObjs[item].length);

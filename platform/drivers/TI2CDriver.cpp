@@ -16,18 +16,18 @@ TI2CDriver::TI2CDriver(I2CNameT bus) : m_bus(bus), m_fd(-1), m_isOpen(0), m_lock
 
 bool TI2CDriver::OpenPort(u8 address) {
     if (m_bus >= I2C_BUS_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_fd = TDevFile::Open(m_portPath[m_bus], O_RDWR);
     if (m_fd < 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_isOpen = 1;
     if (TDevFile::Ioctl(m_fd, I2C_SLAVE, reinterpret_cast<void*>(static_cast<unsigned long>(address & 0x7F))) < 0) {
         ClosePort();
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -62,7 +62,7 @@ bool TI2CDriver::Read(u8 address, u8* buffer, u32 n) { return Transfer(address, 
 
 bool TI2CDriver::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -70,7 +70,7 @@ bool TI2CDriver::Lock() {
 
 bool TI2CDriver::Unlock() {
     if (pthread_mutex_unlock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "QAssert.h"
-#include "TBoard.h"
 #include "TDrmDisplay.h"
 #include "TFileDisplay.h"
 #include "TPwmDriver.h"
@@ -37,19 +36,16 @@ TLcdDriver::~TLcdDriver() { delete m_display; }
 
 bool TLcdDriver::Init(const unsigned short*) {
     if (!m_bkltObj.Open()) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     SetBkltLevel(static_cast<BkLtT>(m_bkltLevel));
     if (m_display == nullptr) {
-        if (TBoard::IsHost()) {
-            m_display = new TFileDisplay();
-        } else {
-            m_display = new TDrmDisplay();
-        }
+        m_display = TFileDisplay::Create();
+        if (m_display == nullptr) m_display = new TDrmDisplay();
     }
     if (!m_display->Open() || m_display->Address() == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_visibleAddr = m_display->Address();
@@ -72,11 +68,11 @@ void TLcdDriver::DeInit(char mode) {
 }
 
 void TLcdDriver::Lock() {
-    if (pthread_mutex_lock(&m_lock) != 0) Q_onAssert(kModule, __LINE__);
+    if (pthread_mutex_lock(&m_lock) != 0) Q_FAIL(kModule);
 }
 
 void TLcdDriver::Unlock() {
-    if (pthread_mutex_unlock(&m_lock) != 0) Q_onAssert(kModule, __LINE__);
+    if (pthread_mutex_unlock(&m_lock) != 0) Q_FAIL(kModule);
 }
 
 void TLcdDriver::SwapFrameBuffers(unsigned char*&, unsigned char*&) {}
@@ -90,7 +86,7 @@ void TLcdDriver::ClearScreen(char noLock) {
 
 void TLcdDriver::CaptureScreen(unsigned short* out) {
     if (out == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (m_initialised == 0) return;
@@ -104,7 +100,7 @@ void TLcdDriver::CaptureScreen(unsigned short* out) {
 
 bool TLcdDriver::SetDuty(u32 percent) {
     if (!m_bkltObj.ChangeDutyCycle(percent)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -177,7 +173,7 @@ void TLcdDriver::DrawLine(s16 x1, s16 y1, s16 x2, s16 y2, u16 colour) {
 
 void TLcdDriver::DrawBox(u16 x, u16 y, u16 w, u16 h, u16 colour) {
     if (x >= kWidth || y >= kHeight || w == 0 || h == 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const s16 l = static_cast<s16>(x);
@@ -192,7 +188,7 @@ void TLcdDriver::DrawBox(u16 x, u16 y, u16 w, u16 h, u16 colour) {
 
 void TLcdDriver::Bitmap(s16 x, s16 y, const u16* bitmap) {
     if (bitmap == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (m_initialised == 0) return;
@@ -242,7 +238,7 @@ void TLcdDriver::DrawText(u16 x, u16 y, const FontDataStruct& font, u16 colour, 
                     font.m_rows != nullptr && text != nullptr;
     if (!ok) {
         if (lock) Unlock();
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     for (size_t i = 0; text[i] != '\0'; ++i) {
@@ -250,7 +246,7 @@ void TLcdDriver::DrawText(u16 x, u16 y, const FontDataStruct& font, u16 colour, 
         if (ch == ' ') continue;
         if (ch < font.m_first || ch > font.m_last) {
             if (lock) Unlock();
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return;
         }
         const u16* rows = font.m_rows + (ch - font.m_first) * font.m_height;

@@ -4,7 +4,8 @@
 
 #include "GPIO.h"
 #include "QAssert.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
+#include "UtilLinks.h"
 #include "TSpiPortExpander.h"
 #include "TStatusField.h"
 #include "temperatureSnsr.h"
@@ -59,11 +60,11 @@ TPwrMgmtDriver::~TPwrMgmtDriver() {
     delete m_bkupBattLine;
 }
 
-void TPwrMgmtDriver::Event(u32 id) { TDriverLinks::AddEvent(id, 1); }
+void TPwrMgmtDriver::Event(TEventIds::EventIdT id) { eventSinkLinkG->AddEvent(id, 1); }
 
 bool TPwrMgmtDriver::Init() {
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(m_chargePin), 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     MonitorPwrSupply();
@@ -73,11 +74,11 @@ bool TPwrMgmtDriver::Init() {
 bool TPwrMgmtDriver::SetCharging(bool on) {
     // The charge-control pin is active low.
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(m_chargePin), on ? 0 : 1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_charging = on;
-    Event(on ? EV_CHARGER_ON : EV_CHARGER_OFF);
+    Event(on ? TEventIds::EVT_CHARGER_ON : TEventIds::EVT_CHARGER_OFF);
     return true;
 }
 
@@ -89,7 +90,7 @@ bool TPwrMgmtDriver::GetAttachedPwrStatus() {
     }
     u32 ac = 0, dc = 0;
     if (!m_adc.Read(m_acChan, ac, TAdcMuxDriver::ADC_TAP_1) || !m_adc.Read(m_dcChan, dc, TAdcMuxDriver::ADC_TAP_1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_rawAc = static_cast<u16>(ac);
@@ -116,8 +117,8 @@ bool TPwrMgmtDriver::GetAttachedPwrStatus() {
 void TPwrMgmtDriver::ReadPwrSupplyVoltage() {
     f32 volts;
     if (m_attached == ATTACHED_NO_AC) {
-        const s32 c15 = TDriverLinks::GetDCPwrSply15vCnts();
-        const s32 c8 = TDriverLinks::GetDCPwrSply8vCnts();
+        const s32 c15 = dcSupplyCalLinkG->GetDCPwrSply15vCnts();
+        const s32 c8 = dcSupplyCalLinkG->GetDCPwrSply8vCnts();
         // Without a calibration the reading would be no number at all and
         // stay in the average for good: keep the average as it is.
         if (c15 == c8) return;
@@ -150,8 +151,10 @@ void TPwrMgmtDriver::UpdateMode() {
     const PwrModeT mode = ModeFor(old, m_avgVoltage.load());
     auto group = [](PwrModeT m) { return m <= PWR_MODE_2 ? 0 : (m <= PWR_MODE_4 ? 1 : 2); };
     if (group(mode) != group(old)) {
-        TDriverLinks::RefreshAlarms(kAlarmGroupPower);
-        Event(mode == PWR_MODE_5 ? EV_POWER_CRITICAL : (mode >= PWR_MODE_3 ? EV_POWER_LOW : EV_POWER_NORMAL));
+        alarmRefreshLinkG->RefreshAlarms(kAlarmGroupPower);
+        Event(mode == PWR_MODE_5   ? TEventIds::EVT_POWER_CRITICAL
+              : mode >= PWR_MODE_3 ? TEventIds::EVT_POWER_LOW
+                                   : TEventIds::EVT_POWER_NORMAL);
     }
     m_pwrMode = mode;
     TStatusField::SetPwrSupplyStatus(mode);
@@ -159,7 +162,7 @@ void TPwrMgmtDriver::UpdateMode() {
 
 void TPwrMgmtDriver::CheckBackupBattery() {
     if (m_bkupBattLine->streamRead() == GPIO::VALUE_HIGH) {
-        Event(EV_LOW_RTC_BATTERY);
+        Event(TEventIds::EVT_LOW_RTC_BATTERY);
         TStatusField::SetStatusFieldBit(TStatusField::STATUS_BACKUP_BATT_LOW);
         m_bkupBattLow = 1;
     } else {
@@ -181,8 +184,8 @@ void TPwrMgmtDriver::ProcessIntBoxTemp() {
         state = TEMP_ABNORMAL;
     }
     if (state != m_tempState) {
-        if (state == TEMP_NORMAL) Event(EV_TEMP_NORMAL);
-        if (state == TEMP_ABNORMAL) Event(EV_TEMP_ABNORMAL);
+        if (state == TEMP_NORMAL) Event(TEventIds::EVT_TEMP_NORMAL);
+        if (state == TEMP_ABNORMAL) Event(TEventIds::EVT_TEMP_ABNORMAL);
         m_tempState = state;
     }
 }

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "TAdcMuxDriver.h"
+#include "TEventIds.h"
 #include "Types.h"
 
 class GPIO;
@@ -17,11 +18,6 @@ public:
     // Attached-supply codes.
     enum AttachedT : u32 { ATTACHED_AC_ONLY = 0, ATTACHED_NO_AC = 1, ATTACHED_AC_AND_DC = 2 };
     enum TempStateT : u8 { TEMP_NORMAL = 0, TEMP_ABNORMAL = 2, TEMP_NONE = 3 };
-    // Event ids of the event log.
-    enum EventT : u32 {
-        EV_POWER_LOW = 6, EV_POWER_CRITICAL = 7, EV_POWER_NORMAL = 8, EV_LOW_RTC_BATTERY = 9,
-        EV_CHARGER_ON = 54, EV_CHARGER_OFF = 55, EV_TEMP_NORMAL = 66, EV_TEMP_ABNORMAL = 68
-    };
     static constexpr u32 kAlarmGroupPower = 0;
     static constexpr u32 kBattCheckCalls = 4320;  // 12 h of 10 s calls
     static constexpr u32 kTempCheckCalls = 60;    // 10 min
@@ -61,7 +57,7 @@ private:
     void CheckBackupBattery();
     void ProcessIntBoxTemp();
     bool SetCharging(bool on);
-    static void Event(u32 id);
+    static void Event(TEventIds::EventIdT id);
 
     std::atomic<u8> m_pwrMode;
     f32 m_dcGain;

@@ -2,9 +2,13 @@
 
 #include "QAssert.h"
 
+namespace {
+const char* const kModule = "'TRunLenDecoder'";
+}  // namespace
+
 TRunLenDecoder::TRunLenDecoder(const u16* stream) : m_start(stream), m_pos(stream), m_remaining(0), m_literal(false) {
     if (stream == nullptr) {
-        Q_onAssert("'TRunLenDecoder'", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     ReadHeader();

@@ -15,7 +15,7 @@ constexpr const char* kModule = "'TSensorPwrDriver'";
 
 bool TSensorPwrDriver::On(u8 port, u32 level) {
     if (port > 3 || level == 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const TSpiQuadChanDac::ExtDacChanT chan = static_cast<TSpiQuadChanDac::ExtDacChanT>(port);
@@ -23,7 +23,7 @@ bool TSensorPwrDriver::On(u8 port, u32 level) {
     spiDacG.SetOutput(chan, level);
     const PwrCtrlPinT& p = m_pwrCtrlPinMap[port];
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(p.m_pin), p.m_onLevel)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     DelaySoft(kSettleMs);
@@ -33,13 +33,13 @@ bool TSensorPwrDriver::On(u8 port, u32 level) {
 
 bool TSensorPwrDriver::Off(u8 port) {
     if (port > 3) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     spiDacG.Close(static_cast<TSpiQuadChanDac::ExtDacChanT>(port));
     const PwrCtrlPinT& p = m_pwrCtrlPinMap[port];
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(p.m_pin), p.m_offLevel)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     DelaySoft(kSettleMs);

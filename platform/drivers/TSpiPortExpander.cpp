@@ -76,7 +76,7 @@ bool TSpiPortExpander::Init() {
 
 bool TSpiPortExpander::CfgPinAsOutput(PinT pin, u8 level) {
     if (pin >= PIN_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (!Lock()) return false;

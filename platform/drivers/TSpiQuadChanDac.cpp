@@ -27,7 +27,7 @@ bool TSpiQuadChanDac::Send(u8 command, u8 high, u8 low) {
 
 bool TSpiQuadChanDac::ValidChannel(ExtDacChanT channel) {
     if (channel >= DAC_CHAN_COUNT) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -39,7 +39,7 @@ bool TSpiQuadChanDac::SoftReset() {
     if (!Lock()) return false;
     const bool ok = Send(0x28, 0x00, 0x10) && Send(0x20, 0x00, 0x0F);
     Unlock();
-    if (!ok) Q_onAssert(kModule, __LINE__);
+    if (!ok) Q_FAIL(kModule);
     return ok;
 }
 
@@ -56,7 +56,7 @@ bool TSpiQuadChanDac::SetOutput(ExtDacChanT channel, u32 value) {
     const u32 word = (value > kMaxValue ? kMaxValue : value) * 16;
     const bool ok = Send(static_cast<u8>(0x18 + channel), static_cast<u8>(word >> 8), static_cast<u8>(word & 0xFF));
     Unlock();
-    if (!ok) Q_onAssert(kModule, __LINE__);
+    if (!ok) Q_FAIL(kModule);
     return ok;
 }
 
@@ -80,7 +80,7 @@ bool TSpiQuadChanDac::IsOpen(ExtDacChanT channel) {
 
 bool TSpiQuadChanDac::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -88,7 +88,7 @@ bool TSpiQuadChanDac::Lock() {
 
 bool TSpiQuadChanDac::Unlock() {
     if (pthread_mutex_unlock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;

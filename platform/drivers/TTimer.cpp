@@ -10,6 +10,7 @@ std::atomic<u32> sysTimeG{0};
 timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
 
 namespace {
+const char* const kModule = "TTimer";
 std::atomic<DelayHookT> delayHook{nullptr};
 
 void SleepFor(time_t sec, long nsec) {
@@ -23,7 +24,7 @@ void SleepFor(time_t sec, long nsec) {
 
 bool TTimer::InitTimer(u8 id) {
     if (id >= TIMER_COUNT) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     struct sigaction sa {};
@@ -31,7 +32,7 @@ bool TTimer::InitTimer(u8 id) {
     sa.sa_sigaction = &TTimer::SysTimerHandler;
     sigemptyset(&sa.sa_mask);
     if (sigaction(SIGRTMIN, &sa, nullptr) == -1) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     sigevent sev{};
@@ -39,7 +40,7 @@ bool TTimer::InitTimer(u8 id) {
     sev.sigev_signo = SIGRTMIN;
     sev.sigev_value.sival_ptr = &m_timerId[id];
     if (timer_create(CLOCK_REALTIME, &sev, &m_timerId[id]) == -1) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -47,7 +48,7 @@ bool TTimer::InitTimer(u8 id) {
 
 bool TTimer::SetTime(u32 ms, u8 id) {
     if (id >= TIMER_COUNT) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     itimerspec its{};
@@ -55,14 +56,14 @@ bool TTimer::SetTime(u32 ms, u8 id) {
     its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
     its.it_interval = its.it_value;
     if (timer_settime(m_timerId[id], 0, &its, nullptr) == -1) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGRTMIN);
     if (pthread_sigmask(SIG_UNBLOCK, &set, nullptr) != 0) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -83,7 +84,7 @@ void TTimer::SysTimerHandler(int, siginfo_t* info, void*) {
         return;
     }
     if (timer_getoverrun(*slot) == -1) {
-        Q_onAssert("TTimer", __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (slot == &m_timerId[TIMER_0]) {

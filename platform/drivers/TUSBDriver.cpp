@@ -11,7 +11,7 @@
 
 #include "QAssert.h"
 #include "TBoard.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TEvt.h"
 #include "ZpkSignals.h"
 
@@ -33,7 +33,7 @@ bool TUSBDriver::USBInit(u8* buffer) {
         case TReaderThread::STARTED:
             return true;
         default:
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
     }
 }
@@ -43,13 +43,13 @@ bool TUSBDriver::OpenUSBPort() {
     const int fd = ::open(TBoard::Path(b.m_path).c_str(), b.m_flags | O_CLOEXEC);
     if (fd < 0) {
         b.m_fd = -1;
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     b.m_fd = static_cast<s16>(fd);
     struct termios t;
     if (tcgetattr(fd, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     t.c_cflag |= CREAD | CLOCAL;
@@ -59,12 +59,12 @@ bool TUSBDriver::OpenUSBPort() {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -94,7 +94,7 @@ void TUSBDriver::USBDeInit() {
 u8 TUSBDriver::GetUSBDeviceConnectionStatus() {
     const int fd = ::open(TBoard::Path(kCableState).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     char state[4] = {0};
@@ -149,7 +149,7 @@ void TUSBDriver::ReadLoop() {
         }
         empty = 0;
         const u8 addr = m_rxBuf[0];
-        if (addr != TDriverLinks::GetModbusAddr() && addr != 0) continue;
+        if (addr != slaveLinkSettingsLinkG->GetModbusAddr() && addr != 0) continue;
         m_rxCount = count;
         TEvt::Publish(USB_FRAME_SIG, count);
     }

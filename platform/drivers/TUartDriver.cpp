@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "DriverLinks.h"
 #include "GPIO.h"
 #include "QAssert.h"
 #include "TBoard.h"
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char* kModule = "'TUartDriver'";
 
-u8 NoPort() { return 4; }
-u8 NotAssigned() { return 1; }
-u8 ReplyExpected() { return 0; }
-
-TUartDriver::SensorQueriesT sensorQueries = {&NoPort, &NotAssigned, &ReplyExpected};
 u32 replyWaitMs = 1000;
 u32 replyCapSeconds = 5;
 
@@ -45,8 +41,6 @@ long long MonotonicMs() {
 }
 
 }  // namespace
-
-void TUartDriver::SetSensorQueries(const SensorQueriesT& q) { sensorQueries = q; }
 
 void TUartDriver::SetReplyTimes(u32 waitMs, u32 capSeconds) {
     replyWaitMs = waitMs;
@@ -80,7 +74,7 @@ TUartDriver::~TUartDriver() {
 bool TUartDriver::UartPortInit(UartParityT parity, UartBaudT baud, u8* buffer, u16 size) {
     InitUartPort(parity, baud);
     if (m_open == 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_rxBuf = buffer;
@@ -94,7 +88,7 @@ bool TUartDriver::InitUartPort(UartParityT, UartBaudT baud) {
     if (m_fd < 0) {
         m_fd = ::open(TBoard::Path(kPort).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (m_fd < 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         m_open = 1;
@@ -106,11 +100,11 @@ bool TUartDriver::InitUartPort(UartParityT, UartBaudT baud) {
     t.c_cc[VTIME] = 0;
     const speed_t speed = baud == UART_BAUD_9600 ? B9600 : B19200;
     if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_baud = baud == UART_BAUD_9600 ? UART_BAUD_9600 : UART_BAUD_19200;
@@ -133,7 +127,7 @@ void TUartDriver::SelectPort(u8 port) {
 }
 
 void TUartDriver::CfgRS485(RS485ModeT mode) {
-    const u8 port = sensorQueries.activePort();
+    const u8 port = sensorQueriesLinkG->ActivePort();
     if (port != m_lastPort) {
         SelectPort(port);
         m_lastPort = port;
@@ -177,7 +171,7 @@ void TUartDriver::SendFrame(u16 n) {
         DelaySoftInMicroSec(WaitTime());
     }
     CfgRS485(RS485_RECEIVE);
-    if (sensorQueries.ignoreResponseForCommand() == 1) {
+    if (sensorQueriesLinkG->IgnoreResponseForCommand() == 1) {
         DelaySoft(10);
         TEvt::Publish(SENSOR_FRAME_SIG);
         return;
@@ -219,7 +213,7 @@ void TUartDriver::ReadSerialDataFromSensor() {
         return;
     }
     const time_t start = TSysClock::Now();
-    const u8 type = sensorQueries.currentSensorType();
+    const u8 type = sensorQueriesLinkG->CurrentSensorType();
     u16 count = 0;
     auto readMore = [&]() -> ssize_t {
         ssize_t r;

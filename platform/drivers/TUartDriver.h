@@ -16,15 +16,6 @@ public:
     enum UartBaudT : u32 { UART_BAUD_9600 = 9600, UART_BAUD_19200 = 19200 };
     enum RS485ModeT { RS485_IDLE = 0, RS485_TRANSMIT, RS485_RECEIVE };
 
-    // What the driver asks of the sensor object. Until it registers its
-    // own, no port is active and every command expects a reply.
-    struct SensorQueriesT {
-        u8 (*activePort)();                // 0-3, 4 for none
-        u8 (*currentSensorType)();         // SensorTypeT
-        u8 (*ignoreResponseForCommand)();  // 1: the command has no reply
-    };
-    static void SetSensorQueries(const SensorQueriesT& queries);
-
     static constexpr const char* kPort = "/dev/ttyLP1";
     static constexpr u8 kSensorKirvan = 4;
     static constexpr u8 kSensorVuko = 5;

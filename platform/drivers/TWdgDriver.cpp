@@ -20,6 +20,7 @@
 const char* const TWdgDriver::m_wdgDevName = "/dev/watchdog";
 
 namespace {
+const char* const kModule = "'TWdgDriver'";
 
 // Everything the crash handler needs is prepared beforehand: a signal
 // handler may only make async-signal-safe calls (no allocation, no stdio).
@@ -103,12 +104,12 @@ bool TWdgDriver::Init() {
     bool ok = true;
     m_fd = TDevFile::Open(m_wdgDevName, O_WRONLY);
     if (m_fd < 0) {
-        Q_onAssert("'TWdgDriver'", __LINE__);
+        Q_FAIL(kModule);
         ok = false;
     } else {
         int status = 0;
         if (TDevFile::Ioctl(m_fd, WDIOC_GETBOOTSTATUS, &status) < 0) {
-            Q_onAssert("'TWdgDriver'", __LINE__);
+            Q_FAIL(kModule);
         } else {
             m_bootStatus = status;
         }

@@ -15,7 +15,7 @@
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "TBoard.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
 #include "TEvt.h"
 #include "TShell.h"
 #include "TTimer.h"
@@ -81,6 +81,18 @@ bool SetLine(int fd, const struct termios& t) {
 
 }  // namespace
 
+namespace {
+std::atomic<rs485Slave::TakeHookT> takeHook{nullptr};
+}  // namespace
+
+void rs485Slave::SetTakeHook(TakeHookT hook) { takeHook.store(hook); }
+
+u16 rs485Slave::TakeReceivedPacketSize() {
+    const u16 n = m_rxCount.exchange(0);
+    if (TakeHookT hook = takeHook.load()) hook(*this, n);
+    return n;
+}
+
 rs485Slave::rs485Slave()
     : m_fd(-1),
       m_eventFd(-1),
@@ -114,22 +126,22 @@ bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
     if (open) {
         m_fd = ::open(TBoard::Path(kPort).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_fd < 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
     } else if (m_fd < 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     const bool first = m_initialised == 0;
     if (first) {
         m_eventFd = eventfd(0, EFD_CLOEXEC);
         if (m_eventFd < 0) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         if (buffer == nullptr) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
         m_frame = buffer;
@@ -149,16 +161,16 @@ bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     if (cfsetispeed(&t, SpeedOf(baud)) != 0 || cfsetospeed(&t, SpeedOf(baud)) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     if (!SetLine(m_fd, t)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     m_baud = BaudOf(baud);
     Purge();
-    m_charTimeUs = m_oneMillion * m_bitsPerChar / m_baud;
+    m_charTimeUs = m_oneMillion * m_bitsPerChar.load() / m_baud.load();
     std::memset(m_frame, 0, kFrameBufferSize);
 
     // The thread starts once the port is set up, so that its own read-mode
@@ -191,7 +203,7 @@ bool rs485Slave::CreateReadThread() {
     m_running = 1;
     const TReaderThread::StartResultT r = m_thread.Start(&RS485PortThrdCallBkFun, this, "rs485-slave");
     if (r != TReaderThread::STARTED) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -224,13 +236,13 @@ bool rs485Slave::ChangeReadMode(u8 mode) {
     if (mode != READ_FIRST_BYTE && mode != READ_INTER_CHAR_TIMEOUT) return true;
     struct termios t;
     if (tcgetattr(m_fd, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     t.c_cc[VMIN] = mode == READ_FIRST_BYTE ? 1 : 0;
     t.c_cc[VTIME] = mode == READ_FIRST_BYTE ? 0 : 1;  // tenths of a second
     if (tcsetattr(m_fd, TCSANOW, &t) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
@@ -290,8 +302,8 @@ bool rs485Slave::NextCommand(u8& cmd) {
 }
 
 void rs485Slave::RunCommand(u8 cmd) {
-    const u8 parity = TDriverLinks::GetRS485Parity();
-    const u32 baud = TDriverLinks::GetRS485Baud();
+    const u8 parity = slaveLinkSettingsLinkG->GetRS485Parity();
+    const u32 baud = slaveLinkSettingsLinkG->GetRS485Baud();
     if (cmd == CMD_REAPPLY) {
         PortInit(parity, baud, m_frame, false);
     } else if (cmd == CMD_REOPEN) {
@@ -376,7 +388,7 @@ void rs485Slave::ReadLoop() {
         }
         count = static_cast<u16>(r);
         const u8 addr = m_frame[0];
-        if (addr != TDriverLinks::GetModbusAddr() && addr != 0) {
+        if (addr != slaveLinkSettingsLinkG->GetModbusAddr() && addr != 0) {
             // Another unit's frame: its remaining bytes go with it, so that
             // none of them is taken for the start of a frame.
             CollectRest(count);

@@ -14,7 +14,7 @@ std::atomic<f32> temperatureSnsr::m_internalTempInC{0.0f};
 
 f32 temperatureSnsr::ProcessTemp() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return NAN;
     }
     u8 data[2] = {};
@@ -25,6 +25,6 @@ f32 temperatureSnsr::ProcessTemp() {
         t = (b & 0x80) ? -static_cast<f32>((~b & 127) + 1) : static_cast<f32>(b);
     }
     m_internalTempInC.store(t);
-    if (pthread_mutex_unlock(&m_lock) != 0) Q_onAssert(kModule, __LINE__);
+    if (pthread_mutex_unlock(&m_lock) != 0) Q_FAIL(kModule);
     return t;
 }

@@ -2,6 +2,10 @@
 #include <cstring>
 #include "QAssert.h"
 
+namespace {
+const char* const kModule = "'TLangProvider'";
+}  // namespace
+
 TLangProvider::TLangProvider(const unsigned char* table) : m_read(nullptr), m_start(table), m_end(table) {
     if (table != nullptr) {
         const unsigned long total = static_cast<unsigned long>(table[8]) | static_cast<unsigned long>(table[9]) << 8 |
@@ -35,7 +39,7 @@ bool TLangProvider::Seek(unsigned long pos) {
 }
 
 const unsigned char* TLangProvider::DataPointer() {
-    if (m_read == nullptr) Q_onAssert("'TLangProvider'", __LINE__);
+    if (m_read == nullptr) Q_FAIL(kModule);
     return m_read;
 }
 

@@ -10,6 +10,7 @@ TLanguageManager lngMgrG;
 pthread_mutex_t TLanguageManager::m_lock = PTHREAD_MUTEX_INITIALIZER;
 
 namespace {
+const char* const kModule = "'TLanguageManager'";
 
 std::wstring Join(const std::vector<std::wstring>& lines) {
     std::wstring all;
@@ -28,14 +29,14 @@ TLanguageManager::~TLanguageManager() = default;
 
 bool TLanguageManager::Lock() {
     if (pthread_mutex_lock(&m_lock) != 0) {
-        Q_onAssert("'TLanguageManager'", __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     return true;
 }
 
 void TLanguageManager::Unlock() {
-    if (pthread_mutex_unlock(&m_lock) != 0) Q_onAssert("'TLanguageManager'", __LINE__);
+    if (pthread_mutex_unlock(&m_lock) != 0) Q_FAIL(kModule);
 }
 
 void TLanguageManager::Init() {

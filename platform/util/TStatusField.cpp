@@ -4,6 +4,7 @@
 std::atomic<u16> TStatusField::m_statusField{0};
 
 namespace {
+const char* const kModule = "'TStatusField'";
 constexpr u16 kPwrModeMask = 0x000E;  // bits 1-3
 constexpr u8 kMaxPwrMode = 5;
 }
@@ -20,14 +21,14 @@ void TStatusField::SetPwrSupplyStatus(u8 mode) {
     while (!m_statusField.compare_exchange_weak(old, static_cast<u16>((old & ~kPwrModeMask) | modeBits))) {
     }
     if (mode > kMaxPwrMode) {
-        Q_onAssert("'TStatusField'", __LINE__);
+        Q_FAIL(kModule);
     }
 }
 
 u8 TStatusField::ReadPwrSupplyStatus() {
     const u8 mode = static_cast<u8>((m_statusField.load() & kPwrModeMask) >> 1);
     if (mode > kMaxPwrMode) {
-        Q_onAssert("'TStatusField'", __LINE__);
+        Q_FAIL(kModule);
     }
     return mode;
 }

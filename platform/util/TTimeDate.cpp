@@ -8,7 +8,7 @@
 #include "QAssert.h"
 #include "TShell.h"
 #include "TSysClock.h"
-#include "TTimeDateLinks.h"
+#include "UtilLinks.h"
 
 const s32 Timezone_Offset[TIME_ZONE_COUNT] = {
     -43200, -39600, -36000, -32400, -28800, -28800, -25200, -25200,
@@ -35,7 +35,6 @@ namespace {
 
 const char* const kModule = "'TTimeDate'";
 const u32 kOffsetBlock = 22;
-const u32 kClockAdjustedEvent = 3;
 const size_t kMaxText = 22;
 
 u32 ToU32(double d) {
@@ -72,12 +71,12 @@ wchar_t Suffix(const TTimeDate& r) { return r.m_hour < 12 ? L'A' : L'P'; }
 u32 TTimeDate::GetSecondsSince2K() {
     const time_t now = TSysClock::Now();
     if (now == static_cast<time_t>(-1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     time_t t2000;
     if (!MakeTime(m_ref2000, t2000)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return ToU32(difftime(now, t2000));
@@ -89,7 +88,7 @@ u32 TTimeDate::ElapsedSeconds(const TTimeDate& a, const TTimeDate& b) {
     time_t ta;
     time_t tb;
     if (!MakeTime(a, ta) || !MakeTime(b, tb)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return 0;
     }
     return ToU32(std::fabs(difftime(ta, tb)));
@@ -100,16 +99,16 @@ bool TTimeDate::Breakdown(tm& t, u32 secs, bool withOffset) {
     if (secs == 0) {
         when = TSysClock::Now();
         if (when == static_cast<time_t>(-1)) {
-            Q_onAssert(kModule, __LINE__);
+            Q_FAIL(kModule);
             return false;
         }
     } else {
         when = static_cast<time_t>(secs) + static_cast<time_t>(ElapsedSeconds(m_ref1970, m_ref2000));
     }
-    if (withOffset) when += static_cast<time_t>(TTimeDateLinks::GetTimeOffsetSecs());
+    if (withOffset) when += static_cast<time_t>(timeOffsetLinkG->GetTimeOffsetSecs());
     tm out;
     if (localtime_r(&when, &out) == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return false;
     }
     t = out;
@@ -267,14 +266,14 @@ void TTimeDate::SetTime(TTimeDate& r) {
     TShell::Run("timedatectl set-ntp 0");
     TShell::Sync();
     if (TShell::Run(command) == -1) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     if (TShell::Run("hwclock -w") == -1) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
-    TTimeDateLinks::AddEvent(kClockAdjustedEvent, 1);
+    eventSinkLinkG->AddEvent(TEventIds::EVT_CLOCK_ADJUSTED, 1);
 }
 
 void TTimeDate::SetTime(u32 secs) {
@@ -286,26 +285,26 @@ void TTimeDate::SetTime(u32 secs) {
 void TTimeDate::SetDisplayTime(TTimeDate& r) {
     time_t shown;
     if (!MakeTime(r, shown)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const time_t now = TSysClock::Now();
     tm utc;
     if (now == static_cast<time_t>(-1) || gmtime_r(&now, &utc) == nullptr) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     const time_t system = mktime(&utc);
     if (system == static_cast<time_t>(-1)) {
-        Q_onAssert(kModule, __LINE__);
+        Q_FAIL(kModule);
         return;
     }
     double d = difftime(shown, system);
     if (d > 2147483647.0) d = 2147483647.0;
     if (d < -2147483648.0) d = -2147483648.0;
     const s32 offset = static_cast<s32>(d);
-    if (!TTimeDateLinks::PutTimeOffsetSecs(offset)) {
-        Q_onAssert(kModule, __LINE__);
+    if (!timeOffsetLinkG->PutTimeOffsetSecs(offset)) {
+        Q_FAIL(kModule);
         return;
     }
     SetSramOffsetTime(offset);
@@ -315,13 +314,13 @@ void TTimeDate::SetSramOffsetTime(s32 secs) {
     const u32 v = static_cast<u32>(secs);
     const u8 bytes[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16),
                          static_cast<u8>(v >> 24)};
-    if (!TTimeDateLinks::WriteSram(kOffsetBlock, bytes, sizeof(bytes))) Q_onAssert(kModule, __LINE__);
+    if (!sramBlockLinkG->Write(kOffsetBlock, bytes, sizeof(bytes))) Q_FAIL(kModule);
 }
 
 s32 TTimeDate::GetSramOffsetTime() {
     u8 bytes[4];
-    if (!TTimeDateLinks::ReadSram(kOffsetBlock, bytes, sizeof(bytes))) {
-        Q_onAssert(kModule, __LINE__);
+    if (!sramBlockLinkG->Read(kOffsetBlock, bytes, sizeof(bytes))) {
+        Q_FAIL(kModule);
         return 0;
     }
     return static_cast<s32>(static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 |

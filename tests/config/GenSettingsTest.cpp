@@ -5,7 +5,7 @@
 
 #include "Crc.h"
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
 #include "TGenSettings.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
@@ -269,8 +269,18 @@ f32 Used() { return 12.349f; }
 u64 Asr() { return 0x0123456789ABCDEFull; }
 u8 Type(u8 p) { return static_cast<u8>(4 + p); }
 f32 Volts() { return 12.34f; }
-void Health(TConfigLinks::IoHealthStruct& h) { h = TConfigLinks::IoHealthStruct{0xFF, 0x1, 0x2, 0x3, 0xF}; }
+void Health(IIoHealth::IoHealthStruct& h) { h = IIoHealth::IoHealthStruct{0xFF, 0x1, 0x2, 0x3, 0xF}; }
 bool Unlocked() { return true; }
+
+struct TNeighbours : IDataLogView, IAlarmStatus, ISensorTypes, ISupplyVoltage, IIoHealth, ISecurityLock {
+    f32 NowValue(u8 c) override { return Now(c); }
+    f32 DataLogPercentUsed() override { return Used(); }
+    u64 AlarmStatus() override { return Asr(); }
+    u8 SensorType(u8 p) override { return Type(p); }
+    f32 SupplyVoltage() override { return Volts(); }
+    void IoHealth(IoHealthStruct& h) override { Health(h); }
+    bool IsSecurityUnlocked(bool) override { return Unlocked(); }
+} neighbours;
 
 TEST_F(GenSettings, DescriptorAndSlaveIdentificationBytes) {
     u8 id[13];
@@ -278,11 +288,11 @@ TEST_F(GenSettings, DescriptorAndSlaveIdentificationBytes) {
     const u8 expectId[13] = {12, 213, 255, 1, 0, 0, 134, 0, 130, 2, 255, 255, 100};
     EXPECT_EQ(0, std::memcmp(expectId, id, 13));
 
-    TConfigLinks::WireDataLog(&Now, &Used);
-    TConfigLinks::WireAlarmStatus(&Asr);
-    TConfigLinks::WireSensorType(&Type);
-    TConfigLinks::WireSupplyVoltage(&Volts);
-    TConfigLinks::WireIoHealth(&Health);
+    dataLogViewLinkG.Wire(&neighbours);
+    alarmStatusLinkG.Wire(&neighbours);
+    sensorTypesLinkG.Wire(&neighbours);
+    supplyVoltageLinkG.Wire(&neighbours);
+    ioHealthLinkG.Wire(&neighbours);
     TStatusField::ResetForTest();
     TStatusField::SetStatusFieldBit(TStatusField::STATUS_SLAVE_PORT_OPEN);
     u8 site[16] = {'S', 'I', 'T', 'E'};
@@ -310,7 +320,7 @@ TEST_F(GenSettings, DescriptorAndSlaveIdentificationBytes) {
     EXPECT_EQ(0, std::memcmp(d + 15, "\0\0\0\0\0\0", 6));  // default serial number
 
     // The password lock: unwired it is closed while a password is set.
-    TConfigLinks::WireSecurity(&Unlocked);
+    securityLockLinkG.Wire(&neighbours);
     u8 framed[128];
     m_gen.BuildInstDescriptor(SLAVE_PORT_RS485, framed, 0);
     EXPECT_EQ(0, framed[0]);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ConfigLinks.h"
 #include "PgmTestUtil.h"
 #include "TAssertRecorder.h"
 #include "TBubblerCmdSink.h"
@@ -170,7 +171,10 @@ TEST(PgmBlocks, Rt5200RejectionFilterAndDistances) {
 TEST(PgmBlocks, Rt5300SettersSelectTheirCommand) {
     static std::vector<std::pair<u8, u8>> seen;
     seen.clear();
-    TBubblerCmdSink::Connect([](u8 code, u8 port) { seen.push_back({code, port}); });
+    struct TRt5300 : IBubblerCmd {
+        void SetBubblerDataCmd(u8 code, u8 port) override { seen.push_back({code, port}); }
+    } rt5300;
+    bubblerCmdLinkG.Wire(&rt5300);
     struct Case {
         const char* what;
         std::function<bool(TPgmSettings&)> put;
@@ -201,7 +205,7 @@ TEST(PgmBlocks, Rt5300SettersSelectTheirCommand) {
             EXPECT_EQ(seen[0], std::make_pair(static_cast<u8>(c.code), static_cast<u8>(2))) << c.what;
         }
     }
-    TBubblerCmdSink::Connect(nullptr);
+    bubblerCmdLinkG.WireStandIn();
     TPgmSettings s(0);
     s.PutBubbleRate(0, 4);
     EXPECT_EQ(TBubblerCmdSink::GetLastCode(), 1);

@@ -6,7 +6,8 @@
 
 #include "Crc.h"
 #include "ProcessFlags.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "UtilLinks.h"
 #include "TLeBytes.h"
 #include "TPgmFile.h"
 #include "TSettingsTest.h"
@@ -21,7 +22,15 @@ std::vector<std::string> steps;
 u8 sourceAtEvent69 = 0;
 
 void Step(const char* name) { steps.push_back(name); }
-void RecordAll(u32 id, char) {
+struct TStepRecorder : IDestroyStep {
+    explicit TStepRecorder(const char* n) : name(n) {}
+    void Clear() override { Step(name); }
+    const char* name;
+};
+struct TRecordAll : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char) override;
+} recordAll;
+void TRecordAll::AddEvent(TEventIds::EventIdT id, char) {
     TSettingsTest::Events().push_back(id);
     if (id == 69) {
         TPgmSettings::LogChanStruct ch;
@@ -34,7 +43,7 @@ class PgmFile : public TSettingsTest {
 protected:
     void SetUp() override {
         TSettingsTest::SetUp();
-        TConfigLinks::WireEventLog(&RecordAll);
+        eventSinkLinkG.Wire(&recordAll);
         TPgmFile::GetPgm()->RestoreDefaults();
         TPgmFile::SetUpdateFlag();
         m_pf.CheckFile();
@@ -131,12 +140,13 @@ TEST_F(PgmFile, StartupKeepsOnlyAValidFileOutsideAFirstStart) {
 
 TEST_F(PgmFile, SetPgmVerifiesDestroysAndAnnounces) {
     // Each step records its name.
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_DATA_LOG_NOW, [] { Step("now"); });
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_DATA_LOG_ERASE, [] { Step("dlog"); });
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_RESETTABLE_TOTALS, [] { Step("rtot"); });
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_ALARM_STATUS, [] { Step("asr"); });
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_ALARM_LOG_ERASE, [] { Step("alog"); });
-    TConfigLinks::WireDestroyStep(TConfigLinks::DESTROY_LOG_INTERVAL, [] { Step("intvl"); });
+    TStepRecorder now("now"), dlog("dlog"), rtot("rtot"), asr("asr"), alog("alog"), intvl("intvl");
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&now);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&dlog);
+    destroyStepLinkG[IDestroyStep::DESTROY_RESETTABLE_TOTALS].Wire(&rtot);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&asr);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&alog);
+    destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&intvl);
 
     // A copy of the live program changes nothing.
     auto same = Copy();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "ConfigLinks.h"
 #include "PgmTestUtil.h"
 #include "TAssertRecorder.h"
 #include "TIoCalCheck.h"
@@ -32,6 +33,7 @@ void SetRaw(TPgmSettings& s, u8 c, u8 src, u8 type, u8 param) {
 }  // namespace
 
 TEST(PgmVerify, Cases) {
+    WireConfigStandIns();
     struct Case {
         const char* what;
         std::function<void(TPgmSettings&)> change;
@@ -105,6 +107,7 @@ TEST(PgmVerify, Cases) {
 }
 
 TEST(PgmVerify, AgainstTheRegisteredLiveProgram) {
+    WireConfigStandIns();
     TPgmSettings cand(0);
     char valid = 0, destructive = 0, sensorChanged = 1;  // sensorChanged is only ever set
     cand.Verify(valid, destructive, sensorChanged);
@@ -169,18 +172,21 @@ TEST(PgmVerify, OutputCalibrationCheck) {
         }
     }
     // The manufacturing calibration comes from the I/O objects once wired.
-    TIoCalCheck::SetAOMfgCalSource([](TIoCalCheck::BoardT board, u32 chan, f32& gain, f32& offset) {
-        gain = board == TIoCalCheck::BOARD_MODULE && chan == 1 ? 200.0f : 1.0f;
-        offset = 0;
-        return true;
-    });
+    struct TIoObjects : IAoMfgCal {
+        bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
+            gain = board == TIoCalCheck::BOARD_MODULE && chan == 1 ? 200.0f : 1.0f;
+            offset = 0;
+            return true;
+        }
+    } ioObjects;
+    aoMfgCalLinkG.Wire(&ioObjects);
     TPgmSettings live(1), cand(0);
     cand.PutAOChanMeasuredLow(1, 4);
     cand.PutAOChanMeasuredHigh(1, 20);  // 23 mA needs 4600 counts at gain 200
     char valid, destructive, sensorChanged = 0;
     cand.Verify(live, valid, destructive, sensorChanged);
     EXPECT_EQ(valid, 0);
-    TIoCalCheck::SetAOMfgCalSource(nullptr);
+    aoMfgCalLinkG.WireStandIn();
     cand.Verify(live, valid, destructive, sensorChanged);
     EXPECT_EQ(valid, 1);
 }

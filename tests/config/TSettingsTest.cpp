@@ -8,10 +8,11 @@
 #include "ProcessFlags.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
 #include "TEvt.h"
 #include "TSramDriver.h"
-#include "TTimeDateLinks.h"
+#include "TWait.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -27,7 +28,9 @@ void InitFramework() {
     QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
 }
 
-void RecordEvent(u32 id, char) { TSettingsTest::Events().push_back(id); }
+struct TEventRecorder : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char) override { TSettingsTest::Events().push_back(id); }
+} eventRecorder;
 
 const QP::QSignal kWatched[] = {PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG, SLAVE_PORT_SETTINGS_SIG,
                                 MFG_SETTINGS_CHANGED_SIG, SENSOR_CONFIG_CHANGED_SIG, CYCLE_SIG};
@@ -61,20 +64,16 @@ QP::QState TSettingsProbe::Run(TSettingsProbe* const me, QP::QEvt const* const e
 
 std::vector<u16> TSettingsProbe::Drain() {
     TEvt::Publish(CYCLE_SIG);
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard<std::mutex> g(probeLock);
-            if (m_sentinel) {
-                m_sentinel = false;
-                std::vector<u16> out;
-                out.swap(m_sigs);
-                return out;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ADD_FAILURE() << "the probe did not answer";
-    return {};
+    std::vector<u16> out;
+    const bool answered = TWait::Until([&] {
+        std::lock_guard<std::mutex> g(probeLock);
+        if (!m_sentinel) return false;
+        m_sentinel = false;
+        out.swap(m_sigs);
+        return true;
+    });
+    if (!answered) ADD_FAILURE() << "the probe did not answer";
+    return out;
 }
 
 std::vector<u32>& TSettingsTest::Events() {
@@ -88,9 +87,9 @@ void TSettingsTest::SetUp() {
     TBoardModels::InstallAll();
     TChipModels::Reset();
     ASSERT_TRUE(sramG.Init());
-    TTimeDateLinks::Reset();
-    TConfigLinks::Reset();
-    TConfigLinks::WireEventLog(&RecordEvent);
+    WireUtilStandIns();
+    WireConfigStandIns();
+    eventSinkLinkG.Wire(&eventRecorder);
     Events().clear();
     isFirstTimeG = 0;
     TAssertRecorder::Clear();
@@ -100,6 +99,6 @@ void TSettingsTest::SetUp() {
 void TSettingsTest::TearDown() {
     delete m_probe;
     m_probe = nullptr;
-    TConfigLinks::Reset();
+    WireConfigStandIns();
     isFirstTimeG = 0;
 }

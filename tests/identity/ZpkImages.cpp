@@ -13,7 +13,8 @@
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
-#include "TConfigLinks.h"
+#include "ConfigLinks.h"
+#include "LoggingLinks.h"
 #include "TEventMgr.h"
 #include "TEvt.h"
 #include "TGenSettings.h"
@@ -21,6 +22,7 @@
 #include "TPgmFile.h"
 #include "TSramDriver.h"
 #include "TTempBoard.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -29,7 +31,22 @@ namespace {
 QP::QSubscrList subscrSto[MAX_SIG];
 alignas(8) u8 poolSto[480 * 8];
 
-void NoEvent(u32, char) {}
+struct TNoEvents : IEventSink {
+    void AddEvent(TEventIds::EventIdT, char) override {}
+} noEventsG;
+
+// Fixed answers for the events' parameters.
+struct TFixedSources : ISensorActivity, IPowerReadings {
+    u8 ActiveSensorPort() override { return 2; }
+    u8 SensorType(u8) override { return 8; }
+    u32 SensorElapsedMs() override { return 0xFEDCBA98; }
+    u32 SensorPollWaitMs() override { return 20000; }
+    u32 ActiveStateName(char*, u32) override { return 0xA5; }
+    u32 SensorCurrCommand() override { return 7; }
+    u32 SensorCommandResult() override { return 0x80000001; }
+    f32 SensorPortPower(u8) override { return -11.85f; }
+    f32 BoxTemp() override { return 3.0e10f; }
+} fixedSourcesG;
 
 bool Copy(const std::string& from, const std::string& to) {
     std::error_code ec;
@@ -43,16 +60,8 @@ bool Copy(const std::string& from, const std::string& to) {
 // and floats (negative, fractional, out of integer range), at times from 0
 // to the last second the clock can count.
 std::vector<u8> EventRecords() {
-    TEventMgr::ResetSources();
-    auto& src = TEventMgr::Sources();
-    src.activeSensorPort = [] { return u8(2); };
-    src.sensorType = [](u8) { return u8(8); };
-    src.sensorElapsedMs = [] { return u32(0xFEDCBA98); };
-    src.sensorPollWaitMs = [] { return u32(20000); };
-    src.sensorCommandResult = [] { return u32(0x80000001); };
-    src.sensorPortPower = [](u8) { return f32(-11.85f); };
-    src.boxTemp = [] { return f32(3.0e10f); };
-    src.activeStateName = [](char*, u32) { return u32(0xA5); };
+    sensorActivityLinkG.Wire(&fixedSourcesG);
+    powerReadingsLinkG.Wire(&fixedSourcesG);
     std::strncpy(assertFlNameG, "'T\xC3\xA9stModule'", sizeof(assertFlNameG) - 1);
     std::strncpy(assertFlLineG, "179", sizeof(assertFlLineG) - 1);
     const struct {
@@ -93,8 +102,10 @@ int main(int argc, char** argv) {
     QP::QF::init();
     QP::QF::psInit(subscrSto, MAX_SIG);
     QP::QF::poolInit(poolSto, sizeof(poolSto), sizeof(TEvt));
-    TConfigLinks::Reset();
-    TConfigLinks::WireEventLog(&NoEvent);
+    WireUtilStandIns();
+    WireConfigStandIns();
+    WireLoggingStandIns();
+    eventSinkLinkG.Wire(&noEventsG);
     TAssertRecorder::Clear();
     if (!sramG.Init()) {
         std::fprintf(stderr, "zpk-images: the SRAM did not start\n");

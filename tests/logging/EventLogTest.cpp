@@ -4,7 +4,9 @@
 
 #include "ProcessFlags.h"
 #include "TLogTestBoard.h"
+#include "LoggingLinks.h"
 #include "TSysClock.h"
+#include "WdgExtDriver.h"
 
 namespace {
 
@@ -17,6 +19,18 @@ bool IntWdg() { return gIntWdg; }
 u8 Port() { return gPort; }
 u8 Type(u8) { return gType; }
 
+struct TNeighbours : IWatchdogState, ISensorActivity {
+    bool IntWdgExpired() override { return IntWdg(); }
+    bool ExtWdgExpired() override { return WdgExtDriver::DidWatchdogExpire(); }
+    u8 ActiveSensorPort() override { return Port(); }
+    u8 SensorType(u8 port) override { return Type(port); }
+    u32 SensorElapsedMs() override { return 0; }
+    u32 SensorPollWaitMs() override { return 0; }
+    u32 ActiveStateName(char*, u32) override { return 0xFFFFFFFF; }
+    u32 SensorCurrCommand() override { return 0; }
+    u32 SensorCommandResult() override { return 0; }
+} neighbours;
+
 std::string Text(const TEventMgr::EvtParamStruct& p) {
     return std::string(reinterpret_cast<const char*>(p.value), strnlen(reinterpret_cast<const char*>(p.value), 25));
 }
@@ -24,9 +38,8 @@ std::string Text(const TEventMgr::EvtParamStruct& p) {
 }  // namespace
 
 TEST_F(TLogTest, EventParametersAreFilledWhenRecorded) {
-    TEventMgr::Sources().intWdgExpired = IntWdg;
-    TEventMgr::Sources().activeSensorPort = Port;
-    TEventMgr::Sources().sensorType = Type;
+    watchdogStateLinkG.Wire(&neighbours);
+    sensorActivityLinkG.Wire(&neighbours);
     struct Case {
         const char* name;
         TEventMgr::EventIdT id;

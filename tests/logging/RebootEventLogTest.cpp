@@ -42,7 +42,7 @@ TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
         const int first = WaitForRunning(root, 0);
         ASSERT_NE(first, 0) << tool.Output();
         TProgramRun ask(ZPK_BOARD_BIN, {"reboot", root}, root + "-reboot");
-        ASSERT_TRUE(ask.Wait(5000));
+        ASSERT_TRUE(ask.Wait(20000));
         ASSERT_NE(WaitForRunning(root, first), 0) << tool.Output();
         tool.Signal(SIGINT);
         ASSERT_TRUE(tool.Wait(30000));

@@ -6,14 +6,18 @@
 #include "ProcessFlags.h"
 #include "TBoard.h"
 #include "TBoardModels.h"
+#include "LoggingLinks.h"
 #include "TChipModels.h"
 #include "TSysClock.h"
+#include "UtilLinks.h"
 
 namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
 }  // namespace
 
-u32 TestTxfrMode(SlavePortT port) { return gMode[port]; }
+struct TTestTxfrMode : ITxfrMode {
+    u32 TxfrMode(SlavePortT port) override { return gMode[port]; }
+} testTxfrMode;
 void SetTestTxfrMode(SlavePortT port, u32 mode) { gMode[port] = mode; }
 
 void TLogTest::SetUp() {
@@ -23,14 +27,16 @@ void TLogTest::SetUp() {
     TSysClock::Freeze(1700000000);
     isFirstTimeG = 0;
     ASSERT_TRUE(sramG.Init());
-    TEventMgr::ResetSources();
+    WireLoggingStandIns();
+    WireUtilStandIns();
     for (u32& m : gMode) m = 1;
-    TLogBase::SetTxfrModeSource(TestTxfrMode);
+    txfrModeLinkG.Wire(&testTxfrMode);
 }
 
 void TLogTest::TearDown() {
-    TLogBase::SetTxfrModeSource(nullptr);
-    TEventMgr::ResetSources();
+    txfrModeLinkG.WireStandIn();
+    WireLoggingStandIns();
+    WireUtilStandIns();
     TSysClock::Release();
 }
 

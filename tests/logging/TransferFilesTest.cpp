@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ConfigLinks.h"
+#include "LoggingLinks.h"
 #include "ProcessFlags.h"
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
@@ -18,6 +20,7 @@
 #include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -42,13 +45,16 @@ protected:
         TSysClock::Freeze(kStart);
         isFirstTimeG = 0;
         TAssertRecorder::Clear();
+        WireUtilStandIns();
+        WireConfigStandIns();
+        WireLoggingStandIns();
         TFileSystem::Reset();
         TFileSystem::Update();
         TFileSystem::InitStringTable(0);
     }
     void TearDown() override {
         TFileSystem::ForceCloseFilesForModbusMaster();
-        TFileSystem::WireSensorDrivers(nullptr);
+        sensorFilesLinkG.WireStandIn();
         TPgmFile::GetPgm()->RestoreDefaults();
         TSysClock::Release();
     }
@@ -270,10 +276,12 @@ public:
     SlavePortT lastPort = SLAVE_PORT_THIRD;
 };
 TFakeDriver fakeDriver;
-TFileInterface* OnlyPort2(SensorPortT p) { return p == SENSOR_PORT_2 ? &fakeDriver : nullptr; }
+struct TOnlyPort2 : ISensorFiles {
+    TFileInterface* SensorDriver(SensorPortT p) override { return p == SENSOR_PORT_2 ? &fakeDriver : nullptr; }
+} onlyPort2;
 
 TEST_F(TransferFiles, SensorFilesReachTheDriverOfTheirPort) {
-    TFileSystem::WireSensorDrivers(&OnlyPort2);
+    sensorFilesLinkG.Wire(&onlyPort2);
     EXPECT_EQ(0, TFileSystem::OpenReadFile(FILE_SENSOR_PORT_1, SLAVE_PORT_USB));
     const u8 h = TFileSystem::OpenReadFile(FILE_SENSOR_PORT_2, SLAVE_PORT_USB);
     ASSERT_NE(0, h);

@@ -3,15 +3,19 @@
 #include <mutex>
 
 #include "QAssert.h"
+#include "TLink.h"
+#include "gtest/gtest.h"
 
 namespace {
+// Never destroyed: the program's global instances may assert in their
+// destructors, after the statics of this file would be gone.
 std::mutex& Lock() {
-    static std::mutex m;
-    return m;
+    static std::mutex* m = new std::mutex;
+    return *m;
 }
 std::vector<TAssertRecorder::Entry>& Entries() {
-    static std::vector<TAssertRecorder::Entry> e;
-    return e;
+    static auto* e = new std::vector<TAssertRecorder::Entry>;
+    return *e;
 }
 }  // namespace
 
@@ -44,3 +48,6 @@ void TAssertRecorder::Record(const char* module, int line) {
 }
 
 void Q_onAssert(char const* module, int line) { TAssertRecorder::Record(module, line); }
+
+// A test that reaches a link nobody wired fails, naming the link.
+void ZpkOnUnwiredLink(const char* name) { ADD_FAILURE() << "unwired link " << name; }

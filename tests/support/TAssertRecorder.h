@@ -3,7 +3,8 @@
 #include <vector>
 
 // Tests link this in place of the program's assertion handler: every
-// Q_onAssert call is recorded and returns, as the program's handler does.
+// Q_onAssert call is recorded and returns, as the program's handler does;
+// a call through an unwired link fails the running test with its name.
 class TAssertRecorder {
 public:
     struct Entry {

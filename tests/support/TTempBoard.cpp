@@ -38,3 +38,13 @@ void TTempBoard::WriteFile(const std::string& unitPath, const std::string& conte
 }
 
 std::string TTempBoard::CommandLog() const { return ReadFile("/board/commands.log"); }
+
+// The program's global instances claim GPIO lines when they are built: a
+// board root for the whole test process exists before them.
+void ZpkBeforeGlobals() {
+    static char dir[] = "/tmp/zpk-globals-XXXXXX";
+    if (mkdtemp(dir) != nullptr) {
+        TBoardLayout::Create(dir);
+        setenv(TBoard::kRootVariable, dir, 1);
+    }
+}

@@ -38,6 +38,8 @@ std::string PowerCycle(TTempBoard& board) {
         EXPECT_EQ(std::string::npos, run.Output().find("assertion failed")) << run.Output();
         run.Signal(SIGINT);
         EXPECT_TRUE(run.Wait(20000));
+        // The bring-up wires every link before it is used.
+        EXPECT_EQ(std::string::npos, run.Output().find("before it was wired")) << run.Output();
     }
     TBoardLayout::ClearVolatile(board.Root());
     return board.CommandLog().substr(seen);

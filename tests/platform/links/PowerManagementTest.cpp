@@ -7,7 +7,8 @@
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
-#include "TDriverLinks.h"
+#include "DriverLinks.h"
+#include "UtilLinks.h"
 #include "TPwrMgmtDriver.h"
 #include "TQuadDacModel.h"
 #include "TSensorPwrDriver.h"
@@ -36,6 +37,13 @@ u16 Counts15v() { return 1000; }
 u16 Counts8v() { return 300; }
 void NoDelay(u64) {}
 
+struct TNeighbours : IEventSink, IAlarmRefresh, IDcSupplyCal {
+    void AddEvent(TEventIds::EventIdT id, char lock) override { RecordEvent(id, lock); }
+    void RefreshAlarms(u32 group) override { CountRefresh(group); }
+    u16 GetDCPwrSply15vCnts() override { return Counts15v(); }
+    u16 GetDCPwrSply8vCnts() override { return Counts8v(); }
+} neighbours;
+
 class PowerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,9 +54,9 @@ protected:
         TStatusField::ResetForTest();
         events.clear();
         refreshes = 0;
-        TDriverLinks::WireEventLog(&RecordEvent);
-        TDriverLinks::WireAlarms(&CountRefresh);
-        TDriverLinks::WireMfgSettings(&Counts15v, &Counts8v);
+        eventSinkLinkG.Wire(&neighbours);
+        alarmRefreshLinkG.Wire(&neighbours);
+        dcSupplyCalLinkG.Wire(&neighbours);
         // As the system object's bring-up leaves expander 1: supplies off,
         // charging off.
         ASSERT_TRUE(spiPExpdr[1].Init());
@@ -59,7 +67,8 @@ protected:
     }
     void TearDown() override {
         delete m_pwr;
-        TDriverLinks::Reset();
+        WireDriverStandIns();
+        eventSinkLinkG.WireStandIn();
         SetDelayHook(nullptr);
     }
     void Adc(int channel, int counts) {
@@ -126,7 +135,7 @@ TEST_F(PowerTest, SupplyModesFromTheAveragedDcInput) {
 }
 
 TEST_F(PowerTest, NoCalibrationKeepsTheAverage) {
-    TDriverLinks::WireMfgSettings(nullptr, nullptr);  // both counts 0
+    dcSupplyCalLinkG.WireStandIn();  // both counts 0
     Adc(7, 0);
     Adc(5, 600);
     Monitor();

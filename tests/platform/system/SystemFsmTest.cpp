@@ -6,6 +6,7 @@
 
 #include "TAssertRecorder.h"
 #include "TEvt.h"
+#include "TSettled.h"
 #include "TSysClock.h"
 #include "TSystemFsm.h"
 #include "TTempBoard.h"
@@ -49,8 +50,7 @@ protected:
     int MinutesAfter(time_t t) {
         TSysClock::Freeze(t);
         m_system.HandleRTC();
-        for (int i = 0; i < 100 && m_counter.queueUsed() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(m_counter.Settle());
         return m_counter.minutes.load();
     }
 
@@ -58,7 +58,7 @@ protected:
     QP::QSubscrList m_subscr[MAX_SIG];
     alignas(8) u8 m_pool[480 * 8];
     QP::QEvt const* m_queue[32];
-    MinuteCounter m_counter;
+    TSettled<MinuteCounter> m_counter;
     TSystemFsm m_system;
 };
 

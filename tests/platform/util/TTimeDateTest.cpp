@@ -11,7 +11,7 @@
 #include "TSysClock.h"
 #include "TTempBoard.h"
 #include "TTimeDate.h"
-#include "TTimeDateLinks.h"
+#include "UtilLinks.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC0", 1);
         tzset();
-        TTimeDateLinks::Reset();
+        WireUtilStandIns();
         TAssertRecorder::Clear();
         TSysClock::Freeze(k2000 + kMarch7);
     }
     void TearDown() override {
         TSysClock::Release();
-        TTimeDateLinks::Reset();
+        WireUtilStandIns();
     }
 };
 
@@ -87,7 +87,7 @@ const std::vector<Case> kCases = {
     {"GetSecondsSince2K follows the clock", [] { return std::to_string(TTimeDate::GetSecondsSince2K()); },
      std::to_string(kMarch7)},
     {"display time adds the user offset", [] {
-         TTimeDateLinks::PutTimeOffsetSecs(-16200);
+         timeOffsetLinkG->PutTimeOffsetSecs(-16200);
          TTimeDate r;
          TTimeDate::BuildFromSecsSince2KWithZoneOffset(r, kMarch7);
          TTimeDate now;
@@ -183,7 +183,7 @@ const std::vector<Case> kCases = {
 
 TEST_F(TimeDateTest, EdgeCases) {
     for (const Case& c : kCases) {
-        TTimeDateLinks::Reset();
+        WireUtilStandIns();
         EXPECT_EQ(c.run(), c.expect) << c.what;
     }
     EXPECT_EQ(TAssertRecorder::Count(), 0U);
@@ -224,7 +224,7 @@ TEST_F(TimeDateTest, SecondsRoundTripThroughTheCalendar) {
 TEST_F(TimeDateTest, SetDisplayTimeChangesOnlyTheOffset) {
     TTimeDate shown = Rec(2021, 3, 7, 6, 34, 9);  // 1.5 h ahead of the clock
     TTimeDate::SetDisplayTime(shown);
-    EXPECT_EQ(TTimeDateLinks::GetTimeOffsetSecs(), 5400);
+    EXPECT_EQ(timeOffsetLinkG->GetTimeOffsetSecs(), 5400);
     EXPECT_EQ(TTimeDate::GetSramOffsetTime(), 5400);
     EXPECT_EQ(TTimeDate::GetSecondsSince2K(), kMarch7);
     TTimeDate r;
@@ -246,10 +246,19 @@ bool RecordWrite(u32 block, const u8* data, u32 n) {
     return true;
 }
 bool RefusePut(s32) { return false; }
+
+struct TRecordingSram : ISramBlocks {
+    bool Read(u32 block, u8* data, u32 n) override { return RecordRead(block, data, n); }
+    bool Write(u32 block, const u8* data, u32 n) override { return RecordWrite(block, data, n); }
+} recordingSram;
+struct TRefusingOffset : ITimeOffsetStore {
+    s32 GetTimeOffsetSecs() override { return -25200; }
+    bool PutTimeOffsetSecs(s32 secs) override { return RefusePut(secs); }
+} refusingOffset;
 }  // namespace
 
 TEST_F(TimeDateTest, SramCopyIsLittleEndianAndFailuresAssert) {
-    TTimeDateLinks::WireSram(RecordRead, RecordWrite);
+    sramBlockLinkG.Wire(&recordingSram);
     TTimeDate::SetSramOffsetTime(-16200);
     EXPECT_EQ(sramBytes[0], 0xB8);
     EXPECT_EQ(sramBytes[1], 0xC0);
@@ -265,7 +274,7 @@ TEST_F(TimeDateTest, SramCopyIsLittleEndianAndFailuresAssert) {
     EXPECT_EQ(TAssertRecorder::Count(), 2U);
     EXPECT_TRUE(TAssertRecorder::Has("'TTimeDate'"));
 
-    TTimeDateLinks::WireSettings(nullptr, RefusePut);
+    timeOffsetLinkG.Wire(&refusingOffset);
     TTimeDate shown = Rec(2021, 3, 7, 6, 0, 0);
     TTimeDate::SetDisplayTime(shown);
     EXPECT_EQ(TAssertRecorder::Count(), 3U);
@@ -274,14 +283,16 @@ TEST_F(TimeDateTest, SramCopyIsLittleEndianAndFailuresAssert) {
 
 namespace {
 std::vector<std::pair<u32, int>> events;
-void RecordEvent(u32 id, char lock) { events.emplace_back(id, lock); }
+struct TEventRecorder : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char lock) override { events.emplace_back(id, lock); }
+} eventRecorder;
 }  // namespace
 
 TEST_F(TimeDateTest, SetTimeMovesTheEmulatedClockThroughTheShell) {
     TSysClock::Release();
     TTempBoard board;
     events.clear();
-    TTimeDateLinks::WireEventLog(RecordEvent);
+    eventSinkLinkG.Wire(&eventRecorder);
 
     TTimeDate r = Rec(2021, 3, 7, 5, 4, 9);
     TTimeDate::SetTime(r);

@@ -1,0 +1,22 @@
+#pragma once
+
+// Wires the lower layers' links to their providers, one step per stage of
+// the system object's bring-up and in that order: a provider is wired in
+// the step that starts it. A new link gets its adapter in TBringUpLinks.cpp
+// and one line in the step of its provider (or in WireNotYetBuilt while the
+// program has no such provider).
+class TBringUpLinks {
+public:
+    // Before anything else: the system object counts reboot acknowledgements.
+    static void WireSystem();
+    // Battery-backed SRAM is up.
+    static void WireMemory();
+    // The settings files and the event log are started.
+    static void WireFiles();
+    // The language tables are loaded.
+    static void WireLanguage();
+    // Power management is about to start.
+    static void WirePower();
+    // Providers the program does not have yet: their stand-ins answer.
+    static void WireNotYetBuilt();
+};
