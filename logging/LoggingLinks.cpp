@@ -49,6 +49,31 @@ public:
     TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
 };
 
+class TNoSensorLogging : public ISensorLogging {
+public:
+    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
+    u8 PortLogIntvl(SensorPortT) override { return 0; }
+    bool HasDriver(SensorPortT) override { return false; }
+    bool IsInhibited(SensorPortT) override { return false; }
+    void ProcessRawData(SensorPortT, TTimeDate&) override {}
+    void StoreLoggerMeasurements() override {}
+    u32 GetLastLoggingTime() override { return 0; }
+    void SetLastLoggingTime(u32) override {}
+};
+
+class TNoAiMeasurements : public IAiMeasurements {
+public:
+    void StoreAIMeasurements(char) override {}
+};
+
+class TNoSampleNumber : public ISampleNumber {
+public:
+    void ResetSampleNum() override {}
+};
+
+TNoSensorLogging noSensorLoggingG;
+TNoAiMeasurements noAiMeasurementsG;
+TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
 TAllData allDataG;
 TNoSensorDrivers noSensorDriversG;
@@ -66,6 +91,10 @@ TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
 TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
+TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
+TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
+TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
+TLink<ISampleNumber> sampleNumberLinkG("sampleNumber", &noSampleNumberG);
 
 void WireLoggingStandIns() {
     watchdogStateLinkG.WireStandIn();
@@ -75,4 +104,8 @@ void WireLoggingStandIns() {
     englishTextsLinkG.WireStandIn();
     txfrModeLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
 }

@@ -4,10 +4,14 @@
 
 #include "LoggingLinks.h"
 #include "QAssert.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TSampleLog.h"
 #include "TTimeDate.h"
 
 TFileSystem::OpenFileStruct TFileSystem::m_files[kMaxOpenFiles] = {};
@@ -80,6 +84,7 @@ struct FileRowStruct {
 // start-up, upkeep and name table on one of them.
 constexpr FileRowStruct kFiles[] = {
     // file, object, log, view, start-up, upkeep, flags
+    {FILE_DATA_LOG, &dataLogG, &dataLogG, TDataLog::DATA_LOG_WITH_INFO, START_DATA_LOG, UPKEEP_DATA_LOG, FILE_ERASABLE},
     {FILE_APP_CODE, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_NO_READ_PATH},
     {FILE_EVENT_LOG, &eLogG, &eLogG, TEventLog::EVT_LOG_WITH_NAMES, START_EVENT_LOG, UPKEEP_EVENT_LOG,
      FILE_ERASABLE | FILE_NAMES_ENGLISH},
@@ -89,10 +94,23 @@ constexpr FileRowStruct kFiles[] = {
     {FILE_PGM, &pFileG, nullptr, 0, START_PGM, UPKEEP_PGM, FILE_ERASABLE},
     {FILE_MFG_SETTINGS, &mfgSettingsG, nullptr, 0, START_MFG_SETTINGS, UPKEEP_MFG_SETTINGS, 0},
     {FILE_GEN_SETTINGS, &genSettingsG, nullptr, 0, START_GEN_SETTINGS, UPKEEP_GEN_SETTINGS, FILE_ERASABLE},
+    {FILE_RAW_LOG, &fLogG, &fLogG, TFileLog::FILE_LOG_RECORDS, START_RAW_DATA_LOG, UPKEEP_RAW_DATA_LOG,
+     FILE_ERASABLE},
+    {FILE_RAW_LOG_IMAGE, &fLogG, &fLogG, TFileLog::FILE_LOG_RAW, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_DATA_LOG_IMAGE, &dataLogG, &dataLogG, TDataLog::DATA_LOG_RAW, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_ALARM_LOG_IMAGE, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_RAW, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_ALARM_LOG, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_WITH_NAMES, START_ALARM_LOG, UPKEEP_ALARM_LOG,
+     FILE_ERASABLE | FILE_NAMES_LANGUAGE},
+    {FILE_ALARM_LOG_RECORDS, &aLogG, &aLogG, TAlarmLog::ALARM_LOG_RECORDS, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
     {FILE_SENSOR_PORT_1, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_SENSOR_DRIVER},
     {FILE_SENSOR_PORT_2, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_SENSOR_DRIVER},
     {FILE_SENSOR_PORT_3, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_SENSOR_DRIVER},
     {FILE_SENSOR_PORT_4, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_SENSOR_DRIVER},
+    {FILE_SAMPLE_LOG_IMAGE, &sLogG, &sLogG, TSampleLog::SAMP_LOG_RAW, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_SAMPLE_LOG, &sLogG, &sLogG, TSampleLog::SAMP_LOG_WITH_NAMES, START_SAMPLE_LOG, UPKEEP_SAMPLE_LOG,
+     FILE_ERASABLE | FILE_NAMES_LANGUAGE},
+    {FILE_SAMPLE_LOG_RECORDS, &sLogG, &sLogG, TSampleLog::SAMP_LOG_RECORDS, START_NONE, UPKEEP_NONE,
+     FILE_ERASABLE},
 };
 
 // A new row must not repeat a number or a step.

@@ -12,6 +12,7 @@
 #include "QAssert.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
+#include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TShell.h"
 #include "TTimeDate.h"
@@ -90,6 +91,7 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
         port.txStart = 0;
         port.txLength = 0;
         port.hasBuffer = false;
+        port.revoked = false;
     }
     // Error checking: a thread that already holds the lock gets a refusal
     // (an assertion) instead of a deadlock.
@@ -403,6 +405,35 @@ bool TLogBase::RecordHeaderValid(const u8* header) const {
 
 void TLogBase::RecordSpaceError() {}
 
+bool TLogBase::RingFull(u32 size) const {
+    // Two blocks stay free: the reclaim erases from the start of the ring
+    // start's block, and the start-up repair uses the block after the write
+    // position as its spare; neither may hold the newest records.
+    return u64(size) + m_info.Used(0) + 2 * kBlockSize > m_p.ringSize;
+}
+
+bool TLogBase::MakeRoomFor(u32 size) {
+    if (!KeepSpaceFor(size)) return false;
+    if (!RingFull(size)) return true;
+    RevokeTransfers();
+    RecordSpaceError();
+    // Each pass reclaims at least a block, or erases the log.
+    while (RingFull(size) && !m_info.erasePending) {
+        if (!ManageLogSpace(size)) return false;
+    }
+    return true;
+}
+
+void TLogBase::RevokeTransfers() {
+    // The ports' buffers stay until their links close: a read may be using
+    // one on a link thread.
+    for (PortT& pt : m_port) {
+        if (!pt.open) continue;
+        pt.open = false;
+        pt.revoked = true;
+    }
+}
+
 bool TLogBase::KeepSpaceFor(u32 size) {
     if (AnyPortOpen() || size + m_info.Used(0) <= m_p.spaceThreshold) return true;
     return ManageLogSpace(size);
@@ -468,7 +499,7 @@ bool TLogBase::StageAlreadyInFile(const u8* stage, u32 size) {
 
 // ---- start-up, erase, upkeep -----------------------------------------------
 
-bool TLogBase::InfoFitsRing() const {
+bool TLogBase::InfoInRing() const {
     if (m_info.ringStart >= m_p.ringSize) return false;
     for (u32 p = 0; p < kPorts; ++p) {
         if (u64(m_info.delivered[p]) + m_info.undelivered[p] + m_info.held[p] > m_p.ringSize) return false;
@@ -495,7 +526,9 @@ bool TLogBase::RepairRingSize() {
 bool TLogBase::StartupLocked() {
     std::vector<u8> block(kBlockSize);
     if (!SramRead(m_infoStart, block.data(), kBlockSize)) return false;
-    bool found = TakeNewestSlot(block) && InfoFitsRing();
+    // A raw image written by a PC may carry any info record: one that points
+    // beyond the ring is as corrupt as a missing one.
+    bool found = TakeNewestSlot(block) && InfoInRing();
     FileHandler file;
     bool exists = file.Exists(m_path);
     if (!found || m_info.erasePending || isFirstTimeG) {
@@ -625,7 +658,64 @@ bool TLogBase::CreateStringTableLocked(char force) {
     return true;
 }
 
+u32 TLogBase::TextTableSize(const u16* textIds, u32 count) {
+    const u8 lang = lngMgrG.LanguageID();
+    u32 size = 0;
+    for (u32 i = 0; i < count; ++i) {
+        size += u32(lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang).size()) + 1;
+    }
+    return size;
+}
+
+bool TLogBase::BuildTextTable(const u16* textIds, u32 count, u8* table, u32 size) {
+    const u8 lang = lngMgrG.LanguageID();
+    u32 at = 0;
+    for (u32 i = 0; i < count; ++i) {
+        std::string name = lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang);
+        // The language may have changed since the size was taken.
+        if (at + name.size() + 1 > size) return false;
+        std::memcpy(table + at, name.data(), name.size());
+        at += u32(name.size());
+        table[at++] = 0;
+    }
+    std::memset(table + at, 0, size - at);
+    return true;
+}
+
+// ---- record readers ----------------------------------------------------------
+
+u16 TLogBase::CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::function<bool(const u8*)>& match) {
+    std::memset(buffer, 0, length);
+    const u32 recSize = m_p.recordSize;
+    if (!Lock()) return 0;
+    const u32 total = m_info.Used(0);
+    u16 copied = 0;
+    u32 out = 0;
+    std::vector<u8> piece(pieceSize);
+    for (u32 done = 0; done < total && out + recSize <= length && copied < 0xFFFF;) {
+        u32 n = total - done < pieceSize ? total - done : pieceSize;
+        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
+            Q_FAIL(m_p.module);
+            break;
+        }
+        for (u32 pos = 0; pos + recSize <= n && out + recSize <= length && copied < 0xFFFF; pos += recSize) {
+            // Damage the ring kept is skipped, never taken for a record.
+            if (!RecordPossible(&piece[pos]) || !match(&piece[pos])) continue;
+            std::memcpy(buffer + out, &piece[pos], recSize);
+            out += recSize;
+            ++copied;
+        }
+        done += n;
+    }
+    Unlock();
+    return copied;
+}
+
 // ---- transfers -------------------------------------------------------------
+
+TLogBase::ViewT TLogBase::ViewOf(u8 type) const { return type < m_p.viewCount ? m_p.views[type].view : VIEW_NONE; }
+
+u8 TLogBase::FileNumOf(u8 type) const { return m_p.views[type < m_p.viewCount ? type : 0].fileNum; }
 
 void TLogBase::SetFileTxfrType(u8 type, SlavePortT port) {
     if (port >= kPorts) {
@@ -680,7 +770,8 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     ViewT view = ViewOf(pt.type);
     bool ok = true;
     if (m_p.hasStage) {
-        ok = StoreToFlashLocked();
+        // While an erase is pending nothing is moved and the open goes on.
+        ok = StoreToFlashLocked() || m_info.erasePending;
     } else if (m_info.held[port] != 0) {
         // Written straight to the file: what the port missed while it had
         // the log open becomes undelivered now.
@@ -714,6 +805,7 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
         pt.hasBuffer = usesBuffer;
         BuildHeader(port, view);
         pt.open = true;
+        pt.revoked = false;
     }
     Unlock();
     return ok;
@@ -742,6 +834,7 @@ void TLogBase::CloseFile(SlavePortT port, char force) {
     }
     pt.type = 0;
     pt.open = false;
+    pt.revoked = false;
     Unlock();
 }
 
@@ -755,6 +848,7 @@ u32 TLogBase::GetFileSize(SlavePortT port) {
 bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
     if (port >= kPorts || dst == nullptr) return Q_FAIL(m_p.module);
     PortT& pt = m_port[port];
+    if (pt.revoked) return false;
     if (ViewOf(pt.type) == VIEW_RAW) {
         if (u64(offset) + count > kBlockSize + m_p.ringSize) return false;
         while (count > 0 && offset < kBlockSize) {
@@ -773,7 +867,15 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
         if (!ReadLog(offset - kBlockSize, count, dst)) return Q_FAIL(m_p.module);
         return true;
     }
-    if (u64(offset) + count > pt.total) return Q_FAIL(m_p.module);
+    // The size is told in words: an odd transfer ends with a pad byte of 0.
+    // Beyond that the request is refused (the file system passes any).
+    if (u64(offset) + count > u64(pt.total + 1) / 2 * 2) return false;
+    if (u64(offset) + count > pt.total) {
+        u32 pad = u32(u64(offset) + count - pt.total);
+        if (pad > count) pad = count;
+        std::memset(dst + count - pad, 0, pad);
+        count = u16(count - pad);
+    }
     while (count > 0 && offset < pt.headerPart) {
         u32 n = pt.headerPart - offset;
         if (n > count) n = count;

@@ -4,10 +4,14 @@
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "SensorLinks.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -61,6 +65,70 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+// The data log as the settings see it: the descriptor's now-values and fill
+// level, and what a destructive program change clears of the logs.
+class TDataLogLinks : public IDataLogView {
+public:
+    f32 NowValue(u8 channel) override {
+        TDataLog::DataNowStruct now;
+        dataLogG.GetNow(channel, now);
+        return now.value;
+    }
+    f32 DataLogPercentUsed() override { return dataLogG.GetPercentUsed(); }
+};
+
+class TClearNowValues : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.ClearNowTimestamps(); }
+};
+
+class TEraseDataLog : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.EraseFileInBackground(); }
+};
+
+class TEraseAlarmLog : public IDestroyStep {
+public:
+    void Clear() override { aLogG.EraseFileInBackground(); }
+};
+
+class TResetLogInterval : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
+};
+
+TDataLogLinks dataLogLinksG;
+TClearNowValues clearNowValuesG;
+TEraseDataLog eraseDataLogG;
+TEraseAlarmLog eraseAlarmLogG;
+TResetLogInterval resetLogIntervalG;
+
+// The port table's detected types and bound drivers, and what a
+// destructive program change clears of the sensor ports.
+class TSensorLinks : public ISensorTypes, public ISensorFiles {
+public:
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    TFileInterface* SensorDriver(SensorPortT port) override {
+        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+class TSensorTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetNonResetTotalizer(); }
+};
+
+class TSensorPaceStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetPaceVolResidue(); }
+};
+
+TSensorLinks sensorLinksG;
+TSensorTotalsStep sensorTotalsStepG;
+TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
@@ -81,6 +149,11 @@ void TBringUpLinks::WireFiles() {
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    dataLogViewLinkG.Wire(&dataLogLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
@@ -90,26 +163,37 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSensors() {
+    TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorTypesLinkG.Wire(&sensorLinksG);
+    sensorFilesLinkG.Wire(&sensorLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Data log.
-    dataLogViewLinkG.WireStandIn();
-    // Sensor object.
-    sensorTypesLinkG.WireStandIn();
+    // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    // Sampler driver.
+    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
-    // What the owners of the data log, totals, pacing and alarms clear.
+    sensorTypeForUILinkG.WireStandIn();
+    // What the owners of the totals, pacing and alarms clear (the logs wire
+    // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

@@ -15,6 +15,8 @@
 #include "TEvt.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
+#include "TLanguageManager.h"
+#include "TSampleLog.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSramDriver.h"
@@ -324,3 +326,23 @@ TEST_F(TransferFiles, TwoPortsReadTwoViewsOfTheEventLog) {
 }
 
 }  // namespace
+
+TEST_F(TransferFiles, AnOddSampleLogViewEndsWithAZeroPadByte) {
+    lngMgrG.Init();
+    TFileSystem::InitStringTable(1);
+    sLogG.LogSample(1, 7, 1);
+    const u8 h = TFileSystem::OpenReadFile(FILE_SAMPLE_LOG, SLAVE_PORT_USB);
+    ASSERT_NE(0, h);
+    // 18-byte header, "Fail\0Success\0", one 16-byte record: 47 bytes.
+    const u32 words = TFileSystem::GetFileSize(h);
+    ASSERT_EQ(24u, words);
+    const Bytes out = ReadOut(h, words * 2, 2);
+    EXPECT_EQ(FILE_SAMPLE_LOG, out[0]);
+    EXPECT_EQ(0xAA, out[31]);
+    EXPECT_EQ(7, out[37]);
+    EXPECT_EQ(0, out[47]);
+    u8 more[2];
+    EXPECT_FALSE(TFileSystem::ReadFromFile(h, words * 2, 2, more));
+    TFileSystem::CloseFile(h, SLAVE_PORT_USB, 0);
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
