@@ -49,7 +49,13 @@ public:
     TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
 };
 
+class TNoScreenshot : public IScreenshotFile {
+public:
+    TFileInterface* ScreenshotFile() override { return nullptr; }
+};
+
 TNoWatchdogReset noWatchdogResetG;
+TNoScreenshot noScreenshotG;
 TAllData allDataG;
 TNoSensorDrivers noSensorDriversG;
 TNoSensorWork noSensorWorkG;
@@ -66,6 +72,7 @@ TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
 TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
+TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
 
 void WireLoggingStandIns() {
     watchdogStateLinkG.WireStandIn();
@@ -75,4 +82,5 @@ void WireLoggingStandIns() {
     englishTextsLinkG.WireStandIn();
     txfrModeLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
+    screenshotFileLinkG.WireStandIn();
 }

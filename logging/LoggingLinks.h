@@ -84,10 +84,19 @@ protected:
     ~ISensorFiles() = default;
 };
 
+// The screenshot of the user interface, transfer file 22.
+class IScreenshotFile {
+public:
+    virtual TFileInterface* ScreenshotFile() = 0;
+
+protected:
+    ~IScreenshotFile() = default;
+};
+
 // Stand-ins: no internal watchdog reset, the external watchdog's own
 // answer; sensor port 0, no sensor, zero times and results, a state
 // without a name; zero health and readings; the built-in English texts;
-// transfer mode 1 (all data); no sensor port has a driver.
+// transfer mode 1 (all data); no sensor port has a driver; no screenshot.
 extern TLink<IWatchdogState> watchdogStateLinkG;
 extern TLink<ISensorActivity> sensorActivityLinkG;
 extern TLink<IIoCfgHealth> ioCfgHealthLinkG;
@@ -95,6 +104,7 @@ extern TLink<IPowerReadings> powerReadingsLinkG;
 extern TLink<IEnglishTexts> englishTextsLinkG;
 extern TLink<ITxfrMode> txfrModeLinkG;
 extern TLink<ISensorFiles> sensorFilesLinkG;
+extern TLink<IScreenshotFile> screenshotFileLinkG;
 
 // Every link of this layer on its stand-in (tests).
 void WireLoggingStandIns();

@@ -58,6 +58,11 @@ bool FindRoute(u32 fileNum, RouteStruct& route) {
             return true;
         }
     }
+    if (fileNum == FILE_SCREENSHOT) {
+        TFileInterface* shot = screenshotFileLinkG->ScreenshotFile();
+        route = RouteStruct{fileNum, shot, nullptr, 0};
+        return shot != nullptr;
+    }
     if (IsSensorFile(fileNum)) {
         TFileInterface* drv = sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(fileNum - FILE_SENSOR_PORT_1));
         route = RouteStruct{fileNum, drv, nullptr, 0};

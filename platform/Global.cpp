@@ -20,6 +20,7 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
+#include "TUiScreenDownload.h"
 #include "TUartDriver.h"
 
 // 0. What the constructors below reach is ready (ZpkBeforeGlobals).
@@ -67,7 +68,7 @@ TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
-TPlaceholderFsm uiFsmG("UI");
+TUiFsm uiFsmG;
 TPlaceholderFsm intIoFsmG("IntIO");
 TPlaceholderFsm alarmFsmG("Alarm");
 TPlaceholderFsm rainFsmG("Rain");
@@ -77,6 +78,7 @@ TPlaceholderFsm usbhFsmG("Usb-Host");
 TPlaceholderFsm sampleFsmG("Sample");
 TPlaceholderFsm dataLogFsmG("DataLog");
 // 35. Screenshot file.
+TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;

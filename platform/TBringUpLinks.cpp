@@ -9,6 +9,8 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TSramDriver.h"
+#include "TUiScreenDownload.h"
+#include "TUiState.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -61,7 +63,14 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TUiLinks : public IScreenshotFile, public ISecurityLock {
+public:
+    TFileInterface* ScreenshotFile() override { return &uiScrnG; }
+    bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
+};
+
 TSystemRebootCounter systemRebootCounterG;
+TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -81,6 +90,8 @@ void TBringUpLinks::WireFiles() {
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    screenshotFileLinkG.Wire(&uiLinksG);
+    securityLockLinkG.Wire(&uiLinksG);
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
@@ -108,8 +119,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     aoMfgCalLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
-    // User interface.
-    securityLockLinkG.WireStandIn();
     // What the owners of the data log, totals, pacing and alarms clear.
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

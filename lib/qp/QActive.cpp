@@ -74,6 +74,56 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
     }
 }
 
+void QActive::startDriven(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, QEvt const* ie) {
+    if (qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
+        Q_FAIL(kModule);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        if (detail::fw().active[prio] != nullptr) {
+            Q_FAIL(kModule);
+            return;
+        }
+        m_ring = qSto;
+        m_len = qLen;
+        m_head = 0;
+        m_count = 0;
+        m_prio = prio;
+        m_threadDone = true;  // no thread to wait for
+    }
+    QF::registerActive(this);
+    init(ie);
+    m_running = true;
+}
+
+unsigned QActive::dispatchQueued() {
+    unsigned n = 0;
+    for (QEvt const* e = tryGet_(); e != nullptr; e = tryGet_()) {
+        dispatch(e);
+        QF::gc(e);
+        ++n;
+    }
+    return n;
+}
+
+void QActive::stopDriven() {
+    for (QEvt const* e = tryGet_(); e != nullptr; e = tryGet_()) QF::gc(e);
+    m_running = false;
+    QF::unregisterActive(this);
+}
+
+QEvt const* QActive::tryGet_() {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    if (m_count == 0) {
+        return nullptr;
+    }
+    QEvt const* e = m_ring[m_head];
+    m_head = static_cast<uint_fast16_t>((m_head + 1) % m_len);
+    --m_count;
+    return e;
+}
+
 void* QActive::threadMain(void* arg) {
     QActive* const me = static_cast<QActive*>(arg);
     for (;;) {
