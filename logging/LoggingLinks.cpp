@@ -54,6 +54,31 @@ public:
     TFileInterface* ScreenshotFile() override { return nullptr; }
 };
 
+class TNoSensorLogging : public ISensorLogging {
+public:
+    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
+    u8 PortLogIntvl(SensorPortT) override { return 0; }
+    bool HasDriver(SensorPortT) override { return false; }
+    bool IsInhibited(SensorPortT) override { return false; }
+    void ProcessRawData(SensorPortT, TTimeDate&) override {}
+    void StoreLoggerMeasurements() override {}
+    u32 GetLastLoggingTime() override { return 0; }
+    void SetLastLoggingTime(u32) override {}
+};
+
+class TNoAiMeasurements : public IAiMeasurements {
+public:
+    void StoreAIMeasurements(char) override {}
+};
+
+class TNoSampleNumber : public ISampleNumber {
+public:
+    void ResetSampleNum() override {}
+};
+
+TNoSensorLogging noSensorLoggingG;
+TNoAiMeasurements noAiMeasurementsG;
+TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
 TNoScreenshot noScreenshotG;
 TAllData allDataG;
@@ -73,6 +98,10 @@ TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
 TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
 TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
+TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
+TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
+TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
+TLink<ISampleNumber> sampleNumberLinkG("sampleNumber", &noSampleNumberG);
 
 void WireLoggingStandIns() {
     watchdogStateLinkG.WireStandIn();
@@ -83,4 +112,8 @@ void WireLoggingStandIns() {
     txfrModeLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
     screenshotFileLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
 }

@@ -3,9 +3,12 @@
 // power manager claim their GPIO lines here. The program and the tests both
 // link this table.
 #include "Global.h"
+#include "TAlarmLog.h"
 #include "TBoard.h"
+#include "TDataLog.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
@@ -14,6 +17,7 @@
 #include "TNvDriver.h"
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
+#include "TSampleLog.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
 #include "TSpiPortExpander.h"
@@ -76,7 +80,7 @@ TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
 TPlaceholderFsm usbhFsmG("Usb-Host");
 TPlaceholderFsm sampleFsmG("Sample");
-TPlaceholderFsm dataLogFsmG("DataLog");
+TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
 TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
@@ -85,4 +89,8 @@ TGenSettings genSettingsG;
 TPgmFile pFileG;
 // 39. Language tables.
 // 40-44. Logs.
+TAlarmLog aLogG(sramG);
+TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
+TFileLog fLogG(sramG);
+TSampleLog sLogG(sramG);

@@ -4,6 +4,8 @@
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
@@ -69,6 +71,43 @@ public:
     bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
 };
 
+// The data log as the settings see it: the descriptor's now-values and fill
+// level, and what a destructive program change clears of the logs.
+class TDataLogLinks : public IDataLogView {
+public:
+    f32 NowValue(u8 channel) override {
+        TDataLog::DataNowStruct now;
+        dataLogG.GetNow(channel, now);
+        return now.value;
+    }
+    f32 DataLogPercentUsed() override { return dataLogG.GetPercentUsed(); }
+};
+
+class TClearNowValues : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.ClearNowTimestamps(); }
+};
+
+class TEraseDataLog : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.EraseFileInBackground(); }
+};
+
+class TEraseAlarmLog : public IDestroyStep {
+public:
+    void Clear() override { aLogG.EraseFileInBackground(); }
+};
+
+class TResetLogInterval : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
+};
+
+TDataLogLinks dataLogLinksG;
+TClearNowValues clearNowValuesG;
+TEraseDataLog eraseDataLogG;
+TEraseAlarmLog eraseAlarmLogG;
+TResetLogInterval resetLogIntervalG;
 TSystemRebootCounter systemRebootCounterG;
 TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
@@ -92,6 +131,11 @@ void TBringUpLinks::WireFiles() {
     eLogG.RegisterAsEventSink();
     screenshotFileLinkG.Wire(&uiLinksG);
     securityLockLinkG.Wire(&uiLinksG);
+    dataLogViewLinkG.Wire(&dataLogLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
@@ -105,20 +149,24 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Data log.
-    dataLogViewLinkG.WireStandIn();
     // Sensor object.
     sensorTypesLinkG.WireStandIn();
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    // Sampler driver.
+    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
-    // What the owners of the data log, totals, pacing and alarms clear.
+    // What the owners of the totals, pacing and alarms clear (the logs wire
+    // their steps with the files).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }
