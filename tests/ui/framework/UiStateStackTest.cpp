@@ -188,3 +188,24 @@ TEST_F(UiStateStack, StatusChoosesThePlainScreenOrTheSlideshow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiStateStack, AKeyQueuedBehindAPushFindsNoWindowAndIsDropped) {
+    TRecState* a = new TRecState("A", m_log);
+    TRecState* menu = m_home.m_menu;
+    menu->m_onRight = [a] { return a; };
+    menu->Window()->PromptBar()->PromptRight(TString(L"Open"));
+    menu->Window()->PromptBar()->PromptLeft(TString(L"Back"));
+    Settle();
+    m_log.clear();
+    // Both presses in one pump period: the left one waits behind the right.
+    Press(TKbPollDriver::KB_RIGHT_SOFT);
+    Press(TKbPollDriver::KB_LEFT_SOFT);
+    Settle();
+    EXPECT_EQ(m_log, (Log{"menu:Right", "A:Acquire"}));
+    EXPECT_EQ(TUiStateMgr::State(), a);
+    EXPECT_TRUE(a->Window()->IsVisible());
+}
+
+}  // namespace
