@@ -17,24 +17,9 @@ QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
 
 void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
                     uint_fast16_t, char const* name, QEvt const* ie) {
-    if (stkSto != nullptr || qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
-        Q_FAIL(kModule);
+    if (stkSto != nullptr || !attach(prio, qSto, qLen, false)) {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(QF::mutex());
-        if (detail::fw().active[prio] != nullptr) {
-            Q_FAIL(kModule);
-            return;
-        }
-        m_ring = qSto;
-        m_len = qLen;
-        m_head = 0;
-        m_count = 0;
-        m_prio = prio;
-        m_threadDone = false;
-    }
-    QF::registerActive(this);
     init(ie);
 
     m_running = true;
@@ -74,25 +59,30 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
     }
 }
 
-void QActive::startDriven(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, QEvt const* ie) {
+bool QActive::attach(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, bool driven) {
     if (qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
-        Q_FAIL(kModule);
-        return;
+        return Q_FAIL(kModule);
     }
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (detail::fw().active[prio] != nullptr) {
-            Q_FAIL(kModule);
-            return;
+            return Q_FAIL(kModule);
         }
         m_ring = qSto;
         m_len = qLen;
         m_head = 0;
         m_count = 0;
         m_prio = prio;
-        m_threadDone = true;  // no thread to wait for
+        m_threadDone = driven;  // a driven object has no thread to wait for
     }
     QF::registerActive(this);
+    return true;
+}
+
+void QActive::startDriven(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, QEvt const* ie) {
+    if (!attach(prio, qSto, qLen, true)) {
+        return;
+    }
     init(ie);
     m_running = true;
 }
@@ -115,13 +105,7 @@ void QActive::stopDriven() {
 
 QEvt const* QActive::tryGet_() {
     std::lock_guard<std::mutex> lock(QF::mutex());
-    if (m_count == 0) {
-        return nullptr;
-    }
-    QEvt const* e = m_ring[m_head];
-    m_head = static_cast<uint_fast16_t>((m_head + 1) % m_len);
-    --m_count;
-    return e;
+    return takeLocked();
 }
 
 void* QActive::threadMain(void* arg) {
@@ -149,6 +133,10 @@ void* QActive::threadMain(void* arg) {
 QEvt const* QActive::get_() {
     std::unique_lock<std::mutex> lock(QF::mutex());
     m_notEmpty.wait(lock, [this] { return m_count > 0 || !m_running; });
+    return takeLocked();
+}
+
+QEvt const* QActive::takeLocked() {
     if (m_count == 0) {
         return nullptr;
     }

@@ -52,8 +52,11 @@ protected:
 private:
     friend class QF;
     static void* threadMain(void* arg);
+    // Takes the queue and the priority; false (asserted) when either is bad.
+    bool attach(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, bool driven);
     QEvt const* get_();
     QEvt const* tryGet_();
+    QEvt const* takeLocked();  // the next event or null; QF::mutex() held
     bool pushLocked(QEvt const* e, bool front);
 
     QEvt const** m_ring = nullptr;

@@ -33,34 +33,33 @@ void TMsg::ProcessKey(TKbPollDriver::KeyT key, TKbPollDriver::KeyStateT state) {
     TUiState::ExtendSecurityUnlockTime();
 }
 
-void TMsg::AddWin(PegThing* window) {
-    PegPresentationManager* pm = PegFramework::Presentation();
-    if (pm == nullptr) return;
+namespace {
+
+// A request about the window to the presentation manager.
+void PushRequest(uint16_t type, PegThing* window) {
     PegMessageQueue* queue = PegFramework::MessageQueue();
     if (queue == nullptr) {
         Q_FAIL(kModule);
         return;
     }
-    PegMessage m(PM_ADD, pm);
+    PegMessage m(type, PegFramework::Presentation());
     m.source = window;
     if (!queue->Push(m)) Q_FAIL(kModule);
 }
 
+}  // namespace
+
+void TMsg::AddWin(PegThing* window) {
+    if (PegFramework::Presentation() != nullptr) PushRequest(PM_ADD, window);
+}
+
 void TMsg::CloseWin(PegThing* window) {
-    PegPresentationManager* pm = PegFramework::Presentation();
-    if (pm == nullptr) {
+    if (PegFramework::Presentation() == nullptr) {
         // No toolkit to hand it to: it goes at once.
         delete window;
         return;
     }
-    PegMessageQueue* queue = PegFramework::MessageQueue();
-    if (queue == nullptr) {
-        Q_FAIL(kModule);
-        return;
-    }
-    PegMessage m(PM_CLOSE, pm);
-    m.source = window;
-    if (!queue->Push(m)) Q_FAIL(kModule);
+    PushRequest(PM_CLOSE, window);
 }
 
 int TMsg::PegUpdate() { return PegFramework::Pump() == kExit ? kExit : 0; }

@@ -59,22 +59,15 @@ void TPromptBar::Cursor(CursorT c) {
     Invalidate();
 }
 
-void TPromptBar::VisibleLeft(char on) {
-    m_left.visible = on != 0 ? 1 : 0;
+void TPromptBar::SetFlag(u8& flag, char on) {
+    flag = on != 0 ? 1 : 0;
     Invalidate();
 }
-void TPromptBar::VisibleRight(char on) {
-    m_right.visible = on != 0 ? 1 : 0;
-    Invalidate();
-}
-void TPromptBar::EnableLeft(char on) {
-    m_left.enabled = on != 0 ? 1 : 0;
-    Invalidate();
-}
-void TPromptBar::EnableRight(char on) {
-    m_right.enabled = on != 0 ? 1 : 0;
-    Invalidate();
-}
+
+void TPromptBar::VisibleLeft(char on) { SetFlag(m_left.visible, on); }
+void TPromptBar::VisibleRight(char on) { SetFlag(m_right.visible, on); }
+void TPromptBar::EnableLeft(char on) { SetFlag(m_left.enabled, on); }
+void TPromptBar::EnableRight(char on) { SetFlag(m_right.enabled, on); }
 
 int TPromptBar::BoxLeft() const { return (m_client.left + m_client.right - kBoxWidth) / 2; }
 

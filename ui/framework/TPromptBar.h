@@ -58,6 +58,7 @@ private:
         u8 enabled = 1;
     };
     void Set(Label& l, const TString& text);
+    void SetFlag(u8& flag, char on);
     void DrawLabel(const Label& l, const PegRect& r);
 
     Label m_left;

@@ -1,29 +1,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TProgramRun.h"
 #include "TTempBoard.h"
+#include "TWait.h"
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return cond();
-}
 
 // The LCD as the board keeps it: 240 x 320 RGB565, little-endian.
 class TLcd {
@@ -76,22 +66,22 @@ TEST(UserInterface, MenuStatusBeepAndRebootOnTheBoard) {
     TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
     TLcd lcd(board.Root());
     // The main menu: the clock line on top, the prompt bar below.
-    ASSERT_TRUE(WaitUntil([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); }, 20000)) << run.Output();
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); })) << run.Output();
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "status"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return lcd.PromptBar() && !lcd.TitleRightHasText(); }, 20000));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && !lcd.TitleRightHasText(); }));
     // The stand-in has no soft keys: the left one is refused with one beep.
     const size_t beeps = Beeps(board);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Beeps(board) == beeps + 1; }, 20000));
+    ASSERT_TRUE(TWait::Until([&] { return Beeps(board) == beeps + 1; }));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "menu"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return lcd.TitleRightHasText(); }, 20000));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText(); }));
     EXPECT_EQ(Beeps(board), beeps + 1);
     // An orderly reboot: the program and its menu come back.
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "status"}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return !lcd.TitleRightHasText(); }, 20000));
+    ASSERT_TRUE(TWait::Until([&] { return !lcd.TitleRightHasText(); }));
     EXPECT_EQ(Tool(board, {"reboot", board.Root()}), 0);
-    ASSERT_TRUE(WaitUntil([&] { return run.Output().find("zpk-board: reboot") != std::string::npos; }, 30000));
-    ASSERT_TRUE(WaitUntil([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); }, 30000)) << run.Output();
+    ASSERT_TRUE(TWait::Until([&] { return run.Output().find("zpk-board: reboot") != std::string::npos; }, 30000));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); }, 30000)) << run.Output();
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
