@@ -10,6 +10,8 @@
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "SensorLinks.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
@@ -108,6 +110,33 @@ TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+
+// The port table's detected types and bound drivers, and what a
+// destructive program change clears of the sensor ports.
+class TSensorLinks : public ISensorTypes, public ISensorFiles {
+public:
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    TFileInterface* SensorDriver(SensorPortT port) override {
+        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+class TSensorTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetNonResetTotalizer(); }
+};
+
+class TSensorPaceStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetPaceVolResidue(); }
+};
+
+TSensorLinks sensorLinksG;
+TSensorTotalsStep sensorTotalsStepG;
+TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
 TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
@@ -145,15 +174,21 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSensors() {
+    TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorTypesLinkG.Wire(&sensorLinksG);
+    sensorFilesLinkG.Wire(&sensorLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Sensor object.
-    sensorTypesLinkG.WireStandIn();
+    // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
@@ -166,7 +201,9 @@ void TBringUpLinks::WireNotYetBuilt() {
     sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
+    // User interface (its password lock is wired with the files).
+    sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
-    // their steps with the files).
+    // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

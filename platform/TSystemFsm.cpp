@@ -16,6 +16,7 @@
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
+#include "TSensor.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
@@ -147,6 +148,8 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    TBringUpLinks::WireSensors();
+    TSensor::InitTotalizer();
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
