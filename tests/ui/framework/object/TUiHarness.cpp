@@ -18,6 +18,8 @@
 #include "ZpkSignals.h"
 
 void TUiHarness::SetUp() {
+    // Line settling is skipped, also when the UI object's beeper line goes
+    // after the test.
     SetDelayHook([](u64) {});
     WireUtilStandIns();
     WireDriverStandIns();
@@ -43,7 +45,6 @@ void TUiHarness::TearDown() {
     TUiFsm::KeepAwake(0);
     TUiState::m_isSecurityUnlocked = 0;
     TSysClock::Release();
-    SetDelayHook(nullptr);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
