@@ -209,3 +209,28 @@ TEST_F(UiStateStack, AKeyQueuedBehindAPushFindsNoWindowAndIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiStateStack, AKeyBehindAPopAndAPushReachesNeitherTheClosingNorTheHiddenWindow) {
+    m_a = Push("A");
+    m_b = Push("B");
+    TRecState* c = new TRecState("C", m_log);
+    m_b->m_onLeft = [this] { return m_a; };
+    m_b->Window()->PromptBar()->PromptLeft(TString(L"Back"));
+    m_a->m_onRight = [c] { return c; };
+    m_a->Window()->PromptBar()->PromptRight(TString(L"Open"));
+    Settle();
+    m_log.clear();
+    // Three keys in one pump period: back to A, open C, then Status, which
+    // waits behind B's close and C's add.
+    Press(TKbPollDriver::KB_LEFT_SOFT);
+    Press(TKbPollDriver::KB_RIGHT_SOFT);
+    Press(TKbPollDriver::KB_STATUS);
+    Settle();
+    EXPECT_EQ(m_log, (Log{"B:Left", "B:Cancel", "B:Delete", "A:Reacquire", "A:Right", "C:Acquire"}));
+    EXPECT_EQ(TUiStateMgr::State(), c);
+    EXPECT_TRUE(c->Window()->IsVisible());
+}
+
+}  // namespace
