@@ -265,6 +265,13 @@ def random_kills(args, rng):
 
 # ---- crash-point mode --------------------------------------------------------
 
+def special_files(folder, names):
+    """Pipes and sockets of a board root: the board tool makes them anew."""
+    return [n for n in names if not (os.path.isdir(os.path.join(folder, n)) or
+                                     os.path.isfile(os.path.join(folder, n)) or
+                                     os.path.islink(os.path.join(folder, n)))]
+
+
 WRAPPER = """#!/bin/sh
 # The first start runs under strace, killed at write $ZPK_KILL_AT; the
 # recovery start runs plain.
@@ -303,13 +310,16 @@ def crash_points(args, rng):
         kinds = (("recovery start", ["/board/sram.bin", log + "Elog.bin"]),
                  ("first start", ["/board/sram.bin", log + "Elog.bin"]),
                  ("first start's saves", settings))
+        step = 1 if args.points == "all" else int(args.points)
         for kind, traced in kinds:
-            n = 1
+            # A sample starts at one of the first four points, so that the
+            # short sweeps (a recovery start, the saves) get a kill too.
+            n = 1 + rng.randrange(min(step, 4))
             kills = 0
             while True:
                 root = tempfile.mkdtemp(prefix="run-", dir=work)
                 if kind.startswith("recovery"):
-                    shutil.copytree(template, root, symlinks=True, dirs_exist_ok=True)
+                    shutil.copytree(template, root, symlinks=True, dirs_exist_ok=True, ignore=special_files)
                 paths = " ".join("-P \"$ZPK_BOARD_ROOT%s\"" % p for p in traced)
                 wrapper = os.path.join(work, "zpk-under-strace")
                 with open(wrapper, "w") as f:
@@ -332,10 +342,10 @@ def crash_points(args, rng):
                 if not killed:
                     report(settled, what + ": the start without a kill did not settle")
                     break
-                n += 1 if args.points == "all" else int(args.points)
+                n += step
                 if args.verbose:
                     print(what + ": recovered")
-            print("crash points, %s: %d kills, none left after write %d" % (kind, kills, n - 1), flush=True)
+            print("crash points, %s: %d kills, no write %d" % (kind, kills, n), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
