@@ -395,7 +395,8 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
     const u32 at = wordOffset * 2;
     u32 length = static_cast<u32>(wordCount) * 2;
     if (at + length > kImageSize) length = at < kImageSize ? kImageSize - at : 0;
-    std::memcpy(m_inbound + at, src, length);
+    // An empty packet at the end points past the image: nothing to copy.
+    if (length > 0) std::memcpy(m_inbound + at, src, length);
     if (!last) return true;
 
     if (!VerifyFile(m_inbound)) return false;

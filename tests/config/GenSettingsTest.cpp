@@ -267,6 +267,11 @@ TEST_F(GenSettings, OnePacketWriteStaysInsideTheImage) {
     ASSERT_TRUE(WriteIn(img, 213));
     EXPECT_EQ(0, ReadOut()[425]);
     EXPECT_EQ(5, m_gen.GetLanguageID());
+    // An empty packet at the end offset (a fuzz finding: it reached one past
+    // the pad byte, out of the image, under the sanitizers).
+    u8 none[2] = {0xEE, 0xEE};
+    EXPECT_TRUE(m_gen.WriteFile(SLAVE_PORT_USB, 213, 0, none));
+    EXPECT_EQ(5, m_gen.GetLanguageID());
 }
 
 TEST_F(GenSettings, TransferRefusesBadImages) {
