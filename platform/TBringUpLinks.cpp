@@ -1,15 +1,18 @@
 #include "TBringUpLinks.h"
 
+#include "AlarmLinks.h"
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TSampleDriver.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -95,6 +98,16 @@ public:
     void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
 };
 
+// The alarm object as the drivers wake it, the settings read its status
+// register and a destructive program change clears it.
+class TAlarmLinks : public IAlarmRefresh, public IAlarmStatus, public IDestroyStep {
+public:
+    void RefreshAlarms(u32 group) override { alarmFsmG.Refresh(group); }
+    u64 AlarmStatus() override { return alarmFsmG.ReadASR(); }
+    void Clear() override { alarmFsmG.ClearASR(); }
+};
+
+TAlarmLinks alarmLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
@@ -134,10 +147,21 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSamplerAndAlarms() {
+    sampleNumberLinkG.Wire(&sampleG);
+    alarmRefreshLinkG.Wire(&alarmLinksG);
+    alarmStatusLinkG.Wire(&alarmLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
-    // Alarm object.
+    // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
+    // Sensor object's time-out condition, the I/O objects' outputs and inputs.
+    sensorTimeoutLinkG.WireStandIn();
+    alarmIoLinkG.WireStandIn();
     // Sensor object.
     sensorTypesLinkG.WireStandIn();
     sensorActivityLinkG.WireStandIn();
@@ -151,8 +175,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     aoMfgCalLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
-    // Sampler driver.
-    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
     // User interface.

@@ -17,6 +17,8 @@ public:
     static void WireLanguage();
     // Power management is about to start.
     static void WirePower();
+    // The sampler lines are claimed; the alarm object's interfaces.
+    static void WireSamplerAndAlarms();
     // Providers the program does not have yet: their stand-ins answer.
     static void WireNotYetBuilt();
 };

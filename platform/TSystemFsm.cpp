@@ -16,6 +16,7 @@
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
+#include "TSampleDriver.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
@@ -146,6 +147,11 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    if (!sampleG.Init()) {
+        Q_FAIL(kModule);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    TBringUpLinks::WireSamplerAndAlarms();
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
@@ -193,6 +199,9 @@ void TSystemFsm::OnTick() {
             break;
         }
     }
+    // The sampler's pulse trains are shaped on this tick.
+    (void)sampleG.UpdateFlowPulseOut();
+    if (sampleG.HasTotalizer()) (void)sampleG.UpdateTotalizerPulseOut();
     if (--m_oneSecActivityCounter == 0) {
         OnSecond();
         m_oneSecActivityCounter = kTicksPerSecond;
