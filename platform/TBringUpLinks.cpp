@@ -13,6 +13,8 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TSampleDriver.h"
+#include "SensorLinks.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -113,6 +115,33 @@ TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+
+// The port table's detected types and bound drivers, and what a
+// destructive program change clears of the sensor ports.
+class TSensorLinks : public ISensorTypes, public ISensorFiles {
+public:
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    TFileInterface* SensorDriver(SensorPortT port) override {
+        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+class TSensorTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetNonResetTotalizer(); }
+};
+
+class TSensorPaceStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetPaceVolResidue(); }
+};
+
+TSensorLinks sensorLinksG;
+TSensorTotalsStep sensorTotalsStepG;
+TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
@@ -154,6 +183,14 @@ void TBringUpLinks::WireSamplerAndAlarms() {
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
 }
 
+void TBringUpLinks::WireSensors() {
+    TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorTypesLinkG.Wire(&sensorLinksG);
+    sensorFilesLinkG.Wire(&sensorLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
@@ -162,11 +199,9 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Sensor object's time-out condition, the I/O objects' outputs and inputs.
     sensorTimeoutLinkG.WireStandIn();
     alarmIoLinkG.WireStandIn();
-    // Sensor object.
-    sensorTypesLinkG.WireStandIn();
+    // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
@@ -179,7 +214,8 @@ void TBringUpLinks::WireNotYetBuilt() {
     txfrModeLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
+    sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
-    // their steps with the files).
+    // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

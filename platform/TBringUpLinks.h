@@ -19,6 +19,9 @@ public:
     static void WirePower();
     // The sampler lines are claimed; the alarm object's interfaces.
     static void WireSamplerAndAlarms();
+    // The sensor driver base: the bus drivers, the port table and the
+    // totals (loaded right after).
+    static void WireSensors();
     // Providers the program does not have yet: their stand-ins answer.
     static void WireNotYetBuilt();
 };

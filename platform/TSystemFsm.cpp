@@ -17,6 +17,7 @@
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
 #include "TSampleDriver.h"
+#include "TSensor.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
@@ -152,6 +153,8 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);
     }
     TBringUpLinks::WireSamplerAndAlarms();
+    TBringUpLinks::WireSensors();
+    TSensor::InitTotalizer();
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);

@@ -102,7 +102,7 @@ void TSampleDriver::PulseGeneration(u32 count, char totalizer) { sampleG.OrderPu
 void TSampleDriver::OrderPulses(u32 count, char totalizer) {
     if (count == 0) return;
     if (totalizer != 0) {
-        if (m_totLine == nullptr) return;  // no mechanical totalizer on this model
+        if (mfgSettingsG.GetModelType() != kTotalizerModel) return;  // no mechanical totalizer
         m_tot.pending.fetch_add(count);
     } else {
         // Added, not replaced: the pulses pending stand for volume that has
