@@ -214,6 +214,11 @@ void TSystemFsm::OnTick() {
 
 void TSystemFsm::OnSecond() {
     HandleRTC();
+    unsigned pulses = 0;
+    char totalizer = 0;
+    if (TBoardHooks::TakePulseOrder(pulses, totalizer)) {
+        TSampleDriver::PulseGeneration(pulses, totalizer);
+    }
     if (++m_pwrReader % kSupplyCheckSecs == 0) {
         pwrMgmtG.MonitorPwrSupply();
     }
