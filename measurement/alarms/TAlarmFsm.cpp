@@ -237,22 +237,31 @@ bool TAlarmFsm::UpdateChanAlarm(u32 slot) {
     return active;
 }
 
-bool TAlarmFsm::SysCondition(u8 id, const TPgmSettings& pgm) {
+bool TAlarmFsm::SysCondition(u8 id, const TPgmSettings& pgm, bool& present) {
+    // A digital input alarm is present while its level matches the trigger.
+    auto matches = [](u8 trigger, u8 level) { return trigger == kTrigLowToHigh ? level == 1 : level == 0; };
+    u8 level = 0;
+    present = false;
     switch (id) {
         case ALARM_LOW_MAIN_POWER:
             // The status word carries the power manager's supply mode.
-            return TStatusField::ReadPwrSupplyStatus() >= kPowerLowMode;
+            present = TStatusField::ReadPwrSupplyStatus() >= kPowerLowMode;
+            return true;
         case ALARM_SENSOR_TIMEOUT:
-            return sensorTimeoutLinkG->EnableSnsrTimoutAlarm() != 0;
+            present = sensorTimeoutLinkG->EnableSnsrTimoutAlarm() != 0;
+            return true;
         case ALARM_INT_DI_1:
         case ALARM_INT_DI_2: {
             const u8 c = static_cast<u8>(id - ALARM_INT_DI_1);
-            u8 level = 0;
-            if (!alarmIoLinkG->GetDIChannelPinValue(c, level)) return false;
-            return pgm.GetDIIntChanTrigType(c) == kTrigLowToHigh ? level == 1 : level == 0;
+            present = alarmIoLinkG->GetDIChannelPinValue(c, level) && matches(pgm.GetDIIntChanTrigType(c), level);
+            return true;
         }
-        default:
-            return false;
+        default: {
+            const u8 c = static_cast<u8>(id - ALARM_RT5404_DI_1);
+            if (!alarmIoLinkG->ReadDIPin(c, level)) return false;  // module disabled or unplugged
+            present = matches(pgm.GetDIChanTrigType(c), level);
+            return true;
+        }
     }
 }
 
@@ -275,51 +284,27 @@ bool TAlarmFsm::UpdateSysAlarm(u32 slot, u32 action) {
     // A unit without internal digital inputs has no pins to watch; such an
     // alarm stays off like the sensor id error.
     const bool intDi = id == ALARM_INT_DI_1 || id == ALARM_INT_DI_2;
-    const bool noPins = intDi && mfgSettingsG.GetModelType() != kIntDiModel;
-    bool nextA = a;
-    bool nextP = p;
+    const bool seen = id <= ALARM_RT5404_DI_4 && id != ALARM_SENSOR_ID_ERROR &&
+                      !(intDi && mfgSettingsG.GetModelType() != kIntDiModel);
+    bool nextA = false;
+    bool nextP = false;
     bool change = false;
-    bool record = true;
-    if (!noPins && (id == ALARM_LOW_MAIN_POWER || id == ALARM_SENSOR_TIMEOUT || intDi)) {
-        if (!p) {
-            if (a) nextA = false;
+    if (seen && !p) {
+        change = a;  // held off: released
+    } else if (seen) {
+        bool present = false;
+        nextP = true;
+        if (!SysCondition(id, *pgm, present)) {
+            // Unreadable: one record, then held off until armed again.
+            nextP = false;
+            change = true;
+        } else if (a && !present) {
+            nextP = false;  // back to normal: not examined until armed again
+            change = true;
         } else {
-            const bool present = SysCondition(id, *pgm);
-            if (a && !present) {
-                nextA = false;
-                nextP = false;
-            } else if (!a && present) {
-                nextA = true;
-            }
+            nextA = a || present;  // latched on while armed
+            change = nextA != a;
         }
-        change = nextA != a;
-    } else if (id >= ALARM_RT5404_DI_1 && id <= ALARM_RT5404_DI_4) {
-        const u8 c = static_cast<u8>(id - ALARM_RT5404_DI_1);
-        if (!p) {
-            nextA = false;
-            change = a;
-        } else {
-            u8 level = 0;
-            if (!alarmIoLinkG->ReadDIPin(c, level)) {
-                // Module disabled or unplugged: one record, then held off.
-                nextA = false;
-                nextP = false;
-                change = true;
-            } else {
-                const bool present = pgm->GetDIChanTrigType(c) == kTrigLowToHigh ? level == 1 : level == 0;
-                if (a && !present) {
-                    nextA = false;
-                    nextP = false;
-                } else if (!a && present) {
-                    nextA = true;
-                }
-                change = nextA != a;
-            }
-        }
-    } else {
-        nextA = false;
-        nextP = false;
-        record = false;
     }
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -335,7 +320,7 @@ bool TAlarmFsm::UpdateSysAlarm(u32 slot, u32 action) {
             m_sysPending[action] &= ~pend;
         }
     }
-    if (change && record) {
+    if (change && seen) {
         aLogG.LogAlarm(TAlarmLog::ALOG_SYSTEM, static_cast<u8>(slot), nextA ? 1 : 0, kNaN, id);
     }
     return nextA;

@@ -70,7 +70,8 @@ private:
     void ProcessAlarms();
     bool UpdateChanAlarm(u32 slot);
     bool UpdateSysAlarm(u32 slot, u32 action);
-    bool SysCondition(u8 id, const TPgmSettings& pgm);
+    // False when the condition cannot be read.
+    bool SysCondition(u8 id, const TPgmSettings& pgm, bool& present);
     void DriveAction(u32 action, bool on);
     void DropAction(u32 action);
     static bool UsedChanAlarm(const TPgmSettings* pgm, u32 slot, TPgmSettings::ChanAlarmStruct& alarm);

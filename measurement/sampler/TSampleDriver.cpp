@@ -75,26 +75,21 @@ void TSampleDriver::Drive(GPIO* line, u8 level) {
     if (line != nullptr) (void)line->setValue(level != 0 ? GPIO::VALUE_HIGH : GPIO::VALUE_LOW);
 }
 
-void TSampleDriver::ClrInhibit(char forced) {
-    std::lock_guard<std::mutex> g(m_inhibitLock);
-    if (forced == 0) {
-        if (m_isInhibitedSampler != 1 || m_isResumedSampler != 0) return;
-        m_isResumedSampler = 1;
-        m_isInhibitedSampler = 0;
-    }
-    m_enableLevel.store(kHigh);
-    Drive(m_enableLine.get(), kHigh);
-}
+void TSampleDriver::ClrInhibit(char forced) { ChangeEnable(kHigh, forced); }
+void TSampleDriver::SetInhibit(char forced) { ChangeEnable(kLow, forced); }
 
-void TSampleDriver::SetInhibit(char forced) {
+void TSampleDriver::ChangeEnable(u8 enable, char forced) {
     std::lock_guard<std::mutex> g(m_inhibitLock);
     if (forced == 0) {
-        if (m_isInhibitedSampler != 0 || m_isResumedSampler != 1) return;
-        m_isInhibitedSampler = 1;
-        m_isResumedSampler = 0;
+        // The alarm's form acts only on a change of its own state, so a
+        // forced state lasts until the alarm next turns on or off.
+        const u8 inhibited = enable == kHigh ? 0 : 1;
+        if (m_isInhibitedSampler == inhibited || m_isResumedSampler != inhibited) return;
+        m_isInhibitedSampler = inhibited;
+        m_isResumedSampler = static_cast<u8>(1 - inhibited);
     }
-    m_enableLevel.store(kLow);
-    Drive(m_enableLine.get(), kLow);
+    m_enableLevel.store(enable);
+    Drive(m_enableLine.get(), enable);
 }
 
 void TSampleDriver::PulseGeneration(u32 count, char totalizer) { sampleG.OrderPulses(count, totalizer); }

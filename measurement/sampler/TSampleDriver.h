@@ -82,6 +82,7 @@ private:
         u8 running;
     };
     void Drive(GPIO* line, u8 level);
+    void ChangeEnable(u8 enable, char forced);
     void StoreSampleNumber();
     static bool CountOff(TrainT& t);
 
