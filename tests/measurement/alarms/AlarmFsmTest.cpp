@@ -2,6 +2,7 @@
 // the latch and arm of system alarms, the actions and the records.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct TFakeIo : IAlarmIo, ISensorTimeout {
     u8 modLevel[4] = {0, 0, 0, 0};
     bool testMode = false;
     u8 timeout = 0;
+    std::function<void()> onModuleRead;
     std::vector<std::pair<u32, bool>> intCalls;
     std::vector<std::pair<u32, bool>> modCalls;
     void UpdateIntAlarmActions(u32 a, bool on) override { intCalls.push_back({a, on}); }
@@ -43,6 +45,7 @@ struct TFakeIo : IAlarmIo, ISensorTimeout {
     }
     void UpdateModAlarmActions(u32 a, bool on) override { modCalls.push_back({a, on}); }
     bool ReadDIPin(u8 c, u8& level) override {
+        if (onModuleRead) onModuleRead();
         level = modLevel[c];
         return modPresent;
     }
@@ -333,4 +336,26 @@ TEST_F(AlarmFsmTest, ARefreshDuringACycleRunsOneMore) {
     Run();
     EXPECT_TRUE(Bit(32));
     EXPECT_EQ(m_fsm.m_driven.Count(CYCLE_SIG), 0u);
+}
+
+TEST_F(AlarmFsmTest, AClearDuringACycleIsNotUndoneByIt) {
+    ASSERT_TRUE(genSettingsG.PutRT54KEnFlgStat(1));
+    ChanAlarm(0, 0, 2, 10.0f, 0.0f, 0);
+    SysAlarm(0, TAlarmFsm::ALARM_RT5404_DI_1, TAlarmFsm::ACTION_RT5404_RELAY_1);
+    m_io.modLevel[0] = 1;
+    Start();
+    Value(0, 11.0f);
+    ASSERT_EQ(m_fsm.ReadASR(), (u64(1) << 32) | 1u);
+    // The screens clear the register while the cycle is between its alarms.
+    m_io.onModuleRead = [this] {
+        m_io.onModuleRead = nullptr;
+        m_fsm.ClearASR();
+    };
+    Send(m_fsm, MINUTE_SIG);
+    QP::QSignal s;
+    ASSERT_TRUE(m_fsm.m_driven.Take(s));
+    Send(m_fsm, s);  // that one cycle
+    EXPECT_EQ(m_fsm.ReadASR(), 0u);
+    Run();  // the clear's own cycle: the channel alarm is seen again
+    EXPECT_EQ(m_fsm.ReadASR(), 1u);
 }
