@@ -28,6 +28,7 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
+#include "TUiScreenDownload.h"
 #include "TUartDriver.h"
 
 // 0. What the constructors below reach is ready (ZpkBeforeGlobals).
@@ -76,7 +77,7 @@ TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
-TPlaceholderFsm uiFsmG("UI");
+TUiFsm uiFsmG;
 TPlaceholderFsm intIoFsmG("IntIO");
 TAlarmFsm alarmFsmG;
 TRainFsm rainFsmG;
@@ -86,6 +87,7 @@ TPlaceholderFsm usbhFsmG("Usb-Host");
 TSampleFsm sampleFsmG(sampleG);
 TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
+TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;

@@ -16,6 +16,7 @@
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
@@ -34,7 +35,7 @@ extern TSystemFsm sysFsmG;
 extern TPlaceholderFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
-extern TPlaceholderFsm uiFsmG;
+extern TUiFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;

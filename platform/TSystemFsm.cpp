@@ -23,6 +23,7 @@
 #include "TSramDriver.h"
 #include "TStatusField.h"
 #include "TTimeDate.h"
+#include "TUiFsm.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 
@@ -192,6 +193,8 @@ void TSystemFsm::OnTick() {
     if (TBoardHooks::TakeRebootRequest()) {
         TEvt::Publish(REBOOT_SIG, 0);
     }
+    // The UI object runs the toolkit's timers on its own thread.
+    TUiFsm::UpdatePegTimerTick();
     // A lit LED goes out one tick after it was lit.
     for (u32 fn = TLedDriver::LED_ALL_WELL; fn <= TLedDriver::LED_BACKUP_BATT_LOW; ++fn) {
         const auto f = static_cast<TLedDriver::LedFnT>(fn);
