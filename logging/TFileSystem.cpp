@@ -4,6 +4,7 @@
 
 #include "LoggingLinks.h"
 #include "QAssert.h"
+#include "TAppCode.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
@@ -41,6 +42,7 @@ struct RouteStruct {
 };
 
 const RouteStruct kRoutes[] = {
+    {FILE_APP_CODE, &appG, nullptr, 0},
     {FILE_EVENT_LOG, &eLogG, &eLogG, TEventLog::EVT_LOG_WITH_NAMES},
     {FILE_PGM, &pFileG, nullptr, 0},
     {FILE_MFG_SETTINGS, &mfgSettingsG, nullptr, 0},
@@ -147,6 +149,12 @@ u8 TFileSystem::FindFileInterface(u8 handle) {
     return kNoEntry;
 }
 
+bool TFileSystem::IsHeld(u8 handle, SlavePortT port, u32 fileNum) {
+    std::lock_guard<std::recursive_mutex> g(TableLock());
+    const u8 i = FindFileInterface(handle);
+    return i != kNoEntry && m_files[i].port == port && m_files[i].fileNum == fileNum;
+}
+
 void TFileSystem::CloseEntry(OpenFileStruct& entry, char force) {
     if (TFileInterface* obj = Object(entry.fileNum)) obj->CloseFile(static_cast<SlavePortT>(entry.port), force);
     entry = OpenFileStruct{0, FILE_FREE, 0, 0, 0};
@@ -204,7 +212,7 @@ void TFileSystem::Update() {
             }
         }
     }
-    TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &eLogG};
+    TFileInterface* const upkeep[] = {&pFileG, &mfgSettingsG, &genSettingsG, &eLogG, &appG};
     for (TFileInterface* obj : upkeep) {
         if (!obj->CheckFile()) Q_FAIL(kModule);
     }

@@ -3,6 +3,7 @@
 // power manager claim their GPIO lines here. The program and the tests both
 // link this table.
 #include "Global.h"
+#include "TAppCode.h"
 #include "TBoard.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
@@ -14,6 +15,7 @@
 #include "TNvDriver.h"
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
+#include "TRegisterServer.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
 #include "TSpiPortExpander.h"
@@ -61,6 +63,7 @@ WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
 TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
+TAppCode appG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
@@ -84,3 +87,5 @@ TPgmFile pFileG;
 // 39. Language tables.
 // 40-44. Logs.
 TEventLog eLogG(sramG);
+// The register server behind both slave engines.
+TRegisterServer regServerG;

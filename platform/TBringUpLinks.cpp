@@ -5,9 +5,11 @@
 #include "Global.h"
 #include "LoggingLinks.h"
 #include "TEventLog.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TRegisterServer.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -61,7 +63,13 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TFileTransferLinks : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
+};
+
 TSystemRebootCounter systemRebootCounterG;
+TFileTransferLinks fileTransferLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -74,6 +82,12 @@ TPowerLinks powerLinksG;
 void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG); }
 
 void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
+
+void TBringUpLinks::WireSlave() {
+    txfrModeLinkG.Wire(&fileTransferLinksG);
+    serialFsmG.SetSlaveServer(&regServerG);
+    usbFsmG.SetSlaveServer(&regServerG);
+}
 
 void TBringUpLinks::WireFiles() {
     timeOffsetLinkG.Wire(&genSettingsLinksG);
@@ -106,8 +120,17 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
-    // File-transfer registers of the Modbus slave.
-    txfrModeLinkG.WireStandIn();
+    // Data log, the other logs, sensor, I/O, rain, sampler and USB-host
+    // objects as the slave's registers and commands reach them.
+    dataLogAccessLinkG.WireStandIn();
+    logObjectsLinkG.WireStandIn();
+    sensorControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();
+    ioModuleControlLinkG.WireStandIn();
+    rainCountLinkG.WireStandIn();
+    samplerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();
+    usbHostTestLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
     // What the owners of the data log, totals, pacing and alarms clear.

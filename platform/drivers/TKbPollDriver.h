@@ -51,3 +51,5 @@ private:
 
     TReaderThread m_pollThread;
 };
+
+extern TKbPollDriver keyG;
