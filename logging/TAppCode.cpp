@@ -26,6 +26,13 @@ TAppCode::~TAppCode() {}
 
 TAppCode::FileStateStruct TAppCode::State() { return m_appCodeFileState; }
 
+void TAppCode::FileStartup() {
+    std::lock_guard<std::mutex> g(m_lock);
+    (void)m_ramFile.Close();
+    m_appCodeFileState = FileStateStruct{0, 0, APP_IDLE};
+    m_pendingCopy = 0;
+}
+
 bool TAppCode::OpenFileForWrite(SlavePortT, u32 words) {
     std::lock_guard<std::mutex> g(m_lock);
     // A complete image waiting for its copy keeps the receiver until the restart.

@@ -26,6 +26,8 @@ public:
     TAppCode();
     ~TAppCode() override;
 
+    // Idle, as after a restart (the RAM disk does not keep an image).
+    void FileStartup() override;
     bool OpenFileForWrite(SlavePortT link, u32 words) override;
     void CloseFile(SlavePortT link, char force) override;
     bool WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) override;
