@@ -13,7 +13,11 @@ function(zpk_library name)
   endif()
 endfunction()
 
-# One GoogleTest binary per test directory, run by CTest as one test.
+# One GoogleTest binary per test directory; CTest runs each of its tests as
+# a test of its own (named Suite.Test), so `ctest -j` spreads a directory's
+# slow tests over the cores. The list is read from the binary when CTest
+# runs, so a build never runs a test binary.
+include(GoogleTest)
 function(zpk_test name)
   cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -22,6 +26,5 @@ function(zpk_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()

@@ -4,16 +4,15 @@
 
 #include "AppVersion.h"
 #include "Crc.h"
-#include "FileHandler.h"
 #include "QAssert.h"
 #include "ProcessFlags.h"
 #include "ConfigLinks.h"
 #include "UtilLinks.h"
+#include "TBeBytes.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
-#include "TShell.h"
 #include "TStatusField.h"
 #include "ZpkSignals.h"
 
@@ -73,9 +72,17 @@ u32 Truncate(f32 v, u32 max) {
     return v >= static_cast<f32>(max) ? max : static_cast<u32>(v);
 }
 
+const TSettingsFile::CopyStruct kCopies[] = {{TGenSettings::kPrimaryFile, TSettingsFile::kNoBlock},
+                                             {TGenSettings::kSecondaryFile, TSettingsFile::kNoBlock}};
+
 }  // namespace
 
-TGenSettings::TGenSettings() : m_dirty(0), m_image(), m_inbound(), m_startupDone(0), m_eraseRequest(0) {}
+TGenSettings::TGenSettings()
+    : TSettingsFile(kModule, kCopies, 2, kImageSize, TEventIds::EVT_GEN_SETTING_MODIFIED, m_lock, m_dirty),
+      m_dirty(0),
+      m_image(),
+      m_inbound(),
+      m_startupDone(0) {}
 
 TGenSettings::~TGenSettings() {}
 
@@ -97,6 +104,13 @@ bool TGenSettings::StoreBytes(u32 offset, const u8* src, u32 length) {
 }
 
 bool TGenSettings::StoreByte(u32 offset, u8 value) { return StoreBytes(offset, &value, 1); }
+
+bool TGenSettings::PutBytes(u32 offset, const u8* src, u32 length) {
+    if (StoreBytes(offset, src, length)) SetUpdateFlag(0);
+    return true;
+}
+
+bool TGenSettings::PutByte(u32 offset, u8 value) { return PutBytes(offset, &value, 1); }
 
 void TGenSettings::CopyText(u32 offset, u32 length, unsigned char* dst) {
     std::lock_guard<std::mutex> g(m_imageLock);
@@ -209,77 +223,41 @@ void TGenSettings::GetLocation(unsigned char* dst) { CopyText(kLocation, kLocati
 
 // ---- setters ----
 
-bool TGenSettings::PutLanguageID(u8 id) {
-    if (StoreByte(kLanguage, id)) SetUpdateFlag(0);
-    return true;
-}
+bool TGenSettings::PutLanguageID(u8 id) { return PutByte(kLanguage, id); }
 
 bool TGenSettings::PutTimeDateFormat(TimeDateFormatT format) {
     if (format < 0 || format >= TIME_DATE_FORMAT_COUNT) return false;
-    if (StoreByte(kDateFormat, static_cast<u8>(format))) SetUpdateFlag(0);
-    return true;
+    return PutByte(kDateFormat, static_cast<u8>(format));
 }
 
 bool TGenSettings::PutBkltLevel(TLcdDriver::BkLtT level) {
     if (level > 100 || level % 10 != 0) return false;
-    if (StoreByte(kBacklight, static_cast<u8>(level))) SetUpdateFlag(0);
-    return true;
+    return PutByte(kBacklight, static_cast<u8>(level));
 }
 
 bool TGenSettings::PutUsrPwd(u16 password) {
     u8 b[2];
     TLeBytes::PutU16(b, password);
-    if (StoreBytes(kPassword, b, 2)) SetUpdateFlag(0);
-    return true;
+    return PutBytes(kPassword, b, 2);
 }
 
-bool TGenSettings::PutRT54KEnFlgStat(u8 on) {
-    if (StoreByte(kModuleEnable, on)) SetUpdateFlag(0);
-    return true;
-}
-
-bool TGenSettings::PutStatusScreenSlideshowStat(u8 on) {
-    if (StoreByte(kSlideshow, on)) SetUpdateFlag(0);
-    return true;
-}
-
-bool TGenSettings::PutStatusScreenDatalogChannelsDisplayStat(u8 on) {
-    if (StoreByte(kSlideChannels, on)) SetUpdateFlag(0);
-    return true;
-}
-
-bool TGenSettings::PutStatusScreenAlarmsDisplayStat(u8 on) {
-    if (StoreByte(kSlideAlarms, on)) SetUpdateFlag(0);
-    return true;
-}
-
-bool TGenSettings::PutStatusScreenTotalizersDisplayStat(u8 on) {
-    if (StoreByte(kSlideTotals, on)) SetUpdateFlag(0);
-    return true;
-}
-
-bool TGenSettings::PutStatusScreenSlideDuration(u8 seconds) {
-    if (StoreByte(kSlideDuration, seconds)) SetUpdateFlag(0);
-    return true;
-}
+bool TGenSettings::PutRT54KEnFlgStat(u8 on) { return PutByte(kModuleEnable, on); }
+bool TGenSettings::PutStatusScreenSlideshowStat(u8 on) { return PutByte(kSlideshow, on); }
+bool TGenSettings::PutStatusScreenDatalogChannelsDisplayStat(u8 on) { return PutByte(kSlideChannels, on); }
+bool TGenSettings::PutStatusScreenAlarmsDisplayStat(u8 on) { return PutByte(kSlideAlarms, on); }
+bool TGenSettings::PutStatusScreenTotalizersDisplayStat(u8 on) { return PutByte(kSlideTotals, on); }
+bool TGenSettings::PutStatusScreenSlideDuration(u8 seconds) { return PutByte(kSlideDuration, seconds); }
 
 bool TGenSettings::PutTimeOffsetSecs(s32 secs) {
     u8 b[4];
     TLeBytes::PutS32(b, secs);
-    if (StoreBytes(kClockOffset, b, 4)) SetUpdateFlag(0);
-    return true;
+    return PutBytes(kClockOffset, b, 4);
 }
 
-bool TGenSettings::PutSiteId(unsigned char* src) {
-    if (src == nullptr) return false;
-    if (StoreBytes(kSiteId, src, kSiteIdLen)) SetUpdateFlag(0);
-    return true;
-}
+bool TGenSettings::PutSiteId(unsigned char* src) { return src != nullptr && PutBytes(kSiteId, src, kSiteIdLen); }
 
 bool TGenSettings::PutLocationID(unsigned char* src) {
-    if (src == nullptr) return false;
-    if (StoreBytes(kLocation, src, kLocationLen)) SetUpdateFlag(0);
-    return true;
+    return src != nullptr && PutBytes(kLocation, src, kLocationLen);
 }
 
 bool TGenSettings::PutTimeZoneID(TimeZoneT zone) {
@@ -304,7 +282,7 @@ bool TGenSettings::PutRS485Baud(u32 baud) {
     TLeBytes::PutU32(b, baud);
     if (StoreBytes(kBaud, b, 4)) {
         TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
-        MarkDirty();
+        MarkDirty(m_lock, m_dirty);
     }
     return true;
 }
@@ -313,14 +291,14 @@ bool TGenSettings::PutRS485Parity(u8 parity) {
     if (parity > 2) return false;
     if (StoreByte(kParity, parity)) {
         TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
-        MarkDirty();
+        MarkDirty(m_lock, m_dirty);
     }
     return true;
 }
 
 bool TGenSettings::PutModbusAddr(unsigned char addr) {
     if (addr < 1 || addr > 247) return false;
-    if (StoreByte(kModbusAddr, addr)) MarkDirty();
+    if (StoreByte(kModbusAddr, addr)) MarkDirty(m_lock, m_dirty);
     return true;
 }
 
@@ -330,21 +308,10 @@ void TGenSettings::Lock() { m_lock.lock(); }
 
 void TGenSettings::Unlock() { m_lock.unlock(); }
 
-void TGenSettings::MarkDirty() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_dirty = 1;
-}
-
-bool TGenSettings::IsDirty() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_dirty != 0;
-}
+bool TGenSettings::IsDirty() { return IsSet(m_lock, m_dirty); }
 
 void TGenSettings::SetUpdateFlag(char slavePortChanged) {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_dirty = 1;
-    TEvt::Publish(GEN_SETTINGS_CHANGED_SIG);
-    if (slavePortChanged != 0) TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
+    MarkDirty(m_lock, m_dirty, GEN_SETTINGS_CHANGED_SIG, slavePortChanged != 0 ? SLAVE_PORT_SETTINGS_SIG : 0);
 }
 
 void TGenSettings::RestoreDefaults() {
@@ -358,36 +325,7 @@ void TGenSettings::RestoreDefaults() {
     SetUpdateFlag(0);
 }
 
-void TGenSettings::EraseFileInBackground() { m_eraseRequest = 1; }
-
-u8 TGenSettings::EraseFileInBackgroundStatus() { return m_eraseRequest; }
-
 // ---- files ----
-
-bool TGenSettings::ReadCopy(const char* path, TGenSettingsFile& image) {
-    FileHandler f;
-    if (!f.Open(path, "rb")) return false;
-    bool ok = f.Seek(0, SEEK_END) && f.Tell() == static_cast<s64>(kImageSize);
-    if (ok) {
-        f.Rewind();
-        ok = f.Read(image, kImageSize, 1);
-    }
-    f.Close();
-    return ok && VerifyFile(image);
-}
-
-void TGenSettings::WriteCopy(const char* path, const TGenSettingsFile& image) {
-    FileHandler f;
-    if (!f.Open(path, "wb")) {
-        Q_FAIL(kModule);
-        return;
-    }
-    if (!f.Write(image, kImageSize, 1)) {
-        Q_FAIL(kModule);
-    }
-    f.Close();
-    TShell::Sync();
-}
 
 void TGenSettings::FileStartup() {
     {
@@ -396,8 +334,8 @@ void TGenSettings::FileStartup() {
     }
     TGenSettingsFile image;
     bool valid = true;
-    for (const char* path : {kPrimaryFile, kSecondaryFile}) {
-        if (ReadCopy(path, image)) {
+    for (u8 copy = 0; copy < 2; ++copy) {
+        if (ReadCopy(copy, image)) {
             std::lock_guard<std::mutex> g(m_imageLock);
             std::memcpy(m_image, image, kImageSize);
         } else {
@@ -409,40 +347,20 @@ void TGenSettings::FileStartup() {
     m_startupDone = 1;
 }
 
-bool TGenSettings::EraseFile() {
-    FileHandler f;
-    for (const char* path : {kPrimaryFile, kSecondaryFile}) {
-        if (f.Exists(path) && !FileHandler::Remove(path)) {
-            Q_FAIL(kModule);
-            return false;
-        }
-    }
-    TShell::Sync();
-    return true;
+bool TGenSettings::IsValidCopy(const u8* image, s64 storedSize) {
+    return storedSize == static_cast<s64>(kImageSize) && VerifyFile(*reinterpret_cast<const TGenSettingsFile*>(image));
 }
 
-bool TGenSettings::CheckFile() {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (m_dirty != 0) {
-            TGenSettingsFile image;
-            {
-                std::lock_guard<std::mutex> gi(m_imageLock);
-                Seal(m_image);
-                std::memcpy(image, m_image, kImageSize);
-            }
-            WriteCopy(kPrimaryFile, image);
-            WriteCopy(kSecondaryFile, image);
-            m_dirty = 0;
-            eventSinkLinkG->AddEvent(TEventIds::EVT_GEN_SETTING_MODIFIED, 1);
-        }
-    }
-    if (m_eraseRequest != 0) {
-        RestoreDefaults();
-        m_eraseRequest = 0;
-    }
-    return true;
+// It does not touch the image.
+bool TGenSettings::EraseFile() { return RemoveFileCopies(); }
+
+void TGenSettings::TakeImage(u8* image) {
+    std::lock_guard<std::mutex> g(m_imageLock);
+    Seal(m_image);
+    std::memcpy(image, m_image, kImageSize);
 }
+
+void TGenSettings::RunBackgroundErase() { RestoreDefaults(); }
 
 u32 TGenSettings::GetFileSize(SlavePortT) { return kFileWords; }
 
@@ -533,8 +451,7 @@ void TGenSettings::BuildInstDescriptor(SlavePortT link, unsigned char* dst, char
     dst[0] = 0;
     dst[1] = 100;
     const u16 crc = Crc(0xFFFF, dst, kDescriptorSize + 2);
-    dst[kDescriptorSize + 2] = static_cast<u8>(crc >> 8);
-    dst[kDescriptorSize + 3] = static_cast<u8>(crc);
+    TBeBytes::PutU16(dst + kDescriptorSize + 2, crc);
 }
 
 void TGenSettings::GetInstDescriptorStr(SlavePortT link, unsigned char* dst) { BuildInstDescriptor(link, dst, 1); }

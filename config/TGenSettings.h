@@ -1,8 +1,8 @@
 #pragma once
 #include <mutex>
 
-#include "TFileInterface.h"
 #include "TLcdDriver.h"
+#include "TSettingsFile.h"
 #include "TTimeDate.h"
 #include "Types.h"
 
@@ -11,7 +11,7 @@
 // enable, password and the status slideshow. One 425-byte image (with its
 // own 14-byte header) kept in two files and exchanged as transfer file 25;
 // the idle object writes the files after each change.
-class TGenSettings : public TFileInterface {
+class TGenSettings : public TSettingsFile {
 public:
     static constexpr u32 kImageSize = 425;
     static constexpr u32 kBodyLen = 411;
@@ -89,8 +89,8 @@ public:
     void GetInstDescriptorStr(SlavePortT link, unsigned char* dst);
     void GetSlaveIdStr(SlavePortT link, unsigned char* dst);
 
-    void EraseFileInBackground();
-    u8 EraseFileInBackgroundStatus();
+    using TSettingsFile::EraseFileInBackground;
+    using TSettingsFile::EraseFileInBackgroundStatus;
     static bool VerifyFile(const TGenSettingsFile& image);
 
     // Transfer file 25.
@@ -100,7 +100,6 @@ public:
     bool WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) override;
     bool ReadFile(SlavePortT link, u32 byteOffset, u16 byteCount, u8* dst) override;
     u32 GetFileSize(SlavePortT link) override;
-    bool CheckFile() override;
 
     bool IsDirty();
     u8 IsStartupDone() const { return m_startupDone; }
@@ -108,22 +107,24 @@ public:
 private:
     void Defaults(TGenSettingsFile& image);
     static void Seal(TGenSettingsFile& image);
-    // Stores a changed byte field; true when it changed.
+    // Stores a changed field; true when it changed.
     bool StoreByte(u32 offset, u8 value);
     bool StoreBytes(u32 offset, const u8* src, u32 length);
+    // A setter's store: a change is announced (SetUpdateFlag(0)); true.
+    bool PutByte(u32 offset, u8 value);
+    bool PutBytes(u32 offset, const u8* src, u32 length);
     u8 Byte(u32 offset);
     // A u16 field of a slave link's block; a link beyond the table asserts.
     u16 LinkWord(SlavePortT link, u32 field);
     void CopyText(u32 offset, u32 length, unsigned char* dst);
-    void MarkDirty();
-    void WriteCopy(const char* path, const TGenSettingsFile& image);
-    bool ReadCopy(const char* path, TGenSettingsFile& image);
+    void TakeImage(u8* image) override;
+    bool IsValidCopy(const u8* image, s64 storedSize) override;
+    void RunBackgroundErase() override;
 
     u8 m_dirty;
     TGenSettingsFile m_image;
     TGenSettingsFile m_inbound;
     u8 m_startupDone;
-    u8 m_eraseRequest;
     // Keeps each read and change of the image whole.
     std::mutex m_imageLock;
     // Guards the dirty flag and the writing of the files.

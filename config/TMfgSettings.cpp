@@ -33,15 +33,8 @@ constexpr u32 kAo4mA = 39;  // + 4 per output
 constexpr u32 kAo20mA = 41;
 constexpr u32 kLastByte = 51;
 
-u32 SramStart() { return sramG.GetBlkStartAddr(TSramDriver::SRAM_BLK_MFG_SETTINGS); }
-
-// A stored copy is judged by its two CRCs; only a received record must also
-// state the body length.
-bool CrcsMatch(const TMfgSettings::TMfgSettingsFile& rec) {
-    return TFileHeader::IsSealed(rec.bytes) &&
-           TFileHeader::StoredBodyCrc(rec.bytes) ==
-               TFileHeader::BodyCrc(rec.bytes + TFileHeader::kSize, TMfgSettings::kBodyLen);
-}
+const TSettingsFile::CopyStruct kCopies[] = {{TMfgSettings::m_fileName, TSettingsFile::kNoBlock},
+                                             {nullptr, TSramDriver::SRAM_BLK_MFG_SETTINGS}};
 
 }  // namespace
 
@@ -53,7 +46,13 @@ TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() {
     TLeBytes::PutU32(bytes + TFileHeader::kBodyLenOffset, kBodyLen);
 }
 
-TMfgSettings::TMfgSettings() : m_live(), m_inbound(), m_startupDone(0) {}
+// No write event: a received record is written at once, never left dirty.
+TMfgSettings::TMfgSettings()
+    : TSettingsFile(kModule, kCopies, 2, kRecordSize, TEventIds::EVT_COUNT, m_lock, m_dirty),
+      m_live(),
+      m_inbound(),
+      m_startupDone(0),
+      m_dirty(0) {}
 
 TMfgSettings::~TMfgSettings() {}
 
@@ -137,47 +136,36 @@ void TMfgSettings::SetLive(const TMfgSettingsFile& rec) {
     m_live = rec;
 }
 
+bool TMfgSettings::IsValidCopy(const u8* image, s64) {
+    return TFileHeader::IsSealed(image) &&
+           TFileHeader::StoredBodyCrc(image) == TFileHeader::BodyCrc(image + TFileHeader::kSize, kBodyLen);
+}
+
+void TMfgSettings::TakeImage(u8* image) {
+    std::lock_guard<std::mutex> g(m_recordLock);
+    std::memcpy(image, m_live.bytes, kRecordSize);
+}
+
 void TMfgSettings::UpdateFile(TMfgSettingsFile* rec, FileIdT id) {
     if (rec == nullptr || id > FILE_ID_SRAM) {
         Q_FAIL(kModule);
         return;
     }
-    if (id == FILE_ID_SRAM) {
-        TMfgSettingsFile back;
-        if (!sramG.Write(SramStart(), rec->bytes, kRecordSize) || !sramG.Read(SramStart(), back.bytes, kRecordSize) ||
-            std::memcmp(back.bytes, rec->bytes, kRecordSize) != 0) {
-            Q_FAIL(kModule);
-        }
-        return;
-    }
-    if (m_file.Exists(m_fileName) && !FileHandler::Remove(m_fileName)) {
-        Q_FAIL(kModule);
-        return;
-    }
-    if (!m_file.Open(m_fileName, "wb+")) {
-        Q_FAIL(kModule);
-        return;
-    }
-    m_file.Rewind();
-    const bool written = m_file.Write(rec->bytes, kRecordSize, 1);
-    if (!m_file.Close() || !written) {
-        Q_FAIL(kModule);
-    }
+    // The file is made anew rather than truncated.
+    if (id == FILE_ID_FILE && !RemoveCopy(FILE_ID_FILE)) return;
+    (void)WriteCopy(static_cast<u8>(id), rec->bytes);
 }
 
 bool TMfgSettings::ReadandVerifyPrimaryFile(TMfgSettingsFile& rec) {
-    if (!m_file.Exists(m_fileName) || !m_file.Open(m_fileName, "rb")) return false;
-    m_file.Rewind();
     TMfgSettingsFile read;
-    const bool ok = m_file.Read(read.bytes, kRecordSize, 1) && CrcsMatch(read);
-    if (!m_file.Close() || !ok) return false;
+    if (!ReadCopy(FILE_ID_FILE, read.bytes)) return false;
     rec = read;
     return true;
 }
 
 bool TMfgSettings::ReadandVerifySecondaryFile(TMfgSettingsFile& rec) {
     TMfgSettingsFile read;
-    if (!sramG.Read(SramStart(), read.bytes, kRecordSize) || !CrcsMatch(read)) return false;
+    if (!ReadCopy(FILE_ID_SRAM, read.bytes)) return false;
     rec = read;
     return true;
 }

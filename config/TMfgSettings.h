@@ -2,15 +2,15 @@
 #include <mutex>
 
 #include "FileHandler.h"
-#include "TFileInterface.h"
+#include "TSettingsFile.h"
 #include "Types.h"
 
 // What the factory sets once per unit: manufacturing time, serial number,
 // model and power types, modem, and the calibration counts of the supply
 // measurement and the internal analog input and outputs. One 52-byte record
 // kept in a file and in SRAM block 15, each repairing the other at start-up;
-// it changes only through transfer file 24.
-class TMfgSettings : public TFileInterface {
+// it changes only through transfer file 24, which writes both at once.
+class TMfgSettings : public TSettingsFile {
 public:
     static constexpr u32 kRecordSize = 52;
     static constexpr u32 kBodyLen = 38;
@@ -74,13 +74,19 @@ private:
     u8 Byte(u32 offset);
     u16 Word(u32 offset);
     void SetLive(const TMfgSettingsFile& rec);
+    void TakeImage(u8* image) override;
+    // A stored copy is judged by its two CRCs; only a received record must
+    // also state the body length.
+    bool IsValidCopy(const u8* image, s64 storedSize) override;
 
-    FileHandler m_file;
     TMfgSettingsFile m_live;
     TMfgSettingsFile m_inbound;
     u8 m_startupDone;
     // Keeps each read and the replacement of the live record whole.
     std::mutex m_recordLock;
+    // Never set: a received record is written at once, not in the upkeep.
+    u8 m_dirty;
+    std::mutex m_lock;
 };
 
 extern TMfgSettings mfgSettingsG;

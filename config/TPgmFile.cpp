@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "FileHandler.h"
+#include "Crc.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "ConfigLinks.h"
@@ -10,7 +10,6 @@
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
-#include "TShell.h"
 #include "ZpkSignals.h"
 
 const char* const TPgmFile::kFileName = "/media/zpk/log/PgmSettings.bin";
@@ -24,9 +23,12 @@ const char kModule[] = "'TPgmFile'";
 constexpr u32 kBodyLen = TPgmSettings::PGM_SIZE;
 constexpr u32 kIdBytes = TPgmSettings::PGM_ID_OFFSET;  // bytes the program id covers
 
+const TSettingsFile::CopyStruct kCopies[] = {{TPgmFile::kFileName, TSettingsFile::kNoBlock}};
+
 }  // namespace
 
-TPgmFile::TPgmFile() : m_eraseRequest(0) {
+TPgmFile::TPgmFile()
+    : TSettingsFile(kModule, kCopies, 1, kBodyLen, TEventIds::EVT_PGM_SETTING_MODIFIED, m_lock, m_updateFile) {
     // Candidates verify against this program (only its address is taken here).
     TPgmSettings::SetLivePgm(&m_myPgm);
 }
@@ -61,82 +63,40 @@ void TPgmFile::Destroy() {
     eventSinkLinkG->AddEvent(TEventIds::EVT_DESTRU_PARAM_CHG, 1);
 }
 
-void TPgmFile::SetUpdateFlag() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_updateFile = 1;
-    TEvt::Publish(PGM_CHANGED_SIG);
-}
+void TPgmFile::SetUpdateFlag() { MarkDirty(m_lock, m_updateFile, PGM_CHANGED_SIG); }
 
-bool TPgmFile::IsUpdatePending() {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_updateFile != 0;
-}
+bool TPgmFile::IsUpdatePending() { return IsSet(m_lock, m_updateFile); }
 
 void TPgmFile::Lock() { m_lock.lock(); }
 
 void TPgmFile::Unlock() { m_lock.unlock(); }
 
-void TPgmFile::EraseFileInBackground() { m_eraseRequest = 1; }
-
-u8 TPgmFile::EraseFileInBackgroundStatus() { return m_eraseRequest; }
-
 void TPgmFile::FileStartup() {
-    FileHandler f;
-    bool valid = false;
-    if (f.Open(kFileName, "rb")) {
-        if (f.Seek(0, SEEK_END) && f.Tell() == static_cast<s64>(kBodyLen)) {
-            f.Rewind();
-            std::unique_ptr<TPgmSettings> read(new TPgmSettings(0));
-            if (f.Read(read->PgmPtr(), kBodyLen, 1)) {
-                std::memcpy(m_myPgm.PgmPtr(), read->PgmPtr(), kBodyLen);
-                valid = m_myPgm.GetPgmID() == m_myPgm.ComputePgmID();
-            }
-        }
-        f.Close();
-    }
+    std::unique_ptr<TPgmSettings> read(new TPgmSettings(0));
+    const bool valid = ReadCopy(0, read->PgmPtr());
+    if (valid) std::memcpy(m_myPgm.PgmPtr(), read->PgmPtr(), kBodyLen);
     if (!valid || isFirstTimeG != 0) EraseFile();
 }
 
+bool TPgmFile::IsValidCopy(const u8* image, s64 storedSize) {
+    return storedSize == static_cast<s64>(kBodyLen) &&
+           TLeBytes::GetU16(image + kIdBytes) == Crc(0xFFFF, image, kIdBytes);
+}
+
 bool TPgmFile::EraseFile() {
-    FileHandler f;
-    if (f.Exists(kFileName) && !FileHandler::Remove(kFileName)) {
-        Q_FAIL(kModule);
-        return false;
-    }
-    TShell::Sync();
+    if (!RemoveFileCopies()) return false;
     m_myPgm.RestoreDefaults();
     SetUpdateFlag();
     return true;
 }
 
-bool TPgmFile::CheckFile() {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (m_updateFile != 0) {
-            // Direct writes to the live program leave its id stale.
-            m_myPgm.UpdatePgmID();
-            FileHandler f;
-            if (!f.Open(kFileName, "wb")) {
-                Q_FAIL(kModule);
-                return false;
-            }
-            if (!f.Write(m_myPgm.PgmPtr(), kBodyLen, 1)) {
-                Q_FAIL(kModule);
-                f.Close();
-                return false;
-            }
-            f.Close();
-            TShell::Sync();
-            m_updateFile = 0;
-            eventSinkLinkG->AddEvent(TEventIds::EVT_PGM_SETTING_MODIFIED, 1);
-        }
-    }
-    if (m_eraseRequest != 0) {
-        EraseFile();
-        m_eraseRequest = 0;
-    }
-    return true;
+// Direct writes to the live program leave its id stale.
+void TPgmFile::TakeImage(u8* image) {
+    m_myPgm.UpdatePgmID();
+    std::memcpy(image, m_myPgm.PgmPtr(), kBodyLen);
 }
+
+void TPgmFile::RunBackgroundErase() { EraseFile(); }
 
 u32 TPgmFile::GetFileSize(SlavePortT) { return kFileWords; }
 

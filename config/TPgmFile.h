@@ -2,8 +2,8 @@
 #include <memory>
 #include <mutex>
 
-#include "TFileInterface.h"
 #include "TPgmSettings.h"
+#include "TSettingsFile.h"
 #include "Types.h"
 
 // Owner of the live program, the one read-only TPgmSettings every object and
@@ -11,7 +11,7 @@
 // programs (clearing the logged data first when the channel layout
 // changes), announces each change, and has the idle object write the file.
 // Transfer file 23: the 14-byte header, then the 3072-byte image.
-class TPgmFile : public TFileInterface {
+class TPgmFile : public TSettingsFile {
 public:
     static constexpr u32 kFileWords = 1543;
     static constexpr u32 kFileBytes = kFileWords * 2;
@@ -30,8 +30,8 @@ public:
     static void Lock();
     static void Unlock();
 
-    void EraseFileInBackground();
-    u8 EraseFileInBackgroundStatus();
+    using TSettingsFile::EraseFileInBackground;
+    using TSettingsFile::EraseFileInBackgroundStatus;
 
     void FileStartup() override;
     bool OpenFileForWrite(SlavePortT link, u32 words) override;
@@ -40,7 +40,6 @@ public:
     bool WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) override;
     bool ReadFile(SlavePortT link, u32 byteOffset, u16 byteCount, u8* dst) override;
     u32 GetFileSize(SlavePortT link) override;
-    bool CheckFile() override;
 
     static bool IsUpdatePending();
     // Whether a transfer is open on the link (its inbound buffers exist).
@@ -48,6 +47,10 @@ public:
 
 private:
     static void BuildHeader(u8* hdr);
+    // The live image with its id refreshed.
+    void TakeImage(u8* image) override;
+    bool IsValidCopy(const u8* image, s64 storedSize) override;
+    void RunBackgroundErase() override;
 
     static TPgmSettings m_myPgm;
     static u8 m_updateFile;
@@ -55,7 +58,6 @@ private:
 
     std::unique_ptr<TPgmSettings> m_inPgm[SLAVE_PORT_COUNT];
     std::unique_ptr<u8[]> m_inHeader[SLAVE_PORT_COUNT];
-    u8 m_eraseRequest;
 };
 
 extern TPgmFile pFileG;

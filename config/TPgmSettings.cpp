@@ -10,6 +10,7 @@
 #include "QAssert.h"
 #include "TBubblerCmdSink.h"
 #include "TIoCalCheck.h"
+#include "TLeBytes.h"
 
 
 namespace {
@@ -101,34 +102,22 @@ TPgmSettings::TPgmSettings(char readOnly) : m_readOnly(readOnly) {
     RestoreDefaults();
 }
 
-u16 TPgmSettings::Rd16(u32 off) const { return static_cast<u16>(m_image[off] | (m_image[off + 1] << 8)); }
+u16 TPgmSettings::Rd16(u32 off) const { return TLeBytes::GetU16(m_image + off); }
 
-u32 TPgmSettings::Rd32(u32 off) const {
-    return static_cast<u32>(m_image[off]) | (static_cast<u32>(m_image[off + 1]) << 8) |
-           (static_cast<u32>(m_image[off + 2]) << 16) | (static_cast<u32>(m_image[off + 3]) << 24);
-}
+u32 TPgmSettings::Rd32(u32 off) const { return TLeBytes::GetU32(m_image + off); }
 
-f32 TPgmSettings::RdF32(u32 off) const {
-    const u32 bits = Rd32(off);
-    f32 v;
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
-}
+f32 TPgmSettings::RdF32(u32 off) const { return TLeBytes::GetF32(m_image + off); }
 
-void TPgmSettings::Wr16(u32 off, u16 v) {
-    m_image[off] = static_cast<u8>(v);
-    m_image[off + 1] = static_cast<u8>(v >> 8);
-}
+void TPgmSettings::Wr16(u32 off, u16 v) { TLeBytes::PutU16(m_image + off, v); }
 
-void TPgmSettings::Wr32(u32 off, u32 v) {
-    for (u32 b = 0; b < 4; ++b) m_image[off + b] = static_cast<u8>(v >> (8 * b));
-}
+void TPgmSettings::Wr32(u32 off, u32 v) { TLeBytes::PutU32(m_image + off, v); }
 
 void TPgmSettings::WrF32(u32 off, f32 v) {
-    u32 bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    if (std::isnan(v)) bits = kQuietNaNBits;
-    Wr32(off, bits);
+    if (std::isnan(v)) {
+        Wr32(off, kQuietNaNBits);
+    } else {
+        TLeBytes::PutF32(m_image + off, v);
+    }
 }
 
 u16 TPgmSettings::GetPgmID() const { return Rd16(PGM_ID_OFFSET); }

@@ -50,6 +50,31 @@ public:
     TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
 };
 
+class TNoSensorLogging : public ISensorLogging {
+public:
+    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
+    u8 PortLogIntvl(SensorPortT) override { return 0; }
+    bool HasDriver(SensorPortT) override { return false; }
+    bool IsInhibited(SensorPortT) override { return false; }
+    void ProcessRawData(SensorPortT, TTimeDate&) override {}
+    void StoreLoggerMeasurements() override {}
+    u32 GetLastLoggingTime() override { return 0; }
+    void SetLastLoggingTime(u32) override {}
+};
+
+class TNoAiMeasurements : public IAiMeasurements {
+public:
+    void StoreAIMeasurements(char) override {}
+};
+
+class TNoSampleNumber : public ISampleNumber {
+public:
+    void ResetSampleNum() override {}
+};
+
+TNoSensorLogging noSensorLoggingG;
+TNoAiMeasurements noAiMeasurementsG;
+TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
 TAllData allDataG;
 TNoSensorDrivers noSensorDriversG;
@@ -164,6 +189,10 @@ TLink<IRainCount> rainCountLinkG("rainCount", &noRainG);
 TLink<ISamplerControl> samplerControlLinkG("samplerControl", &noSamplerG);
 TLink<IBubblerControl> bubblerControlLinkG("bubblerControl", &noBubblerG);
 TLink<IUsbHostTest> usbHostTestLinkG("usbHostTest", &noUsbHostTestG);
+TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
+TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
+TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
+TLink<ISampleNumber> sampleNumberLinkG("sampleNumber", &noSampleNumberG);
 
 void WireLoggingStandIns() {
     watchdogStateLinkG.WireStandIn();
@@ -182,4 +211,8 @@ void WireLoggingStandIns() {
     samplerControlLinkG.WireStandIn();
     bubblerControlLinkG.WireStandIn();
     usbHostTestLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
 }

@@ -6,6 +6,8 @@
 #include "TLink.h"
 #include "Types.h"
 
+class TTimeDate;
+
 // What the event catalogue's parameter functions read of other parts of
 // the program, one link per provider.
 
@@ -84,10 +86,53 @@ protected:
     ~ISensorFiles() = default;
 };
 
+// The sensor object and its drivers as the data-log object logs the sensor
+// ports and the system object watches for missing logging.
+class ISensorLogging {
+public:
+    // The port that holds a polling priority; SENSOR_PORT_NONE for none.
+    virtual SensorPortT PortOfPriority(u8 priority) = 0;
+    // The logging interval of a port in minutes, 0 when it is not logged.
+    virtual u8 PortLogIntvl(SensorPortT port) = 0;
+    virtual bool HasDriver(SensorPortT port) = 0;
+    virtual bool IsInhibited(SensorPortT port) = 0;
+    // A routine measurement, logged: the driver averages its readings and
+    // writes the port's channels.
+    virtual void ProcessRawData(SensorPortT port, TTimeDate& time) = 0;
+    // The logger's own channels, each at its interval.
+    virtual void StoreLoggerMeasurements() = 0;
+    // Seconds since 2000 of the last logged sensor reading, 0 for none.
+    virtual u32 GetLastLoggingTime() = 0;
+    virtual void SetLastLoggingTime(u32 secs) = 0;
+
+protected:
+    ~ISensorLogging() = default;
+};
+
+// An I/O object stores its analog-input measurements when they are due.
+class IAiMeasurements {
+public:
+    virtual void StoreAIMeasurements(char logNow) = 0;
+
+protected:
+    ~IAiMeasurements() = default;
+};
+
+// The sampler driver starts its sample numbers again.
+class ISampleNumber {
+public:
+    virtual void ResetSampleNum() = 0;
+
+protected:
+    ~ISampleNumber() = default;
+};
+
 // Stand-ins: no internal watchdog reset, the external watchdog's own
 // answer; sensor port 0, no sensor, zero times and results, a state
 // without a name; zero health and readings; the built-in English texts;
-// transfer mode 1 (all data); no sensor port has a driver.
+// transfer mode 1 (all data); no sensor port has a driver; no port holds
+// a priority or has a driver, nothing to store, no logging time; no
+// sample number to reset.
 extern TLink<IWatchdogState> watchdogStateLinkG;
 extern TLink<ISensorActivity> sensorActivityLinkG;
 extern TLink<IIoCfgHealth> ioCfgHealthLinkG;
@@ -95,6 +140,10 @@ extern TLink<IPowerReadings> powerReadingsLinkG;
 extern TLink<IEnglishTexts> englishTextsLinkG;
 extern TLink<ITxfrMode> txfrModeLinkG;
 extern TLink<ISensorFiles> sensorFilesLinkG;
+extern TLink<ISensorLogging> sensorLoggingLinkG;
+extern TLink<IAiMeasurements> intIoMeasurementsLinkG;
+extern TLink<IAiMeasurements> ioMeasurementsLinkG;
+extern TLink<ISampleNumber> sampleNumberLinkG;
 
 class TLogBase;
 

@@ -11,6 +11,12 @@ const char* const kModule = "'TEventLog'";
 u16 RecordId(const u8* rec) { return u16((rec[6] | (rec[7] << 8)) & 0x7FFF); }
 }  // namespace
 
+const TLogBase::ViewRowT TEventLog::kViews[] = {
+    {VIEW_NAMES, FILE_EVENT_LOG},
+    {VIEW_RECORDS, FILE_EVENT_LOG_RECORDS},
+    {VIEW_RAW, FILE_EVENT_LOG_RAW},
+};
+
 TLogBase::ParamsT TEventLog::Params() {
     ParamsT p;
     p.module = kModule;
@@ -27,27 +33,12 @@ TLogBase::ParamsT TEventLog::Params() {
     p.refuseReopen = false;
     p.spaceHeaderSize = 0;
     p.spaceThreshold = 0;
+    p.views = kViews;
+    p.viewCount = sizeof(kViews) / sizeof(kViews[0]);
     return p;
 }
 
 TEventLog::TEventLog(TSramDriver& sram) : TLogBase(Params(), sram) { std::memset(m_counts, 0, sizeof(m_counts)); }
-
-TLogBase::ViewT TEventLog::ViewOf(u8 type) const {
-    switch (type) {
-        case EVT_LOG_WITH_NAMES: return VIEW_NAMES;
-        case EVT_LOG_RECORDS: return VIEW_RECORDS;
-        case EVT_LOG_RAW: return VIEW_RAW;
-        default: return VIEW_NONE;
-    }
-}
-
-u8 TEventLog::FileNumOf(u8 type) const {
-    switch (type) {
-        case EVT_LOG_RECORDS: return FILE_EVENT_LOG_RECORDS;
-        case EVT_LOG_RAW: return FILE_EVENT_LOG_RAW;
-        default: return FILE_EVENT_LOG;
-    }
-}
 
 void TEventLog::AddEvent(TEventMgr::EventIdT id, char lock) {
     if (!m_started) return;
@@ -102,34 +93,11 @@ u32 TEventLog::NameTableSize() { return TEventMgr::GetStrTblSz(); }
 bool TEventLog::BuildNameTable(u8* table, u32 size) { return TEventMgr::BuildEvtStrTbl(table, size); }
 
 u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
-    std::memset(buffer, 0, length);
-    InfoT info = Info();
-    u32 total = info.Used(0);
-    u16 copied = 0;
-    u32 out = 0;
-    std::vector<u8> piece(kCountReadSize);
-    for (u32 done = 0; done < total && out + TEventMgr::kRecordSize <= length;) {
-        u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
-        if (!ReadRing(info.ringStart + done, n, piece.data())) {
-            Q_FAIL(m_p.module);
-            break;
-        }
-        for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) {
-            if (out + TEventMgr::kRecordSize > length) break;
-            const u8* rec = &piece[pos];
-            u16 recId = RecordId(rec);
-            if (recId >= TEventMgr::EVT_COUNT) {
-                Q_FAIL(m_p.module);
-                continue;
-            }
-            if (id != TEventMgr::EVT_ALL && recId != id) continue;
-            std::memcpy(buffer + out, rec, TEventMgr::kRecordSize);
-            out += TEventMgr::kRecordSize;
-            ++copied;
-        }
-        done += n;
-    }
-    return copied;
+    return CopyRecords(kCountReadSize, buffer, length, [this, id](const u8* rec) {
+        u16 recId = RecordId(rec);
+        if (recId >= TEventMgr::EVT_COUNT) return Q_FAIL(m_p.module);
+        return id == TEventMgr::EVT_ALL || recId == id;
+    });
 }
 
 bool TEventLog::EnableExtEvtLog(char on) {

@@ -35,8 +35,6 @@ public:
     void CountEvtOccurances();
 
 protected:
-    ViewT ViewOf(u8 type) const override;
-    u8 FileNumOf(u8 type) const override;
     void CountRecord(const u8* rec) override;
     void ClearCounts() override;
     void Recount() override;
@@ -46,6 +44,7 @@ protected:
 
 private:
     static ParamsT Params();
+    static const ViewRowT kViews[];
 
     u16 m_counts[TEventMgr::EVT_COUNT];
 };

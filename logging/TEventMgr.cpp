@@ -6,20 +6,11 @@
 #include "LoggingLinks.h"
 #include "ProcessFlags.h"
 #include "QAssert.h"
+#include "TLeBytes.h"
 
 namespace {
 
 const char* const kModule = "'TEventMgr'";
-
-void PutU16(u8* p, u16 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-}
-void PutU32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
-}
-u16 GetU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-u32 GetU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
 
 // The English texts the event log needs before (or without) the language
 // tables: the 70 event names and the sensor type names.
@@ -192,22 +183,20 @@ void TEventMgr::EvtParamStruct::Clear() {
 void TEventMgr::EvtParamStruct::SetUint(u32 v) {
     Clear();
     kind = PARAM_UINT;
-    PutU32(value, v);
+    TLeBytes::PutU32(value, v);
 }
 
 void TEventMgr::EvtParamStruct::SetHex(u32 v) {
     Clear();
     kind = PARAM_HEX;
-    PutU32(value, v);
+    TLeBytes::PutU32(value, v);
 }
 
 void TEventMgr::EvtParamStruct::SetF32(f32 v, u8 dec) {
     Clear();
     kind = PARAM_F32;
     decimals = dec;
-    u32 bits;
-    std::memcpy(&bits, &v, 4);
-    PutU32(value, bits);
+    TLeBytes::PutF32(value, v);
 }
 
 void TEventMgr::EvtParamStruct::SetText(const std::string& text) {
@@ -219,8 +208,8 @@ void TEventMgr::EvtParamStruct::SetText(const std::string& text) {
 void TEventMgr::EvtStruct::Encode(u8* out) const {
     out[0] = 0xAA;
     out[1] = 0xAA;
-    PutU32(out + 2, time);
-    PutU16(out + 6, id);
+    TLeBytes::PutU32(out + 2, time);
+    TLeBytes::PutU16(out + 6, id);
     const EvtParamStruct* params[2] = {&param1, &param2};
     for (int i = 0; i < 2; ++i) {
         u8* p = out + 8 + i * kParamSize;
@@ -228,12 +217,12 @@ void TEventMgr::EvtStruct::Encode(u8* out) const {
         p[1] = params[i]->decimals;
         std::memcpy(p + 2, params[i]->value, kParamValueSize);
     }
-    PutU16(out + 62, Crc(0xFFFF, out, 62));
+    TLeBytes::PutU16(out + 62, Crc(0xFFFF, out, 62));
 }
 
 void TEventMgr::EvtStruct::Decode(const u8* in) {
-    time = GetU32(in + 2);
-    id = GetU16(in + 6);
+    time = TLeBytes::GetU32(in + 2);
+    id = TLeBytes::GetU16(in + 6);
     EvtParamStruct* params[2] = {&param1, &param2};
     for (int i = 0; i < 2; ++i) {
         const u8* p = in + 8 + i * kParamSize;

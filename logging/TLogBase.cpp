@@ -10,21 +10,13 @@
 #include "QAssert.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
+#include "TLanguageManager.h"
+#include "TLeBytes.h"
 #include "TShell.h"
 #include "TTimeDate.h"
 #include "ZpkSignals.h"
 
 namespace {
-
-void PutU16(u8* p, u16 v) {
-    p[0] = u8(v);
-    p[1] = u8(v >> 8);
-}
-void PutU32(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = u8(v >> (8 * i));
-}
-u16 GetU16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-u32 GetU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
 
 constexpr u32 kPieceAlign = 512;
 constexpr u32 kRepairPiece = 2048;
@@ -43,35 +35,35 @@ void TLogBase::InfoT::Clear() {
 
 void TLogBase::InfoT::Encode(u8* out) const {
     std::memset(out, 0, kInfoSize);
-    PutU32(out + 0, time);
-    PutU32(out + 4, ringStart);
+    TLeBytes::PutU32(out + 0, time);
+    TLeBytes::PutU32(out + 4, ringStart);
     for (u32 p = 0; p < kPorts; ++p) {
-        PutU32(out + 8 + 12 * p, delivered[p]);
-        PutU32(out + 12 + 12 * p, undelivered[p]);
-        PutU32(out + 16 + 12 * p, held[p]);
+        TLeBytes::PutU32(out + 8 + 12 * p, delivered[p]);
+        TLeBytes::PutU32(out + 12 + 12 * p, undelivered[p]);
+        TLeBytes::PutU32(out + 16 + 12 * p, held[p]);
     }
-    PutU16(out + 44, repairState);
+    TLeBytes::PutU16(out + 44, repairState);
     out[46] = erasePending;
     out[47] = extEventMode;
-    PutU16(out + 62, Crc(0xFFFF, out, 62));
+    TLeBytes::PutU16(out + 62, Crc(0xFFFF, out, 62));
 }
 
 void TLogBase::InfoT::Decode(const u8* in) {
-    time = GetU32(in + 0);
-    ringStart = GetU32(in + 4);
+    time = TLeBytes::GetU32(in + 0);
+    ringStart = TLeBytes::GetU32(in + 4);
     for (u32 p = 0; p < kPorts; ++p) {
-        delivered[p] = GetU32(in + 8 + 12 * p);
-        undelivered[p] = GetU32(in + 12 + 12 * p);
-        held[p] = GetU32(in + 16 + 12 * p);
+        delivered[p] = TLeBytes::GetU32(in + 8 + 12 * p);
+        undelivered[p] = TLeBytes::GetU32(in + 12 + 12 * p);
+        held[p] = TLeBytes::GetU32(in + 16 + 12 * p);
     }
-    repairState = GetU16(in + 44);
+    repairState = TLeBytes::GetU16(in + 44);
     erasePending = in[46];
     extEventMode = in[47];
 }
 
 bool TLogBase::InfoT::IsValid(const u8* in) {
-    u32 first = GetU32(in);
-    return first != 0 && first != 0xFFFFFFFF && Crc(0xFFFF, in, 62) == GetU16(in + 62);
+    u32 first = TLeBytes::GetU32(in);
+    return first != 0 && first != 0xFFFFFFFF && Crc(0xFFFF, in, 62) == TLeBytes::GetU16(in + 62);
 }
 
 TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
@@ -96,6 +88,7 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
         port.txStart = 0;
         port.txLength = 0;
         port.hasBuffer = false;
+        port.revoked = false;
     }
     // Error checking: a thread that already holds the lock gets a refusal
     // (an assertion) instead of a deadlock.
@@ -234,7 +227,9 @@ bool TLogBase::TakeNewestSlot(std::vector<u8>& block) {
     s32 chosen = -1;
     for (u32 s = 0; s < kInfoSlots; ++s) {
         if (!valid[s] || valid[(s + 1) % kInfoSlots]) continue;
-        if (chosen < 0 || GetU32(&block[s * kInfoSize]) > GetU32(&block[u32(chosen) * kInfoSize])) chosen = s32(s);
+        if (chosen < 0 || TLeBytes::GetU32(&block[s * kInfoSize]) > TLeBytes::GetU32(&block[u32(chosen) * kInfoSize])) {
+            chosen = s32(s);
+        }
     }
     if (chosen < 0) chosen = 0;  // every slot valid: no order to go by
     m_slot = u32(chosen);
@@ -289,7 +284,7 @@ bool TLogBase::Cleanup() {
 
 bool TLogBase::StagedRecordValid(const u8* rec) const {
     u32 n = m_p.recordSize;
-    return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == GetU16(rec + n - 2);
+    return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == TLeBytes::GetU16(rec + n - 2);
 }
 
 void TLogBase::CountRecord(const u8*) {}
@@ -376,10 +371,39 @@ void TLogBase::AddToPorts(u32 size) {
 
 bool TLogBase::RecordHeaderValid(const u8* header) const {
     u32 n = m_p.spaceHeaderSize;
-    return header[0] == 0xAA && header[1] == 0xAA && Crc(0xFFFF, header, n - 2) == GetU16(header + n - 2);
+    return header[0] == 0xAA && header[1] == 0xAA && Crc(0xFFFF, header, n - 2) == TLeBytes::GetU16(header + n - 2);
 }
 
 void TLogBase::RecordSpaceError() {}
+
+bool TLogBase::RingFull(u32 size) const {
+    // Two blocks stay free: the reclaim erases from the start of the ring
+    // start's block, and the start-up repair uses the block after the write
+    // position as its spare; neither may hold the newest records.
+    return u64(size) + m_info.Used(0) + 2 * kBlockSize > m_p.ringSize;
+}
+
+bool TLogBase::MakeRoomFor(u32 size) {
+    if (!KeepSpaceFor(size)) return false;
+    if (!RingFull(size)) return true;
+    RevokeTransfers();
+    RecordSpaceError();
+    // Each pass reclaims at least a block, or erases the log.
+    while (RingFull(size) && !m_info.erasePending) {
+        if (!ManageLogSpace(size)) return false;
+    }
+    return true;
+}
+
+void TLogBase::RevokeTransfers() {
+    // The ports' buffers stay until their links close: a read may be using
+    // one on a link thread.
+    for (PortT& pt : m_port) {
+        if (!pt.open) continue;
+        pt.open = false;
+        pt.revoked = true;
+    }
+}
 
 bool TLogBase::KeepSpaceFor(u32 size) {
     if (AnyPortOpen() || size + m_info.Used(0) <= m_p.spaceThreshold) return true;
@@ -446,18 +470,28 @@ bool TLogBase::StageAlreadyInFile(const u8* stage, u32 size) {
 
 // ---- start-up, erase, upkeep -----------------------------------------------
 
+bool TLogBase::InfoInRing() const {
+    if (m_info.ringStart >= m_p.ringSize) return false;
+    for (u32 p = 0; p < kPorts; ++p) {
+        if (u64(m_info.delivered[p]) + m_info.undelivered[p] + m_info.held[p] > m_p.ringSize) return false;
+    }
+    return true;
+}
+
 bool TLogBase::StartupLocked() {
     std::vector<u8> block(kBlockSize);
     if (!SramRead(m_infoStart, block.data(), kBlockSize)) return false;
     bool found = TakeNewestSlot(block);
     FileHandler file;
     bool exists = file.Exists(m_path);
-    if (!found || !exists || m_info.erasePending || isFirstTimeG) {
+    // A raw image written by a PC may carry any info record: one that points
+    // beyond the ring is as corrupt as a missing one.
+    if (!found || !InfoInRing() || !exists || m_info.erasePending || isFirstTimeG) {
         if (!EraseLocked()) return Q_FAIL(m_p.module);
     }
     u8 next[4];
     if (!SramRead(m_infoStart + ((m_slot + 1) % kInfoSlots) * kInfoSize, next, 4)) return false;
-    if (GetU32(next) != 0xFFFFFFFF) {
+    if (TLeBytes::GetU32(next) != 0xFFFFFFFF) {
         if (!SaveInfo() || !SaveInfo()) return false;
     }
     if (!Cleanup()) return false;
@@ -551,9 +585,9 @@ bool TLogBase::CreateStringTableLocked(char force) {
     u32 start = m_sram.GetBlkStartAddr(m_p.nameBlk);
     std::vector<u8> table(size + 2);
     if (!SramRead(start, table.data(), size + 2)) return false;
-    if (force || Crc(0xFFFF, table.data(), size) != GetU16(&table[size])) {
+    if (force || Crc(0xFFFF, table.data(), size) != TLeBytes::GetU16(&table[size])) {
         if (!BuildNameTable(table.data(), size)) return false;
-        PutU16(&table[size], Crc(0xFFFF, table.data(), size));
+        TLeBytes::PutU16(&table[size], Crc(0xFFFF, table.data(), size));
         if (!m_sram.EraseAllocatedBlock(m_p.nameBlk, 0xFF)) return Q_FAIL(m_p.module);
         if (!SramWrite(start, table.data(), size + 2)) return false;
     }
@@ -561,7 +595,63 @@ bool TLogBase::CreateStringTableLocked(char force) {
     return true;
 }
 
+u32 TLogBase::TextTableSize(const u16* textIds, u32 count) {
+    const u8 lang = lngMgrG.LanguageID();
+    u32 size = 0;
+    for (u32 i = 0; i < count; ++i) {
+        size += u32(lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang).size()) + 1;
+    }
+    return size;
+}
+
+bool TLogBase::BuildTextTable(const u16* textIds, u32 count, u8* table, u32 size) {
+    const u8 lang = lngMgrG.LanguageID();
+    u32 at = 0;
+    for (u32 i = 0; i < count; ++i) {
+        std::string name = lngMgrG.GetUTF8String(static_cast<ELngMess>(textIds[i]), lang);
+        // The language may have changed since the size was taken.
+        if (at + name.size() + 1 > size) return false;
+        std::memcpy(table + at, name.data(), name.size());
+        at += u32(name.size());
+        table[at++] = 0;
+    }
+    std::memset(table + at, 0, size - at);
+    return true;
+}
+
+// ---- record readers ----------------------------------------------------------
+
+u16 TLogBase::CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::function<bool(const u8*)>& match) {
+    std::memset(buffer, 0, length);
+    const u32 recSize = m_p.recordSize;
+    if (!Lock()) return 0;
+    const u32 total = m_info.Used(0);
+    u16 copied = 0;
+    u32 out = 0;
+    std::vector<u8> piece(pieceSize);
+    for (u32 done = 0; done < total && out + recSize <= length && copied < 0xFFFF;) {
+        u32 n = total - done < pieceSize ? total - done : pieceSize;
+        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
+            Q_FAIL(m_p.module);
+            break;
+        }
+        for (u32 pos = 0; pos + recSize <= n && out + recSize <= length && copied < 0xFFFF; pos += recSize) {
+            if (!match(&piece[pos])) continue;
+            std::memcpy(buffer + out, &piece[pos], recSize);
+            out += recSize;
+            ++copied;
+        }
+        done += n;
+    }
+    Unlock();
+    return copied;
+}
+
 // ---- transfers -------------------------------------------------------------
+
+TLogBase::ViewT TLogBase::ViewOf(u8 type) const { return type < m_p.viewCount ? m_p.views[type].view : VIEW_NONE; }
+
+u8 TLogBase::FileNumOf(u8 type) const { return m_p.views[type < m_p.viewCount ? type : 0].fileNum; }
 
 void TLogBase::SetFileTxfrType(u8 type, SlavePortT port) {
     if (port >= kPorts) {
@@ -577,8 +667,8 @@ void TLogBase::BuildHeader(SlavePortT port, ViewT view) {
     std::memset(pt.header, 0, sizeof(pt.header));
     switch (view) {
         case VIEW_NAMES: {
-            PutU16(pt.header + 14, m_p.nameCount);
-            PutU16(pt.header + 16, u16(m_nameTblSize));
+            TLeBytes::PutU16(pt.header + 14, m_p.nameCount);
+            TLeBytes::PutU16(pt.header + 16, u16(m_nameTblSize));
             u16 crc = Crc(0xFFFF, pt.header + 14, 4);
             crc = Crc(crc, pt.buffer.data(), m_nameTblSize);
             u32 body = m_nameTblSize + 4 + pt.txLength;
@@ -616,7 +706,8 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     ViewT view = ViewOf(pt.type);
     bool ok = true;
     if (m_p.hasStage) {
-        ok = StoreToFlashLocked();
+        // While an erase is pending nothing is moved and the open goes on.
+        ok = StoreToFlashLocked() || m_info.erasePending;
     } else if (m_info.held[port] != 0) {
         // Written straight to the file: what the port missed while it had
         // the log open becomes undelivered now.
@@ -650,6 +741,7 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
         pt.hasBuffer = usesBuffer;
         BuildHeader(port, view);
         pt.open = true;
+        pt.revoked = false;
     }
     Unlock();
     return ok;
@@ -678,6 +770,7 @@ void TLogBase::CloseFile(SlavePortT port, char force) {
     }
     pt.type = 0;
     pt.open = false;
+    pt.revoked = false;
     Unlock();
 }
 
@@ -691,6 +784,7 @@ u32 TLogBase::GetFileSize(SlavePortT port) {
 bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
     if (port >= kPorts || dst == nullptr) return Q_FAIL(m_p.module);
     PortT& pt = m_port[port];
+    if (pt.revoked) return false;
     if (ViewOf(pt.type) == VIEW_RAW) {
         if (u64(offset) + count > kBlockSize + m_p.ringSize) return false;
         while (count > 0 && offset < kBlockSize) {
@@ -709,7 +803,15 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
         if (!ReadLog(offset - kBlockSize, count, dst)) return Q_FAIL(m_p.module);
         return true;
     }
-    if (u64(offset) + count > pt.total) return Q_FAIL(m_p.module);
+    // The size is told in words: an odd transfer ends with a pad byte of 0.
+    // Beyond that the request is refused (the file system passes any).
+    if (u64(offset) + count > u64(pt.total + 1) / 2 * 2) return false;
+    if (u64(offset) + count > pt.total) {
+        u32 pad = u32(u64(offset) + count - pt.total);
+        if (pad > count) pad = count;
+        std::memset(dst + count - pad, 0, pad);
+        count = u16(count - pad);
+    }
     while (count > 0 && offset < pt.headerPart) {
         u32 n = pt.headerPart - offset;
         if (n > count) n = count;

@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ public:
         VIEW_NONE,
     };
 
+    // A transfer type of the log: its view and its file number.
+    struct ViewRowT {
+        ViewT view;
+        u8 fileNum;
+    };
+
     struct ParamsT {
         const char* module;  // for assertions, e.g. "'TEventLog'"
         const char* fileName;
@@ -52,6 +59,10 @@ public:
         // are reclaimed.
         u16 spaceHeaderSize;
         u32 spaceThreshold;
+        // Indexed by transfer type; another type has no view and names
+        // the file of type 0.
+        const ViewRowT* views;
+        u8 viewCount;
     };
 
     // The bookkeeping record, coded at its byte offsets.
@@ -107,9 +118,8 @@ public:
     InfoT Info();
 
 protected:
-    // What the logs tell apart.
-    virtual ViewT ViewOf(u8 type) const = 0;
-    virtual u8 FileNumOf(u8 type) const = 0;
+    ViewT ViewOf(u8 type) const;
+    u8 FileNumOf(u8 type) const;
     // A staged record is whole: the marker and its CRC in the last two bytes.
     virtual bool StagedRecordValid(const u8* rec) const;
     // Per-kind counters of the logs that keep them.
@@ -125,6 +135,11 @@ protected:
     virtual bool RecordHeaderValid(const u8* header) const;
     virtual void RecordSpaceError();
 
+    // The bytes of whole valid records at the stage start.
+    virtual u32 ValidStagedBytes(const u8* stage);
+    // Leaves no valid record in the stage.
+    virtual bool ClearStage();
+
     // Everything below expects the log's lock to be held.
     virtual bool StoreToFlashLocked();
     bool EraseLocked();
@@ -138,6 +153,12 @@ protected:
     // has the log open and the used bytes would pass the threshold.
     bool KeepSpaceFor(u32 size);
     bool ManageLogSpace(u32 size);
+    // KeepSpaceFor, and when the ring still cannot take the write (a
+    // transfer held open that long): the log's own transfers are closed,
+    // delivering nothing, the log's error is recorded and space reclaimed.
+    bool MakeRoomFor(u32 size);
+    bool RingFull(u32 size) const;
+    void RevokeTransfers();
     bool SaveInfo();  // writes the next slot, then supersedes the current one
     bool Cleanup();   // repairs the block under the write position
     bool WriteLog(u32 position, u32 count, const u8* data);
@@ -146,6 +167,14 @@ protected:
     bool EraseBlock(u32 position);
     u32 WritePosition() const;
     bool AnyPortOpen() const;
+    // Copies the records of recordSize bytes in port 0's data from the ring
+    // start that match, oldest first, while a whole one fits; read in
+    // pieces of pieceSize. Under the lock, so that no block is reclaimed
+    // meanwhile. Returns the number copied.
+    u16 CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::function<bool(const u8*)>& match);
+    // A name table of texts in the current language, each followed by a 0.
+    static u32 TextTableSize(const u16* textIds, u32 count);
+    static bool BuildTextTable(const u16* textIds, u32 count, u8* table, u32 size);
     bool SramRead(u32 address, u8* data, u32 count);
     bool SramWrite(u32 address, const u8* data, u32 count);
 
@@ -172,6 +201,8 @@ protected:
         u32 txLength;
         bool hasBuffer;
         std::vector<u8> buffer;
+        // Closed by the log itself: reads fail until the link closes it.
+        std::atomic<bool> revoked;
     };
     PortT m_port[kPorts];
 
@@ -180,8 +211,7 @@ private:
     bool CreateStringTableLocked(char force);
     bool TakeNewestSlot(std::vector<u8>& block);
     bool StageAlreadyInFile(const u8* stage, u32 size);
-    bool ClearStage();
-    u32 ValidStagedBytes(const u8* stage);
+    bool InfoInRing() const;
     void BuildHeader(SlavePortT port, ViewT view);
 
     pthread_mutex_t m_lock;

@@ -4,6 +4,8 @@
 
 #include "Crc.h"
 #include "QAssert.h"
+#include "TBeBytes.h"
+#include "TLeBytes.h"
 #include "TMbSlaveServer.h"
 
 namespace {
@@ -43,19 +45,6 @@ constexpr u16 kDescriptorSize = 124;
 constexpr u8 kFileRecordRefType = 6;
 constexpr u8 kFileRecordReadByteCount = 7;
 
-u16 Get16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
-u32 Get32(const u8* p) { return (static_cast<u32>(Get16(p)) << 16) | Get16(p + 2); }
-void Put16(u8* p, u16 v) {
-    p[0] = static_cast<u8>(v >> 8);
-    p[1] = static_cast<u8>(v);
-}
-void Put32(u8* p, u32 v) {
-    Put16(p, static_cast<u16>(v >> 16));
-    Put16(p + 2, static_cast<u16>(v));
-}
-void Put32Le(u8* p, u32 v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
-}
 bool IsRangeCode(u8 code) { return code == EX_FILE_RANGE || code == EX_FILE_READ || code == EX_FILE_WRITE; }
 
 }  // namespace
@@ -101,11 +90,11 @@ bool TMbSlave::VerifyRtuMsg() {
     // rather than read past the buffer.
     if (m_length <= 3 || m_length > m_bufferSize) return false;
     m_length = static_cast<u16>(m_length - kCrcSize);
-    return Get16(m_buffer + m_length) == CalcCrc(0xFFFF, m_buffer, m_length);
+    return TBeBytes::GetU16(m_buffer + m_length) == CalcCrc(0xFFFF, m_buffer, m_length);
 }
 
 void TMbSlave::PrepRtuMsg() {
-    Put16(m_buffer + m_length, CalcCrc(0xFFFF, m_buffer, m_length));
+    TBeBytes::PutU16(m_buffer + m_length, CalcCrc(0xFFFF, m_buffer, m_length));
     m_length = static_cast<u16>(m_length + kCrcSize);
 }
 
@@ -118,18 +107,18 @@ void TMbSlave::CreateErrMsg(u8 code) {
 
 void TMbSlave::SetLengthDetail() {
     std::memset(m_detail, 0, sizeof(m_detail));
-    Put16(m_detail, m_length);
+    TBeBytes::PutU16(m_detail, m_length);
 }
 
 void TMbSlave::SetRegisterDetail(u16 reg, u16 n) {
     std::memset(m_detail, 0, sizeof(m_detail));
-    Put16(m_detail, reg);
-    Put16(m_detail + 2, n);
+    TBeBytes::PutU16(m_detail, reg);
+    TBeBytes::PutU16(m_detail + 2, n);
 }
 
 void TMbSlave::SetRangeDetail(u32 offset, u16 count) {
-    Put32(m_detail, offset);
-    Put16(m_detail + 4, count);
+    TBeBytes::PutU32(m_detail, offset);
+    TBeBytes::PutU16(m_detail + 4, count);
 }
 
 u8 TMbSlave::ProcessCmd() {
@@ -143,7 +132,7 @@ u8 TMbSlave::ProcessCmd() {
             return WriteRegisters(4, 1);
         case FC_WRITE_REGISTERS: {
             if (m_length < 7) break;
-            const u16 n = Get16(m_buffer + 4);
+            const u16 n = TBeBytes::GetU16(m_buffer + 4);
             if (m_length != 7u + 2u * n) break;
             const u8 code = WriteRegisters(7, n);
             if (code == 0) m_length = 6;
@@ -180,8 +169,8 @@ u8 TMbSlave::ReadRegisters(u16 dataAt) {
         SetLengthDetail();
         return EX_LENGTH;
     }
-    const u16 start = Get16(m_buffer + 2);
-    const u16 n = Get16(m_buffer + 4);
+    const u16 start = TBeBytes::GetU16(m_buffer + 2);
+    const u16 n = TBeBytes::GetU16(m_buffer + 4);
     if (n > (m_bufferSize - dataAt - kCrcSize) / 2) {
         SetLengthDetail();
         return EX_QUANTITY;
@@ -196,7 +185,7 @@ u8 TMbSlave::ReadRegisters(u16 dataAt) {
 }
 
 u8 TMbSlave::WriteRegisters(u16 dataAt, u16 n) {
-    const u16 start = Get16(m_buffer + 2);
+    const u16 start = TBeBytes::GetU16(m_buffer + 2);
     u8* const data = m_buffer + dataAt;
     return start >= kFirstReservedRegister ? WriteResRegs(data, start, n) : WriteTagTableData(data, start, n);
 }
@@ -253,9 +242,9 @@ u8 TMbSlave::FileRecord(bool write) {
         SetLengthDetail();
         return EX_LENGTH;
     }
-    const u16 fileNum = Get16(m_buffer + 4);
-    const u16 record = Get16(m_buffer + 6);
-    const u16 n = Get16(m_buffer + 8);
+    const u16 fileNum = TBeBytes::GetU16(m_buffer + 4);
+    const u16 record = TBeBytes::GetU16(m_buffer + 6);
+    const u16 n = TBeBytes::GetU16(m_buffer + 8);
     if (m_length != (write ? 10u + 2u * n : 10u)) {
         SetLengthDetail();
         return EX_LENGTH;
@@ -297,9 +286,9 @@ u8 TMbSlave::FileAtOffset(bool write, u16 countBytes) {
         SetLengthDetail();
         return EX_LENGTH;
     }
-    const u16 fileNum = Get16(m_buffer + 2);
-    const u32 offset = Get32(m_buffer + 4);
-    const u16 count = countBytes == 1 ? m_buffer[8] : Get16(m_buffer + 8);
+    const u16 fileNum = TBeBytes::GetU16(m_buffer + 2);
+    const u32 offset = TBeBytes::GetU32(m_buffer + 4);
+    const u16 count = countBytes == 1 ? m_buffer[8] : TBeBytes::GetU16(m_buffer + 8);
     if (m_length != (write ? header + count : header)) {
         SetLengthDetail();
         return EX_LENGTH;
@@ -308,11 +297,11 @@ u8 TMbSlave::FileAtOffset(bool write, u16 countBytes) {
     if (write) {
         code = m_server->WriteFile(m_slavePort, fileNum, offset, count, m_buffer + header);
         if (code == 0) {
-            Put32Le(m_buffer + 2, offset);
+            TLeBytes::PutU32(m_buffer + 2, offset);
             if (countBytes == 1) {
                 m_buffer[6] = static_cast<u8>(count);
             } else {
-                Put16(m_buffer + 6, count);
+                TBeBytes::PutU16(m_buffer + 6, count);
             }
             m_length = static_cast<u16>(6 + countBytes);
         }
@@ -325,8 +314,8 @@ u8 TMbSlave::FileAtOffset(bool write, u16 countBytes) {
         if (countBytes == 1) {
             m_buffer[2] = static_cast<u8>(count);
         } else {
-            Put32(m_buffer + 2, offset);
-            Put16(m_buffer + 6, count);
+            TBeBytes::PutU32(m_buffer + 2, offset);
+            TBeBytes::PutU16(m_buffer + 6, count);
         }
         code = m_server->ReadFile(m_slavePort, fileNum, offset, count, m_buffer + dataAt);
         if (code == 0) m_length = static_cast<u16>(dataAt + count);

@@ -100,8 +100,7 @@ void TSerialFsm::ProcessPacket() {
     if (m_port == nullptr) return;
     // The count is taken with the frame: a signal whose frame was dropped
     // below finds 0.
-    m_receivedLength = m_port->GetReceivedPacketSize();
-    m_port->SetReceivedPacketSize(0);
+    m_receivedLength = m_port->TakeReceivedPacketSize();
     if (m_receivedLength == 0) return;
     m_idleEvt.disarm();
     m_port->SetDataTransmissionFlag(1);

@@ -3,10 +3,13 @@
 // power manager claim their GPIO lines here. The program and the tests both
 // link this table.
 #include "Global.h"
+#include "TAlarmLog.h"
 #include "TAppCode.h"
 #include "TBoard.h"
+#include "TDataLog.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
@@ -16,6 +19,7 @@
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TRegisterServer.h"
+#include "TSampleLog.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
 #include "TSpiPortExpander.h"
@@ -78,7 +82,7 @@ TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
 TPlaceholderFsm usbhFsmG("Usb-Host");
 TPlaceholderFsm sampleFsmG("Sample");
-TPlaceholderFsm dataLogFsmG("DataLog");
+TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
@@ -86,6 +90,10 @@ TGenSettings genSettingsG;
 TPgmFile pFileG;
 // 39. Language tables.
 // 40-44. Logs.
+TAlarmLog aLogG(sramG);
+TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
+TFileLog fLogG(sramG);
+TSampleLog sLogG(sramG);
 // The register server behind both slave engines.
 TRegisterServer regServerG;

@@ -1,5 +1,6 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
+#include "TDataLogFsm.h"
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
@@ -37,4 +38,4 @@ extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;
 extern TPlaceholderFsm sampleFsmG;
-extern TPlaceholderFsm dataLogFsmG;
+extern TDataLogFsm dataLogFsmG;

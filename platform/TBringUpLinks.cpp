@@ -4,12 +4,17 @@
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmLog.h"
+#include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
 #include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
 #include "TRegisterServer.h"
+#include "TSampleLog.h"
 #include "TSramDriver.h"
 #include "UtilLinks.h"
 
@@ -63,13 +68,83 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+// The data log as the settings see it: the descriptor's now-values and fill
+// level, and what a destructive program change clears of the logs.
+class TDataLogLinks : public IDataLogView {
+public:
+    f32 NowValue(u8 channel) override {
+        TDataLog::DataNowStruct now;
+        dataLogG.GetNow(channel, now);
+        return now.value;
+    }
+    f32 DataLogPercentUsed() override { return dataLogG.GetPercentUsed(); }
+};
+
+class TClearNowValues : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.ClearNowTimestamps(); }
+};
+
+class TEraseDataLog : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.EraseFileInBackground(); }
+};
+
+class TEraseAlarmLog : public IDestroyStep {
+public:
+    void Clear() override { aLogG.EraseFileInBackground(); }
+};
+
+class TResetLogInterval : public IDestroyStep {
+public:
+    void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
+};
+
+TDataLogLinks dataLogLinksG;
+TClearNowValues clearNowValuesG;
+TEraseDataLog eraseDataLogG;
+TEraseAlarmLog eraseAlarmLogG;
+TResetLogInterval resetLogIntervalG;
 class TFileTransferLinks : public ITxfrMode {
 public:
     u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
 };
 
 TSystemRebootCounter systemRebootCounterG;
+// The data log and the other logs as the slave's registers and commands
+// reach them.
+class TLogLinks : public IDataLogAccess, public ILogObjects {
+public:
+    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
+    u32 RingStart() override { return dataLogG.Info().ringStart; }
+    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
+    u32 UndeliveredBytes(SlavePortT port) override {
+        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
+    }
+    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
+    u8 ActiveLogIntvl(u8 channel) override {
+        TPgmSettings::LogChanStruct chan{};
+        const TPgmSettings* pgm = TPgmFile::GetPgm();
+        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
+        return dataLogG.GetLogActiveIntvl(chan);
+    }
+    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
+    bool Inhibit(u16 seconds) override {
+        dataLogG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        dataLogG.Resume();
+        return true;
+    }
+    TLogBase* Log(LogKindT kind) override {
+        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
+        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
+    }
+};
+
 TFileTransferLinks fileTransferLinksG;
+TLogLinks logLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -95,6 +170,13 @@ void TBringUpLinks::WireFiles() {
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    dataLogViewLinkG.Wire(&dataLogLinksG);
+    dataLogAccessLinkG.Wire(&logLinksG);
+    logObjectsLinkG.Wire(&logLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
+    destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
+    destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
@@ -108,22 +190,19 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Data log.
-    dataLogViewLinkG.WireStandIn();
     // Sensor object.
     sensorTypesLinkG.WireStandIn();
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
+    sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
-    // Data log, the other logs, sensor, I/O, rain, sampler and USB-host
-    // objects as the slave's registers and commands reach them.
-    dataLogAccessLinkG.WireStandIn();
-    logObjectsLinkG.WireStandIn();
+    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
+    // slave's registers and commands reach them.
     sensorControlLinkG.WireStandIn();
     intIoControlLinkG.WireStandIn();
     ioModuleControlLinkG.WireStandIn();
@@ -131,8 +210,13 @@ void TBringUpLinks::WireNotYetBuilt() {
     samplerControlLinkG.WireStandIn();
     bubblerControlLinkG.WireStandIn();
     usbHostTestLinkG.WireStandIn();
+    intIoMeasurementsLinkG.WireStandIn();
+    ioMeasurementsLinkG.WireStandIn();
+    // Sampler driver.
+    sampleNumberLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
-    // What the owners of the data log, totals, pacing and alarms clear.
+    // What the owners of the totals, pacing and alarms clear (the logs wire
+    // their steps with the files).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

@@ -4,6 +4,7 @@
 #include "Global.h"
 #include "ProcessFlags.h"
 #include "TBoardHooks.h"
+#include "LoggingLinks.h"
 #include "TBringUpLinks.h"
 #include "TDiskManger.h"
 #include "TEvt.h"
@@ -44,7 +45,18 @@ constexpr u8 kLogChannels = 16;
 constexpr u8 kFirstSensorSource = 1;  // sensor ports 1-4
 constexpr u8 kLastSensorSource = 4;
 constexpr u8 kIoModuleSource = 5;
+
+constexpr u32 kLoggingSilenceSecs = 7200;
 }  // namespace
+
+void TSystemFsm::WatchLogging() {
+    const u32 last = sensorLoggingLinkG->GetLastLoggingTime();
+    const u32 now = TTimeDate::GetSecondsSince2K();
+    if (last == 0 || now <= last || now - last <= kLoggingSilenceSecs) return;
+    eventSinkLinkG->AddEvent(TEventIds::EVT_SENSOR_DEBUG_1, 1);
+    eventSinkLinkG->AddEvent(TEventIds::EVT_SENSOR_DEBUG_2, 1);
+    sensorLoggingLinkG->SetLastLoggingTime(0);
+}
 
 TSystemFsm::TSystemFsm()
     : QP::QActive(Q_STATE_CAST(&TSystemFsm::InitState)),
@@ -213,6 +225,7 @@ void TSystemFsm::OnSecond() {
             Q_FAIL(kModule);
         }
     }
+    WatchLogging();
     if (++m_fileSysUpdate % kFileSysUpdateSecs == 0) {
         TEvt::Publish(FILESYS_UPDATE_SIG);
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 
@@ -50,7 +51,7 @@ private:
     uint_fast16_t m_head = 0;  // next event to take
     uint_fast16_t m_count = 0;
     uint_fast8_t m_prio = 0;
-    bool volatile m_running = false;
+    std::atomic<bool> m_running{false};
     bool m_threadDone = true;
     std::condition_variable m_notEmpty;
     std::condition_variable m_done;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "QActive.h"
 #include "QAssert.h"
@@ -172,8 +173,8 @@ void QF::publish_(QEvt const* const e) {
 }
 
 void QF::tickX_(uint_fast8_t const) {
-    QTimeEvt* due[64];
-    int nDue = 0;
+    // Every event due in this tick is posted, however many there are.
+    std::vector<QTimeEvt*> due;
     {
         std::lock_guard<std::mutex> lock(mutex());
         QTimeEvt** link = &fw().timeEvts;
@@ -193,14 +194,12 @@ void QF::tickX_(uint_fast8_t const) {
                 *link = t->m_next;
                 t->m_next = nullptr;
             }
-            if (nDue < 64) {
-                due[nDue++] = t;
-            }
+            due.push_back(t);
         }
     }
-    for (int i = 0; i < nDue; ++i) {
-        if (due[i]->m_act != nullptr) {
-            due[i]->m_act->post_(due[i], 0);
+    for (QTimeEvt* t : due) {
+        if (t->m_act != nullptr) {
+            t->m_act->post_(t, 0);
         }
     }
 }

@@ -2,15 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "QAssert.h"
 #include "TBoard.h"
+#include "TGpioEdgeWait.h"
 #include "TSysfs.h"
 #include "TTimer.h"
 
@@ -281,8 +280,6 @@ void GPIO::edgeLoop() {
         Q_FAIL(kModule);
         return;
     }
-    const int wakeFd = m_wakeFd;
-    const std::string file = TBoard::Path(m_path + "value");
     auto fire = [this]() {
         if (m_callback == nullptr || m_callbackArg == 0) {
             Q_FAIL(kModule);
@@ -290,65 +287,17 @@ void GPIO::edgeLoop() {
         }
         m_callback(m_callbackArg);
     };
-#ifdef ZPK_HOST_BOARD
-    // The board's value file is a plain file: watch it for writes and report
-    // the level changes that match the line's edge setting.
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, file.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) {
-        if (watch >= 0) close(watch);
+    TGpioEdgeWait edges;
+    if (!edges.Open(m_path, m_wakeFd)) {
         Q_FAIL(kModule);
         return;
     }
-    m_valueFd = watch;
-    std::string level;
-    TSysfs::ReadLine(m_path + "value", level);
-    level = FirstWord(level);
-    if (m_threadRunning.load()) fire();
+    m_valueFd = edges.Fd();
     while (m_threadRunning.load()) {
-        pollfd fds[2] = {{watch, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) <= 0) continue;
+        const bool edge = edges.Wait();
         if (!m_threadRunning.load()) break;
-        char events[4096];
-        while (::read(watch, events, sizeof(events)) > 0) {
-        }
-        std::string now;
-        if (!TSysfs::ReadLine(m_path + "value", now)) continue;
-        now = FirstWord(now);
-        if (now.empty() || now == level) continue;
-        const bool rising = now != "0";
-        level = now;
-        std::string edge;
-        TSysfs::ReadLine(m_path + "edge", edge);
-        edge = FirstWord(edge);
-        if (edge == "both" || (edge == "rising" && rising) || (edge == "falling" && !rising)) fire();
+        if (edge) fire();
     }
-    close(watch);
+    edges.Close();
     m_valueFd = -1;
-#else
-    const int ep = epoll_create1(EPOLL_CLOEXEC);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    epoll_event ev{};
-    ev.events = EPOLLPRI | EPOLLIN | EPOLLET;
-    ev.data.fd = fd;
-    epoll_event wake{};
-    wake.events = EPOLLIN;
-    wake.data.fd = wakeFd;
-    if (ep < 0 || fd < 0 || epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0 ||
-        epoll_ctl(ep, EPOLL_CTL_ADD, wakeFd, &wake) != 0) {
-        if (fd >= 0) close(fd);
-        if (ep >= 0) close(ep);
-        Q_FAIL(kModule);
-        return;
-    }
-    m_valueFd = fd;
-    while (m_threadRunning.load()) {
-        epoll_event got{};
-        const int n = epoll_wait(ep, &got, 1, -1);
-        if (!m_threadRunning.load()) break;
-        if (n == 1 && got.data.fd == fd) fire();
-    }
-    close(fd);
-    close(ep);
-    m_valueFd = -1;
-#endif
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "TLcdDisplay.h"
+#include "Types.h"
 
 #ifdef ZPK_HAVE_LIBDRM
 #include <xf86drmMode.h>

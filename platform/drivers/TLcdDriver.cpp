@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "QAssert.h"
-#include "TBoard.h"
 #include "TDrmDisplay.h"
 #include "TFileDisplay.h"
 #include "TPwmDriver.h"
@@ -42,11 +41,8 @@ bool TLcdDriver::Init(const unsigned short*) {
     }
     SetBkltLevel(static_cast<BkLtT>(m_bkltLevel));
     if (m_display == nullptr) {
-        if (TBoard::IsHost()) {
-            m_display = new TFileDisplay();
-        } else {
-            m_display = new TDrmDisplay();
-        }
+        m_display = TFileDisplay::Create();
+        if (m_display == nullptr) m_display = new TDrmDisplay();
     }
     if (!m_display->Open() || m_display->Address() == nullptr) {
         Q_FAIL(kModule);

@@ -2,11 +2,8 @@
 #include <string>
 
 // Attribute files of the kernel's sysfs (GPIO, PWM, industrial I/O). Paths
-// are the unit's and are resolved through the board root. On the host the
-// attributes are plain files; writing a number to an "export" file creates
-// the line's or channel's directory as the kernel would, "unexport" removes
-// it, and a PWM channel refuses what the kernel refuses (a duty cycle above
-// the period, a polarity change while enabled).
+// are the unit's and are resolved through the board root; writes go through
+// the board's sysfs seam, which on the host stands in for the kernel.
 class TSysfs {
 public:
     // Replaces the attribute's content; false when it cannot be opened or

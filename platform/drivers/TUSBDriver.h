@@ -1,6 +1,8 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
+
 #include "TReaderThread.h"
 #include "Types.h"
 
@@ -44,10 +46,10 @@ private:
     void ReadLoop();
 
     TReaderThread m_thread;
-    u16 m_rxCount;
-    volatile u8 m_running;
+    std::atomic<u16> m_rxCount;
+    std::atomic<u8> m_running;
     u8* m_rxBuf;
-    u32 m_reopens;
+    std::atomic<u32> m_reopens;
 };
 
 // The USB device link's driver, a global instance of the program.

@@ -81,6 +81,18 @@ bool SetLine(int fd, const struct termios& t) {
 
 }  // namespace
 
+namespace {
+std::atomic<rs485Slave::TakeHookT> takeHook{nullptr};
+}  // namespace
+
+void rs485Slave::SetTakeHook(TakeHookT hook) { takeHook.store(hook); }
+
+u16 rs485Slave::TakeReceivedPacketSize() {
+    const u16 n = m_rxCount.exchange(0);
+    if (TakeHookT hook = takeHook.load()) hook(*this, n);
+    return n;
+}
+
 rs485Slave::rs485Slave()
     : m_fd(-1),
       m_eventFd(-1),
@@ -158,7 +170,7 @@ bool rs485Slave::PortInit(u8 parity, BaudT baud, u8* buffer, bool open) {
     }
     m_baud = BaudOf(baud);
     Purge();
-    m_charTimeUs = m_oneMillion * m_bitsPerChar / m_baud;
+    m_charTimeUs = m_oneMillion * m_bitsPerChar.load() / m_baud.load();
     std::memset(m_frame, 0, kFrameBufferSize);
 
     // The thread starts once the port is set up, so that its own read-mode

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "TReaderThread.h"
@@ -43,13 +44,19 @@ public:
     void SendSignalReadThread(bool reopen);
     void Purge();
 
-    void SetReceivedPacketSize(u16 n) { m_rxCount = n; }
-    u16 GetReceivedPacketSize() const { return m_rxCount; }
-    void SetDataTransmissionFlag(u8 on) { m_transmitting = on; }
-    u8 CheckForDataTransmission() const { return m_transmitting; }
-    u32 GetBaudRate() const { return m_baud; }
-    u32 GetCharTimeUs() const { return m_charTimeUs; }
-    u16 GetBitsPerChar() const { return m_bitsPerChar; }
+    void SetReceivedPacketSize(u16 n) { m_rxCount.store(n); }
+    u16 GetReceivedPacketSize() const { return m_rxCount.load(); }
+    // The length of the frame the reader collected, leaving 0 in the same
+    // step: a length the reader stores meanwhile is kept for its own signal.
+    u16 TakeReceivedPacketSize();
+    // Tests only: runs on the taker's thread right after a length is taken.
+    typedef void (*TakeHookT)(rs485Slave& port, u16 taken);
+    static void SetTakeHook(TakeHookT hook);
+    void SetDataTransmissionFlag(u8 on) { m_transmitting.store(on); }
+    u8 CheckForDataTransmission() const { return m_transmitting.load(); }
+    u32 GetBaudRate() const { return m_baud.load(); }
+    u32 GetCharTimeUs() const { return m_charTimeUs.load(); }
+    u16 GetBitsPerChar() const { return m_bitsPerChar.load(); }
     bool IsInitialised() const { return m_initialised != 0; }
 
 private:
@@ -69,17 +76,18 @@ private:
 
     int m_fd;
     int m_eventFd;
-    u32 m_baud;
-    volatile u8 m_running;
-    u16 m_bitsPerChar;
+    // Set by the reader thread, read by the sender and by tests.
+    std::atomic<u32> m_baud;
+    std::atomic<u8> m_running;
+    std::atomic<u16> m_bitsPerChar;
     u16 m_spaceLeft;
-    u16 m_rxCount;
+    std::atomic<u16> m_rxCount;
     u8* m_frame;
     u8 m_initialised;
-    volatile u8 m_transmitting;
+    std::atomic<u8> m_transmitting;
     TReaderThread m_thread;
     const u32 m_oneMillion;
-    u32 m_charTimeUs;
+    std::atomic<u32> m_charTimeUs;
     GPIO* m_lineA;
     GPIO* m_lineB;
     std::mutex m_cmdLock;

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +145,39 @@ TEST_F(GenSettings, FreshStartWritesTheDefaultsToBothFiles) {
     m_gen.CheckFile();
     EXPECT_EQ(std::vector<u32>{1}, Events());
     EXPECT_EQ(2, Read(kSec)[51]);
+}
+
+// A copy that cannot be written is not reported as written: the change stays
+// pending for the next upkeep and no "Gen setting modified" is logged.
+TEST_F(GenSettings, AFailedWriteKeepsTheChangePending) {
+    ASSERT_TRUE(m_gen.PutLanguageID(3));
+    std::filesystem::remove(m_board.Path(kSec));
+    std::filesystem::create_directory(m_board.Path(kSec));  // a directory: the copy cannot be opened
+    EXPECT_FALSE(m_gen.CheckFile());
+    EXPECT_TRUE(TAssertRecorder::Has("'TGenSettings'"));
+    EXPECT_TRUE(m_gen.IsDirty());
+    EXPECT_TRUE(Events().empty());
+    std::filesystem::remove(m_board.Path(kSec));
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_FALSE(m_gen.IsDirty());
+    EXPECT_EQ(std::vector<u32>{1}, Events());
+    EXPECT_EQ(3, Read(kSec)[51]);
+}
+
+TEST_F(GenSettings, BackgroundEraseReturnsToTheDefaultsInTheUpkeep) {
+    ASSERT_TRUE(m_gen.PutModbusAddr(9));
+    m_gen.EraseFileInBackground();
+    EXPECT_EQ(1, m_gen.EraseFileInBackgroundStatus());
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_EQ(0, m_gen.EraseFileInBackgroundStatus());
+    EXPECT_EQ(2, m_gen.GetModbusAddr());
+    EXPECT_TRUE(Read(kPri).empty());
+    EXPECT_TRUE(m_gen.IsDirty());
+    m_probe->Drain();
+    EXPECT_TRUE(m_gen.CheckFile());
+    EXPECT_EQ(2, Read(kPri)[68]);
+    EXPECT_EQ(Read(kPri), Read(kSec));
+    EXPECT_EQ((std::vector<u32>{1, 1}), Events());
 }
 
 TEST_F(GenSettings, RestartKeepsTwoGoodCopiesAndOtherwiseReturnsToDefaults) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigLinks.h"
 #include "PgmTestUtil.h"
 #include "TAssertRecorder.h"
 
@@ -342,6 +343,7 @@ struct Walker {
 }  // namespace
 
 TEST(PgmFieldWalk, EveryFieldDefaultsRangesAndLayout) {
+    WireConfigStandIns();
     for (const Field& f : Fields()) {
         for (u32 idx : {0u, f.count - 1}) Walker{f, idx}.Walk();
     }

@@ -107,6 +107,26 @@ TEST_F(PgmFile, FreshStartAnnouncesAndWritesTheDefaults) {
     EXPECT_FALSE(TPgmFile::IsUpdatePending());
 }
 
+// A background erase runs in the upkeep after any pending write; the
+// defaults it restores are written at the next one.
+TEST_F(PgmFile, BackgroundEraseRunsInTheUpkeep) {
+    auto metric = Copy();
+    metric->PutUnitSystem(UNIT_SYS_METRIC);
+    ASSERT_TRUE(TPgmFile::SetPgm(metric.get()));
+    m_pf.EraseFileInBackground();
+    EXPECT_EQ(1, m_pf.EraseFileInBackgroundStatus());
+    Events().clear();
+    ASSERT_TRUE(m_pf.CheckFile());
+    EXPECT_EQ(0, m_pf.EraseFileInBackgroundStatus());
+    EXPECT_EQ(std::vector<u32>{2}, Events());  // the metric program was written first
+    EXPECT_EQ(UNIT_SYS_US, TPgmFile::GetPgm()->GetUnitSystem());
+    EXPECT_TRUE(Read(kFile).empty());
+    EXPECT_TRUE(TPgmFile::IsUpdatePending());
+    ASSERT_TRUE(m_pf.CheckFile());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(TPgmSettings(0).PgmPtr()), 3072), Read(kFile));
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 TEST_F(PgmFile, StartupKeepsOnlyAValidFileOutsideAFirstStart) {
     auto metric = Copy();
     metric->PutUnitSystem(UNIT_SYS_METRIC);

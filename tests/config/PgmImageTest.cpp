@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ConfigLinks.h"
 #include "PgmTestUtil.h"
 #include "TAssertRecorder.h"
 #include "TBubblerCmdSink.h"
@@ -122,6 +123,7 @@ TEST(PgmImage, UnitSystemAndPreferences) {
 // Setters on the live program are broken invariants, except those that the
 // sensor object, the sensor drivers and the RT5300 settings use on it.
 TEST(PgmImage, ReadOnlyInstanceRefusesSetters) {
+    WireConfigStandIns();
     struct Case {
         const char* name;
         std::function<bool(TPgmSettings&)> put;

@@ -33,6 +33,7 @@ void SetRaw(TPgmSettings& s, u8 c, u8 src, u8 type, u8 param) {
 }  // namespace
 
 TEST(PgmVerify, Cases) {
+    WireConfigStandIns();
     struct Case {
         const char* what;
         std::function<void(TPgmSettings&)> change;
@@ -106,6 +107,7 @@ TEST(PgmVerify, Cases) {
 }
 
 TEST(PgmVerify, AgainstTheRegisteredLiveProgram) {
+    WireConfigStandIns();
     TPgmSettings cand(0);
     char valid = 0, destructive = 0, sensorChanged = 1;  // sensorChanged is only ever set
     cand.Verify(valid, destructive, sensorChanged);

@@ -11,6 +11,7 @@
 #include "ConfigLinks.h"
 #include "TEvt.h"
 #include "TSramDriver.h"
+#include "TWait.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 
@@ -63,20 +64,16 @@ QP::QState TSettingsProbe::Run(TSettingsProbe* const me, QP::QEvt const* const e
 
 std::vector<u16> TSettingsProbe::Drain() {
     TEvt::Publish(CYCLE_SIG);
-    for (int i = 0; i < 2000; ++i) {
-        {
-            std::lock_guard<std::mutex> g(probeLock);
-            if (m_sentinel) {
-                m_sentinel = false;
-                std::vector<u16> out;
-                out.swap(m_sigs);
-                return out;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    ADD_FAILURE() << "the probe did not answer";
-    return {};
+    std::vector<u16> out;
+    const bool answered = TWait::Until([&] {
+        std::lock_guard<std::mutex> g(probeLock);
+        if (!m_sentinel) return false;
+        m_sentinel = false;
+        out.swap(m_sigs);
+        return true;
+    });
+    if (!answered) ADD_FAILURE() << "the probe did not answer";
+    return out;
 }
 
 std::vector<u32>& TSettingsTest::Events() {

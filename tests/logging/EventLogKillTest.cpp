@@ -1,7 +1,5 @@
 // The program killed at an arbitrary point while it logs events: after the
 // next start-up every event it had finished recording is in the log, once.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
@@ -12,8 +10,8 @@
 namespace {
 
 // Logs one event, one second after the previous, per token from the test,
-// and reports each finished one; never returns.
-[[noreturn]] void LogUntilKilled(int tokens, int done) {
+// and reports each finished one.
+void LogUntilKilled(int tokens, int done) {
     TEventLog log(sramG);
     log.FileStartup();
     u8 token;
@@ -22,7 +20,6 @@ namespace {
         log.AddEvent(TEventMgr::EVT_SENSOR_TIMEOUT, 1);
         if (write(done, &n, sizeof(n)) != sizeof(n)) break;
     }
-    _exit(0);
 }
 
 }  // namespace
@@ -33,31 +30,8 @@ TEST_F(TLogTest, KilledWhileLoggingLosesNoFinishedEvent) {
         SCOPED_TRACE(k);
         TTempBoard board;
         TAssertRecorder::Clear();
-        int tokens[2];
-        int reports[2];
-        ASSERT_EQ(pipe(tokens), 0);
-        ASSERT_EQ(pipe(reports), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(tokens[1]);
-            close(reports[0]);
-            LogUntilKilled(tokens[0], reports[1]);
-        }
-        close(tokens[0]);
-        close(reports[1]);
-        // A few events more than awaited: the kill lands while they are
-        // being recorded.
-        std::vector<u8> go(k + 3, 1);
-        ASSERT_EQ(write(tokens[1], go.data(), go.size()), ssize_t(go.size()));
-        u32 done = 0;
-        u32 n = 0;
-        while (done < k && read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        while (read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
-        close(reports[0]);
-        close(tokens[1]);
+        const u32 done = RunWriterAndKill(k, LogUntilKilled);
+        ASSERT_GE(done, k);
 
         auto log = StartEventLog();
         std::vector<u8> buf(1100 * TEventMgr::kRecordSize);

@@ -42,8 +42,6 @@ public:
     }
 
 protected:
-    ViewT ViewOf(u8 type) const override { return type == 0 ? VIEW_RECORDS : VIEW_RAW; }
-    u8 FileNumOf(u8) const override { return 28; }
     void RecordSpaceError() override { ++errors; }
 
 private:
@@ -57,6 +55,9 @@ private:
         p.refuseReopen = true;
         p.spaceHeaderSize = kHdr;
         p.spaceThreshold = kThreshold;
+        static const ViewRowT views[] = {{VIEW_RECORDS, 28}, {VIEW_RAW, 29}};
+        p.views = views;
+        p.viewCount = 2;
         return p;
     }
 };

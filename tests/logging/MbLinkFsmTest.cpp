@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,15 +21,19 @@
 #include "TAssertRecorder.h"
 #include "DriverLinks.h"
 #include "TEvt.h"
+#include "ConfigLinks.h"
 #include "TGenSettings.h"
 #include "TMbSlaveServer.h"
 #include "TSerialFsm.h"
+#include "TSettled.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TUSBFsm.h"
+#include "TWait.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
+#include "rs485Slave.h"
 
 namespace {
 
@@ -62,6 +67,11 @@ struct TAckCount : IRebootCounter {
     std::atomic<u32> count{0};
 } acks;
 
+// A reply that must not come is waited for this long.
+constexpr int kQuietMs = 400;
+constexpr int kDueMs = TWait::kDueMs;
+bool WaitUntil(const std::function<bool()>& done) { return TWait::Until(done); }
+
 // One end of a pseudo-terminal pair is the unit's port; the test is the
 // master on the other.
 class TPtyLink {
@@ -80,28 +90,49 @@ public:
     }
     // One write, as a master on a USB link does.
     void Send(const Bytes& b) { ASSERT_EQ(write(m_master, b.data(), b.size()), static_cast<ssize_t>(b.size())); }
-    // What arrives until the line stays quiet for quietMs.
-    Bytes Receive(int quietMs = 400) {
+    // What arrives until at least `due` bytes are in (waiting as long as the
+    // machine needs), then until the line stays quiet for quietMs (60 ms
+    // once bytes came).
+    Bytes Receive(size_t due = 0, int quietMs = kQuietMs) {
         Bytes got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDueMs);
         for (;;) {
+            int waitMs = got.empty() ? quietMs : 60;
+            if (got.size() < due) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+                if (left.count() <= 0) return got;
+                waitMs = static_cast<int>(left.count());
+            }
             pollfd p = {m_master, POLLIN, 0};
-            if (poll(&p, 1, got.empty() ? quietMs : 60) <= 0) return got;
+            if (poll(&p, 1, waitMs) <= 0) return got;
             u8 buf[4096];
             const ssize_t n = read(m_master, buf, sizeof(buf));
             if (n <= 0) return got;
             got.insert(got.end(), buf, buf + n);
         }
     }
-    Bytes Transact(const Bytes& request) {
+    Bytes Transact(const Bytes& request, size_t due = 0) {
         Send(request);
-        return Receive();
+        return Receive(due);
+    }
+    speed_t Speed() const {
+        termios t = Attributes();
+        return cfgetospeed(&t);
+    }
+    // Until the port's settings show what the reader applies and the reader
+    // waits again.
+    void WaitForReader(const std::function<bool(const termios&)>& applied) const {
+        WaitUntil([&] { return applied(Attributes()) && TWait::ThreadSleepsInSelect("rs485-slave"); });
     }
     termios Attributes() const {
         termios t{};
         tcgetattr(m_slave, &t);
         return t;
     }
+    // Once the reader waits, so that it cannot write back the settings it
+    // read before.
     void SetSpeed(speed_t s) {
+        EXPECT_TRUE(WaitUntil([] { return TWait::ThreadSleepsInSelect("rs485-slave"); }));
         termios t = Attributes();
         cfsetispeed(&t, s);
         cfsetospeed(&t, s);
@@ -135,6 +166,8 @@ protected:
         QP::QF::psInit(m_subscr, MAX_SIG);
         QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
         TAssertRecorder::Clear();
+        WireUtilStandIns();
+        WireConfigStandIns();
         genSettingsG.RestoreDefaults();
         slaveLinkSettingsLinkG.Wire(&settingsLine);
         rebootCounterLinkG.Wire(&acks);
@@ -156,12 +189,8 @@ protected:
         TEvt::Publish(REBOOT_SIG, 0);
         Settle();
     }
-    void Settle() {
-        for (int i = 0; i < 500 && (m_serial.queueUsed() != 0 || m_usbFsm.queueUsed() != 0); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Until both objects have handled everything posted to them.
+    void Settle() { EXPECT_TRUE(WaitUntil([&] { return m_serial.Idle() && m_usbFsm.Idle(); })); }
     void Ticks(u32 n) {
         for (u32 i = 0; i < n; ++i) QP::QF::tickX_(0);
         Settle();
@@ -179,8 +208,8 @@ protected:
     alignas(8) u8 m_pool[480 * 8];
     QP::QEvt const* m_serialQueue[32];
     QP::QEvt const* m_usbQueue[32];
-    TSerialFsm m_serial;
-    TUSBFsm m_usbFsm;
+    TSettled<TSerialFsm> m_serial;
+    TSettled<TUSBFsm> m_usbFsm;
     bool m_rebooted = false;
 };
 
@@ -204,7 +233,8 @@ TEST_F(MbLinkFsm, BothLinksAnswerAsTheirSlavePort) {
             {{5, 8, 0, 1, 2, 3}, {}},
         };
         for (const auto& c : cases) {
-            EXPECT_EQ(l.link->Transact(WithCrc(c.request)), c.reply.empty() ? Bytes() : WithCrc(c.reply))
+            const Bytes reply = c.reply.empty() ? Bytes() : WithCrc(c.reply);
+            EXPECT_EQ(l.link->Transact(WithCrc(c.request), reply.size()), reply)
                 << "port " << l.port << " code " << int(c.request[1]);
         }
         Bytes bad = WithCrc({2, 8, 0, 0, 1, 2});
@@ -218,21 +248,25 @@ TEST_F(MbLinkFsm, AddressBaudAndParityTakeEffectOnTheNextRequest) {
     const Bytes echo = WithCrc({7, 8, 0, 0, 1, 2});
     EXPECT_TRUE(m_rs485.Transact(echo).empty());
     ASSERT_TRUE(genSettingsG.PutModbusAddr(7));
-    EXPECT_EQ(m_rs485.Transact(echo), echo);
-    EXPECT_EQ(m_usb.Transact(echo), echo);
+    EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
+    EXPECT_EQ(m_usb.Transact(echo, echo.size()), echo);
     EXPECT_TRUE(m_usb.Transact(WithCrc({2, 8, 0, 0, 1, 2})).empty());
 
     // One change at a time, each checked on the port.
+    // Applying the settings discards pending input: each request goes once
+    // the reader has applied them and waits again.
     ASSERT_TRUE(genSettingsG.PutRS485Baud(9600));
     Settle();
-    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B9600; });
+    EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
     termios t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
     // A pseudo-terminal keeps no parity bits, but it keeps the parity check.
     EXPECT_FALSE(t.c_iflag & INPCK);
     ASSERT_TRUE(genSettingsG.PutRS485Parity(2));
     Settle();
-    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    m_rs485.WaitForReader([](const termios& a) { return (a.c_iflag & INPCK) != 0; });
+    EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
     EXPECT_TRUE(t.c_iflag & INPCK);
@@ -249,20 +283,26 @@ TEST_F(MbLinkFsm, OneMinuteWithoutRequestsReopensThePortOnce) {
     termios t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
 
-    ASSERT_EQ(m_rs485.Transact(echo), echo);
+    // Each request is handled (its idle time armed) before the ticks run.
+    ASSERT_EQ(m_rs485.Transact(echo, echo.size()), echo);
+    Settle();
     m_rs485.SetSpeed(B1200);
     Ticks(TSerialFsm::kIdleTicks - 100);
-    ASSERT_EQ(m_rs485.Transact(echo), echo);  // re-arms
+    ASSERT_EQ(m_rs485.Transact(echo, echo.size()), echo);  // re-arms
+    Settle();
     Ticks(TSerialFsm::kIdleTicks - 1);
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B1200));
     Ticks(1);
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B115200; });  // the reader re-opens the port
     t = m_rs485.Attributes();
     EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200)) << "re-opened with the settings";
-    EXPECT_EQ(m_rs485.Transact(echo), echo);
+    EXPECT_EQ(m_rs485.Transact(echo, echo.size()), echo);
+    Settle();
 
     m_rs485.SetSpeed(B1200);
     Ticks(TSerialFsm::kIdleTicks);
+    m_rs485.WaitForReader([](const termios& a) { return cfgetospeed(&a) == B115200; });
     m_rs485.SetSpeed(B2400);
     Ticks(2 * TSerialFsm::kIdleTicks);
     t = m_rs485.Attributes();
@@ -279,10 +319,14 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
     const Bytes request = WithCrc({2, 65, 0, 30, 0, 0, 0, 16, 4});
     const Bytes reply = WithCrc({2, 65, 4, 16, 17, 18, 19});
     const Bytes echo = WithCrc({0, 8, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55});
+    // The frame signals a link's reader has posted to its object.
+    const std::function<u32()> rs485Frames = [&] { return m_serial.Posted(); };
+    const std::function<u32()> usbFrames = [&] { return m_usbFsm.Posted(); };
     const struct {
         TPtyLink* link;
         Bytes replies;
-    } cases[] = {{&m_rs485, Cat(reply, echo)}, {&m_usb, Cat(reply, echo)}};
+        const std::function<u32()>& readFrames;
+    } cases[] = {{&m_rs485, Cat(reply, echo), rs485Frames}, {&m_usb, Cat(reply, echo), usbFrames}};
     // Whatever fails below, the objects' threads are let go.
     struct TRelease {
         TSlowServer& s;
@@ -298,28 +342,63 @@ TEST_F(MbLinkFsm, FrameArrivingDuringARequestDoesNotTouchIt) {
         slow.entered = false;
         slow.release = false;
         c.link->Send(request);
-        for (int i = 0; i < 5000 && !slow.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitUntil([&] { return slow.entered.load(); });
         ASSERT_TRUE(slow.entered);
+        const u32 readBefore = c.readFrames();
         c.link->Send(echo);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the reader has taken it
+        WaitUntil([&] { return c.readFrames() > readBefore; });  // the reader has taken it
         slow.release = true;
-        EXPECT_EQ(c.link->Receive(), c.replies);
+        EXPECT_EQ(c.link->Receive(c.replies.size()), c.replies);
         // The link goes on answering.
-        EXPECT_EQ(c.link->Transact(echo), echo);
+        EXPECT_EQ(c.link->Transact(echo, echo.size()), echo);
     }
+}
+
+// The reader stores the length of a frame that arrives just as the slave
+// object takes the previous one; that frame is still served.
+namespace raceDuringTake {
+TPtyLink* link = nullptr;
+Bytes second;
+std::atomic<int> takes{0};
+std::atomic<bool> stored{false};
+void SendSecondFrame(rs485Slave& port, u16 taken) {
+    if (taken == 0 || takes++ != 0) return;
+    link->Send(second);
+    // Held until the reader has stored the second frame's length.
+    for (int i = 0; i < 20000 && port.GetReceivedPacketSize() != second.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stored = port.GetReceivedPacketSize() == second.size();
+}
+}  // namespace raceDuringTake
+
+TEST_F(MbLinkFsm, FrameStoredWhileTheLengthIsTakenIsServed) {
+    namespace r = raceDuringTake;
+    r::link = &m_rs485;
+    r::second = WithCrc({2, 8, 0, 0, 0x11, 0x22, 0x33, 0x44});
+    r::takes = 0;
+    r::stored = false;
+    rs485Slave::SetTakeHook(&r::SendSecondFrame);
+    struct TUnhook {
+        ~TUnhook() { rs485Slave::SetTakeHook(nullptr); }
+    } const unhook;
+    m_rs485.Send(WithCrc({2, 8, 0, 0, 1, 2}));
+    // The first request's copy is torn by the second frame and dropped; the
+    // second frame gets its answer.
+    EXPECT_EQ(m_rs485.Receive(r::second.size()), r::second);
+    EXPECT_TRUE(r::stored);
+    EXPECT_EQ(r::takes.load(), 2);
 }
 
 TEST_F(MbLinkFsm, RebootAcknowledgedOnceThenNoReplies) {
     const u32 before = acks.RebootCount();
     // A USB frame signal without bytes does nothing.
     TEvt::Publish(USB_FRAME_SIG, 0);
-    EXPECT_TRUE(m_usb.Receive(150).empty());
+    EXPECT_TRUE(m_usb.Receive(0, 150).empty());
 
     Reboot();
     TEvt::Publish(REBOOT_SIG, 0);
-    for (int i = 0; i < 2000 && acks.RebootCount() < before + 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntil([&] { return acks.RebootCount() >= before + 2; });
     Settle();
     EXPECT_EQ(acks.RebootCount(), before + 2);
     const Bytes echo = WithCrc({2, 8, 0, 0, 1, 2});
@@ -328,8 +407,8 @@ TEST_F(MbLinkFsm, RebootAcknowledgedOnceThenNoReplies) {
     TEvt::Publish(SLAVE_FRAME_SIG);
     TEvt::Publish(USB_FRAME_SIG, 8);
     Settle();
-    EXPECT_TRUE(m_rs485.Receive(100).empty());
-    EXPECT_TRUE(m_usb.Receive(100).empty());
+    EXPECT_TRUE(m_rs485.Receive(0, 100).empty());
+    EXPECT_TRUE(m_usb.Receive(0, 100).empty());
 }
 
 }  // namespace

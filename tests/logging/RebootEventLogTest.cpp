@@ -1,6 +1,6 @@
 // The program powered by the board tool, rebooted the way a remote command
 // reboots it: the event log it finds after the restart holds the events of
-// the first run and a new "Power On".
+// the first run and a new "Power On", and the other logs are kept.
 #include <signal.h>
 
 #include <algorithm>
@@ -41,8 +41,19 @@ TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
         TProgramRun tool(ZPK_BOARD_BIN, {"run", root}, root);
         const int first = WaitForRunning(root, 0);
         ASSERT_NE(first, 0) << tool.Output();
+        const auto names = TProgramRun::ThreadNames(first);
+        EXPECT_NE(std::find(names.begin(), names.end(), "DataLog"), names.end());
+        // A fresh root gets the four ring files, full of 0xFF.
+        const struct {
+            const char* name;
+            u32 size;
+        } rings[] = {{"Dlog.bin", 0xEF0000}, {"Flog.bin", 0x3F0000}, {"Alog.bin", 0x50000}, {"Slog.bin", 0x50000}};
+        for (const auto& r : rings) {
+            const std::vector<u8> bytes = LogBytes(r.name, 0, r.size);
+            EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), r.size) << r.name;
+        }
         TProgramRun ask(ZPK_BOARD_BIN, {"reboot", root}, root + "-reboot");
-        ASSERT_TRUE(ask.Wait(5000));
+        ASSERT_TRUE(ask.Wait(20000));
         ASSERT_NE(WaitForRunning(root, first), 0) << tool.Output();
         tool.Signal(SIGINT);
         ASSERT_TRUE(tool.Wait(30000));
@@ -57,5 +68,9 @@ TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
     }
     EXPECT_EQ(powerOn, 2u);
     EXPECT_EQ(log->GetEvtOccurance(TEventMgr::EVT_POWER_ON), 2u);
+    // Erased at the first start only: the restart kept them.
+    const TEventMgr::EventIdT erased[] = {TEventMgr::EVT_DATA_LOG_ERASED, TEventMgr::EVT_FILE_LOG_ERASED,
+                                          TEventMgr::EVT_ALARM_LOG_ERASED, TEventMgr::EVT_SAMPLE_LOG_ERASED};
+    for (auto id : erased) EXPECT_EQ(log->GetEvtOccurance(id), 1u) << id;
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }

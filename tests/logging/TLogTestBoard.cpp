@@ -1,5 +1,9 @@
 #include "TLogTestBoard.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -8,11 +12,16 @@
 #include "TBoardModels.h"
 #include "LoggingLinks.h"
 #include "TChipModels.h"
+#include "TEvt.h"
 #include "TSysClock.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
 #include "UtilLinks.h"
 
 namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
+QP::QSubscrList subscr[MAX_SIG];
+alignas(8) u8 pool[480 * 8];
 }  // namespace
 
 struct TTestTxfrMode : ITxfrMode {
@@ -21,6 +30,10 @@ struct TTestTxfrMode : ITxfrMode {
 void SetTestTxfrMode(SlavePortT port, u32 mode) { gMode[port] = mode; }
 
 void TLogTest::SetUp() {
+    // Background erases publish the file-system update.
+    QP::QF::init();
+    QP::QF::psInit(subscr, MAX_SIG);
+    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
     TBoardModels::InstallAll();
     TChipModels::Reset();
     TAssertRecorder::Clear();
@@ -111,4 +124,36 @@ TEventMgr::EvtStruct DecodeEvent(const u8* rec) {
     TEventMgr::EvtStruct e;
     e.Decode(rec);
     return e;
+}
+
+u32 RunWriterAndKill(u32 k, void (*writer)(int tokens, int done)) {
+    int tokens[2];
+    int reports[2];
+    if (pipe(tokens) != 0 || pipe(reports) != 0) return 0;
+    pid_t pid = fork();
+    if (pid < 0) return 0;
+    if (pid == 0) {
+        close(tokens[1]);
+        close(reports[0]);
+        writer(tokens[0], reports[1]);
+        _exit(0);
+    }
+    close(tokens[0]);
+    close(reports[1]);
+    // A few rounds more than awaited: the kill lands while they are logged.
+    std::vector<u8> go(k + 3, 1);
+    u32 done = 0;
+    if (write(tokens[1], go.data(), go.size()) == ssize_t(go.size())) {
+        u32 n = 0;
+        while (done < k && read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        while (read(reports[0], &n, sizeof(n)) == sizeof(n)) done = n;
+    } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(reports[0]);
+    close(tokens[1]);
+    return done;
 }

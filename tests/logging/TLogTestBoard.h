@@ -37,5 +37,11 @@ protected:
     TTempBoard m_board;
 };
 
+// Forks a writer that logs one round per token read from `tokens` and
+// writes the round's number to `done` when it returns; gives it k + 3
+// tokens, kills it with SIGKILL once k rounds are reported and returns the
+// last round reported. The writer never returns.
+u32 RunWriterAndKill(u32 k, void (*writer)(int tokens, int done));
+
 // A 64-byte event record as read back.
 TEventMgr::EvtStruct DecodeEvent(const u8* rec);

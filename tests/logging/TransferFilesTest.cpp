@@ -15,11 +15,14 @@
 #include "TEvt.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
+#include "TLanguageManager.h"
+#include "TSampleLog.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
+#include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
@@ -44,6 +47,7 @@ protected:
         TSysClock::Freeze(kStart);
         isFirstTimeG = 0;
         TAssertRecorder::Clear();
+        WireUtilStandIns();
         WireConfigStandIns();
         WireLoggingStandIns();
         TFileSystem::Reset();
@@ -172,6 +176,24 @@ TEST_F(TransferFiles, AWriterExcludesEveryOtherOpenOfItsFile) {
     u8 word[2] = {24, 0};
     EXPECT_FALSE(TFileSystem::WriteToFile(r1, 0, 1, word));  // opened for read
     EXPECT_FALSE(TFileSystem::EraseFile(FILE_GEN_SETTINGS));  // held open
+}
+
+TEST_F(TransferFiles, EraseReachesTheErasableObjectsByNumber) {
+    TFileSystem::Update();  // the first start's settings are on disk
+    ASSERT_FALSE(m_board.ReadFile(TGenSettings::kPrimaryFile).empty());
+    const struct {
+        u32 file;
+        bool erased;
+    } cases[] = {
+        {FILE_EVENT_LOG, true},  {FILE_EVENT_LOG_RAW, true}, {FILE_EVENT_LOG_RECORDS, true},
+        {FILE_PGM, true},        {FILE_GEN_SETTINGS, true},  {FILE_MFG_SETTINGS, false},
+        {FILE_APP_CODE, false},  {FILE_SENSOR_PORT_1, false}, {FILE_SCREENSHOT, false},
+        {0, false},              {99, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.erased, TFileSystem::EraseFile(static_cast<u16>(c.file))) << c.file;
+    EXPECT_TRUE(m_board.ReadFile(TGenSettings::kPrimaryFile).empty());
+    EXPECT_FALSE(m_board.ReadFile(TMfgSettings::m_fileName).empty());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 
 TEST_F(TransferFiles, UnknownNumbersAndHandlesChangeNothing) {
@@ -304,3 +326,23 @@ TEST_F(TransferFiles, TwoPortsReadTwoViewsOfTheEventLog) {
 }
 
 }  // namespace
+
+TEST_F(TransferFiles, AnOddSampleLogViewEndsWithAZeroPadByte) {
+    lngMgrG.Init();
+    TFileSystem::InitStringTable(1);
+    sLogG.LogSample(1, 7, 1);
+    const u8 h = TFileSystem::OpenReadFile(FILE_SAMPLE_LOG, SLAVE_PORT_USB);
+    ASSERT_NE(0, h);
+    // 18-byte header, "Fail\0Success\0", one 16-byte record: 47 bytes.
+    const u32 words = TFileSystem::GetFileSize(h);
+    ASSERT_EQ(24u, words);
+    const Bytes out = ReadOut(h, words * 2, 2);
+    EXPECT_EQ(FILE_SAMPLE_LOG, out[0]);
+    EXPECT_EQ(0xAA, out[31]);
+    EXPECT_EQ(7, out[37]);
+    EXPECT_EQ(0, out[47]);
+    u8 more[2];
+    EXPECT_FALSE(TFileSystem::ReadFromFile(h, words * 2, 2, more));
+    TFileSystem::CloseFile(h, SLAVE_PORT_USB, 0);
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}

@@ -26,7 +26,6 @@ import modbus_links_check as mb  # noqa: E402  the shared framing helpers
 ADDRESS = mb.ADDRESS
 PORTS = mb.PORTS
 MODE_CMD = 0x8000
-CLOCK_ADJUSTED_EVENT = None  # any single new event will do
 IMAGE_FILE = "/media/zpk/update/QM4820_0_134_P01_AC_VX_XX.bin"
 
 
@@ -177,11 +176,16 @@ def exception_checks(name, p):
     check(name + ": a range past 65535", reply == ex(ADDRESS, 3, 8, bytes([0xFF, 0xF0, 0, 0x20])), reply.hex(" "))
 
 
+def set_clock_ahead(p, seconds=2):
+    """Sets the clock a little ahead: a jump back, or far ahead, makes the
+    file system close every open file at its next upkeep."""
+    now = regs_raw(p, 9980, 2)
+    target = (now[0] | now[1] << 16 if now else 0) + seconds
+    return target, write_raw(p, 9980, [target & 0xFFFF, target >> 16])
+
+
 def clock_and_log_checks(name, p, root):
-    before = regs_raw(p, 9980, 2)
-    now = before[0] | before[1] << 16 if before else 0
-    target = now + 3600
-    r = write_raw(p, 9980, [target & 0xFFFF, target >> 16])
+    target, r = set_clock_ahead(p)
     check(name + ": clock write answered", reply_ok(r, 16), r.hex(" "))
     with open(os.path.join(root, "board", "commands.log")) as f:
         log = f.read()
@@ -200,7 +204,7 @@ def clock_and_log_checks(name, p, root):
     check(name + ": mode 0", command(p, MODE_CMD, 0) == 1)
     ctrl, none27 = read_file(p, 27)
     check(name + ": mode 0 right after a delivery has no records", len(none27) == 14, "%d bytes" % len(none27))
-    write_raw(p, 9980, [target & 0xFFFF, target >> 16])  # one new event: the clock was adjusted
+    set_clock_ahead(p)  # one new event: the clock was adjusted
     ctrl, new27 = read_file(p, 27)
     check(name + ": mode 0 gives only the newer event", header_ok(new27, 27) and len(new27) == 14 + 64,
           "%d bytes, %d in mode 1" % (len(new27), len(all27)))

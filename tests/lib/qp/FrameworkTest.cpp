@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -216,6 +217,26 @@ TEST_F(Framework, OneShotTimeEventsFireOnTheirTick) {
     QP::QF::tickX_(0);
     ASSERT_TRUE(journal.WaitFor(3));
     r.stopAndJoin();
+}
+
+TEST_F(Framework, EveryTimeEventDueInOneTickIsPosted) {
+    // Far more than fit in any fixed batch: 150 one-shots and 50 periodic
+    // events fall due in the same tick, the periodic ones again in the next.
+    Recorder r("r");
+    QP::QEvt const* q[256];
+    r.start(4, q, 256, nullptr, 0, "qp-test");
+    std::vector<std::unique_ptr<QP::QTimeEvt>> evts;
+    for (int i = 0; i < 200; ++i) {
+        evts.push_back(std::make_unique<QP::QTimeEvt>(&r, SIG_TIME));
+        evts.back()->armX(1, i < 150 ? 0 : 1);
+    }
+    QP::QF::tickX_(0);
+    EXPECT_TRUE(journal.WaitFor(200)) << journal.Items().size();
+    QP::QF::tickX_(0);
+    EXPECT_TRUE(journal.WaitFor(250)) << journal.Items().size();
+    for (auto& t : evts) t->disarm();
+    r.stopAndJoin();
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 namespace {

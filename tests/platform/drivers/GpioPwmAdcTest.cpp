@@ -11,6 +11,7 @@
 #include "TAdcMuxDriver.h"
 #include "TDriverTestBoard.h"
 #include "TPwmDriver.h"
+#include "TWait.h"
 
 namespace {
 
@@ -85,10 +86,8 @@ void OnEdge(unsigned int arg) {
 }
 
 bool WaitFor(int calls) {
-    for (int i = 0; i < 400 && edgeCalls.load() < calls; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TWait::Until([&] { return edgeCalls.load() >= calls; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // no call more
     return edgeCalls.load() == calls;
 }
 

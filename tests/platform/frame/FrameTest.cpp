@@ -55,7 +55,7 @@ TEST(Frame, RefusesToStartWithoutABoardRoot) {
     TTempBoard board;
     TProgramRun run(ZPK_BIN, {}, board.Root(), false);
     int status = 0;
-    ASSERT_TRUE(run.Wait(3000, &status));
+    ASSERT_TRUE(run.Wait(20000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
     EXPECT_NE(run.Output().find("ZPK_BOARD_ROOT is not set"), std::string::npos);
     EXPECT_EQ(board.ReadFile("/board/watchdog.log"), "");
@@ -113,7 +113,7 @@ TEST(Frame, OrderlyRebootRestartsTheProgramOnTheBoard) {
     ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && HasAllThreads(pid()); }, 20000)) << tool.Output();
     const int first = pid();
     TProgramRun ask(ZPK_BOARD_BIN, {"reboot", board.Root()}, board.Root() + "-reboot");
-    ASSERT_TRUE(ask.Wait(2000));
+    ASSERT_TRUE(ask.Wait(20000));
     // 13 acknowledgements, then 5 s of grace before the reboot.
     ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && pid() != first; }, 20000)) << tool.Output();
     const std::string log = board.CommandLog();

@@ -15,6 +15,7 @@
 #include "TSignalProbe.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -46,10 +47,10 @@ TEST(BoardTool, KeyCommandsReachTheKeypad) {
     TKbPollDriver kb;
     ASSERT_TRUE(kb.Init());
     EXPECT_EQ(Tool({"key", board.Root(), "press", "left-soft"}), 0);
-    ASSERT_TRUE(probe.WaitFor(1, 1000));
+    ASSERT_TRUE(probe.WaitFor(1, TWait::kDueMs));
     EXPECT_EQ(Tool({"key", board.Root(), "release", "left-soft"}), 0);
     EXPECT_EQ(Tool({"key", board.Root(), "tap", "down"}), 0);
-    ASSERT_TRUE(probe.WaitFor(4, 1000));
+    ASSERT_TRUE(probe.WaitFor(4, TWait::kDueMs));
     kb.DeleteKBPollThread();
     const auto recs = probe.Records();
     ASSERT_EQ(recs.size(), 4u);

@@ -15,6 +15,7 @@
 #include "TKeypadModel.h"
 #include "TSignalProbe.h"
 #include "TTempBoard.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(Keypad, PublishesOneEventPerKeyRecord) {
                                           {EV_KEY, 80, 7}, {EV_KEY, 30, 1}},
                                          sizeof(struct input_event) / 3);
     kb.HandleEvents(data.data(), data.size());
-    ASSERT_TRUE(probe.WaitFor(3, 1000));
+    ASSERT_TRUE(probe.WaitFor(3, TWait::kDueMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto recs = probe.Records();
     ASSERT_EQ(recs.size(), 3u);
@@ -71,7 +72,7 @@ TEST(Keypad, PublishesOneEventPerKeyRecord) {
     EXPECT_EQ(kb.GetLastKeyPress(), TKbPollDriver::KB_STATUS);
     kb.Resume();
     kb.HandleEvents(status.data(), status.size());
-    ASSERT_TRUE(probe.WaitFor(4, 1000));
+    ASSERT_TRUE(probe.WaitFor(4, TWait::kDueMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(probe.Count(), 4u);
     EXPECT_EQ(probe.Records()[3].payload, static_cast<u32>(TKbPollDriver::KB_STATUS));
@@ -93,14 +94,14 @@ TEST(Keypad, HeldKeyRepeatsAtTheConfiguredRateOnTheHostBoard) {
     ASSERT_TRUE(kb.Init());
 
     Command(board, "press menu");
-    ASSERT_TRUE(probe.WaitFor(1, 1000));
+    ASSERT_TRUE(probe.WaitFor(1, TWait::kDueMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(620));
     Command(board, "release menu");
-    ASSERT_TRUE(probe.WaitFor(5, 1000));
+    ASSERT_TRUE(probe.WaitFor(5, TWait::kDueMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const size_t held = probe.Count();
     Command(board, "tap up");
-    ASSERT_TRUE(probe.WaitFor(held + 2, 1000));
+    ASSERT_TRUE(probe.WaitFor(held + 2, TWait::kDueMs));
     kb.DeleteKBPollThread();
 
     const auto recs = probe.Records();

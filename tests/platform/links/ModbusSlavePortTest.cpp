@@ -23,6 +23,7 @@
 #include "TSignalStorm.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 #include "rs485Slave.h"
 
@@ -81,7 +82,7 @@ protected:
     }
     Bytes Frame() const { return Bytes(m_frame, m_frame + m_port->GetReceivedPacketSize()); }
     // Waits for the n-th frame signal and returns that frame.
-    Bytes NextFrame(size_t n, int ms = 400) {
+    Bytes NextFrame(size_t n, int ms = TWait::kDueMs) {
         if (!m_probe.WaitFor(n, ms)) return Bytes();
         return Frame();
     }
@@ -116,7 +117,7 @@ TEST_F(SlavePortTest, OneFramePerRequestSplitByTheGap) {
     m_peer.Send(a);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     m_peer.Send(b);
-    ASSERT_TRUE(m_probe.WaitFor(4, 400));
+    ASSERT_TRUE(m_probe.WaitFor(4, TWait::kDueMs));
     m_probe.OnRecord(nullptr);
     EXPECT_EQ(frames, (std::vector<Bytes>{a, b}));
 
@@ -153,7 +154,7 @@ TEST_F(SlavePortTest, OversizeFrameIsDropped) {
     m_peer.Send(big);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     m_peer.Send(kRequest);
-    EXPECT_EQ(NextFrame(1, 600), kRequest);
+    EXPECT_EQ(NextFrame(1), kRequest);
 }
 
 TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
@@ -172,9 +173,7 @@ TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
         baud = c.baud;
         // Applied by the reader thread itself; reopening on every other case.
         m_port->SendSignalReadThread(c.baud == 19200 || c.baud == 57600);
-        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.wantBaud || m_port->GetBitsPerChar() != c.bits); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TWait::Until([&] { return m_port->GetBaudRate() == c.wantBaud && m_port->GetBitsPerChar() == c.bits; });
         EXPECT_EQ(m_port->GetBaudRate(), c.wantBaud) << c.baud;
         EXPECT_EQ(m_port->GetBitsPerChar(), c.bits) << c.baud;
         EXPECT_EQ(m_port->GetCharTimeUs(), c.charUs) << c.baud;
@@ -195,17 +194,22 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
     } const cases[] = {{false, 1, 9600}, {true, 2, 57600}, {false, 0, 38400}, {true, 0, 9600}};
     size_t frames = 0;
     for (const Case& c : cases) {
-        m_peer.Send({0x01});  // the reader now waits for the rest of a frame
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The reader's read mode shows on the line: first byte of a frame, or
+        // the rest of one.
+        const auto readMode = [&](cc_t vmin, cc_t vtime) {
+            termios t{};
+            return tcgetattr(m_peer.Master(), &t) == 0 && t.c_cc[VMIN] == vmin && t.c_cc[VTIME] == vtime;
+        };
+        TWait::Until([&] { return readMode(1, 0); });
+        m_peer.Send({0x01});
+        TWait::Until([&] { return readMode(0, 1); });  // now it waits for the rest of a frame
         baud = c.baud;
         m_port->SendSignalReadThread(c.firstReopens);
         parity = c.parity;
         m_port->SendSignalReadThread(false);
-        ASSERT_TRUE(m_probe.WaitFor(++frames, 400));
+        ASSERT_TRUE(m_probe.WaitFor(++frames, TWait::kDueMs));
         const u16 bits = c.parity != 0 ? 10 : 9;
-        for (int i = 0; i < 100 && (m_port->GetBaudRate() != c.baud || m_port->GetBitsPerChar() != bits); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        TWait::Until([&] { return m_port->GetBaudRate() == c.baud && m_port->GetBitsPerChar() == bits; });
         EXPECT_EQ(m_port->GetBaudRate(), c.baud) << c.baud;
         EXPECT_EQ(m_port->GetBitsPerChar(), bits) << c.baud;
     }
@@ -220,17 +224,18 @@ TEST_F(SlavePortTest, FailedReopenWaitsForTheNextCommand) {
     const std::string link = m_board.Path(rs485Slave::kPort);
     ASSERT_EQ(unlink(link.c_str()), 0);
     m_port->SendSignalReadThread(true);
-    for (int i = 0; i < 100 && TAssertRecorder::Count() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    TWait::Until([] { return TAssertRecorder::Count() != 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(TAssertRecorder::Count(), 1u);
     EXPECT_TRUE(TAssertRecorder::Has("'rs485Slave'"));
 
     ASSERT_EQ(symlink(m_peer.SlaveName().c_str(), link.c_str()), 0);
     TAssertRecorder::Clear();
+    // Opening discards pending input: the request goes once the reader has
+    // applied the settings (a rate of its own, to see that) and waits again.
+    baud = 9600;
     m_port->SendSignalReadThread(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // opening discards pending input
+    TWait::Until([&] { return m_port->GetBaudRate() == 9600 && TWait::ThreadSleepsInSelect("rs485-slave"); });
     m_peer.Send(kRequest);
     EXPECT_EQ(NextFrame(1), kRequest);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
@@ -244,7 +249,7 @@ TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
         ::testing::internal::CaptureStdout();
         m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
+        EXPECT_EQ(m_peer.Receive(reply.size(), TWait::kDueMs), reply);
         // Debug mode shows the length only: replies carry settings files.
         EXPECT_EQ(out, debug ? "TXD Bytes #\t9\n" : "");
         EXPECT_EQ(m_board.ReadFile("/sys/class/gpio/gpio47/value").substr(0, 1), "0");
@@ -264,8 +269,8 @@ TEST_F(SlavePortTest, FrameArrivingDuringASendKeepsTheReplyWhole) {
     });
     m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
     master.join();
-    EXPECT_EQ(m_peer.Receive(reply.size(), 300), reply);
-    ASSERT_TRUE(m_probe.WaitFor(1, 400));
+    EXPECT_EQ(m_peer.Receive(reply.size(), TWait::kDueMs), reply);
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     m_probe.OnRecord(nullptr);
     EXPECT_EQ(frames, std::vector<Bytes>{kRequest});
 }
@@ -305,7 +310,7 @@ TEST_F(SlavePortTest, RealMasterRequestIsOneFrame) {
         _exit(127);
     }
     ASSERT_GT(pid, 0);
-    const Bytes got = NextFrame(1, 2000);
+    const Bytes got = NextFrame(1);
     int status = 0;
     waitpid(pid, &status, 0);  // it gives up waiting for the answer
     stop = true;

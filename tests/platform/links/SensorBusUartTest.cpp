@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TUartDriver.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -31,14 +33,19 @@ u8 IgnoreReply() { return ignoreReply; }
 
 std::mutex pacingLock;
 std::vector<u64> pacing;  // the short sleeps asked for
+// Runs at the first pacing sleep, with one byte of the command out.
+std::function<void()> onFirstPacing;
 
 // Skips the GPIO settle time; records and really sleeps the byte pacing.
 void Delays(u64 us) {
     if (us >= 100000) return;
+    std::function<void()> first;
     {
         std::lock_guard<std::mutex> g(pacingLock);
         pacing.push_back(us);
+        if (pacing.size() == 1) first = onFirstPacing;
     }
+    if (first) first();
     const struct timespec t = {0, static_cast<long>(us) * 1000};
     nanosleep(&t, nullptr);
 }
@@ -82,7 +89,7 @@ protected:
     size_t Exchange(const Bytes& command, const std::vector<Bytes>& reply, int pauseMs, Bytes* seen = nullptr) {
         std::copy(command.begin(), command.end(), m_buf);
         std::thread peer([&] {
-            const Bytes got = m_peer.Receive(command.size(), 500);
+            const Bytes got = m_peer.Receive(command.size(), TWait::kDueMs);
             if (seen) *seen = got;
             for (const Bytes& chunk : reply) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
@@ -106,6 +113,9 @@ protected:
 const Bytes kRead4 = {0x01, 0x03, 0x00, 0x10, 0x00, 0x02, 0xC5, 0xCE};
 
 TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
+    // The reply is bound to come and ends by its length: the driver waits
+    // for it as long as the machine needs.
+    TUartDriver::SetReplyTimes(TWait::kDueMs, 5);
     for (int line : {134, 25, 2, 40}) EXPECT_EQ(Line(line), "1") << line;
 
     activePort = 2;
@@ -113,12 +123,11 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
     std::atomic<bool> checked{false};
     std::string select0, select1, sending, receiving;
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
+    onFirstPacing = [&] { sending = Line(134) + Line(25); };  // seven more bytes to go
     std::thread peer([&] {
-        seen = m_peer.Receive(1, 500);
-        sending = Line(134) + Line(25);  // seven more bytes to go
-        const Bytes rest = m_peer.Receive(kRead4.size() - 1, 500);
-        seen.insert(seen.end(), rest.begin(), rest.end());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        seen = m_peer.Receive(kRead4.size(), TWait::kDueMs);
+        // Once the command is out the driver turns the line round.
+        TWait::Until([&] { return Line(134) + Line(25) != "10"; });
         select0 = Line(2);
         select1 = Line(40);
         receiving = Line(134) + Line(25);
@@ -129,6 +138,10 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
     m_uart->SendFrame(static_cast<u16>(kRead4.size()));
     const auto took = Clock::now() - t0;
     peer.join();
+    {
+        std::lock_guard<std::mutex> g(pacingLock);
+        onFirstPacing = nullptr;
+    }
 
     EXPECT_EQ(seen, kRead4);
     EXPECT_EQ(select0 + select1, "01");  // port 2: bit 1
@@ -139,7 +152,7 @@ TEST_F(SensorBusTest, LinesAreClaimedHighAndTheCommandIsPaced) {
         EXPECT_EQ(pacing, std::vector<u64>(8, 469));
     }
     // Function 3 with byte count 4: 9 bytes end the reply without a wait.
-    ASSERT_TRUE(m_probe.WaitFor(1, 200));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     EXPECT_EQ(m_uart->GetReceivedPacketSize(), 9);
     EXPECT_EQ(m_buf[3], 0x00);
     EXPECT_EQ(m_buf[8], 0x32);
@@ -183,11 +196,13 @@ TEST_F(SensorBusTest, SignalsNeitherEndAWaitNorLoseAByte) {
 }
 
 TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {
+    // Only the seconds clock ends this reply, however slow the bytes come.
+    TUartDriver::SetReplyTimes(TWait::kDueMs, 5);
     sensorType = 4;
     TSysClock::Freeze(1000000);
     std::copy(kRead4.begin(), kRead4.end(), m_buf);
     std::thread peer([&] {
-        m_peer.Receive(kRead4.size(), 500);
+        m_peer.Receive(kRead4.size(), TWait::kDueMs);
         for (int i = 0; i < 12; ++i) {
             m_peer.Send({static_cast<unsigned char>('a' + i)});
             if (i == 4) TSysClock::Advance(5);
@@ -196,7 +211,7 @@ TEST_F(SensorBusTest, AsciiReplyIsCappedByTheSecondsClock) {
     });
     m_uart->SendFrame(static_cast<u16>(kRead4.size()));
     peer.join();
-    ASSERT_TRUE(m_probe.WaitFor(1, 200));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     // Bytes keep coming every 30 ms; the read ends once 5 s have passed.
     EXPECT_GE(m_uart->GetReceivedPacketSize(), 5);
     EXPECT_LE(m_uart->GetReceivedPacketSize(), 7);

@@ -13,6 +13,7 @@
 #include "TSignalStorm.h"
 #include "TTempBoard.h"
 #include "TUSBDriver.h"
+#include "TWait.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -50,7 +51,7 @@ protected:
 TEST_F(UsbLinkTest, FramesForThisUnitOrBroadcastArePublishedWithTheirLength) {
     const Bytes request = {0x07, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC5, 0xAD};
     m_peer->Send(request);
-    ASSERT_TRUE(m_probe.WaitFor(1, 500));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     EXPECT_EQ(m_probe.Records()[0].payload, request.size());
     EXPECT_EQ(Bytes(m_buf, m_buf + request.size()), request);
 
@@ -58,12 +59,12 @@ TEST_F(UsbLinkTest, FramesForThisUnitOrBroadcastArePublishedWithTheirLength) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(m_probe.Count(), 1u);
     m_peer->Send({0x00, 0x06, 0x00, 0x01, 0x00, 0x03});
-    ASSERT_TRUE(m_probe.WaitFor(2, 500));
+    ASSERT_TRUE(m_probe.WaitFor(2, TWait::kDueMs));
     EXPECT_EQ(m_probe.Records()[1].payload, 6u);
 
     const Bytes reply = {0x07, 0x03, 0x04, 1, 2, 3, 4, 0xAA, 0xBB};
     EXPECT_TRUE(m_usb.USBWrite(reply.data(), static_cast<u16>(reply.size())));
-    EXPECT_EQ(m_peer->Receive(reply.size(), 300), reply);
+    EXPECT_EQ(m_peer->Receive(reply.size(), TWait::kDueMs), reply);
     EXPECT_EQ(m_usb.GetReopenCount(), 0u);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
@@ -73,10 +74,10 @@ TEST_F(UsbLinkTest, AHostThatGoesAwayMakesThePortReopen) {
     std::unique_ptr<TPtyPeer> next(new TPtyPeer(m_board.Root(), TUSBDriver::m_usbBindStruct.m_path));
     ASSERT_TRUE(next->Ok());
     m_peer->Hangup();
-    for (int i = 0; i < 100 && m_usb.GetReopenCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TWait::Until([&] { return m_usb.GetReopenCount() != 0; });
     EXPECT_EQ(m_usb.GetReopenCount(), 1u);
     next->Send({0x07, 0x11});
-    ASSERT_TRUE(m_probe.WaitFor(1, 500));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
     EXPECT_EQ(m_probe.Records()[0].payload, 2u);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
@@ -89,7 +90,7 @@ TEST_F(UsbLinkTest, SignalsAreNotEmptyWakeUps) {
     }
     EXPECT_EQ(m_usb.GetReopenCount(), 0u);
     m_peer->Send({0x07, 0x11});
-    ASSERT_TRUE(m_probe.WaitFor(1, 500));
+    ASSERT_TRUE(m_probe.WaitFor(1, TWait::kDueMs));
 }
 
 TEST(UsbCable, StateIsTheFilesValue) {

@@ -8,6 +8,7 @@
 #include "TBringUpLinks.h"
 #include "TEvt.h"
 #include "TIdleFsm.h"
+#include "TSettled.h"
 #include "TSystemFsm.h"
 #include "TTempBoard.h"
 #include "ZpkSignals.h"
@@ -34,11 +35,8 @@ protected:
     }
     void TearDown() override { m_idle.stopAndJoin(); }
 
-    // Lets the object's thread take what is queued.
-    void Settle() {
-        for (int i = 0; i < 200 && m_idle.queueUsed() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Until the object has handled what was posted to it.
+    void Settle() { EXPECT_TRUE(m_idle.Settle()); }
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
             QP::QF::tickX_(0);
@@ -50,7 +48,7 @@ protected:
     QP::QSubscrList m_subscr[MAX_SIG];
     alignas(8) u8 m_pool[480 * 8];
     QP::QEvt const* m_queue[32];
-    TIdleFsm m_idle{[] { ++upkeeps; }};
+    TSettled<TIdleFsm> m_idle{[] { ++upkeeps; }};
 };
 
 }  // namespace

@@ -4,8 +4,16 @@
 #include <chrono>
 #include <thread>
 
+#include "LoggingLinks.h"
 #include "TAssertRecorder.h"
+#include "TBoardModels.h"
+#include "TChipModels.h"
+#include "TEventLog.h"
+#include "TSramDriver.h"
+#include "TTimeDate.h"
+#include "UtilLinks.h"
 #include "TEvt.h"
+#include "TSettled.h"
 #include "TSysClock.h"
 #include "TSystemFsm.h"
 #include "TTempBoard.h"
@@ -49,8 +57,7 @@ protected:
     int MinutesAfter(time_t t) {
         TSysClock::Freeze(t);
         m_system.HandleRTC();
-        for (int i = 0; i < 100 && m_counter.queueUsed() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(m_counter.Settle());
         return m_counter.minutes.load();
     }
 
@@ -58,7 +65,7 @@ protected:
     QP::QSubscrList m_subscr[MAX_SIG];
     alignas(8) u8 m_pool[480 * 8];
     QP::QEvt const* m_queue[32];
-    MinuteCounter m_counter;
+    TSettled<MinuteCounter> m_counter;
     TSystemFsm m_system;
 };
 
@@ -80,4 +87,55 @@ TEST_F(SystemClock, MinuteSignalAtEachChangeOfMinute) {
 
 TEST_F(SystemClock, FirstStepPublishesUnlessTheMinuteIsZero) {
     EXPECT_EQ(MinutesAfter(kOnTheHour + 7 * 60 + 5), 1);
+}
+
+namespace {
+u32 lastLogging = 0;
+struct TSilentSensors : ISensorLogging {
+    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
+    u8 PortLogIntvl(SensorPortT) override { return 0; }
+    bool HasDriver(SensorPortT) override { return false; }
+    bool IsInhibited(SensorPortT) override { return false; }
+    void ProcessRawData(SensorPortT, TTimeDate&) override {}
+    void StoreLoggerMeasurements() override {}
+    u32 GetLastLoggingTime() override { return lastLogging; }
+    void SetLastLoggingTime(u32 secs) override { lastLogging = secs; }
+} silentSensors;
+}  // namespace
+
+TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
+    TTempBoard board;
+    TBoardModels::InstallAll();
+    TChipModels::Reset();
+    ASSERT_TRUE(sramG.Init());
+    TSysClock::Freeze(1798106400);
+    eLogG.FileStartup();
+    WireLoggingStandIns();
+    sensorLoggingLinkG.Wire(&silentSensors);
+    eLogG.RegisterAsEventSink();
+    auto debugEvents = [] {
+        eLogG.StoreToFlash();
+        return eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_1) + eLogG.GetEvtOccurance(TEventMgr::EVT_SENSOR_DEBUG_2);
+    };
+    struct Step {
+        u32 silence;  // seconds since the last logging
+        int events;   // debug events recorded so far
+    };
+    lastLogging = TTimeDate::GetSecondsSince2K();
+    const Step steps[] = {{7200, 0}, {7201, 2}, {9000, 2}};
+    const u32 start = lastLogging;
+    for (const Step& s : steps) {
+        TSysClock::Freeze(1798106400 + s.silence);
+        TSystemFsm::WatchLogging();
+        EXPECT_EQ(debugEvents(), s.events) << s.silence;
+    }
+    EXPECT_EQ(lastLogging, 0u);
+    // Logging resumed and stopped again: the pair once more.
+    lastLogging = start + 9000;
+    TSysClock::Freeze(1798106400 + 9000 + 7201);
+    TSystemFsm::WatchLogging();
+    EXPECT_EQ(debugEvents(), 4);
+    sensorLoggingLinkG.WireStandIn();
+    WireUtilStandIns();
+    TSysClock::Release();
 }

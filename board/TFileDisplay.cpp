@@ -7,6 +7,15 @@
 
 #include "TBoard.h"
 
+TLcdDisplay* TFileDisplay::Create() {
+#ifdef ZPK_HOST_BOARD
+    return new TFileDisplay();
+#else
+    return nullptr;
+#endif
+}
+
+#ifdef ZPK_HOST_BOARD
 std::string TFileDisplay::FilePath() { return TBoard::StatePath("lcd.fb"); }
 
 bool TFileDisplay::Open() {
@@ -14,7 +23,7 @@ bool TFileDisplay::Open() {
     m_fd = ::open(FilePath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0) return false;
     struct stat st;
-    if (fstat(m_fd, &st) != 0 || (static_cast<u32>(st.st_size) != kBytes && ftruncate(m_fd, kBytes) != 0)) {
+    if (fstat(m_fd, &st) != 0 || (static_cast<uint32_t>(st.st_size) != kBytes && ftruncate(m_fd, kBytes) != 0)) {
         Close();
         return false;
     }
@@ -23,7 +32,7 @@ bool TFileDisplay::Open() {
         Close();
         return false;
     }
-    m_address = static_cast<u8*>(p);
+    m_address = static_cast<uint8_t*>(p);
     return true;
 }
 
@@ -37,3 +46,4 @@ void TFileDisplay::Close() {
         m_fd = -1;
     }
 }
+#endif

@@ -8,21 +8,23 @@
 // while the program draws.
 class TFileDisplay : public TLcdDisplay {
 public:
-    static constexpr u32 kWidth = 240;
-    static constexpr u32 kHeight = 320;
-    static constexpr u32 kBytes = kWidth * kHeight * 2;
+    static constexpr uint32_t kWidth = 240;
+    static constexpr uint32_t kHeight = 320;
+    static constexpr uint32_t kBytes = kWidth * kHeight * 2;
 
     TFileDisplay() {}
     ~TFileDisplay() override { Close(); }
     bool Open() override;
     void Close() override;
-    u8* Address() const override { return m_address; }
-    u32 Width() const override { return kWidth; }
-    u32 Height() const override { return kHeight; }
+    uint8_t* Address() const override { return m_address; }
+    uint32_t Width() const override { return kWidth; }
+    uint32_t Height() const override { return kHeight; }
 
     static std::string FilePath();
+    // The host board's display; null on the unit, which carries none of it.
+    static TLcdDisplay* Create();
 
 private:
     int m_fd = -1;
-    u8* m_address = nullptr;
+    uint8_t* m_address = nullptr;
 };

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+// The seam for writes to the kernel's sysfs attribute files (GPIO, PWM,
+// industrial I/O). On the unit a write goes to the kernel. On the host the
+// attributes are plain files under the board root, and this stands in for
+// the kernel behind them: writing a number to an "export" file creates the
+// line's or channel's directory, "unexport" removes it, and a PWM channel
+// refuses what the kernel refuses (a duty cycle above the period, a polarity
+// change while enabled).
+class TSysfsFile {
+public:
+    // Replaces the attribute's content; false (errno set) when it cannot be
+    // opened or the write is refused. The file is never created.
+    static bool Write(const std::string& unitPath, const std::string& text);
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+// A screen position in pixels.
+struct PegPoint {
+    int x;
+    int y;
+};

@@ -1,0 +1,163 @@
+// ui-gallery OUTDIR: writes the gallery pages (PNG) of the user interface's
+// text styles, bitmaps with id and name, every glyph of the six fonts and
+// the drawing primitives.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Default_Theme.h"
+#include "L16Screen.h"
+#include "PegFramework.h"
+#include "PegPresentationManager.h"
+#include "TGalleryPage.h"
+#include "TIconText.h"
+#include "UiTools.h"
+
+namespace {
+
+constexpr int kPageW = 480;
+constexpr int kPageH = 640;
+constexpr uint32_t kCaptionFont = Default_Theme_Fr08R;
+
+std::wstring Wide(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
+
+void Caption(PegThing& t, int x, int y, const std::string& s, uint32_t color = 99) {
+    const std::wstring w = Wide(s);
+    t.DrawText(PegPoint{x, y}, w.c_str(), color, kCaptionFont);
+}
+
+void Styles(PegThing& t) {
+    for (unsigned s = 0; s < TEXT_STYLE_COUNT; ++s) {
+        const int col = s < 22 ? 0 : 1, row = static_cast<int>(s % 22);
+        const PegRect r(col * 240, row * 29, col * 240 + 239, row * 29 + 28);
+        const TIconText text(&t, static_cast<TextStyleT>(s));
+        const uint32_t band = text.ColorID() == 100 ? 106 : (s % 2 ? 110 : 100);
+        t.Rectangle(r, PegBrush(band, band, PegBrush::BF_FILL, 0));
+        Caption(t, r.left + 2, r.top + 1, std::to_string(s), text.ColorID() == 100 ? 100 : 99);
+        text.Draw(PegRect(r.left + 14, r.top, r.right, r.bottom), TString(L"Ab\u00c9\u00df 12.5 \u2602\u2600"));
+    }
+}
+
+// Lays the bitmaps out in rows; returns the index after the last one placed.
+size_t Bitmaps(PegThing& t, size_t first) {
+    int x = 4, y = 4, rowH = 0;
+    size_t i = first;
+    for (; Default_Theme_BitmapTable[i].bitmap != nullptr; ++i) {
+        const PegBitmap* b = Default_Theme_BitmapTable[i].bitmap;
+        const uint32_t id = Default_Theme_BitmapTable[i].id;
+        const std::string label = std::to_string(id) + " " + Default_Theme_BitmapName(id);
+        const std::wstring wl = Wide(label);
+        const int w = std::max<int>(b->width, PegThing::TextWidth(wl.c_str(), kCaptionFont)) + 8;
+        const int h = b->height + 16;
+        if (x + w > kPageW) {
+            x = 4;
+            y += rowH;
+            rowH = 0;
+        }
+        if (y + h > kPageH) break;
+        // A checked background shows the transparency key at work.
+        t.Rectangle(PegRect(x, y, x + b->width - 1, y + b->height - 1), PegBrush(108, 104, PegBrush::BF_FILL, 0));
+        t.Rectangle(PegRect(x, y, x + b->width / 2, y + b->height / 2), PegBrush(108, 108, PegBrush::BF_FILL, 0));
+        t.Bitmap(PegPoint{x, y}, b);
+        Caption(t, x, y + b->height + 1, label);
+        x += w;
+        rowH = std::max(rowH, h);
+    }
+    return i;
+}
+
+void Glyphs(PegThing& t, uint32_t fontId) {
+    const PegFont* f = PegFramework::Resources().GetFont(fontId);
+    if (f == nullptr) return;
+    Caption(t, 4, 2, std::string("font ") + std::to_string(fontId) + " " + f->name + " ascent " + std::to_string(f->ascent) +
+                         " descent " + std::to_string(f->descent) + " height " + std::to_string(f->height));
+    const int cell = f->height + 8;
+    int x = 4, y = 20;
+    for (uint16_t i = 0; i < f->glyphCount; ++i) {
+        if (x + cell > kPageW) {
+            x = 4;
+            y += cell;
+        }
+        const wchar_t c[2] = {static_cast<wchar_t>(f->glyphs[i].code), 0};
+        t.Rectangle(PegRect(x, y, x + f->glyphs[i].advance - 1, y + f->height - 1), PegBrush(110, 110, PegBrush::BF_FILL, 0));
+        t.DrawText(PegPoint{x, y}, c, 99, fontId);
+        x += cell;
+    }
+    y += cell + 10;
+    const TString sample(L"Unknown \u4e00 draws a box");
+    t.DrawText(PegPoint{4, y}, sample, 99, fontId);
+}
+
+void Primitives(PegThing& t) {
+    Caption(t, 4, 2, "rectangles: outline 1 and 2, filled");
+    t.Rectangle(PegRect(4, 16, 63, 55), PegBrush(99, 100, PegBrush::BF_NONE, 1));
+    t.Rectangle(PegRect(70, 16, 129, 55), PegBrush(99, 109, PegBrush::BF_FILL, 2));
+    t.Rectangle(PegRect(136, 16, 195, 55), PegBrush(101, 101, PegBrush::BF_FILL, 0));
+    Caption(t, 4, 62, "lines: width 1 and 2");
+    for (int i = 0; i < 5; ++i) t.Line(4, 80 + i * 4, 120, 76 + i * 12, PegBrush(99, 0, 0, 1));
+    for (int i = 0; i < 5; ++i) t.Line(140, 80 + i * 4, 256, 76 + i * 12, PegBrush(103, 0, 0, 2));
+    Caption(t, 4, 140, "circles; rounded rectangles (radius 5, radius too large)");
+    t.Circle(30, 180, 20, PegBrush(99, 102, PegBrush::BF_FILL, 1));
+    t.Circle(80, 180, 20, PegBrush(101, 0, PegBrush::BF_NONE, 2));
+    RoundedRect(&t, PegRect(120, 160, 239, 199), PegBrush(99, 108, PegBrush::BF_FILL, 1), 5, 1);
+    RoundedRect(&t, PegRect(250, 160, 300, 199), PegBrush(99, 108, PegBrush::BF_FILL, 2), 100, 1);
+    Caption(t, 4, 210, "tiles: title bar 73, progress bar 120 / 121");
+    t.BitmapFill(PegRect(4, 224, 243, 249), PegFramework::Resources().GetBitmap(73));
+    t.BitmapFill(PegRect(4, 256, 243, 285), PegFramework::Resources().GetBitmap(120));
+    t.BitmapFill(PegRect(6, 258, 150, 283), PegFramework::Resources().GetBitmap(121));
+    Caption(t, 4, 292, "a bitmap clipped at the page edge; text that does not fit (false)");
+    t.Bitmap(PegPoint{kPageW - 20, 300}, PegFramework::Resources().GetBitmap(113));
+    const bool fits = TIconText::Draw(&t, static_cast<TextStyleT>(1), PegRect(4, 340, 123, 369), TString(L"Much too long a text"));
+    Caption(t, 4, 372, fits ? "fitted" : "Draw returned false");
+    Caption(t, 4, 392, "the selection box with icons on it");
+    RoundedRect(&t, PegRect(4, 406, 239, 430), PegBrush(108, 108, PegBrush::BF_FILL, 1), 5, 0);
+    int x = 10;
+    for (uint32_t id : {83u, 84u, 131u, 132u, 66u, 117u, 108u}) {
+        t.Bitmap(PegPoint{x, 410}, PegFramework::Resources().GetBitmap(id));
+        x += 24;
+    }
+    TIconText::Draw(&t, static_cast<TextStyleT>(13), PegRect(180, 406, 239, 430), TString(L"Select"));
+}
+
+}  // namespace
+
+L16Screen* CreatePegScreen(const PegRect& rect) {
+    return new L16Screen(rect);
+}
+
+void Q_onAssert(char const* module, int line) {
+    std::fprintf(stderr, "assertion %s %d\n", module, line);
+}
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    PegFramework::Resources().Install(&Default_Theme_ResourceTable);
+    if (!PegFramework::Create(PegRect(0, 0, kPageW - 1, kPageH - 1))) return 1;
+    auto* page = new TGalleryPage(PegRect(0, 0, kPageW - 1, kPageH - 1));
+    PegFramework::Presentation()->AddWindow(page);
+    bool ok = page->Save(dir + "/styles.png", Styles);
+    ok = ok && page->Save(dir + "/primitives.png", Primitives);
+    size_t next = 0;
+    for (int n = 1; ok && Default_Theme_BitmapTable[next].bitmap != nullptr; ++n) {
+        size_t after = next;
+        ok = page->Save(dir + "/bitmaps-" + std::to_string(n) + ".png", [&](PegThing& t) { after = Bitmaps(t, next); });
+        if (after == next) break;
+        next = after;
+    }
+    for (uint32_t id = Default_Theme_Fr08R; ok && id <= Default_Theme_Fr10B; ++id) {
+        ok = page->Save(dir + "/glyphs-" + std::to_string(id) + ".png", [&](PegThing& t) { Glyphs(t, id); });
+    }
+    PegFramework::Destroy();
+    if (!ok) {
+        std::fprintf(stderr, "cannot write the pages to %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("gallery written to %s\n", dir.c_str());
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "TIconText.h"
+
+#include <string>
+#include <vector>
+
+#include "PegFramework.h"
+#include "UiTools.h"
+
+const TIconText::StyleEntry TIconText::m_styles[TEXT_STYLE_COUNT] = {
+    {99, 36, 30, JUST_CENTER},
+    {99, 36, 30, JUST_LEFT},
+    {100, 36, 30, JUST_CENTER},
+    {99, 34, 25, JUST_LEFT},
+    {99, 35, 25, JUST_LEFT},
+    {103, 35, 25, JUST_LEFT},
+    {100, 35, 25, JUST_LEFT},
+    {104, 35, 25, JUST_LEFT},
+    {104, 34, 25, JUST_LEFT},
+    {101, 35, 25, JUST_LEFT},
+    {99, 34, 25, JUST_CENTER},
+    {99, 35, 25, JUST_CENTER},  // 11: the defaults
+    {103, 35, 25, JUST_CENTER},
+    {100, 35, 25, JUST_CENTER},
+    {107, 35, 25, JUST_CENTER},
+    {102, 35, 25, JUST_CENTER},
+    {101, 35, 25, JUST_CENTER},
+    {99, 33, 20, JUST_LEFT},
+    {99, 37, 20, JUST_LEFT},
+    {100, 37, 20, JUST_LEFT},
+    {104, 33, 20, JUST_LEFT},
+    {104, 37, 20, JUST_LEFT},
+    {99, 33, 20, JUST_CENTER},
+    {99, 37, 20, JUST_CENTER},
+    {100, 37, 20, JUST_CENTER},
+    {104, 33, 20, JUST_CENTER},
+    {101, 37, 20, JUST_CENTER},
+    {99, 33, 20, JUST_RIGHT},
+    {99, 37, 20, JUST_RIGHT},
+    {100, 37, 20, JUST_RIGHT},
+    {104, 33, 20, JUST_RIGHT},
+    {99, 32, 20, JUST_CENTER},
+    {100, 32, 20, JUST_CENTER},
+    {99, 34, 25, JUST_RIGHT},
+    {99, 35, 25, JUST_RIGHT},
+    {103, 35, 25, JUST_RIGHT},
+    {100, 35, 25, JUST_RIGHT},
+    {104, 35, 25, JUST_RIGHT},
+    {104, 34, 25, JUST_RIGHT},
+    {101, 35, 25, JUST_RIGHT},
+    {101, 35, 25, JUST_LEFT},
+    {101, 35, 25, JUST_RIGHT},
+    {99, 34, 25, JUST_LEFT},
+    {99, 34, 25, JUST_RIGHT},
+};
+
+const TIconText::IconMapEntry TIconText::m_iconMap[10] = {
+    {0x2600, kCentred, 149},  // WarningIcon
+    {0x2601, kCentred, 140},  // SummaryFail
+    {0x2602, kCentred, 141},  // SummaryPass
+    {0x2603, kCentred, 98},   // Directions_UD
+    {0x2604, kCentred, 97},   // Directions_LR
+    {0x2605, kCentred, 112},  // Ohm
+    {0x2606, kCentred, 65},   // AlertIcon
+    {0x2607, kCentred, 183},  // ResetableToTIcon_16x16
+    {0x2608, kCentred, 184},  // NonResetableToTIcon_16x16
+    {0x2609, 2, 111},         // NoBitmap: every other character up to U+266F
+};
+
+namespace {
+
+// A text split at its icon characters: each piece is followed by its icon
+// (a space for none).
+struct Piece {
+    std::wstring text;
+    wchar_t icon;
+};
+
+std::vector<Piece> Split(const std::wstring& text, bool (*isIcon)(wchar_t)) {
+    std::vector<Piece> out;
+    std::wstring run;
+    for (wchar_t c : text) {
+        if (isIcon(c)) {
+            out.push_back(Piece{run, c});
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.empty()) out.push_back(Piece{run, L' '});
+    return out;
+}
+
+}  // namespace
+
+TIconText::TIconText(PegThing* thing, TextStyleT style)
+    : m_thing(thing), m_colorId(99), m_fontId(35), m_lineSpacing(25), m_horizJust(JUST_CENTER), m_vertJust(JUST_CENTER) {
+    SetStyle(style);
+}
+
+void TIconText::SetStyle(TextStyleT style) {
+    const StyleEntry& e = m_styles[style < TEXT_STYLE_COUNT ? style : TEXT_STYLE_HEADING];
+    m_colorId = e.colorId;
+    m_fontId = e.fontId;
+    m_lineSpacing = e.lineSpacing;
+    m_horizJust = e.horizJust;
+    m_vertJust = JUST_CENTER;
+}
+
+const PegBitmap* TIconText::BitmapFind(wchar_t c, int* offset) {
+    if (!IsIcon(c)) return nullptr;
+    const IconMapEntry* entry = &m_iconMap[9];
+    for (const IconMapEntry& e : m_iconMap) {
+        if (e.character == static_cast<u32>(c)) {
+            entry = &e;
+            break;
+        }
+    }
+    if (offset != nullptr) *offset = entry->offset;
+    return PegFramework::Resources().GetBitmap(entry->bitmapId);
+}
+
+int TIconText::Place(int a, int b, int length, TextJustT just) {
+    switch (just) {
+    case JUST_LEFT:
+        return a + 1;
+    case JUST_RIGHT:
+        return b - length - 1;
+    default:
+        return CenterIt(a, b, length);
+    }
+}
+
+int TIconText::TextWidth(const TString& text) const {
+    int width = 0;
+    for (const Piece& p : Split(text, IsIcon)) {
+        width += PegThing::TextWidth(p.text.c_str(), m_fontId, static_cast<int>(p.text.size()));
+        if (p.icon == L' ') continue;
+        const PegBitmap* b = BitmapFind(p.icon, nullptr);
+        if (b != nullptr) width += b->width;
+    }
+    return width;
+}
+
+bool TIconText::Draw(const PegRect& r, const TString& text) const {
+    const std::vector<Piece> pieces = Split(text, IsIcon);
+    const int width = TextWidth(text);
+    const int height = PegThing::TextHeight(m_fontId);
+    int x = Place(r.left, r.right, width, m_horizJust);
+    const int y = Place(r.top, r.bottom, height, m_vertJust);
+    for (const Piece& p : pieces) {
+        if (m_thing != nullptr) m_thing->DrawText(PegPoint{x, y}, p.text.c_str(), m_colorId, m_fontId, static_cast<int>(p.text.size()));
+        x += PegThing::TextWidth(p.text.c_str(), m_fontId, static_cast<int>(p.text.size()));
+        if (p.icon == L' ') continue;
+        int offset = 0;
+        const PegBitmap* b = BitmapFind(p.icon, &offset);
+        if (b == nullptr) continue;
+        const int by = offset == kCentred ? CenterIt(r.top, r.bottom, b->height) : y + offset;
+        if (m_thing != nullptr) m_thing->Bitmap(PegPoint{x, by}, b);
+        x += b->width;
+    }
+    return r.Width() >= width;
+}
+
+bool TIconText::Draw(const PegRect& r, const TStringList& lines, unsigned long max) const {
+    PegRect line = r;
+    for (unsigned long i = 0; i < max && i < lines.Count(); ++i) {
+        const TString* text = lines[i];
+        if (text != nullptr && !Draw(line, *text)) return false;
+        line.Shift(0, r.Height());
+    }
+    return true;
+}
+
+bool TIconText::Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text) {
+    return TIconText(thing, style).Draw(r, text);
+}
+
+bool TIconText::Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max) {
+    return TIconText(thing, style).Draw(r, lines, max);
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "PegThing.h"
+#include "TString.h"
+#include "TStringList.h"
+#include "Types.h"
+
+// Justification: left (or top), centre, right (or bottom).
+enum TextJustT : u8 { JUST_LEFT = 0, JUST_CENTER = 1, JUST_RIGHT = 2, JUST_TOP = 0, JUST_BOTTOM = 2 };
+
+// The 44 text styles (colour, font, line spacing, horizontal justification;
+// vertical justification is always centred). Style 11 and any value from 44
+// on give the defaults: colour 99, font 35, spacing 25, centred.
+enum TextStyleT : u32 {
+    TEXT_STYLE_TITLE = 6,
+    TEXT_STYLE_HEADING = 11,
+    TEXT_STYLE_SOFTKEY = 13,
+    TEXT_STYLE_SOFTKEY_DISABLED = 14,
+    TEXT_STYLE_SUPPLY = 36,
+    TEXT_STYLE_COUNT = 44,
+};
+
+// Text drawn on a toolkit thing in a style. Characters U+2600 to U+266F
+// inside a text are drawn as bitmaps (the icon map); every other character
+// is drawn in the style's font.
+class TIconText {
+public:
+    struct IconMapEntry {
+        u32 character;
+        s32 offset;  // below the text's top; kCentred: centred in the rectangle
+        u32 bitmapId;
+    };
+    static constexpr s32 kCentred = -999;
+    static const IconMapEntry m_iconMap[10];
+
+    TIconText(PegThing* thing, TextStyleT style);
+
+    void SetStyle(TextStyleT style);
+    u32 ColorID() const { return m_colorId; }
+    void ColorID(u32 id) { m_colorId = id; }
+    u32 FontID() const { return m_fontId; }
+    void FontID(u32 id) { m_fontId = id; }
+    u32 LineSpacing() const { return m_lineSpacing; }
+    void LineSpacing(u32 spacing) { m_lineSpacing = spacing; }
+    TextJustT HorizJust() const { return m_horizJust; }
+    void HorizJust(TextJustT j) { m_horizJust = j; }
+    TextJustT VertJust() const { return m_vertJust; }
+    void VertJust(TextJustT j) { m_vertJust = j; }
+
+    // One line in r; true when it fitted the width of r (it is drawn, clipped,
+    // either way).
+    bool Draw(const PegRect& r, const TString& text) const;
+    // At most max lines, each in r shifted down by r's height from the one
+    // before; stops after the first line that did not fit and answers false.
+    bool Draw(const PegRect& r, const TStringList& lines, unsigned long max) const;
+    static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text);
+    static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max);
+
+    // The installed bitmap of an icon character, null outside U+2600 to
+    // U+266F; offset (may be null) receives the entry's vertical offset.
+    static const PegBitmap* BitmapFind(wchar_t c, int* offset);
+    // Width of a line with its icons.
+    int TextWidth(const TString& text) const;
+
+private:
+    struct StyleEntry {
+        u32 colorId;
+        u32 fontId;
+        u32 lineSpacing;
+        TextJustT horizJust;
+    };
+    static const StyleEntry m_styles[TEXT_STYLE_COUNT];
+
+    static bool IsIcon(wchar_t c) { return c >= 0x2600 && c <= 0x266F; }
+    static int Place(int a, int b, int length, TextJustT just);
+
+    PegThing* m_thing;
+    u32 m_colorId;
+    u32 m_fontId;
+    u32 m_lineSpacing;
+    TextJustT m_horizJust;
+    TextJustT m_vertJust;
+};
