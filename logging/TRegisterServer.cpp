@@ -139,67 +139,64 @@ u32 TRegisterServer::GetWire32(const u8* p, SlavePortT port) {
     return static_cast<u32>(TBeBytes::GetU16(p)) | (static_cast<u32>(TBeBytes::GetU16(p + 2)) << 16);
 }
 
-u8 TRegisterServer::ReadTagTableData(SlavePortT port, u8* buf, u16 start, u16 n, u16& stop) {
+namespace {
+
+// Walks the blocks of a table request: each must start where the previous
+// one ended and fit in the request; fn(block, register offset) serves one.
+template <typename F>
+u8 WalkBlocks(u16 start, u16 n, u16& stop, F fn) {
     const u32 end = static_cast<u32>(start) + n;
     u32 r = start;
     u16 block = 0;
     while (r < end) {
         block = ScanTable(static_cast<u16>(r), block);
-        // No block starts here, or the read would cut it.
         if (block == kRegTableEnd || RegTblG[block].count > end - r) {
             stop = static_cast<u16>(r);
             return EX_NOT_SERVED;
         }
-        const RegBlockStruct& b = RegTblG[block];
-        u8 scratch[4] = {};
-        const u8 code = b.get(scratch, port);
+        const u8 code = fn(RegTblG[block], 2 * (r - start));
         if (code != 0) {
             stop = static_cast<u16>(r);
             return code;
         }
-        u8* out = buf + 2 * (r - start);
-        if (b.count == 1) {
-            u16 v;
-            std::memcpy(&v, scratch, sizeof v);
-            TBeBytes::PutU16(out, v);
-        } else {
-            u32 v;
-            std::memcpy(&v, scratch, sizeof v);
-            PutWire32(out, v, port);
-        }
-        r += b.count;
+        r += RegTblG[block].count;
     }
     return 0;
 }
 
-u8 TRegisterServer::WriteTagTableData(SlavePortT port, const u8* buf, u16 start, u16 n, u16& stop) {
-    const u32 end = static_cast<u32>(start) + n;
-    u32 r = start;
-    u16 block = 0;
-    while (r < end) {
-        block = ScanTable(static_cast<u16>(r), block);
-        if (block == kRegTableEnd || RegTblG[block].count > end - r) {
-            stop = static_cast<u16>(r);
-            return EX_NOT_SERVED;
+}  // namespace
+
+u8 TRegisterServer::ReadTagTableData(SlavePortT port, u8* buf, u16 start, u16 n, u16& stop) {
+    return WalkBlocks(start, n, stop, [&](const RegBlockStruct& b, u32 at) {
+        u8 scratch[4] = {};
+        const u8 code = b.get(scratch, port);
+        if (code != 0) return code;
+        if (b.count == 1) {
+            u16 v;
+            std::memcpy(&v, scratch, sizeof v);
+            TBeBytes::PutU16(buf + at, v);
+        } else {
+            u32 v;
+            std::memcpy(&v, scratch, sizeof v);
+            PutWire32(buf + at, v, port);
         }
-        const RegBlockStruct& b = RegTblG[block];
-        const u8* in = buf + 2 * (r - start);
+        return u8(0);
+    });
+}
+
+// Each block's registers are converted from wire order for its setter.
+u8 TRegisterServer::WriteTagTableData(SlavePortT port, const u8* buf, u16 start, u16 n, u16& stop) {
+    return WalkBlocks(start, n, stop, [&](const RegBlockStruct& b, u32 at) {
         u8 scratch[4] = {};
         if (b.count == 1) {
-            const u16 v = TBeBytes::GetU16(in);
+            const u16 v = TBeBytes::GetU16(buf + at);
             std::memcpy(scratch, &v, sizeof v);
         } else {
-            const u32 v = GetWire32(in, port);
+            const u32 v = GetWire32(buf + at, port);
             std::memcpy(scratch, &v, sizeof v);
         }
-        const u8 code = b.set(scratch, port);
-        if (code != 0) {
-            stop = static_cast<u16>(r);
-            return code;
-        }
-        r += b.count;
-    }
-    return 0;
+        return b.set(scratch, port);
+    });
 }
 
 // 32-bit register arithmetic: a range running past 65535 never wraps.

@@ -10,12 +10,8 @@ usage: download_bench.py ZPK_BOARD ZPK [PACKETS]
 """
 import os
 import select
-import shutil
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 
 import serial
@@ -112,31 +108,18 @@ def bench(name, path, packets, rs485):
 
 
 def main():
-    board, program = sys.argv[1], sys.argv[2]
     packets = int(sys.argv[3]) if len(sys.argv) > 3 else 200
-    root = tempfile.mkdtemp(prefix="zpk-bench-")
-    log = open(os.path.join(root, "zpk-board.out"), "w")
-    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, ZPK_PROGRAM=program))
-    ok = True
-    try:
+    met = []
+
+    def checks(root, _log):
         for (name, peer), rs485 in zip(mb.PORTS, (True, False)):
             path = os.path.join(root, "board", peer)
-            if not mb.wait_ready(path):
-                print("%s: no answer" % name)
-                ok = False
-                continue
-            ok = bench(name, path, packets, rs485) and ok
-    finally:
-        run.send_signal(signal.SIGTERM)
-        try:
-            run.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            run.kill()
-        log.close()
-        shutil.rmtree(root, ignore_errors=True)
-    print("target met" if ok else "target NOT met")
-    return 0 if ok else 1
+            mb.check(name + ": link answers", mb.wait_ready(path))
+            met.append(bench(name, path, packets, rs485))
+
+    mb.powered_board(sys.argv[1], sys.argv[2], None, checks, "download benchmark")
+    print("target met on both links" if all(met) and not mb.failures else "target NOT met on every link")
+    return 0 if all(met) and not mb.failures else 1
 
 
 if __name__ == "__main__":

@@ -9,12 +9,9 @@ usage: register_map_check.py ZPK_BOARD ZPK [ROOT]
 import os
 import random
 import re
-import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 import serial
@@ -98,13 +95,25 @@ def write_file(p, file_num, data, chunk=4000):
     write1(p, 9925, 2)
     ctrl = regs_raw(p, 9925, 1)
     ok = True
+    bad = []
     for off in range(0, n, chunk):
         piece = data[off:off + chunk]
         c = len(piece)
-        r = raw(p, ADDRESS, 106, 0, file_num, off >> 24, (off >> 16) & 0xFF, (off >> 8) & 0xFF, off & 0xFF, c >> 8,
-                c & 0xFF, *piece)
-        ok = ok and reply_ok(r, 106)
+        request = [ADDRESS, 106, 0, file_num, off >> 24, (off >> 16) & 0xFF, (off >> 8) & 0xFF, off & 0xFF, c >> 8,
+                   c & 0xFF, *piece]
+        # As a master does: a request that got no reply is sent again (the
+        # USB link takes a frame as whatever one read brings, so a large
+        # frame split on its way is dropped by its CRC).
+        for _ in range(3):
+            r = raw(p, *request)
+            if r:
+                break
+        if not reply_ok(r, 106):
+            ok = False
+            bad.append("%d: %s" % (off, r[:12].hex(" ")))
     write1(p, 9925, 0)
+    if bad:
+        print("refused writes at " + "; ".join(bad))
     return (ctrl[0] if ctrl else None), ok
 
 
@@ -248,6 +257,17 @@ def settings_upload(name, p, root):
     check(name + ": the new site id in GenSettingsPri.bin", stored)
 
 
+def address_change(name, p):
+    r = write1(p, 9997, 0x0105)
+    check(name + ": address write answered from the old address", reply_ok(r, 6) and r[0] == ADDRESS, r.hex(" "))
+    r = mb.transact(p, mb.frame(ADDRESS, 3, 0x27, 0x0D, 0, 1))
+    check(name + ": the old address gets no reply", r == b"", r.hex(" "))
+    r = mb.transact(p, mb.frame(5, 3, 0x27, 0x0D, 0, 1))
+    check(name + ": the new address is used from the next frame", reply_ok(r, 3) and r[3:5] == bytes([0, 5]), r.hex(" "))
+    mb.transact(p, mb.frame(5, 6, 0x27, 0x0D, 0, ADDRESS))
+    check(name + ": the address back", reply_ok(raw(p, ADDRESS, 3, 0x27, 0x0D, 0, 1), 3))
+
+
 def firmware_upload(name, path, root, board_log):
     image = bytearray(random.Random(4820).randbytes(12345 * 2))
     image[2:6] = bytes([0, 0, 134, 0])
@@ -282,14 +302,7 @@ def firmware_upload(name, path, root, board_log):
 
 
 def main():
-    board, program = sys.argv[1], sys.argv[2]
-    root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-rm-")
-    env = dict(os.environ, ZPK_PROGRAM=program)
-    os.makedirs(root, exist_ok=True)
-    log_path = os.path.join(root, "zpk-board.out")
-    log = open(log_path, "w")
-    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
-    try:
+    def checks(root, log_path):
         paths = []
         for name, peer in PORTS:
             path = os.path.join(root, "board", peer)
@@ -309,22 +322,12 @@ def main():
             name, path = paths[0]
             with serial.Serial(path, 115200, timeout=0.05) as p:
                 settings_upload(name, p, root)
+                address_change(name, p)
             name, path = paths[-1]
             firmware_upload(name, path, root, log_path)
-    finally:
-        run.send_signal(signal.SIGTERM)
-        try:
-            run.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            run.kill()
-        log.close()
-        if mb.failures:
-            with open(log_path) as f:
-                print("board output:\n" + "".join(f.readlines()[-30:]))
-        if len(sys.argv) <= 3:
-            shutil.rmtree(root, ignore_errors=True)
-    print("register map: %d checks passed, %d failed" % (len(mb.passes), len(mb.failures)))
-    return 1 if mb.failures else 0
+
+    return mb.powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks,
+                            "register map")
 
 
 if __name__ == "__main__":
