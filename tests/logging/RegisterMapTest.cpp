@@ -547,6 +547,22 @@ TEST_F(TRegisterMap, KeypadAndFileCloseCommands) {
     EXPECT_TRUE(Ok(Write1(9925, 0), 6));
 }
 
+TEST_F(TRegisterMap, RebootCommandsAnswerBeforeTheShutdown) {
+    using S = TPgmSequence;
+    const auto& item = TNvDriver::m_memObjs[TNvDriver::NV_FIRST_START_MARKER];
+    const u32 at = sramG.GetBlkStartAddr(static_cast<TSramDriver::SramBlksT>(item.block)) + item.offset;
+    u8 before[3] = {};
+    ASSERT_TRUE(sramG.Read(at, before, 3));
+    EXPECT_EQ(1, Command(S::CMD_REBOOT_LOGGER, S::SEL_REBOOT_PLAIN));
+    u8 marker[3] = {};
+    ASSERT_TRUE(sramG.Read(at, marker, 3));
+    EXPECT_EQ(0, std::memcmp(before, marker, 3));  // a plain reboot keeps the marker
+    EXPECT_EQ(1, Command(S::CMD_REBOOT_LOGGER, S::SEL_REBOOT_FIRST_START));
+    ASSERT_TRUE(sramG.Read(at, marker, 3));
+    EXPECT_NE(0, std::memcmp(TNvDriver::kFirstStartMarker, marker, 3));  // the next start is a first start
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 // Firmware images through file 4: ids at bytes 2-5, chunks in order, the
 // copy to the update partition in the idle upkeep.
 class TFirmwareImage : public TRegisterMap {
