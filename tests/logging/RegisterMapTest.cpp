@@ -397,7 +397,14 @@ TEST_F(TRegisterMap, FileTransferRegistersAndTheStaleHandle) {
     TFileSystem::ForceCloseFilesForModbusMaster();
     EXPECT_EQ(3, Reg(9925));
     EXPECT_EQ(Ex(105, 10, {0, 0, 0, 0, 0, 2}), Fc105(FILE_GEN_SETTINGS, 0, 2));
+    // 254 opens later the handle counter gives port 0's old handle again.
+    for (int i = 0; i < 254; ++i) {
+        const u8 h = TFileSystem::OpenReadFile(FILE_EVENT_LOG_RECORDS, SLAVE_PORT_THIRD);
+        ASSERT_NE(0, h);
+        TFileSystem::CloseFile(h, SLAVE_PORT_THIRD, 1);
+    }
     EXPECT_EQ(3, Open(FILE_GEN_SETTINGS, 1, SLAVE_PORT_USB));
+    EXPECT_EQ(Ex(105, 10, {0, 0, 0, 0, 0, 2}), Fc105(FILE_GEN_SETTINGS, 0, 2));  // not port 1's file
     EXPECT_TRUE(Ok(Write1(9925, 0), 6));      // port 0's close of its stale handle
     EXPECT_EQ(0, Reg(9925));
     const Bytes usb = Fc105(FILE_GEN_SETTINGS, 0, 2, SLAVE_PORT_USB);
