@@ -50,6 +50,11 @@ public:
     TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
 };
 
+class TNoScreenshot : public IScreenshotFile {
+public:
+    TFileInterface* ScreenshotFile() override { return nullptr; }
+};
+
 class TNoSensorLogging : public ISensorLogging {
 public:
     SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
@@ -76,6 +81,7 @@ TNoSensorLogging noSensorLoggingG;
 TNoAiMeasurements noAiMeasurementsG;
 TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
+TNoScreenshot noScreenshotG;
 TAllData allDataG;
 TNoSensorDrivers noSensorDriversG;
 TNoSensorWork noSensorWorkG;
@@ -108,6 +114,10 @@ public:
     bool ForceQuery(u8, u8) override { return false; }
     u8 ForceQueryStatus() override { return 0; }
     bool IsIdentifying() override { return false; }
+};
+
+class TNoSensorTotals : public ISensorTotals {
+public:
     f32 FlowTotal(u8, bool) override { return 0.0f; }
 };
 
@@ -164,6 +174,7 @@ public:
 TNoDataLog noDataLogG;
 TEventLogOnly eventLogOnlyG;
 TNoSensorControl noSensorControlG;
+TNoSensorTotals noSensorTotalsG;
 TNoIntIo noIntIoG;
 TNoIoModule noIoModuleG;
 TNoRain noRainG;
@@ -183,12 +194,14 @@ TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
 TLink<IDataLogAccess> dataLogAccessLinkG("dataLogAccess", &noDataLogG);
 TLink<ILogObjects> logObjectsLinkG("logObjects", &eventLogOnlyG);
 TLink<ISensorControl> sensorControlLinkG("sensorControl", &noSensorControlG);
+TLink<ISensorTotals> sensorTotalsLinkG("sensorTotals", &noSensorTotalsG);
 TLink<IIntIoControl> intIoControlLinkG("intIoControl", &noIntIoG);
 TLink<IIoModuleControl> ioModuleControlLinkG("ioModuleControl", &noIoModuleG);
 TLink<IRainCount> rainCountLinkG("rainCount", &noRainG);
 TLink<ISamplerControl> samplerControlLinkG("samplerControl", &noSamplerG);
 TLink<IBubblerControl> bubblerControlLinkG("bubblerControl", &noBubblerG);
 TLink<IUsbHostTest> usbHostTestLinkG("usbHostTest", &noUsbHostTestG);
+TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
 TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
 TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
 TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
@@ -205,12 +218,14 @@ void WireLoggingStandIns() {
     dataLogAccessLinkG.WireStandIn();
     logObjectsLinkG.WireStandIn();
     sensorControlLinkG.WireStandIn();
+    sensorTotalsLinkG.WireStandIn();
     intIoControlLinkG.WireStandIn();
     ioModuleControlLinkG.WireStandIn();
     rainCountLinkG.WireStandIn();
     samplerControlLinkG.WireStandIn();
     bubblerControlLinkG.WireStandIn();
     usbHostTestLinkG.WireStandIn();
+    screenshotFileLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();

@@ -86,6 +86,15 @@ protected:
     ~ISensorFiles() = default;
 };
 
+// The screenshot of the user interface, transfer file 22.
+class IScreenshotFile {
+public:
+    virtual TFileInterface* ScreenshotFile() = 0;
+
+protected:
+    ~IScreenshotFile() = default;
+};
+
 // The sensor object and its drivers as the data-log object logs the sensor
 // ports and the system object watches for missing logging.
 class ISensorLogging {
@@ -132,7 +141,7 @@ protected:
 // without a name; zero health and readings; the built-in English texts;
 // transfer mode 1 (all data); no sensor port has a driver; no port holds
 // a priority or has a driver, nothing to store, no logging time; no
-// sample number to reset.
+// sample number to reset; no screenshot.
 extern TLink<IWatchdogState> watchdogStateLinkG;
 extern TLink<ISensorActivity> sensorActivityLinkG;
 extern TLink<IIoCfgHealth> ioCfgHealthLinkG;
@@ -140,6 +149,7 @@ extern TLink<IPowerReadings> powerReadingsLinkG;
 extern TLink<IEnglishTexts> englishTextsLinkG;
 extern TLink<ITxfrMode> txfrModeLinkG;
 extern TLink<ISensorFiles> sensorFilesLinkG;
+extern TLink<IScreenshotFile> screenshotFileLinkG;
 extern TLink<ISensorLogging> sensorLoggingLinkG;
 extern TLink<IAiMeasurements> intIoMeasurementsLinkG;
 extern TLink<IAiMeasurements> ioMeasurementsLinkG;
@@ -178,7 +188,7 @@ protected:
     ~ILogObjects() = default;
 };
 
-// The sensor object: polling pause, forced queries, flow totals.
+// The sensor object: polling pause and forced queries.
 class ISensorControl {
 public:
     virtual bool Inhibit(u16 seconds) = 0;
@@ -188,10 +198,18 @@ public:
     // 2 running, 1 the last one succeeded, 0 idle or failed.
     virtual u8 ForceQueryStatus() = 0;
     virtual bool IsIdentifying() = 0;
-    virtual f32 FlowTotal(u8 port, bool resettable) = 0;
 
 protected:
     ~ISensorControl() = default;
+};
+
+// The flow totals of the sensor ports 0-3.
+class ISensorTotals {
+public:
+    virtual f32 FlowTotal(u8 port, bool resettable) = 0;
+
+protected:
+    ~ISensorTotals() = default;
 };
 
 // The internal I/O object: readings, production tests, refresh.
@@ -284,6 +302,7 @@ protected:
 extern TLink<IDataLogAccess> dataLogAccessLinkG;
 extern TLink<ILogObjects> logObjectsLinkG;  // stand-in: the event log only
 extern TLink<ISensorControl> sensorControlLinkG;
+extern TLink<ISensorTotals> sensorTotalsLinkG;
 extern TLink<IIntIoControl> intIoControlLinkG;
 extern TLink<IIoModuleControl> ioModuleControlLinkG;
 extern TLink<IRainCount> rainCountLinkG;

@@ -116,7 +116,7 @@ u8 rgReadDIChannelGet(u8* out, SlavePortT) {
 template <u8 port, bool resettable>
 u8 rgFlowTotSnsrGet(u8* out, SlavePortT) {
     if (port >= 2 && mfgSettingsG.GetModelType() != kFourPortModel) return OutF(out, 0.0f);
-    return OutF(out, sensorControlLinkG->FlowTotal(port, resettable));
+    return OutF(out, sensorTotalsLinkG->FlowTotal(port, resettable));
 }
 
 template <bool resettable>

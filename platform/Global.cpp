@@ -26,6 +26,7 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
+#include "TUiScreenDownload.h"
 #include "TUartDriver.h"
 
 // 0. What the constructors below reach is ready (ZpkBeforeGlobals).
@@ -74,7 +75,7 @@ TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
-TPlaceholderFsm uiFsmG("UI");
+TUiFsm uiFsmG;
 TPlaceholderFsm intIoFsmG("IntIO");
 TPlaceholderFsm alarmFsmG("Alarm");
 TPlaceholderFsm rainFsmG("Rain");
@@ -84,6 +85,7 @@ TPlaceholderFsm usbhFsmG("Usb-Host");
 TPlaceholderFsm sampleFsmG("Sample");
 TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
+TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;

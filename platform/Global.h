@@ -12,6 +12,7 @@
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
@@ -30,7 +31,7 @@ extern TSystemFsm sysFsmG;
 extern TPlaceholderFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
-extern TPlaceholderFsm uiFsmG;
+extern TUiFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
 extern TPlaceholderFsm alarmFsmG;
 extern TPlaceholderFsm rainFsmG;

@@ -15,7 +15,11 @@
 #include "TPgmFile.h"
 #include "TRegisterServer.h"
 #include "TSampleLog.h"
+#include "SensorLinks.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
+#include "TUiScreenDownload.h"
+#include "TUiState.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -68,6 +72,12 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TUiLinks : public IScreenshotFile, public ISecurityLock {
+public:
+    TFileInterface* ScreenshotFile() override { return &uiScrnG; }
+    bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
+};
+
 // The data log as the settings see it: the descriptor's now-values and fill
 // level, and what a destructive program change clears of the logs.
 class TDataLogLinks : public IDataLogView {
@@ -110,7 +120,6 @@ public:
     u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
 };
 
-TSystemRebootCounter systemRebootCounterG;
 // The data log and the other logs as the slave's registers and commands
 // reach them.
 class TLogLinks : public IDataLogAccess, public ILogObjects {
@@ -145,6 +154,46 @@ public:
 
 TFileTransferLinks fileTransferLinksG;
 TLogLinks logLinksG;
+
+// The port table's detected types and bound drivers, and what a
+// destructive program change clears of the sensor ports.
+class TSensorLinks : public ISensorTypes, public ISensorFiles {
+public:
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    TFileInterface* SensorDriver(SensorPortT port) override {
+        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+// The sensor ports' flow totals as the slave's registers show them.
+class TSensorTotalLinks : public ISensorTotals {
+public:
+    f32 FlowTotal(u8 port, bool resettable) override {
+        if (port >= TSensor::kNumPorts) return 0.0f;
+        const auto p = static_cast<SensorPortT>(port);
+        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
+    }
+};
+
+class TSensorTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetNonResetTotalizer(); }
+};
+
+class TSensorPaceStep : public IDestroyStep {
+public:
+    void Clear() override { TSensor::ResetPaceVolResidue(); }
+};
+
+TSensorLinks sensorLinksG;
+TSensorTotalLinks sensorTotalLinksG;
+TSensorTotalsStep sensorTotalsStepG;
+TSensorPaceStep sensorPaceStepG;
+TSystemRebootCounter systemRebootCounterG;
+TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -170,6 +219,8 @@ void TBringUpLinks::WireFiles() {
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    screenshotFileLinkG.Wire(&uiLinksG);
+    securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
     dataLogAccessLinkG.Wire(&logLinksG);
     logObjectsLinkG.Wire(&logLinksG);
@@ -186,15 +237,22 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSensors() {
+    TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorTypesLinkG.Wire(&sensorLinksG);
+    sensorFilesLinkG.Wire(&sensorLinksG);
+    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Sensor object.
-    sensorTypesLinkG.WireStandIn();
+    // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
@@ -216,7 +274,11 @@ void TBringUpLinks::WireNotYetBuilt() {
     sampleNumberLinkG.WireStandIn();
     // User interface.
     securityLockLinkG.WireStandIn();
+    // File-transfer registers of the Modbus slave.
+    txfrModeLinkG.WireStandIn();
+    // User interface (its password lock is wired with the files).
+    sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
-    // their steps with the files).
+    // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();
 }

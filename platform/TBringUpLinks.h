@@ -20,6 +20,9 @@ public:
     static void WireLanguage();
     // Power management is about to start.
     static void WirePower();
+    // The sensor driver base: the bus drivers, the port table and the
+    // totals (loaded right after).
+    static void WireSensors();
     // Providers the program does not have yet: their stand-ins answer.
     static void WireNotYetBuilt();
 };

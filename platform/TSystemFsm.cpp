@@ -18,11 +18,13 @@
 #include "TPgmSequence.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
+#include "TSensor.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TStatusField.h"
 #include "TTimeDate.h"
+#include "TUiFsm.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 
@@ -151,6 +153,8 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    TBringUpLinks::WireSensors();
+    TSensor::InitTotalizer();
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);
@@ -188,6 +192,8 @@ void TSystemFsm::OnTick() {
     if (TBoardHooks::TakeRebootRequest()) {
         TEvt::Publish(REBOOT_SIG, 0);
     }
+    // The UI object runs the toolkit's timers on its own thread.
+    TUiFsm::UpdatePegTimerTick();
     // A lit LED goes out one tick after it was lit.
     for (u32 fn = TLedDriver::LED_ALL_WELL; fn <= TLedDriver::LED_BACKUP_BATT_LOW; ++fn) {
         const auto f = static_cast<TLedDriver::LedFnT>(fn);

@@ -29,13 +29,14 @@ public:
     bool InitUartPort(UartParityT parity, UartBaudT baud);
     void DeInitUartPort();
     void CfgRS485(RS485ModeT mode);
-    void SendFrame(u16 n);
+    // Virtual so a test can stand in for the bus.
+    virtual void SendFrame(u16 n);
     u32 WaitTime() const;
     void ReadSerialDataFromSensor();
     static u16 SerialDataLengthToRead(u8 function, u8 count);
     void SetReceivedPacketSize(u16 n) { m_rxCount = n; }
     u16 GetReceivedPacketSize() const { return m_rxCount; }
-    void Purge();
+    virtual void Purge();
     void ResetAllSensorRS485PortCtrlLines();
     int SelectUartDriver(fd_set& set);
     bool IsOpen() const { return m_open != 0; }

@@ -50,6 +50,7 @@ alignas(8) u8 pool[480 * 8];
 class TRecorder : public IDataLogView,
                   public IDataLogAccess,
                   public ISensorControl,
+                  public ISensorTotals,
                   public IIntIoControl,
                   public IIoModuleControl,
                   public ISamplerControl,
@@ -134,6 +135,7 @@ protected:
         dataLogViewLinkG.Wire(static_cast<IDataLogView*>(&m_rec));
         dataLogAccessLinkG.Wire(static_cast<IDataLogAccess*>(&m_rec));
         sensorControlLinkG.Wire(static_cast<ISensorControl*>(&m_rec));
+        sensorTotalsLinkG.Wire(static_cast<ISensorTotals*>(&m_rec));
         intIoControlLinkG.Wire(static_cast<IIntIoControl*>(&m_rec));
         ioModuleControlLinkG.Wire(static_cast<IIoModuleControl*>(&m_rec));
         samplerControlLinkG.Wire(static_cast<ISamplerControl*>(&m_rec));

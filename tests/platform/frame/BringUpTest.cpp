@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TBoardLayout.h"
+#include "TLeBytes.h"
 #include "TProgramRun.h"
 #include "TTempBoard.h"
 
@@ -68,4 +69,25 @@ TEST(BringUp, FirstStartThenAnOrdinaryStart) {
     std::remove((board.Root() + "/board/sram.bin").c_str());
     const std::string third = PowerCycle(board);
     EXPECT_EQ(1u, Count(third, "timedatectl set-ntp 0\n")) << third;
+}
+
+// Bring-up loads the sensor ports' totals from the SRAM: an ordinary start
+// keeps the start of totalizing, a first start clears it.
+TEST(BringUp, AFirstStartClearsTheStartOfTotalizing) {
+    TTempBoard board;
+    PowerCycle(board);
+    const u32 at = 0xD000;  // SRAM block 20, the totalizer records; record 0 first
+    std::string sram = board.ReadFile("/board/sram.bin");
+    ASSERT_GE(sram.size(), at + 4u);
+    TLeBytes::PutU32(reinterpret_cast<u8*>(&sram[at]), 12345);
+    board.WriteFile("/board/sram.bin", sram);
+    PowerCycle(board);
+    sram = board.ReadFile("/board/sram.bin");
+    EXPECT_EQ(TLeBytes::GetU32(reinterpret_cast<const u8*>(&sram[at])), 12345u);
+
+    sram[0x8C00] = 'X';  // the first-start marker gone
+    board.WriteFile("/board/sram.bin", sram);
+    PowerCycle(board);
+    sram = board.ReadFile("/board/sram.bin");
+    EXPECT_EQ(TLeBytes::GetU32(reinterpret_cast<const u8*>(&sram[at])), 0u);
 }
