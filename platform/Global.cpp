@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAppCode.h"
 #include "TBoard.h"
 #include "TDataLog.h"
 #include "TDiskManger.h"
@@ -19,6 +20,7 @@
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TRainFsm.h"
+#include "TRegisterServer.h"
 #include "TSampleDriver.h"
 #include "TSampleFsm.h"
 #include "TSampleLog.h"
@@ -71,6 +73,7 @@ WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
 TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
+TAppCode appG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
@@ -99,3 +102,5 @@ TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
 TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
+// The register server behind both slave engines.
+TRegisterServer regServerG;

@@ -9,10 +9,15 @@
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
+#include "TRegisterServer.h"
 #include "TSampleDriver.h"
+#include "TSampleLog.h"
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
@@ -123,6 +128,45 @@ TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+class TFileTransferLinks : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
+};
+
+// The data log and the other logs as the slave's registers and commands
+// reach them.
+class TLogLinks : public IDataLogAccess, public ILogObjects {
+public:
+    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
+    u32 RingStart() override { return dataLogG.Info().ringStart; }
+    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
+    u32 UndeliveredBytes(SlavePortT port) override {
+        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
+    }
+    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
+    u8 ActiveLogIntvl(u8 channel) override {
+        TPgmSettings::LogChanStruct chan{};
+        const TPgmSettings* pgm = TPgmFile::GetPgm();
+        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
+        return dataLogG.GetLogActiveIntvl(chan);
+    }
+    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
+    bool Inhibit(u16 seconds) override {
+        dataLogG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        dataLogG.Resume();
+        return true;
+    }
+    TLogBase* Log(LogKindT kind) override {
+        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
+        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
+    }
+};
+
+TFileTransferLinks fileTransferLinksG;
+TLogLinks logLinksG;
 
 // The port table's detected types and bound drivers, and what a
 // destructive program change clears of the sensor ports.
@@ -137,6 +181,16 @@ public:
     }
 };
 
+// The sensor ports' flow totals as the slave's registers show them.
+class TSensorTotalLinks : public ISensorTotals {
+public:
+    f32 FlowTotal(u8 port, bool resettable) override {
+        if (port >= TSensor::kNumPorts) return 0.0f;
+        const auto p = static_cast<SensorPortT>(port);
+        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
+    }
+};
+
 class TSensorTotalsStep : public IDestroyStep {
 public:
     void Clear() override { TSensor::ResetNonResetTotalizer(); }
@@ -148,6 +202,7 @@ public:
 };
 
 TSensorLinks sensorLinksG;
+TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
@@ -165,6 +220,12 @@ void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG
 
 void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
 
+void TBringUpLinks::WireSlave() {
+    txfrModeLinkG.Wire(&fileTransferLinksG);
+    serialFsmG.SetSlaveServer(&regServerG);
+    usbFsmG.SetSlaveServer(&regServerG);
+}
+
 void TBringUpLinks::WireFiles() {
     timeOffsetLinkG.Wire(&genSettingsLinksG);
     slaveLinkSettingsLinkG.Wire(&genSettingsLinksG);
@@ -174,6 +235,8 @@ void TBringUpLinks::WireFiles() {
     screenshotFileLinkG.Wire(&uiLinksG);
     securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
+    dataLogAccessLinkG.Wire(&logLinksG);
+    logObjectsLinkG.Wire(&logLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
@@ -198,6 +261,7 @@ void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
@@ -219,6 +283,15 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
+    // slave's registers and commands reach them.
+    sensorControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();
+    ioModuleControlLinkG.WireStandIn();
+    rainCountLinkG.WireStandIn();
+    samplerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();
+    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
