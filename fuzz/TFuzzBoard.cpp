@@ -62,7 +62,9 @@ void TFuzzBoard::Start() {
     ZpkBeforeGlobals();
     TBoard::SetRoot(root);
     TSysClock::Reload();
-    std::filesystem::create_directories(root + "/media/zpk/log");
+    for (const char* folder : {"/media/zpk/log", "/media/zpk/update", "/mnt/ram"}) {
+        std::filesystem::create_directories(root + folder);
+    }
     QP::QF::init();
     QP::QF::psInit(subscr, MAX_SIG);
     QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
