@@ -12,6 +12,7 @@
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
+#include "TIntIOFsm.h"
 #include "TKbPollDriver.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
@@ -72,7 +73,7 @@ TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
 TPlaceholderFsm uiFsmG("UI");
-TPlaceholderFsm intIoFsmG("IntIO");
+TIntIOFsm intIoFsmG;
 TPlaceholderFsm alarmFsmG("Alarm");
 TPlaceholderFsm rainFsmG("Rain");
 TUSBFsm usbFsmG;

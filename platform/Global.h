@@ -4,6 +4,7 @@
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
+#include "TIntIOFsm.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
 #include "TSensorPwrDriver.h"
@@ -31,7 +32,7 @@ extern TPlaceholderFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
 extern TPlaceholderFsm uiFsmG;
-extern TPlaceholderFsm intIoFsmG;
+extern TIntIOFsm intIoFsmG;
 extern TPlaceholderFsm alarmFsmG;
 extern TPlaceholderFsm rainFsmG;
 extern TUSBFsm usbFsmG;

@@ -8,6 +8,8 @@
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
+#include "TIntIOFsm.h"
+#include "TIoCalCheck.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "SensorLinks.h"
@@ -126,6 +128,38 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The I/O board's health, output calibration, measurements and what a
+// destructive program change clears of its totals and pacing residue.
+class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements {
+public:
+    void IoHealth(IoHealthStruct& h) override {
+        h = IoHealthStruct{intIoFsmG.GetRelayHealth(), intIoFsmG.GetDOHealth(), intIoFsmG.GetDIHealth(),
+                           intIoFsmG.GetAIHealth(), intIoFsmG.GetAOHealth()};
+    }
+    u32 AoHealth() override { return intIoFsmG.GetAOHealth(); }
+    u32 DiHealth() override { return intIoFsmG.GetDIHealth(); }
+    bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
+        if (board == TIoCalCheck::BOARD_INTERNAL && chan < TIntIOFsm::AO_CHAN_COUNT) {
+            return intIoFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
+        }
+        return false;
+    }
+    void StoreAIMeasurements(char logNow) override { intIoFsmG.StoreAIMeasurements(logNow); }
+};
+
+class TIntIoTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { intIoFsmG.ResetBothTotalizerOnDestructiveParamSet(); }
+};
+
+class TIntIoPaceStep : public IDestroyStep {
+public:
+    void Clear() override { intIoFsmG.ResetPaceVolumeResidue(); }
+};
+
+TIoLinks ioLinksG;
+TIntIoTotalsStep intIoTotalsStepG;
+TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
@@ -171,6 +205,16 @@ void TBringUpLinks::WireSensors() {
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
 
+void TBringUpLinks::WireIo() {
+    ioHealthLinkG.Wire(&ioLinksG);
+    ioCfgHealthLinkG.Wire(&ioLinksG);
+    aoMfgCalLinkG.Wire(&ioLinksG);
+    intIoMeasurementsLinkG.Wire(&ioLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_TOTALS].Wire(&intIoTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_PACE_RESIDUE].Wire(&intIoPaceStepG);
+    intIoFsmG.InitTotalizer();
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
@@ -180,7 +224,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
-    // I/O objects.
+    // I/O objects (the internal board: WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();

@@ -1,0 +1,39 @@
+#pragma once
+#include "Types.h"
+
+// The arithmetic of a 4-20 mA channel that both I/O boards share:
+// manufacturing and user calibration, input scaling, output targets and DAC
+// counts. Plain functions without side effects.
+class TIoScaling {
+public:
+    static constexpr u16 kUncalibratedCnt = 0xFFFF;
+    static constexpr u32 kDacMax = 4095;
+
+    // Manufacturing calibration from the counts at 4 and 20 mA; false (gain
+    // 1, offset 0) unless 0 < c4 < c20.
+    static bool AiMfgCal(u16 c4, u16 c20, f32& gain, f32& offset);  // mA per count
+    static bool AoMfgCal(u16 c4, u16 c20, f32& gain, f32& offset);  // counts per mA
+
+    // User calibration of an input from the program's counts; 1 and 0 while
+    // either count is not set or they do not rise.
+    static f32 AiUserGain(u16 low, u16 high);
+    static f32 AiUserOffset(u16 low, u16 high);
+    // The loop current of a raw count: a count with the top bit set counts
+    // as 0; a negative current is 0.
+    static f32 AiLoopCurrent(s32 raw, f32 mfgGain, f32 mfgOffset, u16 userLow, u16 userHigh);
+    static u16 AiCount(s32 raw);
+    // Process value of a loop current; scale 1 is 4-20 mA, 0 is 0-20 mA.
+    static f32 AiProcessValue(f32 mA, u8 scale, f32 lowPv, f32 highPv);
+
+    // Output current for a process value, clamped to the scale.
+    static f32 AoTarget(f32 value, u8 scale, f32 lowPv, f32 highPv);
+    // User calibration of an output from the measured currents; 1 and 0
+    // while either is NaN.
+    static f32 AoUserGain(f32 measuredLow, f32 measuredHigh);
+    static f32 AoUserOffset(f32 measuredLow, f32 measuredHigh);
+    // DAC count for a target current, with or without the user calibration.
+    static u16 AoDacCount(f32 target, f32 mfgGain, f32 mfgOffset, bool applyUser, f32 measuredLow,
+                          f32 measuredHigh);
+    // Truncated toward zero; negative or NaN is 0; at most 4095.
+    static u16 ToDacCount(f32 value);
+};
