@@ -12,6 +12,7 @@
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
+#include "TIOFsm.h"
 #include "TIntIOFsm.h"
 #include "TKbPollDriver.h"
 #include "TMfgSettings.h"
@@ -69,7 +70,7 @@ TFlowTotNvRam flowNvRamG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
-TPlaceholderFsm ioFsmG("RT5404");
+TIOFsm ioFsmG;
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
 TPlaceholderFsm uiFsmG("UI");

@@ -4,6 +4,7 @@
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
+#include "TIOFsm.h"
 #include "TIntIOFsm.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
@@ -28,7 +29,7 @@ extern TPwrMgmtDriver pwrMgmtG;
 extern WdgExtDriver wdgExtG;
 
 extern TSystemFsm sysFsmG;
-extern TPlaceholderFsm ioFsmG;
+extern TIOFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
 extern TPlaceholderFsm uiFsmG;

@@ -8,6 +8,7 @@
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
+#include "TIOFsm.h"
 #include "TIntIOFsm.h"
 #include "TIoCalCheck.h"
 #include "TLanguageManager.h"
@@ -139,13 +140,34 @@ public:
     u32 AoHealth() override { return intIoFsmG.GetAOHealth(); }
     u32 DiHealth() override { return intIoFsmG.GetDIHealth(); }
     bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
-        if (board == TIoCalCheck::BOARD_INTERNAL && chan < TIntIOFsm::AO_CHAN_COUNT) {
-            return intIoFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
-        }
+        if (chan > 0xFF) return false;
+        if (board == TIoCalCheck::BOARD_INTERNAL) return intIoFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
+        if (board == TIoCalCheck::BOARD_MODULE) return ioFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
         return false;
     }
     void StoreAIMeasurements(char logNow) override { intIoFsmG.StoreAIMeasurements(logNow); }
 };
+
+class TModuleMeasurements : public IAiMeasurements {
+public:
+    void StoreAIMeasurements(char logNow) override { ioFsmG.StoreAIMeasurements(logNow); }
+};
+
+class TIoTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { ioFsmG.ResetBothTotalizerOnDestructiveParamSet(); }
+};
+
+class TIoPaceStep : public IDestroyStep {
+public:
+    void Clear() override {
+        for (u8 c = 0; c < TIOFsm::kAIs; ++c) ioFsmG.ResetPaceVolumeResidue(c);
+    }
+};
+
+TModuleMeasurements moduleMeasurementsG;
+TIoTotalsStep ioTotalsStepG;
+TIoPaceStep ioPaceStepG;
 
 class TIntIoTotalsStep : public IDestroyStep {
 public:
@@ -212,7 +234,11 @@ void TBringUpLinks::WireIo() {
     intIoMeasurementsLinkG.Wire(&ioLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_TOTALS].Wire(&intIoTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_PACE_RESIDUE].Wire(&intIoPaceStepG);
+    ioMeasurementsLinkG.Wire(&moduleMeasurementsG);
+    destroyStepLinkG[IDestroyStep::DESTROY_IO_TOTALS].Wire(&ioTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_IO_PACE_RESIDUE].Wire(&ioPaceStepG);
     intIoFsmG.InitTotalizer();
+    ioFsmG.InitTotalizer();
 }
 
 void TBringUpLinks::WireNotYetBuilt() {
@@ -224,7 +250,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
-    // I/O objects (the internal board: WireIo).
+    // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 #include "ConfigLinks.h"
@@ -105,22 +104,10 @@ TIntIOFsm::TIntIOFsm()
       m_adc(I2C_BUS_1, kAdcAddr),
       m_dac{TExtDacDriver(I2C_BUS_1, kDacAddr[0]), TExtDacDriver(I2C_BUS_1, kDacAddr[1]),
             TExtDacDriver(I2C_BUS_1, kDacAddr[2])} {
-    for (auto& ao : m_ao) ao.hold.store(PackHold(kNaN, HOLD_NONE));
+    for (auto& ao : m_ao) ao.hold.store(TIoScaling::PackHold(kNaN, HOLD_NONE));
 }
 
 // ---- small helpers --------------------------------------------------------
-
-u64 TIntIOFsm::PackHold(f32 mA, u8 mode) {
-    u32 bits = 0;
-    std::memcpy(&bits, &mA, sizeof bits);
-    return static_cast<u64>(bits) | (static_cast<u64>(mode) << 32);
-}
-
-void TIntIOFsm::UnpackHold(u64 packed, f32& mA, u8& mode) {
-    const u32 bits = static_cast<u32>(packed);
-    std::memcpy(&mA, &bits, sizeof mA);
-    mode = static_cast<u8>(packed >> 32);
-}
 
 bool TIntIOFsm::FullModel() const { return mfgSettingsG.GetModelType() == kFullModel; }
 
@@ -192,14 +179,14 @@ bool TIntIOFsm::SetAOHold(u8 c, f32 mA, u8 mode) {
         ClrAOHold(c);
         return false;
     }
-    m_ao[c].hold.store(PackHold(mA, mode));
+    m_ao[c].hold.store(TIoScaling::PackHold(mA, mode));
     Refresh();
     return true;
 }
 
 bool TIntIOFsm::ClrAOHold(u8 c) {
     if (c >= AO_CHAN_COUNT) return false;
-    m_ao[c].hold.store(PackHold(kNaN, HOLD_NONE));
+    m_ao[c].hold.store(TIoScaling::PackHold(kNaN, HOLD_NONE));
     Refresh();
     return true;
 }
@@ -593,27 +580,17 @@ void TIntIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
     }
     f32 holdMa = kNaN;
     u8 holdMode = HOLD_NONE;
-    UnpackHold(ao.hold.load(), holdMa, holdMode);
+    TIoScaling::UnpackHold(ao.hold.load(), holdMa, holdMode);
     const bool prodTest = m_prodTest.load() != 0;
     f32 target = kNaN;
     f32 value = kNaN;
     if (holdMode != HOLD_NONE && !std::isnan(holdMa)) {
         target = holdMa;
     } else if (!prodTest) {
-        const u8 src = pgm->GetAOIntChanSrc(c);
-        TPgmSettings::LogChanStruct chan{};
-        // A source above 15 counts as a free channel.
-        const bool free = src >= TPgmSettings::NUM_LOG_CHANNELS || !pgm->GetLogChanSetupInfo(src, chan) ||
-                          chan.source == kLogChanSrcFree;
-        const bool otherSensor = !free && chan.source >= DATA_SRC_PORT1 && chan.source <= DATA_SRC_PORT4 &&
-                                 sensorTypesLinkG->SensorType(static_cast<u8>(chan.source - 1)) != chan.sensorType;
-        if (free || otherSensor) {
-            target = pgm->GetAOIntChanErrLoopVal(c);
-        } else {
-            value = dataLogViewLinkG->NowValue(src);
-            target = TIoScaling::AoTarget(value, pgm->GetAOIntChanScale(c), pgm->GetAOIntChanLowPrcsVal(c),
-                                          pgm->GetAOIntChanHighPrcsVal(c));
-        }
+        const TIoScaling::AoSetupT setup{pgm->GetAOIntChanSrc(c), pgm->GetAOIntChanScale(c),
+                                         pgm->GetAOIntChanLowPrcsVal(c), pgm->GetAOIntChanHighPrcsVal(c),
+                                         pgm->GetAOIntChanErrLoopVal(c)};
+        TIoScaling::AoSourceTarget(*pgm, setup, target, value);
     }
     u16 count = 0;
     f32 loop = target;

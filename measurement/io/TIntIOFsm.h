@@ -125,8 +125,6 @@ private:
         u8 loopPwr = LOOP_PWR_EXTERNAL;
     };
 
-    static u64 PackHold(f32 mA, u8 mode);
-    static void UnpackHold(u64 packed, f32& mA, u8& mode);
     u32 NumAO() const;
     bool FullModel() const;
     bool WriteExp0(u32 pin, u8 level);

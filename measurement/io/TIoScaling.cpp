@@ -1,6 +1,12 @@
 #include "TIoScaling.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "ConfigLinks.h"
+#include "TDataDef.h"
+#include "TPgmSettings.h"
 
 bool TIoScaling::AiMfgCal(u16 c4, u16 c20, f32& gain, f32& offset) {
     gain = 1.0f;
@@ -78,4 +84,31 @@ u16 TIoScaling::ToDacCount(f32 value) {
     if (!(value > 0)) return 0;
     if (value >= static_cast<f32>(kDacMax)) return kDacMax;
     return static_cast<u16>(value);
+}
+
+u64 TIoScaling::PackHold(f32 mA, u8 mode) {
+    u32 bits = 0;
+    std::memcpy(&bits, &mA, sizeof bits);
+    return static_cast<u64>(bits) | (static_cast<u64>(mode) << 32);
+}
+
+void TIoScaling::UnpackHold(u64 packed, f32& mA, u8& mode) {
+    const u32 bits = static_cast<u32>(packed);
+    std::memcpy(&mA, &bits, sizeof mA);
+    mode = static_cast<u8>(packed >> 32);
+}
+
+void TIoScaling::AoSourceTarget(const TPgmSettings& pgm, const AoSetupT& setup, f32& target, f32& value) {
+    TPgmSettings::LogChanStruct chan{};
+    const bool free = setup.src >= TPgmSettings::NUM_LOG_CHANNELS || !pgm.GetLogChanSetupInfo(setup.src, chan) ||
+                      chan.source == DATA_SRC_NONE;
+    const bool otherSensor = !free && chan.source >= DATA_SRC_PORT1 && chan.source <= DATA_SRC_PORT4 &&
+                             sensorTypesLinkG->SensorType(static_cast<u8>(chan.source - 1)) != chan.sensorType;
+    if (free || otherSensor) {
+        target = setup.errLoop;
+        value = std::numeric_limits<f32>::quiet_NaN();
+        return;
+    }
+    value = dataLogViewLinkG->NowValue(setup.src);
+    target = AoTarget(value, setup.scale, setup.lowPv, setup.highPv);
 }

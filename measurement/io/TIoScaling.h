@@ -1,6 +1,8 @@
 #pragma once
 #include "Types.h"
 
+class TPgmSettings;
+
 // The arithmetic of a 4-20 mA channel that both I/O boards share:
 // manufacturing and user calibration, input scaling, output targets and DAC
 // counts. Plain functions without side effects.
@@ -27,6 +29,18 @@ public:
 
     // Output current for a process value, clamped to the scale.
     static f32 AoTarget(f32 value, u8 scale, f32 lowPv, f32 highPv);
+    // What an output's setup in the program says.
+    struct AoSetupT {
+        u8 src;  // log channel; above 15 counts as free
+        u8 scale;
+        f32 lowPv;
+        f32 highPv;
+        f32 errLoop;
+    };
+    // Target current and process value from the output's source channel: a
+    // free channel, or a sensor port that now holds another sensor type,
+    // gives the error current and a value that is not a number.
+    static void AoSourceTarget(const TPgmSettings& pgm, const AoSetupT& setup, f32& target, f32& value);
     // User calibration of an output from the measured currents; 1 and 0
     // while either is NaN.
     static f32 AoUserGain(f32 measuredLow, f32 measuredHigh);
@@ -34,6 +48,11 @@ public:
     // DAC count for a target current, with or without the user calibration.
     static u16 AoDacCount(f32 target, f32 mfgGain, f32 mfgOffset, bool applyUser, f32 measuredLow,
                           f32 measuredHigh);
+    // An output's hold, current and mode in one word so that both change
+    // together (mode 0: no hold).
+    static u64 PackHold(f32 mA, u8 mode);
+    static void UnpackHold(u64 packed, f32& mA, u8& mode);
+
     // Truncated toward zero; negative or NaN is 0; at most 4095.
     static u16 ToDacCount(f32 value);
 };
