@@ -70,6 +70,10 @@ void TModuleModel::DefaultRecord(unsigned char (&r)[45]) {
         PutU16(r + 33 + 4 * c, ao[0]);
         PutU16(r + 35 + 4 * c, ao[1]);
     }
+    SealRecord(r);
+}
+
+void TModuleModel::SealRecord(unsigned char (&r)[45]) {
     PutU16(r + 10, Crc16(r + 14, 31));
     PutU16(r + 12, Crc16(r, 12));
 }

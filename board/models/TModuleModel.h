@@ -18,6 +18,8 @@ public:
     static bool Powered();
     // The record a new module carries: model 1, typical counts, both CRCs.
     static void DefaultRecord(unsigned char (&record)[45]);
+    // Writes both CRCs of a record.
+    static void SealRecord(unsigned char (&record)[45]);
 
 private:
     static void OnPowerUp();
