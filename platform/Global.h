@@ -1,5 +1,6 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
+#include "TAlarmFsm.h"
 #include "TDataLogFsm.h"
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
@@ -8,12 +9,16 @@
 #include "TIntIOFsm.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
+#include "TRainFsm.h"
+#include "TSampleDriver.h"
+#include "TSampleFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSerialFsm.h"
 #include "TSystemFsm.h"
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
@@ -32,12 +37,10 @@ extern TSystemFsm sysFsmG;
 extern TIOFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
-extern TPlaceholderFsm uiFsmG;
+extern TUiFsm uiFsmG;
 extern TIntIOFsm intIoFsmG;
-extern TPlaceholderFsm alarmFsmG;
-extern TPlaceholderFsm rainFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;
-extern TPlaceholderFsm sampleFsmG;
+extern TSampleFsm sampleFsmG;
 extern TDataLogFsm dataLogFsmG;

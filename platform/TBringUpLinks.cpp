@@ -1,21 +1,31 @@
 #include "TBringUpLinks.h"
 
+#include "AlarmLinks.h"
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TIOFsm.h"
 #include "TIntIOFsm.h"
 #include "TIoCalCheck.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
+#include "TRegisterServer.h"
+#include "TSampleDriver.h"
+#include "TSampleLog.h"
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TUiScreenDownload.h"
+#include "TUiState.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -68,6 +78,12 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TUiLinks : public IScreenshotFile, public ISecurityLock {
+public:
+    TFileInterface* ScreenshotFile() override { return &uiScrnG; }
+    bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
+};
+
 // The data log as the settings see it: the descriptor's now-values and fill
 // level, and what a destructive program change clears of the logs.
 class TDataLogLinks : public IDataLogView {
@@ -100,11 +116,60 @@ public:
     void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
 };
 
+// The alarm object as the drivers wake it, the settings read its status
+// register and a destructive program change clears it.
+class TAlarmLinks : public IAlarmRefresh, public IAlarmStatus, public IDestroyStep {
+public:
+    void RefreshAlarms(u32 group) override { alarmFsmG.Refresh(group); }
+    u64 AlarmStatus() override { return alarmFsmG.ReadASR(); }
+    void Clear() override { alarmFsmG.ClearASR(); }
+};
+
+TAlarmLinks alarmLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+class TFileTransferLinks : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
+};
+
+// The data log and the other logs as the slave's registers and commands
+// reach them.
+class TLogLinks : public IDataLogAccess, public ILogObjects {
+public:
+    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
+    u32 RingStart() override { return dataLogG.Info().ringStart; }
+    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
+    u32 UndeliveredBytes(SlavePortT port) override {
+        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
+    }
+    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
+    u8 ActiveLogIntvl(u8 channel) override {
+        TPgmSettings::LogChanStruct chan{};
+        const TPgmSettings* pgm = TPgmFile::GetPgm();
+        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
+        return dataLogG.GetLogActiveIntvl(chan);
+    }
+    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
+    bool Inhibit(u16 seconds) override {
+        dataLogG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        dataLogG.Resume();
+        return true;
+    }
+    TLogBase* Log(LogKindT kind) override {
+        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
+        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
+    }
+};
+
+TFileTransferLinks fileTransferLinksG;
+TLogLinks logLinksG;
 
 // The port table's detected types and bound drivers, and what a
 // destructive program change clears of the sensor ports.
@@ -116,6 +181,16 @@ public:
     }
     TFileInterface* SensorDriver(SensorPortT port) override {
         return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    }
+};
+
+// The sensor ports' flow totals as the slave's registers show them.
+class TSensorTotalLinks : public ISensorTotals {
+public:
+    f32 FlowTotal(u8 port, bool resettable) override {
+        if (port >= TSensor::kNumPorts) return 0.0f;
+        const auto p = static_cast<SensorPortT>(port);
+        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
     }
 };
 
@@ -131,8 +206,28 @@ public:
 
 // The I/O board's health, output calibration, measurements and what a
 // destructive program change clears of its totals and pacing residue.
-class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements {
+class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements, public IAlarmIo {
 public:
+    // The alarm object's actions and digital inputs on both boards.
+    void UpdateIntAlarmActions(u32 action, bool on) override {
+        if (action <= 0xFF) intIoFsmG.UpdateAlarmActions(static_cast<u8>(action), on ? 1 : 0, 0);
+    }
+    bool GetDODIACRTestMode() override { return intIoFsmG.GetDODIACRTestMode() != 0; }
+    bool GetDIChannelPinValue(u8 chan, u8& level) override {
+        level = 0;
+        if (chan >= TIntIOFsm::kDigitalChans || !intIoFsmG.HasDigitalInputs()) return false;
+        level = intIoFsmG.GetDIChannelPinValue(chan);
+        return true;
+    }
+    void UpdateModAlarmActions(u32 action, bool on) override {
+        if (action <= 0xFF) ioFsmG.UpdateAlarmActions(static_cast<u8>(action), on ? 1 : 0);
+    }
+    bool ReadDIPin(u8 chan, u8& level) override {
+        char l = 0;
+        const bool ok = ioFsmG.ReadDIPin(chan, l);
+        level = static_cast<u8>(l);
+        return ok;
+    }
     void IoHealth(IoHealthStruct& h) override {
         h = IoHealthStruct{intIoFsmG.GetRelayHealth(), intIoFsmG.GetDOHealth(), intIoFsmG.GetDIHealth(),
                            intIoFsmG.GetAIHealth(), intIoFsmG.GetAOHealth()};
@@ -183,9 +278,11 @@ TIoLinks ioLinksG;
 TIntIoTotalsStep intIoTotalsStepG;
 TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
+TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
+TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -199,13 +296,23 @@ void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG
 
 void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
 
+void TBringUpLinks::WireSlave() {
+    txfrModeLinkG.Wire(&fileTransferLinksG);
+    serialFsmG.SetSlaveServer(&regServerG);
+    usbFsmG.SetSlaveServer(&regServerG);
+}
+
 void TBringUpLinks::WireFiles() {
     timeOffsetLinkG.Wire(&genSettingsLinksG);
     slaveLinkSettingsLinkG.Wire(&genSettingsLinksG);
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    screenshotFileLinkG.Wire(&uiLinksG);
+    securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
+    dataLogAccessLinkG.Wire(&logLinksG);
+    logObjectsLinkG.Wire(&logLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
@@ -219,15 +326,24 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSamplerAndAlarms() {
+    sampleNumberLinkG.Wire(&sampleG);
+    alarmRefreshLinkG.Wire(&alarmLinksG);
+    alarmStatusLinkG.Wire(&alarmLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
+}
+
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
 
 void TBringUpLinks::WireIo() {
+    alarmIoLinkG.Wire(&ioLinksG);
     ioHealthLinkG.Wire(&ioLinksG);
     ioCfgHealthLinkG.Wire(&ioLinksG);
     aoMfgCalLinkG.Wire(&ioLinksG);
@@ -242,9 +358,13 @@ void TBringUpLinks::WireIo() {
 }
 
 void TBringUpLinks::WireNotYetBuilt() {
-    // Alarm object.
+    // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
+    // Sensor object's time-out condition, the I/O objects' outputs and inputs.
+    sensorTimeoutLinkG.WireStandIn();
+    alarmIoLinkG.WireStandIn();  // wired in WireIo
     // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
@@ -254,14 +374,20 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
+    // slave's registers and commands reach them.
+    sensorControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();
+    ioModuleControlLinkG.WireStandIn();
+    rainCountLinkG.WireStandIn();
+    samplerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();
+    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
-    // Sampler driver.
-    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
-    // User interface.
-    securityLockLinkG.WireStandIn();
+    // User interface (its password lock is wired with the files).
     sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).

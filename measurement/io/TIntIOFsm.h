@@ -75,6 +75,7 @@ public:
     u8 GetDOStatus(u8 c) const { return c < kDigitalChans ? (m_doOn.load() >> c) & 1u : 0; }
     // The raw level now; 0 above channel 1 or on a model without inputs.
     u8 GetDIChannelPinValue(u8 c);
+    bool HasDigitalInputs() const { return m_diPin[0] != nullptr; }
     u8 GetAIHealth() const { return m_aiHealth.load(); }
     u8 GetAOHealth() const { return m_aoHealth.load(); }
     u8 GetRelayHealth() const { return m_relayHealth.load(); }

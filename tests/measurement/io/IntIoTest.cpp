@@ -16,7 +16,7 @@
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
-#include "TSampleDriver.h"
+#include "Global.h"
 #include "TSpiExpanderModel.h"
 #include "TSpiPortExpander.h"
 #include "TSysClock.h"
@@ -369,6 +369,7 @@ TEST_F(IntIo, LoggingAndTotalsOfAFlowInput) {
     });
     PutLogChan(0, DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_INT_ANALOG_IN, 15);
     TChipModels::I2cAdc(1, 0).SetCounts(k12mA);
+    const u32 pulsesBefore = sampleG.PendingPulses(1);
     Cycle();
     TDataLog::DataNowStruct now{};
     dataLogG.GetNow(0, now);
@@ -384,8 +385,7 @@ TEST_F(IntIo, LoggingAndTotalsOfAFlowInput) {
     EXPECT_NEAR(v, io->GetFlowTotalizer(), 1.0f);
     EXPECT_NEAR(v, io->GetResetTotalizerFlow(), 1.0f);
     EXPECT_NEAR(v, NvF32(26), 1.0f);
-    ASSERT_EQ(1u, TSampleDriver::Orders().size());
-    EXPECT_EQ(7u, TSampleDriver::Orders()[0].count);
+    EXPECT_EQ(7u, sampleG.PendingPulses(1) - pulsesBefore);  // 750 at 100 per pulse
     // A gap of 70 minutes adds nothing.
     TSysClock::Advance(75 * 60);
     Cycle();

@@ -15,7 +15,7 @@
 #include "TLeBytes.h"
 #include "TModuleModel.h"
 #include "TPgmFile.h"
-#include "TSampleDriver.h"
+#include "Global.h"
 #include "TSpiExpanderModel.h"
 #include "TStatusField.h"
 #include "TSysClock.h"
@@ -194,6 +194,7 @@ TEST_F(Module, OnlyPositiveAveragesAddToTheTotals) {
     io->Cycle();  // powers the module up: its chips start afresh
     ASSERT_TRUE(io->IsModuleConnected());
     io->StoreAIMeasurements(1);  // the reading at count 0 (-150) is not totalled
+    const u32 pulsesBefore = sampleG.PendingPulses(0);
     TChipModels::I2cAdc(0, 1).SetCounts(k16mA);  // 16 mA of -100..100: 50
     io->Cycle();
     EXPECT_NEAR(50.0f, io->GetAIPrcsVal(1), 0.05f);
@@ -203,8 +204,7 @@ TEST_F(Module, OnlyPositiveAveragesAddToTheTotals) {
     io->StoreAIMeasurements(1);
     const f32 total = io->GetFlowTotalizer(1);
     EXPECT_NEAR(750.0f, total, 1.0f);
-    ASSERT_EQ(1u, TSampleDriver::Orders().size());  // pacing every 100
-    EXPECT_EQ(7u, TSampleDriver::Orders()[0].count);
+    EXPECT_EQ(7u, sampleG.PendingPulses(0) - pulsesBefore);  // pacing every 100
     // A negative average changes nothing.
     TChipModels::I2cAdc(0, 1).SetCounts(9600);  // 6 mA: about -75
     TSysClock::Advance(15 * 60);

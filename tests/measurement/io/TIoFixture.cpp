@@ -12,7 +12,6 @@
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
-#include "TSampleDriver.h"
 #include "TSpiExpanderModel.h"
 #include "TSpiPortExpander.h"
 #include "TSramDriver.h"
@@ -69,7 +68,6 @@ void TIoFixture::SetUp() {
         }
     }
     TPgmFile::GetPgm()->RestoreDefaults();
-    TSampleDriver::ClearOrders();
     SetModelType(1);
     waitsG.clear();
 }
