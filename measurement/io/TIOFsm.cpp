@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kModule[] = "TIOFsm";
 constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
-constexpr u8 kHoldNone = 0, kHoldMfgCal = 1, kHoldUserCal = 2;
+constexpr u8 kHoldNone = 0, kHoldMfgCal = 1;
 
 // The calibration record.
 constexpr u32 kBodyCrc = 10;   // CRC of bytes 14-44
@@ -81,7 +81,6 @@ TIOFsm::TIOFsm()
       m_refreshTimer(this, IO_REFRESH_TIMEOUT_SIG),
       m_connected(0),
       m_reported(0),
-      m_refreshAgain(0),
       m_poweredOff(0),
       m_record{},
       m_recordOk(false),
@@ -92,9 +91,6 @@ TIOFsm::TIOFsm()
       m_doOn(0),
       m_diCfg(0),
       m_diLevel(0),
-      m_asleep(false),
-      m_wakeQueued(false),
-      m_isFSMInitiazed(false),
       m_isAISysPwrEn(0),
       m_isAOSysPwrEn(0),
       m_diVolRefApplied(0),
@@ -122,12 +118,7 @@ bool TIOFsm::Write(const PinT& p, bool on) { return WritePin(p.exp, p.pin, on ? 
 // ---- calls from other threads ---------------------------------------------------
 
 void TIOFsm::Refresh() {
-    if (!m_isFSMInitiazed.load()) return;
-    if (m_asleep.load()) {
-        if (!m_wakeQueued.exchange(true)) PostWake();
-    } else {
-        m_refreshAgain.store(1);
-    }
+    if (m_wake.Request()) PostWake();
 }
 
 u8 TIOFsm::GetModelType() const {
@@ -162,8 +153,7 @@ bool TIOFsm::ReadDIPin(u8 c, char& level) const {
 
 bool TIOFsm::SetAOHold(u8 c, f32 mA, u8 mode) {
     const bool powered = c < kAOs && (m_isAOSysPwrEn & (1u << c)) != 0;
-    const bool ok = powered && ((mode == kHoldMfgCal && (mA == 4.0f || mA == 20.0f)) ||
-                                (mode == kHoldUserCal && mA >= 2.0f && mA <= 22.0f));
+    const bool ok = powered && TIoScaling::HoldAccepted(mA, mode);
     if (!ok) {
         ClrAOHold(c);
         return false;
@@ -252,12 +242,7 @@ void TIOFsm::StoreAIMeasurements(char logNow) {
         if (!ai.samples.empty()) dataLogG.SetNow(t, n, ai.samples.back());
         const u8 intvl = dataLogG.GetLogActiveIntvl(chan);
         if (logNow == 0 || intvl == 0 || m_lastStoreTime.m_minute % intvl != 0) continue;
-        f32 avg = 0;
-        if (pgm->GetAIChanEn(c) != 0 && !ai.samples.empty()) {
-            double sum = 0;
-            for (f32 s : ai.samples) sum += s;
-            avg = static_cast<f32>(sum / static_cast<double>(ai.samples.size()));
-        }
+        const f32 avg = pgm->GetAIChanEn(c) != 0 ? TIoScaling::Mean(ai.samples) : 0.0f;
         (void)dataLogG.Write(t, n, avg);
         dataLogG.SetNow(t, n, avg);
         ai.samples.clear();
@@ -646,7 +631,7 @@ void TIOFsm::Disconnect() {
     PwrOff(false);
     m_connected.store(0);
     m_reported = 0;
-    m_refreshAgain.store(0);
+    m_wake.ClearAgain();
 }
 
 void TIOFsm::Cycle() {
@@ -669,7 +654,7 @@ void TIOFsm::Cycle() {
 
 void TIOFsm::Shutdown() {
     m_refreshTimer.disarm();
-    m_refreshAgain.store(0);
+    m_wake.ClearAgain();
     for (QP::QSignal s : {IOMODULE_WAKE_SIG, MINUTE_SIG, CYCLE_SIG, PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG,
                           IO_REFRESH_TIMEOUT_SIG, REBOOT_SIG}) {
         unsubscribe(s);
@@ -679,7 +664,7 @@ void TIOFsm::Shutdown() {
 }
 
 QP::QState TIOFsm::InitState(TIOFsm* const me, QP::QEvt const* const) {
-    me->m_isFSMInitiazed.store(false);
+    me->m_wake.SetStarted(false);
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(kSupplyPin), 0) ||
         !spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(kResetPin), 1)) {
         Q_FAIL(kModule);
@@ -698,21 +683,21 @@ QP::QState TIOFsm::RunState(TIOFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
             me->PostCycle();
-            me->m_isFSMInitiazed.store(true);
+            me->m_wake.SetStarted(true);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
             me->m_refreshTimer.disarm();
             return Q_HANDLED();
         case CYCLE_SIG:
             me->Cycle();
-            if (me->m_refreshAgain.exchange(0) != 0) {
+            if (me->m_wake.TakeAgain()) {
                 me->PostCycle();
                 return Q_HANDLED();
             }
             return Q_TRAN(&TIOFsm::SleepState);
         case IOMODULE_WAKE_SIG:
-            me->m_wakeQueued.store(false);
-            me->m_refreshAgain.store(1);
+            me->m_wake.Taken();
+            me->m_wake.SetAgain();
             return Q_HANDLED();
         default:
             break;
@@ -723,27 +708,27 @@ QP::QState TIOFsm::RunState(TIOFsm* const me, QP::QEvt const* const e) {
 QP::QState TIOFsm::SleepState(TIOFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
-            me->m_asleep.store(true);
-            if (me->m_refreshAgain.exchange(0) != 0) {
-                if (!me->m_wakeQueued.exchange(true)) me->PostWake();
+            me->m_wake.SetAsleep(true);
+            if (me->m_wake.TakeAgain()) {
+                if (me->m_wake.Queue()) me->PostWake();
             } else {
                 me->m_refreshTimer.armX(2000, 0);
             }
-            me->m_isFSMInitiazed.store(true);
+            me->m_wake.SetStarted(true);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->m_asleep.store(false);
+            me->m_wake.SetAsleep(false);
             me->m_refreshTimer.disarm();
             return Q_HANDLED();
         case MINUTE_SIG:
         case IO_REFRESH_TIMEOUT_SIG:
-            me->m_refreshAgain.store(0);
-            if (!me->m_wakeQueued.exchange(true)) me->PostWake();
+            me->m_wake.ClearAgain();
+            if (me->m_wake.Queue()) me->PostWake();
             return Q_HANDLED();
         case IOMODULE_WAKE_SIG:
         case PGM_CHANGED_SIG:
         case GEN_SETTINGS_CHANGED_SIG:
-            if (e->sig == IOMODULE_WAKE_SIG) me->m_wakeQueued.store(false);
+            if (e->sig == IOMODULE_WAKE_SIG) me->m_wake.Taken();
             if (me->Enabled()) return Q_TRAN(&TIOFsm::RunState);
             me->Disconnect();
             me->SetStatusFlag();

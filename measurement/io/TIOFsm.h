@@ -8,6 +8,7 @@
 #include "TExtDacDriver.h"
 #include "TExtGpioDriver.h"
 #include "TIoTotalizer.h"
+#include "TIoWake.h"
 #include "TRebootAck.h"
 #include "TTimeDate.h"
 #include "Types.h"
@@ -129,7 +130,6 @@ private:
     QP::QTimeEvt m_refreshTimer;
     std::atomic<u8> m_connected;
     u8 m_reported;
-    std::atomic<u8> m_refreshAgain;
     u8 m_poweredOff;
     u8 m_record[kRecordSize];
     bool m_recordOk;
@@ -143,12 +143,10 @@ private:
     std::atomic<u8> m_diCfg;
     std::atomic<u8> m_diLevel;
     TTimeDate m_lastStoreTime;
-    std::atomic<bool> m_asleep;
-    std::atomic<bool> m_wakeQueued;
+    TIoWake m_wake;
     TRebootAck m_rebootAck;
 
     std::mutex m_lock;
-    std::atomic<bool> m_isFSMInitiazed;
     u8 m_isAISysPwrEn;
     u8 m_isAOSysPwrEn;
     u8 m_diVolRefApplied;

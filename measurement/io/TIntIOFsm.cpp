@@ -71,7 +71,6 @@ constexpr u8 kLogChanSrcFree = 255;
 TIntIOFsm::TIntIOFsm()
     : QP::QActive(Q_STATE_CAST(&TIntIOFsm::InitState)),
       m_refreshTimer(this, IO_REFRESH_TIMEOUT_SIG),
-      m_refreshAgain(0),
       m_aiMfgGain(1.0f),
       m_aiMfgOffset(0.0f),
       m_aiMfgOk(true),
@@ -93,11 +92,8 @@ TIntIOFsm::TIntIOFsm()
       m_aiCfgFailed(0),
       m_aoCfgFailed(0),
       m_diCfgFailed(0),
-      m_asleep(false),
-      m_wakeQueued(false),
       m_firstRun(true),
       m_totals(kRecords),
-      m_isFSMInitiazed(false),
       m_isAISysPwrEn(false),
       m_isAOSysPwrEn(0),
       m_diVolRefApplied(DI_VOL_REF_INTERNAL),
@@ -126,12 +122,7 @@ void TIntIOFsm::PostWake() { TEvt::Post(this, INTIO_WAKE_SIG); }
 // ---- calls from other threads ---------------------------------------------
 
 void TIntIOFsm::Refresh() {
-    if (!m_isFSMInitiazed.load()) return;
-    if (m_asleep.load()) {
-        if (!m_wakeQueued.exchange(true)) PostWake();
-    } else {
-        m_refreshAgain.store(1);
-    }
+    if (m_wake.Request()) PostWake();
 }
 
 void TIntIOFsm::UpdateAlarmActions(u8 action, char on, char noRefresh) {
@@ -173,8 +164,7 @@ bool TIntIOFsm::ChangeDIVoltageThreshold(DIVolRefT ref) {
 
 bool TIntIOFsm::SetAOHold(u8 c, f32 mA, u8 mode) {
     const bool powered = c < AO_CHAN_COUNT && (m_isAOSysPwrEn & (1u << c)) != 0;
-    const bool ok = powered && ((mode == HOLD_MFG_CAL && (mA == 4.0f || mA == 20.0f)) ||
-                                (mode == HOLD_USER_CAL && mA >= 2.0f && mA <= 22.0f));
+    const bool ok = powered && TIoScaling::HoldAccepted(mA, mode);
     if (!ok) {
         ClrAOHold(c);
         return false;
@@ -298,12 +288,7 @@ void TIntIOFsm::StoreAIMeasurements(char logNow) {
     const u8 intvl = dataLogG.GetLogActiveIntvl(chan);
     // An interval of 0 is never due.
     if (logNow != 0 && intvl != 0 && m_lastStoreTime.m_minute % intvl == 0) {
-        f32 avg = 0;
-        if (pgm->GetAIIntChanEn() != 0 && !m_aiSamples.empty()) {
-            double sum = 0;
-            for (f32 s : m_aiSamples) sum += s;
-            avg = static_cast<f32>(sum / static_cast<double>(m_aiSamples.size()));
-        }
+        const f32 avg = pgm->GetAIIntChanEn() != 0 ? TIoScaling::Mean(m_aiSamples) : 0.0f;
         (void)dataLogG.Write(t, n, avg);
         dataLogG.SetNow(t, n, avg);
         m_aiSamples.clear();
@@ -661,7 +646,7 @@ void TIntIOFsm::DIChanBIsr(unsigned int) {
 
 void TIntIOFsm::Shutdown() {
     m_refreshTimer.disarm();
-    m_refreshAgain.store(0);
+    m_wake.ClearAgain();
     for (QP::QSignal s : {IO_REFRESH_TIMEOUT_SIG, INTIO_WAKE_SIG, MINUTE_SIG, PGM_CHANGED_SIG,
                           MFG_SETTINGS_CHANGED_SIG, REBOOT_SIG}) {
         unsubscribe(s);
@@ -674,7 +659,7 @@ void TIntIOFsm::Shutdown() {
 }
 
 QP::QState TIntIOFsm::InitState(TIntIOFsm* const me, QP::QEvt const* const) {
-    me->m_isFSMInitiazed.store(false);
+    me->m_wake.SetStarted(false);
     me->ComputeMfgCal();
     me->ResetAllPeripheral();
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(kBoardLinePin), 1)) Q_FAIL(kModule);
@@ -691,23 +676,23 @@ QP::QState TIntIOFsm::RunState(TIntIOFsm* const me, QP::QEvt const* const e) {
         case QP::Q_ENTRY_SIG:
             me->m_refreshTimer.armX(me->m_firstRun ? 100 : 1, 0);
             me->m_firstRun = false;
-            me->m_isFSMInitiazed.store(true);
+            me->m_wake.SetStarted(true);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
             me->m_refreshTimer.disarm();
             return Q_HANDLED();
         case MINUTE_SIG:
         case PGM_CHANGED_SIG:
-            me->m_refreshAgain.store(1);
+            me->m_wake.SetAgain();
             return Q_HANDLED();
         case INTIO_WAKE_SIG:
-            me->m_wakeQueued.store(false);
-            me->m_refreshAgain.store(1);
+            me->m_wake.Taken();
+            me->m_wake.SetAgain();
             return Q_HANDLED();
         case IO_REFRESH_TIMEOUT_SIG:
             me->InitDevice();
             me->RefreshDevices();
-            if (me->m_refreshAgain.exchange(0) != 0) {
+            if (me->m_wake.TakeAgain()) {
                 me->m_refreshTimer.armX(5, 0);
                 return Q_HANDLED();
             }
@@ -721,26 +706,26 @@ QP::QState TIntIOFsm::RunState(TIntIOFsm* const me, QP::QEvt const* const e) {
 QP::QState TIntIOFsm::SleepState(TIntIOFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
-            me->m_asleep.store(true);
-            if (me->m_refreshAgain.exchange(0) != 0) {
-                if (!me->m_wakeQueued.exchange(true)) me->PostWake();
+            me->m_wake.SetAsleep(true);
+            if (me->m_wake.TakeAgain()) {
+                if (me->m_wake.Queue()) me->PostWake();
             } else {
                 me->m_refreshTimer.armX(1500, 0);
             }
-            me->m_isFSMInitiazed.store(true);
+            me->m_wake.SetStarted(true);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->m_asleep.store(false);
+            me->m_wake.SetAsleep(false);
             me->m_refreshTimer.disarm();
             return Q_HANDLED();
         case INTIO_WAKE_SIG:
-            me->m_wakeQueued.store(false);
+            me->m_wake.Taken();
             return Q_TRAN(&TIntIOFsm::RunState);
         case MINUTE_SIG:
         case PGM_CHANGED_SIG:
             return Q_TRAN(&TIntIOFsm::RunState);
         case IO_REFRESH_TIMEOUT_SIG:
-            if (!me->m_wakeQueued.exchange(true)) me->PostWake();
+            if (me->m_wake.Queue()) me->PostWake();
             return Q_HANDLED();
         default:
             break;

@@ -9,6 +9,7 @@
 #include "TExtAdcDriver.h"
 #include "TExtDacDriver.h"
 #include "TIoTotalizer.h"
+#include "TIoWake.h"
 #include "TRebootAck.h"
 #include "TTimeDate.h"
 #include "Types.h"
@@ -146,7 +147,6 @@ private:
     void Shutdown();
 
     QP::QTimeEvt m_refreshTimer;
-    std::atomic<u8> m_refreshAgain;
     f32 m_aiMfgGain;
     f32 m_aiMfgOffset;
     bool m_aiMfgOk;
@@ -175,14 +175,12 @@ private:
     u8 m_aiCfgFailed;
     u8 m_aoCfgFailed;
     u8 m_diCfgFailed;
-    std::atomic<bool> m_asleep;
-    std::atomic<bool> m_wakeQueued;
+    TIoWake m_wake;
     bool m_firstRun;
     TIoTotalizer m_totals;
     TRebootAck m_rebootAck;
 
     std::mutex m_lock;
-    std::atomic<bool> m_isFSMInitiazed;
     bool m_isAISysPwrEn;
     u8 m_isAOSysPwrEn;
     DIVolRefT m_diVolRefApplied;

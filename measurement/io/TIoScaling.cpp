@@ -112,3 +112,14 @@ void TIoScaling::AoSourceTarget(const TPgmSettings& pgm, const AoSetupT& setup, 
     value = dataLogViewLinkG->NowValue(setup.src);
     target = AoTarget(value, setup.scale, setup.lowPv, setup.highPv);
 }
+
+bool TIoScaling::HoldAccepted(f32 mA, u8 mode) {
+    return (mode == 1 && (mA == 4.0f || mA == 20.0f)) || (mode == 2 && mA >= 2.0f && mA <= 22.0f);
+}
+
+f32 TIoScaling::Mean(const std::vector<f32>& samples) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (f32 s : samples) sum += s;
+    return static_cast<f32>(sum / static_cast<double>(samples.size()));
+}

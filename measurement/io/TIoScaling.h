@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Types.h"
 
 class TPgmSettings;
@@ -48,6 +50,13 @@ public:
     // DAC count for a target current, with or without the user calibration.
     static u16 AoDacCount(f32 target, f32 mfgGain, f32 mfgOffset, bool applyUser, f32 measuredLow,
                           f32 measuredHigh);
+    // A hold is accepted at exactly 4 or 20 mA with the manufacturing
+    // calibration only (mode 1), or at 2-22 mA with the user calibration
+    // (mode 2).
+    static bool HoldAccepted(f32 mA, u8 mode);
+    // The mean of an input's samples; 0 for none.
+    static f32 Mean(const std::vector<f32>& samples);
+
     // An output's hold, current and mode in one word so that both change
     // together (mode 0: no hold).
     static u64 PackHold(f32 mA, u8 mode);
