@@ -192,6 +192,36 @@ f32 TIOFsm::GetAIPrcsVal(u8 c) const { return c < kAIs ? m_ai[c].value.load() : 
 
 f32 TIOFsm::GetAOLoopVal(u8 c) const { return c < kAOs ? m_ao[c].loop.load() : kNaN; }
 
+f32 TIOFsm::GetAOPrcsVal(u8 c) const { return c < kAOs ? m_ao[c].value.load() : kNaN; }
+
+f32 TIOFsm::GetAILoopValWithMfgCal(u8 c) const {
+    return c < kAIs ? static_cast<f32>(m_ai[c].count.load()) * m_ai[c].mfgGain + m_ai[c].mfgOffset : kNaN;
+}
+
+f32 TIOFsm::GetAIUserGain(u8 c) const {
+    if (c >= kAIs) return 1.0f;
+    TPgmSettings* pgm = TPgmFile::GetPgm();
+    return TIoScaling::AiUserGain(pgm->GetAIChanLowCalAdcCnt(c), pgm->GetAIChanHighCalAdcCnt(c));
+}
+
+f32 TIOFsm::GetAIUserOffset(u8 c) const {
+    if (c >= kAIs) return 0.0f;
+    TPgmSettings* pgm = TPgmFile::GetPgm();
+    return TIoScaling::AiUserOffset(pgm->GetAIChanLowCalAdcCnt(c), pgm->GetAIChanHighCalAdcCnt(c));
+}
+
+f32 TIOFsm::GetAOUserGain(u8 c) const {
+    if (c >= kAOs) return 1.0f;
+    TPgmSettings* pgm = TPgmFile::GetPgm();
+    return TIoScaling::AoUserGain(pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c));
+}
+
+f32 TIOFsm::GetAOUserOffset(u8 c) const {
+    if (c >= kAOs) return 0.0f;
+    TPgmSettings* pgm = TPgmFile::GetPgm();
+    return TIoScaling::AoUserOffset(pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c));
+}
+
 bool TIOFsm::GetAOMfgCal(u8 c, f32& gain, f32& offset) const {
     if (c >= kAOs) return false;
     gain = m_ao[c].mfgGain;

@@ -54,12 +54,26 @@ public:
     bool VerifyAI(u8 c, u16 lowCnt, u16 highCnt);
     bool VerifyAO(u8 c, f32 measuredLow, f32 measuredHigh);
 
+    // Per channel as on the internal board; a channel out of range reads 0
+    // (gains 1, values NaN).
     u16 GetAIAdcCnts(u8 c) const { return c < kAIs ? m_ai[c].count.load() : 0; }
+    f32 GetAILoopValWithMfgCal(u8 c) const;
     f32 GetAILoopValWithUserCal(u8 c) const;
     f32 GetAIPrcsVal(u8 c) const;
+    f32 GetAIMfgGain(u8 c) const { return c < kAIs ? m_ai[c].mfgGain : 1.0f; }
+    f32 GetAIMfgOffset(u8 c) const { return c < kAIs ? m_ai[c].mfgOffset : 0.0f; }
+    f32 GetAIUserGain(u8 c) const;
+    f32 GetAIUserOffset(u8 c) const;
     bool GetAOMfgCal(u8 c, f32& gain, f32& offset) const;
+    f32 GetAOMfgGain(u8 c) const { return c < kAOs ? m_ao[c].mfgGain : 1.0f; }
+    f32 GetAOMfgOffset(u8 c) const { return c < kAOs ? m_ao[c].mfgOffset : 0.0f; }
+    f32 GetAOUserGain(u8 c) const;
+    f32 GetAOUserOffset(u8 c) const;
     u16 GetAODacCnts(u8 c) const { return c < kAOs ? m_ao[c].count.load() : 0; }
+    f32 GetAOPrcsVal(u8 c) const;
     f32 GetAOLoopVal(u8 c) const;
+    u16 GetAOCalLowDacCnts(u8 c) const { return c < kAOs ? m_ao[c].calLow : 0; }
+    u16 GetAOCalHighDacCnts(u8 c) const { return c < kAOs ? m_ao[c].calHigh : 0; }
     u8 GetRelayStatus(u8 c) const { return c < kDigital ? (m_relayOn.load() >> c) & 1u : 0; }
     u8 GetDOStatus(u8 c) const { return c < kDigital ? (m_doOn.load() >> c) & 1u : 0; }
 

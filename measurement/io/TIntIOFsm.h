@@ -68,6 +68,8 @@ public:
     f32 GetAOLoopVal(u8 c) const;
     // Counts per mA and count offset; false for an output above 2.
     bool GetAOMfgCal(u8 c, f32& gain, f32& offset) const;
+    f32 GetAOMfgGain(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].mfgGain : 1.0f; }
+    f32 GetAOMfgOffset(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].mfgOffset : 0.0f; }
     f32 GetAOUserGain(u8 c) const;
     f32 GetAOUserOffset(u8 c) const;
     u16 GetAOCalLowDacCnts(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].calLow : 0; }

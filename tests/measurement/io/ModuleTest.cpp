@@ -1,6 +1,7 @@
 // The RT5404 module object over the host module model: recognition, events
 // and status flag on plugging, records that are not accepted, power-up
 // sequence, actions and inputs, totals of its inputs.
+#include <cmath>
 #include <cstring>
 
 #include "TBoard.h"
@@ -160,6 +161,11 @@ TEST_F(Module, ActionsInputsAndBadChannels) {
     EXPECT_FALSE(io->ReadDIPin(4, level));
     EXPECT_EQ(0, io->GetRelayStatus(9));
     EXPECT_FALSE(io->SetAOHold(5, 4.0f, 1));
+    EXPECT_FALSE(io->VerifyAO(3, 4.0f, 20.0f));
+    EXPECT_FALSE(io->VerifyAI(2, 100, 200));
+    EXPECT_TRUE(std::isnan(io->GetAIPrcsVal(2)));
+    EXPECT_EQ(0, io->GetAOCalHighDacCnts(3));
+    EXPECT_EQ(0.0f, io->GetFlowTotalizer(2));
     io->ResetFlowTotalizer(7);
     io->ResetPaceVolumeResidue(7);
     EXPECT_FALSE(TAssertRecorder::Has("'TIOFsm'"));
