@@ -579,7 +579,7 @@ void TIntIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
     }
     u16 count = 0;
     f32 loop = target;
-    if (prodTest && holdMode == HOLD_NONE) {
+    if (prodTest) {
         count = ao.testCount;
         loop = (static_cast<f32>(count) - ao.mfgOffset) / ao.mfgGain;
     } else {
