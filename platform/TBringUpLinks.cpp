@@ -283,6 +283,85 @@ public:
     }
 };
 
+// The slave's registers and remote commands on the internal board and the
+// module; channels and items out of range read 0 or are refused.
+class TIntIoControl : public IIntIoControl {
+public:
+    u16 AiAdcCounts() override { return intIoFsmG.GetAIAdcCnts(); }
+    f32 AiValue(u8 item) override {
+        switch (item) {
+            case AI_LOOP_MFG_CAL: return intIoFsmG.GetAILoopValWithMfgCal();
+            case AI_LOOP_USER_CAL: return intIoFsmG.GetAILoopValWithUserCal();
+            case AI_PROCESS: return intIoFsmG.GetAIPrcsVal();
+            case AI_MFG_GAIN: return intIoFsmG.GetAIMfgGain();
+            case AI_MFG_OFFSET: return intIoFsmG.GetAIMfgOffset();
+            case AI_USER_GAIN: return intIoFsmG.GetAIUserGain();
+            case AI_USER_OFFSET: return intIoFsmG.GetAIUserOffset();
+            default: return 0;
+        }
+    }
+    u16 AoDacCounts(u8 chan) override { return intIoFsmG.GetAODacCnts(chan); }
+    f32 AoValue(u8 chan, u8 item) override {
+        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return 0;
+        switch (item) {
+            case AO_LOOP: return intIoFsmG.GetAOLoopVal(chan);
+            case AO_PROCESS: return intIoFsmG.GetAOPrcsVal(chan);
+            case AO_MFG_GAIN: return intIoFsmG.GetAOMfgGain(chan);
+            case AO_MFG_OFFSET: return intIoFsmG.GetAOMfgOffset(chan);
+            case AO_USER_GAIN: return intIoFsmG.GetAOUserGain(chan);
+            case AO_USER_OFFSET: return intIoFsmG.GetAOUserOffset(chan);
+            default: return 0;
+        }
+    }
+    u8 DiLevel(u8 chan) override { return intIoFsmG.GetDIChannelPinValue(chan); }
+    f32 AiFlowTotal(bool resettable) override {
+        return resettable ? intIoFsmG.GetResetTotalizerFlow() : intIoFsmG.GetFlowTotalizer();
+    }
+    bool Refresh() override {
+        intIoFsmG.Refresh();
+        return true;
+    }
+    bool SetAoTestMode(bool on) override {
+        intIoFsmG.EnableProductionAOChanTest(on ? 1 : 0);
+        return true;
+    }
+    bool SetAoDacCountsForProdTest(u8 chan, u16 counts) override {
+        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return false;
+        intIoFsmG.SetAOChanDACCountsForProdTest(chan, counts);
+        return true;
+    }
+    bool SetDoDiAcrTestMode(bool on) override {
+        intIoFsmG.SetDODIACRTestMode(on ? 1 : 0);
+        return true;
+    }
+    bool ChangeDiVoltageThreshold(u8 ref) override {
+        return intIoFsmG.ChangeDIVoltageThreshold(ref != 0 ? TIntIOFsm::DI_VOL_REF_EXTERNAL
+                                                             : TIntIOFsm::DI_VOL_REF_INTERNAL);
+    }
+    bool UpdateAlarmActions(u8 action, bool on) override {
+        if (action < 3 || action > 6) return false;
+        intIoFsmG.UpdateAlarmActions(action, on ? 1 : 0, 1);
+        return true;
+    }
+    bool MechTotalizerPulses(u8 count) override {
+        TSampleDriver::PulseGeneration(count, 1);
+        return true;
+    }
+};
+
+class TIoModuleControl : public IIoModuleControl {
+public:
+    f32 AiFlowTotal(u8 input, bool resettable) override {
+        return resettable ? ioFsmG.GetResetTotalizerFlow(input) : ioFsmG.GetFlowTotalizer(input);
+    }
+    bool Refresh() override {
+        ioFsmG.Refresh();
+        return true;
+    }
+};
+
+TIntIoControl intIoControlG;
+TIoModuleControl ioModuleControlG;
 TModuleMeasurements moduleMeasurementsG;
 TIoTotalsStep ioTotalsStepG;
 TIoPaceStep ioPaceStepG;
@@ -368,6 +447,8 @@ void TBringUpLinks::WireSensors() {
 }
 
 void TBringUpLinks::WireIo() {
+    intIoControlLinkG.Wire(&intIoControlG);
+    ioModuleControlLinkG.Wire(&ioModuleControlG);
     alarmIoLinkG.Wire(&ioLinksG);
     ioHealthLinkG.Wire(&ioLinksG);
     ioCfgHealthLinkG.Wire(&ioLinksG);
@@ -402,8 +483,8 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
     // slave's registers and commands reach them.
     sensorControlLinkG.WireStandIn();
-    intIoControlLinkG.WireStandIn();
-    ioModuleControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();     // wired in WireIo
+    ioModuleControlLinkG.WireStandIn();  // wired in WireIo
     bubblerControlLinkG.WireStandIn();
     usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();

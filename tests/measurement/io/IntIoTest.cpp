@@ -16,7 +16,10 @@
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "AlarmLinks.h"
 #include "Global.h"
+#include "LoggingLinks.h"
+#include "TBringUpLinks.h"
 #include "TSpiExpanderModel.h"
 #include "TSpiPortExpander.h"
 #include "TSysClock.h"
@@ -459,6 +462,37 @@ TEST_F(IntIo, CalibrationChecks) {
     std::vector<u8> types;
     TIntIOFsm::GetAIParamTypes(types);
     EXPECT_EQ((std::vector<u8>{4, 5, 2, 6, 20}), types);
+}
+
+}  // namespace
+
+namespace {
+
+// What the slave's registers, the remote commands and the alarm object
+// reach through the links wired at start, with channels from outside.
+TEST_F(IntIo, RemoteStyleCallsOutOfRangeAreRefused) {
+    TBringUpLinks::WireIo();
+    EXPECT_FALSE(intIoControlLinkG->SetAoDacCountsForProdTest(3, 100));
+    EXPECT_TRUE(intIoControlLinkG->SetAoDacCountsForProdTest(2, 100));
+    EXPECT_FALSE(intIoControlLinkG->UpdateAlarmActions(9, true));
+    EXPECT_EQ(0.0f, intIoControlLinkG->AiValue(200));
+    EXPECT_EQ(0.0f, intIoControlLinkG->AoValue(7, 0));
+    EXPECT_EQ(0, intIoControlLinkG->DiLevel(2));
+    EXPECT_EQ(0.0f, ioModuleControlLinkG->AiFlowTotal(9, true));
+    f32 gain = 0, offset = 0;
+    EXPECT_FALSE(aoMfgCalLinkG->GetAOMfgCal(0, 3, gain, offset));
+    EXPECT_FALSE(aoMfgCalLinkG->GetAOMfgCal(1, 1000, gain, offset));
+    EXPECT_FALSE(aoMfgCalLinkG->GetAOMfgCal(7, 0, gain, offset));
+    EXPECT_TRUE(aoMfgCalLinkG->GetAOMfgCal(1, 0, gain, offset));
+    EXPECT_EQ(1.0f, gain);  // no module record read yet
+    u8 level = 9;
+    EXPECT_FALSE(alarmIoLinkG->GetDIChannelPinValue(2, level));
+    EXPECT_EQ(0, level);
+    EXPECT_FALSE(alarmIoLinkG->ReadDIPin(4, level));
+    alarmIoLinkG->UpdateIntAlarmActions(1000, true);
+    alarmIoLinkG->UpdateModAlarmActions(1000, true);
+    EXPECT_FALSE(TAssertRecorder::Has("'TIntIOFsm'"));
+    EXPECT_FALSE(TAssertRecorder::Has("'TIOFsm'"));
 }
 
 }  // namespace
