@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "TAlarmLog.h"
 #include "TBoard.h"
+#include "TBubbler.h"
 #include "TDataLog.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
@@ -92,3 +93,5 @@ TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
 TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
+// 45. The RT5300 mirror of the screens (reads the live program).
+TBubbler bubblerG;

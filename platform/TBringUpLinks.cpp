@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "LoggingLinks.h"
 #include "TAlarmLog.h"
+#include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TGenSettings.h"
@@ -126,7 +127,14 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The program's RT5300 setters select the next forced query's code.
+class TBubblerCmdLinks : public IBubblerCmd {
+public:
+    void SetBubblerDataCmd(u8 code, u8 port) override { TBubbler::SetBubblerDataCmd(code, port); }
+};
+
 TSensorLinks sensorLinksG;
+TBubblerCmdLinks bubblerCmdLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
@@ -167,6 +175,7 @@ void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
@@ -179,7 +188,8 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
-    bubblerCmdLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();  // until WireSensors
+    forcedQueryLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
