@@ -126,7 +126,7 @@ const TMbMaster::MbCmdStruct TBubbler::m_bootCmd = kBootCmd;
 const TMbMaster::MbCmdStruct TBubbler::m_getDataLogCmd = kGetDataLogCmd;
 const TMbMaster::MbCmdStruct TBubbler::m_diagnosticCmd = kDiagnosticCmd;
 TRegisterWalk TBubbler::m_walk;
-std::mutex TBubbler::m_cmdLock;
+std::recursive_mutex TBubbler::m_cmdLock;
 u8 TBubbler::m_bubbleDataCmd = 0;
 u16 TBubbler::m_queryCode = kNoCode;
 std::atomic<u16> TBubbler::m_device{0};
@@ -175,17 +175,17 @@ TPgmSettings* TBubbler::Pgm() { return TPgmFile::GetPgm(); }
 // ---- codes and flags ----
 
 void TBubbler::SetBubblerDataCmd(u8 code, u8) {
-    std::lock_guard<std::mutex> g(m_cmdLock);
+    std::lock_guard<std::recursive_mutex> g(m_cmdLock);
     m_bubbleDataCmd = code;
 }
 
 u8 TBubbler::GetBubblerDataCmd() {
-    std::lock_guard<std::mutex> g(m_cmdLock);
+    std::lock_guard<std::recursive_mutex> g(m_cmdLock);
     return m_bubbleDataCmd;
 }
 
 u8 TBubbler::RequestForcedQuery(SensorPortT port, u8 code) {
-    std::lock_guard<std::mutex> g(m_cmdLock);
+    std::lock_guard<std::recursive_mutex> g(m_cmdLock);
     // Set before the request: the sensor thread may start the query at once.
     const u16 before = m_queryCode;
     m_bubbleDataCmd = code;
@@ -297,7 +297,7 @@ u8 TBubbler::SendGetDataCmds(char reset, u32* state, MeasureTypeT type) {
         m_lastStepOk = 0;
         table = &m_getDataLogCmd;
         if (type != MEASURE_ROUTINE) {
-            std::lock_guard<std::mutex> g(m_cmdLock);
+            std::lock_guard<std::recursive_mutex> g(m_cmdLock);
             const u8 code = m_queryCode != kNoCode ? static_cast<u8>(m_queryCode) : m_bubbleDataCmd;
             m_queryCode = kNoCode;
             const TMbMaster::MbCmdStruct* forced = ForcedTable(code);

@@ -160,7 +160,8 @@ private:
     u32 m_status;
 
     static TRegisterWalk m_walk;
-    static std::mutex m_cmdLock;
+    // Recursive: a sensor object may look at the code while it accepts.
+    static std::recursive_mutex m_cmdLock;
     static u8 m_bubbleDataCmd;
     // The code of the accepted forced query; kNoCode when none is pending.
     static u16 m_queryCode;
