@@ -49,6 +49,11 @@ public:
     TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
 };
 
+class TNoScreenshot : public IScreenshotFile {
+public:
+    TFileInterface* ScreenshotFile() override { return nullptr; }
+};
+
 class TNoSensorLogging : public ISensorLogging {
 public:
     SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
@@ -75,6 +80,7 @@ TNoSensorLogging noSensorLoggingG;
 TNoAiMeasurements noAiMeasurementsG;
 TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
+TNoScreenshot noScreenshotG;
 TAllData allDataG;
 TNoSensorDrivers noSensorDriversG;
 TNoSensorWork noSensorWorkG;
@@ -91,6 +97,7 @@ TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
 TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
+TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
 TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
 TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
 TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
@@ -104,6 +111,7 @@ void WireLoggingStandIns() {
     englishTextsLinkG.WireStandIn();
     txfrModeLinkG.WireStandIn();
     sensorFilesLinkG.WireStandIn();
+    screenshotFileLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();

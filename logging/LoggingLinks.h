@@ -86,6 +86,15 @@ protected:
     ~ISensorFiles() = default;
 };
 
+// The screenshot of the user interface, transfer file 22.
+class IScreenshotFile {
+public:
+    virtual TFileInterface* ScreenshotFile() = 0;
+
+protected:
+    ~IScreenshotFile() = default;
+};
+
 // The sensor object and its drivers as the data-log object logs the sensor
 // ports and the system object watches for missing logging.
 class ISensorLogging {
@@ -132,7 +141,7 @@ protected:
 // without a name; zero health and readings; the built-in English texts;
 // transfer mode 1 (all data); no sensor port has a driver; no port holds
 // a priority or has a driver, nothing to store, no logging time; no
-// sample number to reset.
+// sample number to reset; no screenshot.
 extern TLink<IWatchdogState> watchdogStateLinkG;
 extern TLink<ISensorActivity> sensorActivityLinkG;
 extern TLink<IIoCfgHealth> ioCfgHealthLinkG;
@@ -140,6 +149,7 @@ extern TLink<IPowerReadings> powerReadingsLinkG;
 extern TLink<IEnglishTexts> englishTextsLinkG;
 extern TLink<ITxfrMode> txfrModeLinkG;
 extern TLink<ISensorFiles> sensorFilesLinkG;
+extern TLink<IScreenshotFile> screenshotFileLinkG;
 extern TLink<ISensorLogging> sensorLoggingLinkG;
 extern TLink<IAiMeasurements> intIoMeasurementsLinkG;
 extern TLink<IAiMeasurements> ioMeasurementsLinkG;

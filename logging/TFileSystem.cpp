@@ -66,6 +66,7 @@ enum FileFlagsT : u8 {
     FILE_SENSOR_DRIVER = 1 << 3,   // the object is the driver of the file's sensor port
     FILE_NAMES_ENGLISH = 1 << 4,   // a name table in English: never rebuilt by force
     FILE_NAMES_LANGUAGE = 1 << 5,  // a name table in the current language: rebuilt on request
+    FILE_UI_SCREENSHOT = 1 << 6,   // the object is the user interface's screenshot
 };
 
 // One transfer file. The object of a file that names no object yet (or the
@@ -91,6 +92,7 @@ constexpr FileRowStruct kFiles[] = {
     {FILE_EVENT_LOG_RAW, &eLogG, &eLogG, TEventLog::EVT_LOG_RAW, START_NONE, UPKEEP_NONE,
      FILE_ERASABLE | FILE_WRITE_REFUSED},
     {FILE_EVENT_LOG_RECORDS, &eLogG, &eLogG, TEventLog::EVT_LOG_RECORDS, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_SCREENSHOT, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_UI_SCREENSHOT},
     {FILE_PGM, &pFileG, nullptr, 0, START_PGM, UPKEEP_PGM, FILE_ERASABLE},
     {FILE_MFG_SETTINGS, &mfgSettingsG, nullptr, 0, START_MFG_SETTINGS, UPKEEP_MFG_SETTINGS, 0},
     {FILE_GEN_SETTINGS, &genSettingsG, nullptr, 0, START_GEN_SETTINGS, UPKEEP_GEN_SETTINGS, FILE_ERASABLE},
@@ -152,6 +154,7 @@ bool HasFlag(u32 fileNum, u8 flag) {
 // The object of a file number at this moment: null for a number that names
 // no file and for a sensor port without a driver.
 TFileInterface* ObjectOf(const FileRowStruct& r) {
+    if ((r.flags & FILE_UI_SCREENSHOT) != 0) return screenshotFileLinkG->ScreenshotFile();
     if ((r.flags & FILE_SENSOR_DRIVER) == 0) return r.object;
     return sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1));
 }

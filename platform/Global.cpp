@@ -3,6 +3,7 @@
 // power manager claim their GPIO lines here. The program and the tests both
 // link this table.
 #include "Global.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
 #include "TBoard.h"
 #include "TBubbler.h"
@@ -18,6 +19,9 @@
 #include "TNvDriver.h"
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
+#include "TRainFsm.h"
+#include "TSampleDriver.h"
+#include "TSampleFsm.h"
 #include "TSampleLog.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
@@ -25,6 +29,7 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
+#include "TUiScreenDownload.h"
 #include "TUartDriver.h"
 
 // 0. What the constructors below reach is ready (ZpkBeforeGlobals).
@@ -60,7 +65,8 @@ TNvDriver nvG;
 // 15. Disk manager.
 TDiskManger diskG;
 // 16. USB drive export and import.
-// 17. Sampler lines.
+// 17. Sampler lines (claimed at bring-up).
+TSampleDriver sampleG;
 // 18. External watchdog.
 WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
@@ -72,16 +78,17 @@ TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
-TPlaceholderFsm uiFsmG("UI");
+TUiFsm uiFsmG;
 TPlaceholderFsm intIoFsmG("IntIO");
-TPlaceholderFsm alarmFsmG("Alarm");
-TPlaceholderFsm rainFsmG("Rain");
+TAlarmFsm alarmFsmG;
+TRainFsm rainFsmG;
 TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
 TPlaceholderFsm usbhFsmG("Usb-Host");
-TPlaceholderFsm sampleFsmG("Sample");
+TSampleFsm sampleFsmG(sampleG);
 TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
+TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;

@@ -1,9 +1,11 @@
 #include "TBringUpLinks.h"
 
+#include "AlarmLinks.h"
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
 #include "TBubbler.h"
 #include "TDataLog.h"
@@ -11,9 +13,12 @@
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TSampleDriver.h"
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TUiScreenDownload.h"
+#include "TUiState.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -66,6 +71,12 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TUiLinks : public IScreenshotFile, public ISecurityLock {
+public:
+    TFileInterface* ScreenshotFile() override { return &uiScrnG; }
+    bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
+};
+
 // The data log as the settings see it: the descriptor's now-values and fill
 // level, and what a destructive program change clears of the logs.
 class TDataLogLinks : public IDataLogView {
@@ -98,6 +109,16 @@ public:
     void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
 };
 
+// The alarm object as the drivers wake it, the settings read its status
+// register and a destructive program change clears it.
+class TAlarmLinks : public IAlarmRefresh, public IAlarmStatus, public IDestroyStep {
+public:
+    void RefreshAlarms(u32 group) override { alarmFsmG.Refresh(group); }
+    u64 AlarmStatus() override { return alarmFsmG.ReadASR(); }
+    void Clear() override { alarmFsmG.ClearASR(); }
+};
+
+TAlarmLinks alarmLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
@@ -138,6 +159,7 @@ TBubblerCmdLinks bubblerCmdLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
+TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -157,6 +179,8 @@ void TBringUpLinks::WireFiles() {
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    screenshotFileLinkG.Wire(&uiLinksG);
+    securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
@@ -171,6 +195,13 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSamplerAndAlarms() {
+    sampleNumberLinkG.Wire(&sampleG);
+    alarmRefreshLinkG.Wire(&alarmLinksG);
+    alarmStatusLinkG.Wire(&alarmLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
+}
+
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
@@ -181,9 +212,13 @@ void TBringUpLinks::WireSensors() {
 }
 
 void TBringUpLinks::WireNotYetBuilt() {
-    // Alarm object.
+    // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
+    // Sensor object's time-out condition, the I/O objects' outputs and inputs.
+    sensorTimeoutLinkG.WireStandIn();
+    alarmIoLinkG.WireStandIn();
     // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
@@ -196,12 +231,9 @@ void TBringUpLinks::WireNotYetBuilt() {
     aoMfgCalLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
-    // Sampler driver.
-    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
-    // User interface.
-    securityLockLinkG.WireStandIn();
+    // User interface (its password lock is wired with the files).
     sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).

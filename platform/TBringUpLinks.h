@@ -17,6 +17,8 @@ public:
     static void WireLanguage();
     // Power management is about to start.
     static void WirePower();
+    // The sampler lines are claimed; the alarm object's interfaces.
+    static void WireSamplerAndAlarms();
     // The sensor driver base: the bus drivers, the port table and the
     // totals (loaded right after).
     static void WireSensors();
