@@ -6,16 +6,7 @@
 #include "TSmartSensorSim.h"
 
 namespace {
-
-std::uint16_t Be16(const std::vector<std::uint8_t>& b, size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-void PushBe16(std::vector<std::uint8_t>& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
-}
-
+using S = TSmartSensorSim;
 }  // namespace
 
 TModbusRegisterSim::TModbusRegisterSim(std::uint8_t address) : m_address(address) {}
@@ -53,13 +44,7 @@ void TModbusRegisterSim::Store(std::uint16_t reg, std::uint16_t value) {
 }
 
 void TModbusRegisterSim::Fault(const std::string& what, const Bytes& request) {
-    std::string hex;
-    char b[4];
-    for (std::uint8_t c : request) {
-        std::snprintf(b, sizeof b, "%02X ", c);
-        hex += b;
-    }
-    m_faults.push_back(what + ": " + hex);
+    m_faults.push_back(what + ": " + S::HexText(request));
 }
 
 TModbusRegisterSim::Bytes TModbusRegisterSim::Answer(const Bytes& request) {
@@ -70,7 +55,7 @@ TModbusRegisterSim::Bytes TModbusRegisterSim::Answer(const Bytes& request) {
         return {};
     }
     const std::uint16_t crc = static_cast<std::uint16_t>(request[n - 2] | (request[n - 1] << 8));
-    if (crc != TSmartSensorSim::Crc16(request.data(), n - 2)) {
+    if (crc != S::Crc16(request.data(), n - 2)) {
         Fault("bad CRC", request);
         return {};
     }
@@ -78,9 +63,9 @@ TModbusRegisterSim::Bytes TModbusRegisterSim::Answer(const Bytes& request) {
     const bool broadcast = address == 0;
     if (!broadcast && address != m_address && (m_alsoAt == 0 || address != m_alsoAt)) return {};
     const std::uint8_t function = request[1];
-    const std::uint16_t reg = Be16(request, 2);
+    const std::uint16_t reg = S::Be16(request, 2);
     std::uint16_t count = 1;
-    if (function == 3 || function == 16) count = Be16(request, 4);
+    if (function == 3 || function == 16) count = S::Be16(request, 4);
     if (function == 3) {
         if (n != 8 || count == 0 || count > 125) {
             Fault("bad read length or count", request);
@@ -113,16 +98,16 @@ TModbusRegisterSim::Bytes TModbusRegisterSim::Answer(const Bytes& request) {
     if (function == 3) {
         if (m_onRead) m_onRead(reg, count);
         reply.push_back(static_cast<std::uint8_t>(2 * count));
-        for (std::uint16_t k = 0; k < count; ++k) PushBe16(reply, Register(static_cast<std::uint16_t>(reg + k)));
+        for (std::uint16_t k = 0; k < count; ++k) S::PushBe16(reply, Register(static_cast<std::uint16_t>(reg + k)));
     } else {
         if (function == 6) {
-            Store(reg, Be16(request, 4));
+            Store(reg, S::Be16(request, 4));
         } else {
-            for (std::uint16_t k = 0; k < count; ++k) Store(static_cast<std::uint16_t>(reg + k), Be16(request, 7 + 2 * k));
+            for (std::uint16_t k = 0; k < count; ++k) Store(static_cast<std::uint16_t>(reg + k), S::Be16(request, 7 + 2 * k));
         }
         if (m_onWrite) m_onWrite(reg, count);
         reply.assign(request.begin(), request.begin() + 6);
     }
     if (broadcast) return {};
-    return TSmartSensorSim::WithCrc(reply);
+    return S::WithCrc(reply);
 }

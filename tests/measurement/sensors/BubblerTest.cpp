@@ -33,10 +33,7 @@ class Bubbler : public TLevelFixture {
 protected:
     void SetUp() override {
         TLevelFixture::SetUp();
-        m_bus.reset(new TFakeSensorBus(&m_sensor));
-        TSensor::SetBusDrivers(m_bus.get(), nullptr);
-        m_sensor.Init(kPort);
-        TSensor::SetSensorDriver(kPort, &m_sensor, 0);
+        Attach(m_sensor, kPort);
         forcedQueryLinkG.Wire(&m_queries);
         TBubbler::SetBubblerDataCmd(0, 0);
     }

@@ -19,9 +19,7 @@ class Pirel : public TLevelFixture {
 protected:
     void SetUp() override {
         TLevelFixture::SetUp();
-        m_bus.reset(new TFakeSensorBus(&m_sensor));
-        TSensor::SetBusDrivers(m_bus.get(), nullptr);
-        TSensor::SetSensorDriver(kPort, &m_sensor, 128);
+        Attach(m_sensor, kPort, 128);
     }
     void Play(TRt5100Sim& sim) {
         m_bus->m_peer = [&sim](const Bytes& r) { return sim.Answer(r); };

@@ -24,6 +24,12 @@ void TLevelFixture::TearDown() {
     TSensorFixture::TearDown();
 }
 
+void TLevelFixture::Attach(TSensor& s, SensorPortT port, u16 deviceId) {
+    m_bus.reset(new TFakeSensorBus(&s));
+    TSensor::SetBusDrivers(m_bus.get(), nullptr);
+    TSensor::SetSensorDriver(port, &s, deviceId);
+}
+
 void TLevelFixture::PutChannel(TPgmSettings& p, u8 c, SensorPortT port, SensorTypeT type, ParamTypeT param) {
     TPgmSettings::LogChanStruct ch{static_cast<u8>(port + 1), static_cast<u8>(type), static_cast<u8>(param), 1, 1};
     ASSERT_TRUE(p.PutLogChanSetupInfo(c, ch));

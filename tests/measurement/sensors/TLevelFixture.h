@@ -20,6 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The driver on the port, bound with the device id, on a new recording bus.
+    void Attach(TSensor& s, SensorPortT port, u16 deviceId = 0);
     // Changes the live program through a copy, as the editors do.
     template <class F>
     void EditPgm(F edit) {

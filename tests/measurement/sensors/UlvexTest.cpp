@@ -30,10 +30,7 @@ class Ulvex : public TLevelFixture {
 protected:
     void SetUp() override {
         TLevelFixture::SetUp();
-        m_bus.reset(new TFakeSensorBus(&m_sensor));
-        TSensor::SetBusDrivers(m_bus.get(), nullptr);
-        m_sensor.Init(kPort);
-        TSensor::SetSensorDriver(kPort, &m_sensor, 0);
+        Attach(m_sensor, kPort);
         m_files.driver = &m_sensor;
         sensorFilesLinkG.Wire(&m_files);
     }
