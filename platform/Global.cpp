@@ -5,6 +5,7 @@
 #include "Global.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAppCode.h"
 #include "TBoard.h"
 #include "TBubbler.h"
 #include "TDataLog.h"
@@ -20,6 +21,7 @@
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
 #include "TRainFsm.h"
+#include "TRegisterServer.h"
 #include "TSampleDriver.h"
 #include "TSampleFsm.h"
 #include "TSampleLog.h"
@@ -72,6 +74,7 @@ WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
 TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
+TAppCode appG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
@@ -102,3 +105,5 @@ TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
 // 45. The RT5300 mirror of the screens (reads the live program).
 TBubbler bubblerG;
+// The register server behind both slave engines.
+TRegisterServer regServerG;

@@ -10,10 +10,15 @@
 #include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
+#include "TRegisterServer.h"
 #include "TSampleDriver.h"
+#include "TSampleLog.h"
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
@@ -124,6 +129,45 @@ TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+class TFileTransferLinks : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
+};
+
+// The data log and the other logs as the slave's registers and commands
+// reach them.
+class TLogLinks : public IDataLogAccess, public ILogObjects {
+public:
+    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
+    u32 RingStart() override { return dataLogG.Info().ringStart; }
+    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
+    u32 UndeliveredBytes(SlavePortT port) override {
+        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
+    }
+    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
+    u8 ActiveLogIntvl(u8 channel) override {
+        TPgmSettings::LogChanStruct chan{};
+        const TPgmSettings* pgm = TPgmFile::GetPgm();
+        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
+        return dataLogG.GetLogActiveIntvl(chan);
+    }
+    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
+    bool Inhibit(u16 seconds) override {
+        dataLogG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        dataLogG.Resume();
+        return true;
+    }
+    TLogBase* Log(LogKindT kind) override {
+        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
+        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
+    }
+};
+
+TFileTransferLinks fileTransferLinksG;
+TLogLinks logLinksG;
 
 // The port table's detected types and bound drivers, and what a
 // destructive program change clears of the sensor ports.
@@ -138,6 +182,16 @@ public:
     }
 };
 
+// The sensor ports' flow totals as the slave's registers show them.
+class TSensorTotalLinks : public ISensorTotals {
+public:
+    f32 FlowTotal(u8 port, bool resettable) override {
+        if (port >= TSensor::kNumPorts) return 0.0f;
+        const auto p = static_cast<SensorPortT>(port);
+        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
+    }
+};
+
 class TSensorTotalsStep : public IDestroyStep {
 public:
     void Clear() override { TSensor::ResetNonResetTotalizer(); }
@@ -148,14 +202,26 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
-// The program's RT5300 setters select the next forced query's code.
-class TBubblerCmdLinks : public IBubblerCmd {
+// The program's RT5300 setters select the next forced query's code; the
+// slave's remote commands ask for the RT5300's forced queries.
+class TBubblerCmdLinks : public IBubblerCmd, public IBubblerControl {
 public:
     void SetBubblerDataCmd(u8 code, u8 port) override { TBubbler::SetBubblerDataCmd(code, port); }
+    // A port from a PC beyond the four never reaches the driver's checks.
+    bool WritePgmParam(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::WritePgmParamToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ManualPurge(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::EnableManualPurge(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ReadUnCalibLvl(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::ReadUnCalibLvlToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
 };
 
 TSensorLinks sensorLinksG;
 TBubblerCmdLinks bubblerCmdLinksG;
+TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
@@ -173,6 +239,12 @@ void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG
 
 void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
 
+void TBringUpLinks::WireSlave() {
+    txfrModeLinkG.Wire(&fileTransferLinksG);
+    serialFsmG.SetSlaveServer(&regServerG);
+    usbFsmG.SetSlaveServer(&regServerG);
+}
+
 void TBringUpLinks::WireFiles() {
     timeOffsetLinkG.Wire(&genSettingsLinksG);
     slaveLinkSettingsLinkG.Wire(&genSettingsLinksG);
@@ -182,6 +254,8 @@ void TBringUpLinks::WireFiles() {
     screenshotFileLinkG.Wire(&uiLinksG);
     securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
+    dataLogAccessLinkG.Wire(&logLinksG);
+    logObjectsLinkG.Wire(&logLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
@@ -207,6 +281,8 @@ void TBringUpLinks::WireSensors() {
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
     bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
+    bubblerControlLinkG.Wire(&bubblerCmdLinksG);
+    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
@@ -229,6 +305,15 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
+    // slave's registers and commands reach them.
+    sensorControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();
+    ioModuleControlLinkG.WireStandIn();
+    rainCountLinkG.WireStandIn();
+    samplerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();  // until WireSensors
+    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.

@@ -11,6 +11,9 @@ public:
     static void WireSystem();
     // Battery-backed SRAM is up.
     static void WireMemory();
+    // The file-transfer and remote-command registers are initialised: both
+    // slave engines serve from the register server.
+    static void WireSlave();
     // The settings files and the event log are started.
     static void WireFiles();
     // The language tables are loaded.

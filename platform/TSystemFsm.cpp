@@ -9,11 +9,13 @@
 #include "TDiskManger.h"
 #include "TEvt.h"
 #include "TFileSystem.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
 #include "TPgmFile.h"
+#include "TPgmSequence.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
 #include "TSampleDriver.h"
@@ -125,6 +127,9 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)diskG.MountRamFS();
+    TFileTransfer::Init();
+    TPgmSequence::Init();
+    TBringUpLinks::WireSlave();
     // 9. First start: default user time offset.
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
