@@ -284,6 +284,14 @@ TEST_F(Bubbler, UpdateBubbleParameterTakesOnlySettingsInRangeAtFullWidth) {
     EXPECT_EQ(s.GetBubblerAutoPurgeInt(kPort), 10);
     EXPECT_FLOAT_EQ(s.GetBubblerUserCalibrate(kPort), 10.0f);
     EXPECT_EQ(TBubbler::GetBubblerDataCmd(), TBubbler::CMD_DIAGNOSTICS);
+    // A program that will not verify refuses the copy: the live one stands
+    // and no assertion follows.
+    u8* img = TPgmFile::GetPgm()->PgmPtr();
+    const u32 rateAt = 2930 + 19 * kPort + 8;
+    img[rateAt] = 0;  // a bubble rate out of range
+    EXPECT_EQ(TBubbler::UpdateBubbleParameter(kPort), 0);
+    EXPECT_EQ(img[rateAt], 0);
+    img[rateAt] = 3;
     // Non-finite read-backs fail their reply and never reach the program.
     sim.Map().SetF32(58, NAN);
     EXPECT_FALSE(Boot(sim));

@@ -255,6 +255,29 @@ TEST_F(Ulvex, InPipeMountingLogsTheDistanceShorterAndFlowZeroRunsNoTotals) {
     EXPECT_GT(TSensor::GetFlowTotalizer(kPort), 0.0f);
 }
 
+// A velocity driver on another port, as the flow velocity source names it.
+class TVelocitySource : public TUlvex {
+public:
+    void SetVelocity(f32 v) { m_lastVelocity = v; }
+};
+
+TEST_F(Ulvex, FlowTakesTheVelocityOfThePortTheProgramNames) {
+    TVelocitySource source;
+    TSensor::SetSensorDriver(SENSOR_PORT_4, &source, 0);
+    source.SetVelocity(2.5f);
+    EditPgm([](TPgmSettings& s) { ASSERT_TRUE(s.PutFlowVelSrc(kPort, 4)); });
+    TRt5200Sim sim({});
+    ASSERT_TRUE(Boot(sim));
+    ASSERT_TRUE(Query(sim));
+    EXPECT_FLOAT_EQ(m_sensor.GetSensorInfo().m_velocity, 2.5f);
+    const f32 withVelocity = m_sensor.GetSensorInfo().m_flow;  // the default area-velocity pipe
+    EXPECT_GT(withVelocity, 0.0f);
+    EditPgm([](TPgmSettings& s) { ASSERT_TRUE(s.PutFlowVelSrc(kPort, 0)); });
+    ASSERT_TRUE(Query(sim));
+    EXPECT_FLOAT_EQ(m_sensor.GetSensorInfo().m_velocity, 0.0f);
+    EXPECT_LT(m_sensor.GetSensorInfo().m_flow, withVelocity);
+}
+
 TEST_F(Ulvex, AFrozenSequenceNumberFailsTheReadAfterThreePeriods) {
     TRt5200Sim::PresetStruct p;
     p.frozenSequence = true;
