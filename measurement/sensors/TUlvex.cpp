@@ -310,13 +310,15 @@ u8 TUlvex::ParseMsgResponse(u16 length) {
         return r;
     }
     // A failed distance read is sent again up to five times before it
-    // costs one of the sensor object's retries; a frozen sensor fails at once.
+    // costs one of the sensor object's retries; a frozen sensor fails at
+    // once. The five are not given again until a read succeeds: a transfer
+    // loop that counts its retries from the last done step would otherwise
+    // never see the read fail.
     if (m_frozen == 0 && m_subRetries < kSubRetries) {
         ++m_subRetries;
         m_walk.RepeatTxfr();
         return DECODE_DONE;
     }
-    m_subRetries = 0;
     return r;
 }
 

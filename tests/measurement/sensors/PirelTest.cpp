@@ -98,6 +98,15 @@ TEST_F(Pirel, RoutineQuerySendsFourTransfersAndAForcedOneReadsTheFile) {
     EXPECT_TRUE(sim.Map().Faults().empty());
 }
 
+TEST_F(Pirel, ARoutineQueryDuringADiagnosticCaptureReadsTheFileToo) {
+    EditPgm([](TPgmSettings& s) { ASSERT_TRUE(s.PutSensorDiagLogEndTime(kPort, kNow + 600)); });
+    TRt5100Sim sim({});
+    ASSERT_TRUE(Query(sim));
+    EXPECT_EQ(m_bus->m_sent.size(), 14u + 7u + 9u);
+    EXPECT_EQ(m_sensor.FileBuffer()[3], TRt5100Sim::FileByte(3));
+    EXPECT_EQ(m_sensor.GetBufCount(), 1);  // still a routine reading
+}
+
 TEST_F(Pirel, TheFirstPollWaitsTheMeasurementTimeAndTheBudgetIsBounded) {
     TRt5100Sim::PresetStruct twice;
     twice.busyPolls = 2;

@@ -128,6 +128,33 @@ TEST_F(Ulvex, ARepeatedSequenceNumberIsReadAgainNotCounted) {
     EXPECT_GE(m_bus->m_sent.size(), 4u + 30u);  // each sample read about twice
 }
 
+TEST_F(Ulvex, AFailedDistanceReadIsSentAgainFiveTimesBeforeARetryCounts) {
+    TRt5200Sim sim({});
+    ASSERT_TRUE(Boot(sim));
+    // Every third distance reply arrives broken.
+    u32 reads = 0;
+    m_bus->m_peer = [&sim, &reads](const Bytes& r) {
+        Bytes a = sim.Answer(r);
+        if (r[1] == 3 && ++reads % 3 == 0) a.back() ^= 0xFF;
+        return a;
+    };
+    m_bus->m_results.clear();
+    ASSERT_TRUE(Walk(m_sensor, false, MEASURE_ROUTINE));
+    EXPECT_EQ(std::count(m_bus->m_results.begin(), m_bus->m_results.end(), TSensor::DECODE_ERROR), 0);
+    EXPECT_EQ(m_sensor.GetSensorInfo().m_rawCount, 16);
+    // All broken: five sent again inside the driver, then every failure
+    // goes to the sensor object, whose retries end the query.
+    m_bus->m_peer = [&sim](const Bytes& r) {
+        Bytes a = sim.Answer(r);
+        if (r[1] == 3) a.back() ^= 0xFF;
+        return a;
+    };
+    m_bus->m_results.clear();
+    m_bus->m_sent.clear();
+    EXPECT_FALSE(Walk(m_sensor, false, MEASURE_ROUTINE));
+    EXPECT_EQ(m_bus->m_sent.size(), 4u + 6u + 5u);
+}
+
 TEST_F(Ulvex, HoldsKeepTheAverageThenDropToZeroAndAGoodReadingReArmsThem) {
     TRt5200Sim::PresetStruct good;
     good.distances = {2000};
