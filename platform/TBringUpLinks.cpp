@@ -16,6 +16,7 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TRainFsm.h"
 #include "TRegisterServer.h"
 #include "TSampleDriver.h"
 #include "TSampleLog.h"
@@ -124,6 +125,28 @@ public:
 };
 
 TAlarmLinks alarmLinksG;
+// The sampler lines and the rain counter as the slave's registers and remote
+// commands reach them; the commands drive the lines as forced orders.
+class TSamplerControlLinks : public ISamplerControl {
+public:
+    u8 LineLevel(u8 line) override { return sampleG.InputLevel(line == LINE_BOTTLE ? 1 : 0); }
+    bool PulseGeneration(u8 count) override {
+        TSampleDriver::PulseGeneration(count, 0);
+        return true;
+    }
+    bool SetInhibit() override {
+        sampleG.SetInhibit(1);
+        return true;
+    }
+    bool ClrInhibit() override {
+        sampleG.ClrInhibit(1);
+        return true;
+    }
+} samplerControlLinksG;
+class TRainCountLinks : public IRainCount {
+public:
+    u32 RainCounts() override { return rainFsmG.GetRainCounter(); }
+} rainCountLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
@@ -271,6 +294,8 @@ void TBringUpLinks::WirePower() {
 
 void TBringUpLinks::WireSamplerAndAlarms() {
     sampleNumberLinkG.Wire(&sampleG);
+    samplerControlLinkG.Wire(&samplerControlLinksG);
+    rainCountLinkG.Wire(&rainCountLinksG);
     alarmRefreshLinkG.Wire(&alarmLinksG);
     alarmStatusLinkG.Wire(&alarmLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
@@ -310,8 +335,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorControlLinkG.WireStandIn();
     intIoControlLinkG.WireStandIn();
     ioModuleControlLinkG.WireStandIn();
-    rainCountLinkG.WireStandIn();
-    samplerControlLinkG.WireStandIn();
     bubblerControlLinkG.WireStandIn();  // until WireSensors
     usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
