@@ -325,7 +325,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();  // until WireSensors
-    forcedQueryLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "PrimDevTypeT.h"
-#include "SensorLinks.h"
+#include "LoggingLinks.h"
 #include "TAssertRecorder.h"
 #include "TBubbler.h"
 #include "TBubblerCmdSink.h"
@@ -20,13 +20,17 @@ constexpr SensorPortT kPort = SENSOR_PORT_3;
 
 // The sensor object's side of a forced query: it accepts each request and
 // notes the code the walk would see at that moment.
-struct TForcedQueries : IForcedQuery {
+struct TForcedQueries : ISensorControl {
     std::vector<u8> accepted;
-    u8 answer = 1;
-    u8 ForceQuery(SensorPortT, char) override {
+    bool answer = true;
+    bool Inhibit(u16) override { return false; }
+    bool Resume() override { return false; }
+    bool ForceQuery(u8, u8) override {
         accepted.push_back(TBubbler::GetBubblerDataCmd());
         return answer;
     }
+    u8 ForceQueryStatus() override { return 0; }
+    bool IsIdentifying() override { return false; }
 };
 
 class Bubbler : public TLevelFixture {
@@ -34,11 +38,11 @@ protected:
     void SetUp() override {
         TLevelFixture::SetUp();
         Attach(m_sensor, kPort);
-        forcedQueryLinkG.Wire(&m_queries);
+        sensorControlLinkG.Wire(&m_queries);
         TBubbler::SetBubblerDataCmd(0, 0);
     }
     void TearDown() override {
-        forcedQueryLinkG.WireStandIn();
+        sensorControlLinkG.WireStandIn();
         TLevelFixture::TearDown();
     }
     void Play(TRt5300Sim& sim) {
@@ -261,7 +265,7 @@ TEST_F(Bubbler, TheCodeTravelsWithTheAcceptedQuery) {
     EXPECT_EQ(ToHex(m_bus->m_sent[0]), "F7 06 00 53 00 01 AC 8D");
     EXPECT_EQ(TBubbler::GetBubblerDataCmd(), TBubbler::CMD_RESTORE_DEFAULT);  // kept for its own query
     // A refused request leaves no code behind for the next query.
-    m_queries.answer = 0;
+    m_queries.answer = false;
     EXPECT_EQ(TBubbler::EnableManualPurge(kPort), 0);
     TBubbler::SetBubblerDataCmd(TBubbler::CMD_BUBBLE_RATE, kPort);
     m_bus->m_sent.clear();
