@@ -16,6 +16,8 @@
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUSBHostFileSys.h"
+#include "TUSBHostFileSysFsm.h"
 #include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
@@ -39,6 +41,6 @@ extern TUiFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
-extern TPlaceholderFsm usbhFsmG;
+extern TUSBHostFileSysFsm usbhFsmG;
 extern TSampleFsm sampleFsmG;
 extern TDataLogFsm dataLogFsmG;

@@ -224,6 +224,8 @@ void TBringUpLinks::WireSlave() {
     txfrModeLinkG.Wire(&fileTransferLinksG);
     serialFsmG.SetSlaveServer(&regServerG);
     usbFsmG.SetSlaveServer(&regServerG);
+    // Command 0x8016 runs the drive port test.
+    usbHostTestLinkG.Wire(&fSysG);
 }
 
 void TBringUpLinks::WireFiles() {
@@ -291,7 +293,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     rainCountLinkG.WireStandIn();
     samplerControlLinkG.WireStandIn();
     bubblerControlLinkG.WireStandIn();
-    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
