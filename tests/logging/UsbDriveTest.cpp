@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ protected:
         TFileSystem::Update();
         TFileSystem::InitStringTable(0);
         TFileTransfer::Init();
+        // Shown time = the clock's local time, for the folder names.
+        ASSERT_TRUE(genSettingsG.PutTimeOffsetSecs(0));
         Insert();
     }
     void TearDown() override {
@@ -176,6 +179,7 @@ TEST_F(UsbDrive, ImportFailuresChangeNothing) {
         {"short general settings", 2, "GenSett.bin", gen.substr(0, 300), TUSBHostFileSys::ST_IMP_REFUSED},
         {"manufacturing file of another length", 2, "MfrSett.bin", mfg + "xx", TUSBHostFileSys::ST_FILE_NOT_CREATED},
     };
+    TFileSystem::Update();
     const std::string genBefore = m_board.ReadFile("/media/zpk/log/GenSettingsPri.bin");
     const std::string pgmBefore = m_board.ReadFile("/media/zpk/log/PgmSettings.bin");
     for (const auto& c : cases) {
@@ -308,6 +312,120 @@ TEST_F(UsbDrive, PortTestAndAnOperationShareTheMount) {
     EXPECT_EQ(1, fs.TestUSBHostPort(0, 0));
     ASSERT_TRUE(TWait::Until([&] { return !fs.IsTestRunning(); }));
     EXPECT_EQ(std::string::npos, m_board.ReadFile("/proc/mounts").find("/dev/sda1"));
+}
+
+}  // namespace
+
+namespace {
+
+class UsbDataExport : public UsbDrive {
+protected:
+    // The export folder of the one data export on the drive.
+    std::string ExportFolder() {
+        const std::string serialDir = Drive("/QM4820/Data/" + Serial());
+        for (const auto& e : fs::directory_iterator(serialDir)) return e.path();
+        return std::string();
+    }
+    static std::string Serial() {
+        char s[13];
+        for (int i = 5; i >= 0; --i) std::snprintf(s + 2 * (5 - i), 3, "%02X", mfgSettingsG.ReadSerialNum(static_cast<u8>(i)));
+        return s;
+    }
+    static u64 Le(const std::string& s, size_t at, u32 n) {
+        u64 v = 0;
+        for (u32 i = 0; i < n; ++i) v |= static_cast<u64>(static_cast<u8>(s[at + i])) << (8 * i);
+        return v;
+    }
+};
+
+TEST_F(UsbDataExport, WritesTheBinFilesTheInformationFileAndTheContainer) {
+    TUSBHostFileSys fs;
+    u8 site[16] = {'A', '/', 'B', ':', 'C'};
+    ASSERT_TRUE(genSettingsG.PutSiteId(site));
+    m_board.WriteFile("/home/root/Backtrace.txt", "trace\n");
+    u32 steps = 0;
+    ASSERT_EQ(TUSBHostFileSys::ST_EXP_DONE,
+              Run(fs, &TUSBHostFileSys::ExportData, TUSBHostFileSys::ST_EXP_RUNNING, &steps));
+    ExpectPortFree();
+    TUSBHostFileSys::FileOpInfoStruct info;
+    fs.GetExpImpStatus(info);
+    EXPECT_EQ(100, info.m_percentDone);
+    // The folder is the shown start time.
+    const std::string folder = ExportFolder();
+    EXPECT_EQ("20231114_221320", fs::path(folder).filename().string());
+    EXPECT_EQ("trace\n", Read(folder + "/Backtrace.txt"));
+    u32 total = 0;
+    for (u32 i = 0; i < TUSBHostFileSys::EXP_DATA_FILE_COUNT; ++i) {
+        total += static_cast<u32>(Read(folder + "/bin/" + TUSBHostFileSys::m_expDataFiles[i]).size());
+    }
+    EXPECT_EQ(total, info.m_totalBytes);
+
+    const std::string inf = Read(folder + "/bin/QM4820INF.bin");
+    ASSERT_EQ(147u, inf.size());
+    EXPECT_EQ(3, inf[128]);
+    for (u32 i = 0; i < TUSBHostFileSys::EXP_DATA_FILE_COUNT; ++i) {
+        const std::string f = Read(folder + "/bin/" + TUSBHostFileSys::m_expDataFiles[i]);
+        EXPECT_EQ(f.substr(10, 2), inf.substr(129 + 2 * i, 2)) << i;
+    }
+    EXPECT_EQ(Crc(0xFFFF, reinterpret_cast<const u8*>(inf.data()), 145), Le(inf, 145, 2));
+
+    const std::string qm4 = Read(folder + "/QM4820_A_B_C_20231114_221320.qm4");
+    ASSERT_GT(qm4.size(), 195u);
+    EXPECT_EQ(21u, Le(qm4, 0, 4));
+    EXPECT_EQ("Tesk QM4820 Site File", qm4.substr(4, 21));
+    EXPECT_EQ(1u, Le(qm4, 25, 4));
+    EXPECT_EQ(9u, Le(qm4, 29, 4));
+    const char* const entries[9] = {"QM4820INF.bin", "ProgSett.bin", "GenSett.bin", "MfrSett.bin", "DataLog.bin",
+                                    "EventLog.bin",  "FileLog.bin",  "AlarmLog.bin", "SampLog.bin"};
+    u64 next = 195;
+    for (u32 e = 0; e < 9; ++e) {
+        const size_t at = 33 + 18 * e;
+        EXPECT_EQ(e + 1, Le(qm4, at, 2));
+        const u64 offset = Le(qm4, at + 2, 8), length = Le(qm4, at + 10, 8);
+        EXPECT_EQ(next, offset) << entries[e];
+        EXPECT_EQ(Read(folder + "/bin/" + entries[e]), qm4.substr(offset, length)) << entries[e];
+        next = offset + length;
+    }
+    EXPECT_EQ(next, qm4.size());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
+TEST_F(UsbDataExport, EachFailureEndsWithItsStatusAndPortClosed) {
+    const std::string root = Drive("/QM4820");
+    const std::string bin = Drive("/QM4820/Data/" + Serial() + "/20231114_221320/bin");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        u32 status;
+    } cases[] = {
+        {"root is a file", [&] { Write(root, "x"); }, TUSBHostFileSys::ST_DIR_NOT_CREATED},
+        {"drive file cannot be made",
+         [&] { fs::create_directories(bin + "/DataLog.bin"); },
+         TUSBHostFileSys::ST_FILE_NOT_CREATED},
+        {"drive full",
+         [&] {
+             fs::create_directories(bin);
+             fs::create_symlink("/dev/full", bin + "/MfrSett.bin");
+         },
+         TUSBHostFileSys::ST_DRIVE_WRITE_FAILED},
+        {"logger file refused",
+         [] {
+             TFileTransfer::PutFileNumSetting(SLAVE_PORT_RS485, FILE_PGM);
+             TFileTransfer::PutFileSizeSetting(SLAVE_PORT_RS485, TPgmFile::kFileWords);
+             TFileTransfer::PutFileCtrlSetting(SLAVE_PORT_RS485, TFileTransfer::CMD_OPEN_WRITE);
+         },
+         TUSBHostFileSys::ST_LOGGER_FILE_FAILED},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        TFileTransfer::PutFileCtrlSetting(SLAVE_PORT_RS485, TFileTransfer::CMD_CLOSE);
+        c.prepare();
+        TUSBHostFileSys fs;
+        EXPECT_EQ(c.status, Run(fs, &TUSBHostFileSys::ExportData, TUSBHostFileSys::ST_EXP_RUNNING)) << c.what;
+        ExpectPortFree();
+    }
+    TFileTransfer::PutFileCtrlSetting(SLAVE_PORT_RS485, TFileTransfer::CMD_CLOSE);
+    EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 
 }  // namespace
