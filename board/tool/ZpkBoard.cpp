@@ -66,11 +66,13 @@ int CmdUsb(const std::vector<std::string>& args) {
         } else {
             fs::remove(node, ec);
         }
-        if (fs::is_symlink(mountPoint, ec)) {
-            fs::remove(mountPoint, ec);
-            fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, ec);
+        if (insert != fs::exists(node, ec)) return 1;
+        std::error_code linkEc;
+        if (fs::is_symlink(mountPoint, linkEc)) {
+            fs::remove(mountPoint, linkEc);
+            fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, linkEc);
         }
-        return ec ? 1 : 0;
+        return linkEc ? 1 : 0;
     }
     // What the USB screens would publish: taken by the running zpk.
     std::string order = what;
