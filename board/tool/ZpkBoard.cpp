@@ -67,12 +67,12 @@ int CmdUsb(const std::vector<std::string>& args) {
             fs::remove(node, ec);
         }
         if (insert != fs::exists(node, ec)) return 1;
-        std::error_code linkEc;
-        if (fs::is_symlink(mountPoint, linkEc)) {
-            fs::remove(mountPoint, linkEc);
-            fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, linkEc);
+        if (fs::is_symlink(fs::symlink_status(mountPoint, ec))) {
+            fs::remove(mountPoint, ec);
+            fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, ec);
+            if (ec) return 1;
         }
-        return linkEc ? 1 : 0;
+        return 0;
     }
     // What the USB screens would publish: taken by the running zpk.
     std::string order = what;

@@ -70,6 +70,8 @@ def order(root, *args):
     and the operation has released the drive."""
     board(root, *args)
     taken = wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
+    if args[0] != "detect":
+        wait(lambda: mounted(root), 2)
     return taken and wait(lambda: not mounted(root))
 
 
@@ -80,17 +82,21 @@ def check_bin_file(name, data):
     # Whole words: an odd body ends with one zero pad byte.
     ok = ok and len(data) in (14 + body_len, 14 + body_len + 1) and data[14 + body_len:] in (b"", b"\0")
     body = data[14:14 + body_len]
+    records = b""
+    covered = body[:body_len - 2] if name == "ProgSett.bin" else body
+    if name == "EventLog.bin":
+        # The names in front, then 64-byte records (each starting AA AA) to
+        # the end; the body CRC covers the part in front of the records.
+        start = len(body)
+        while start >= 64 and body[start - 64:start - 62] == b"\xaa\xaa":
+            start -= 64
+        covered, records = body[:start], body[start:]
     if data[10:12] != b"\xff\xff":
-        ok = ok and data[10:12] == struct.pack(">H", crc_std(body[:body_len - 2] if name == "ProgSett.bin" else body))
+        ok = ok and data[10:12] == struct.pack(">H", crc_std(covered))
     check("bin/" + name + ": size, header and body CRC", ok, "%d bytes" % len(data))
-    if name == "EventLog.bin" and ok:
-        names_end = 0
-        for _ in range(70):
-            names_end = body.index(b"\0", names_end) + 1
-        records = body[names_end + 2:]
-        good = len(records) % 64 == 0 and all(stored_ok(records[i:i + 64], 62) for i in range(0, len(records), 64))
+    if name == "EventLog.bin":
+        good = len(records) > 0 and all(stored_ok(records[i:i + 64], 62) for i in range(0, len(records), 64))
         check("bin/EventLog.bin: every record's CRC (%d records)" % (len(records) // 64), good)
-        return [struct.unpack("<H", records[i + 6:i + 8])[0] for i in range(0, len(records), 64)]
     return None
 
 
@@ -177,6 +183,7 @@ def main():
         # A master on the USB link while an export runs: refused writes, answered reads.
         board(root, "export-data")
         wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
+        wait(lambda: mounted(root), 2)
         saw_refusal = False
         with serial.Serial(usb, 115200, timeout=0.05) as p:
             deadline = time.monotonic() + 10
@@ -194,6 +201,7 @@ def main():
         # Pulled during an export: it ends and releases the drive.
         board(root, "export-data")
         wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
+        wait(lambda: mounted(root), 2)
         board(root, "remove")
         check("an export with the drive pulled ends", wait(lambda: not mounted(root)))
         board(root, "insert")
