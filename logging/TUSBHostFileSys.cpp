@@ -325,20 +325,8 @@ u32 TUSBHostFileSys::ExportStep(const ExportPlan& plan) {
 }
 
 u32 TUSBHostFileSys::ExportInit(const ExportPlan& plan) {
-    m_wordsDone = 0;
-    m_fileWordsDone = 0;
-    m_fileIndex = 0;
+    StartOperation();
     std::memset(m_bodyCrc, 0, sizeof m_bodyCrc);
-    {
-        std::lock_guard<std::mutex> g(m_infoLock);
-        m_info = FileOpInfoStruct();
-    }
-    m_startSecs = TTimeDate::GetSecondsSince2K();
-    // From here on a master may not touch port 1 until the export ends.
-    TFileTransfer::Reserve(m_slavePort, true);
-    m_holdsPort = true;
-    AcquireDrive();
-    m_holdsDrive = true;
     const std::string root = TBoard::Path(m_rootDir);
     std::vector<std::string> chain;
     if (plan.data) {
@@ -405,8 +393,15 @@ u32 TUSBHostFileSys::FinishSettingsExport() {
 }
 
 u32 TUSBHostFileSys::EndExport(u32 status) {
+    m_expDataState = EXP_INIT;
+    m_expSettState = EXP_INIT;
+    return EndOperation(status);
+}
+
+// Every end, success or failure: the drive file closed, port 1 closed (the
+// last imported file too) and free for a master, the drive handed back.
+u32 TUSBHostFileSys::EndOperation(u32 status) {
     CloseDriveFile();
-    // Whatever the end, port 1 is left closed and free for a master.
     if (m_holdsPort) {
         ClosePort();
         TFileTransfer::Reserve(m_slavePort, false);
@@ -416,13 +411,28 @@ u32 TUSBHostFileSys::EndExport(u32 status) {
         ReleaseDrive();
         m_holdsDrive = false;
     }
-    m_expDataState = EXP_INIT;
-    m_expSettState = EXP_INIT;
     m_fileIndex = 0;
     std::lock_guard<std::mutex> g(m_infoLock);
     m_info.m_seconds = static_cast<u16>(TTimeDate::GetSecondsSince2K() - m_startSecs);
     m_status = status;
     return status;
+}
+
+// The first step of every operation: counters reset, port 1 owned, the
+// drive taken.
+void TUSBHostFileSys::StartOperation() {
+    m_wordsDone = 0;
+    m_fileWordsDone = 0;
+    m_fileIndex = 0;
+    {
+        std::lock_guard<std::mutex> g(m_infoLock);
+        m_info = FileOpInfoStruct();
+    }
+    m_startSecs = TTimeDate::GetSecondsSince2K();
+    TFileTransfer::Reserve(m_slavePort, true);
+    m_holdsPort = true;
+    AcquireDrive();
+    m_holdsDrive = true;
 }
 
 bool TUSBHostFileSys::CreateInfFile() {
@@ -530,18 +540,7 @@ u32 TUSBHostFileSys::ImportSettings() {
 }
 
 u32 TUSBHostFileSys::ImportInit() {
-    m_wordsDone = 0;
-    m_fileWordsDone = 0;
-    m_fileIndex = 0;
-    {
-        std::lock_guard<std::mutex> g(m_infoLock);
-        m_info = FileOpInfoStruct();
-    }
-    m_startSecs = TTimeDate::GetSecondsSince2K();
-    TFileTransfer::Reserve(m_slavePort, true);
-    m_holdsPort = true;
-    AcquireDrive();
-    m_holdsDrive = true;
+    StartOperation();
     m_expDir = SlotDir();
     if (m_impSlot < 1 || m_impSlot > kSlotCount || !IsDir(m_expDir)) return EndImport(ST_DIR_MISSING);
     if (access(m_expDir.c_str(), R_OK | X_OK) != 0) return EndImport(ST_DIR_NOT_ENTERED);
@@ -640,24 +639,8 @@ u32 TUSBHostFileSys::ImportCopy() {
 }
 
 u32 TUSBHostFileSys::EndImport(u32 status) {
-    CloseDriveFile();
-    // The last imported file is closed too: a master's next open on port 1
-    // is not refused.
-    if (m_holdsPort) {
-        ClosePort();
-        TFileTransfer::Reserve(m_slavePort, false);
-        m_holdsPort = false;
-    }
-    if (m_holdsDrive) {
-        ReleaseDrive();
-        m_holdsDrive = false;
-    }
     m_impState = IMP_INIT;
-    m_fileIndex = 0;
-    std::lock_guard<std::mutex> g(m_infoLock);
-    m_info.m_seconds = static_cast<u16>(TTimeDate::GetSecondsSince2K() - m_startSecs);
-    m_status = status;
-    return status;
+    return EndOperation(status);
 }
 
 // ---- the port test ----

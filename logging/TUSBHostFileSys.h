@@ -131,6 +131,8 @@ private:
     u32 ExportStep(const ExportPlan& plan);
     u32 EndExport(u32 status);
     u32 EndImport(u32 status);
+    u32 EndOperation(u32 status);
+    void StartOperation();
     u32 ExportInit(const ExportPlan& plan);
     u32 ExportCopy(const ExportPlan& plan);
     u32 FinishDataExport();
