@@ -277,6 +277,17 @@ TEST_F(UsbDrive, HostObjectStepsPerTickAndWatchesTheDriveAfterAnOperation) {
         fsm.dispatchQueued();
     }
     EXPECT_EQ(1, fsm.IsUSBDisconnected());
+
+    // A reboot unmounts the drive whoever holds it; nothing reaches the
+    // object afterwards.
+    Insert();
+    fs.AcquireDrive();
+    ASSERT_NE(std::string::npos, m_board.ReadFile("/proc/mounts").find("/dev/sda1"));
+    TEvt::Publish(REBOOT_SIG);
+    fsm.dispatchQueued();
+    EXPECT_EQ(std::string::npos, m_board.ReadFile("/proc/mounts").find("/dev/sda1"));
+    TEvt::Publish(USB_DRIVE_DETECT_SIG);
+    EXPECT_EQ(0u, fsm.dispatchQueued());
     fsm.stopDriven();
 }
 
