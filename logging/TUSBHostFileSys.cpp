@@ -142,8 +142,11 @@ bool TUSBHostFileSys::IsEntryExist(const std::string& path) {
     return stat(TBoard::Path(path).c_str(), &st) == 0;
 }
 
+// The drive is mounted for the look only.
 bool TUSBHostFileSys::VerifyRootDir(const std::string& path) {
+    AcquireDrive();
     const bool there = IsDir(TBoard::Path(path));
+    ReleaseDrive();
     m_status = there ? ST_ROOT_EXISTS : ST_DIR_MISSING;
     return there;
 }

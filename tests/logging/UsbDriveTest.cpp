@@ -212,6 +212,16 @@ TEST_F(UsbDrive, SettingsExportFailuresEndWithTheirStatusAndPortClosed) {
     EXPECT_EQ(TUSBHostFileSys::ST_DIR_NOT_ENTERED,
               Run(fs, &TUSBHostFileSys::ExportSettings, TUSBHostFileSys::ST_EXP_RUNNING));
     ExpectPortFree();
+    // 13 and 14: the screens' look for the root folder.
+    TUSBHostFileSys::FileOpInfoStruct info;
+    fs::remove_all(Drive("/QM4820"));
+    EXPECT_FALSE(fs.VerifyRootDir(TUSBHostFileSys::GetRootDirName()));
+    fs.GetExpImpStatus(info);
+    EXPECT_EQ(TUSBHostFileSys::ST_DIR_MISSING, info.m_status);
+    fs::create_directories(Drive("/QM4820"));
+    EXPECT_TRUE(fs.VerifyRootDir(TUSBHostFileSys::GetRootDirName()));
+    fs.GetExpImpStatus(info);
+    EXPECT_EQ(TUSBHostFileSys::ST_ROOT_EXISTS, info.m_status);
     // 8: a slot name the screens never give makes no folder.
     fs.SetExportSettName("/Sett11");
     EXPECT_EQ(TUSBHostFileSys::ST_DIR_NOT_CREATED,
