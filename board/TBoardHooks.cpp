@@ -49,3 +49,41 @@ bool TBoardHooks::TakePulseOrder(unsigned& count, char& totalizer) {
     totalizer = kind == "totalizer" ? 1 : 0;
     return true;
 }
+
+bool TBoardHooks::TakeUsbOrder(UsbOrderT& order, unsigned& slot) {
+    if (!TBoard::IsHost()) {
+        return false;
+    }
+    const std::string path = TBoard::StatePath("usb");
+    std::ifstream in(path);
+    std::string kind;
+    if (!(in >> kind)) {
+        return false;
+    }
+    long n = 0;
+    const bool hasSlot = static_cast<bool>(in >> n);
+    in.close();
+    std::remove(path.c_str());
+    slot = 0;
+    if (kind == "detect") {
+        order = USB_DETECT;
+        return true;
+    }
+    if (kind == "export-data") {
+        order = USB_EXPORT_DATA;
+        return true;
+    }
+    if (!hasSlot || n < 1 || n > 10) {
+        return false;
+    }
+    slot = static_cast<unsigned>(n);
+    if (kind == "export-settings") {
+        order = USB_EXPORT_SETTINGS;
+        return true;
+    }
+    if (kind == "import") {
+        order = USB_IMPORT_SETTINGS;
+        return true;
+    }
+    return false;
+}

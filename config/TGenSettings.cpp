@@ -162,6 +162,13 @@ bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
            TFileHeader::StoredBodyCrc(image) == TFileHeader::BodyCrc(image + TFileHeader::kSize, kBodyLen);
 }
 
+bool TGenSettings::CheckTransferFile(const u8* file, u32 bytes) {
+    if (file == nullptr || bytes != kFileBytes || !TFileHeader::IsFor(file, FILE_GEN_SETTINGS)) return false;
+    TGenSettingsFile image;
+    std::memcpy(image, file, kImageSize);
+    return VerifyFile(image);
+}
+
 // ---- getters ----
 
 u16 TGenSettings::LinkWord(SlavePortT link, u32 field) {

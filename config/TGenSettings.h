@@ -92,6 +92,9 @@ public:
     using TSettingsFile::EraseFileInBackground;
     using TSettingsFile::EraseFileInBackgroundStatus;
     static bool VerifyFile(const TGenSettingsFile& image);
+    // Whether a whole transfer file (whole words) passes every check a
+    // write of it through the transfer registers runs.
+    static bool CheckTransferFile(const u8* file, u32 bytes);
 
     // Transfer file 25.
     void FileStartup() override;

@@ -139,6 +139,20 @@ bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     return true;
 }
 
+bool TPgmFile::CheckTransferFile(const u8* file, u32 bytes) {
+    if (file == nullptr || bytes != kFileBytes) return false;
+    if (!TFileHeader::IsFor(file, FILE_PGM) || TFileHeader::BodyVer(file) != TPgmSettings::GetBodyVer() ||
+        TFileHeader::BodyLen(file) != kBodyLen) {
+        return false;
+    }
+    TPgmSettings in(0);
+    std::memcpy(in.PgmPtr(), file + TFileHeader::kSize, kBodyLen);
+    if (TFileHeader::StoredBodyCrc(file) != TFileHeader::BodyCrc(in.PgmPtr(), kBodyLen - 2)) return false;
+    char valid = 0, destructive = 0, sensorChanged = 0;
+    in.Verify(valid, destructive, sensorChanged);
+    return valid != 0;
+}
+
 bool TPgmFile::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) {
     if (link >= SLAVE_PORT_COUNT || m_inPgm[link] == nullptr || m_inHeader[link] == nullptr || src == nullptr) {
         return false;

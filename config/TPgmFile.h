@@ -42,6 +42,9 @@ public:
     u32 GetFileSize(SlavePortT link) override;
 
     static bool IsUpdatePending();
+    // Whether a whole transfer file (header and image) passes every check
+    // a write of it through the transfer registers runs.
+    static bool CheckTransferFile(const u8* file, u32 bytes);
     // Whether a transfer is open on the link (its inbound buffers exist).
     bool HasInbound(SlavePortT link) const;
 

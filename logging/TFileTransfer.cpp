@@ -9,7 +9,18 @@ u16 TFileTransfer::m_FileNumSetting[SLAVE_PORT_COUNT] = {};
 u16 TFileTransfer::m_FileReadWriteState[SLAVE_PORT_COUNT] = {};
 u32 TFileTransfer::m_FileTxfrMode[SLAVE_PORT_COUNT] = {kDefaultTxfrMode, kDefaultTxfrMode, kDefaultTxfrMode};
 
+std::mutex TFileTransfer::m_portLock[SLAVE_PORT_COUNT];
+std::atomic<bool> TFileTransfer::m_reserved[SLAVE_PORT_COUNT] = {};
+
 TFileTransfer::TFileTransfer() { Init(); }
+
+std::mutex& TFileTransfer::PortLock(SlavePortT port) { return m_portLock[IsPort(port) ? port : SLAVE_PORT_USB]; }
+
+void TFileTransfer::Reserve(SlavePortT port, bool on) {
+    if (IsPort(port)) m_reserved[port].store(on);
+}
+
+bool TFileTransfer::IsReserved(SlavePortT port) { return IsPort(port) && m_reserved[port].load(); }
 
 void TFileTransfer::Init() {
     for (u32 p = 0; p < SLAVE_PORT_COUNT; ++p) {

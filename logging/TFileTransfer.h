@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <mutex>
+
 #include "TFileInterface.h"
 #include "Types.h"
 
@@ -42,6 +45,14 @@ public:
     static u8 ReadFile(SlavePortT port, u32 fileNum, u32 byteOffset, u32 byteCount, u8* dst);
     static u8 WriteFile(SlavePortT port, u32 fileNum, u32 byteOffset, u32 byteCount, const u8* src);
 
+    // Each request of a port's link and each step of a drive operation on
+    // that port runs under the port's lock, so the two never interleave.
+    static std::mutex& PortLock(SlavePortT port);
+    // While a drive operation owns a port, a master may read its registers
+    // but not change them or move file data.
+    static void Reserve(SlavePortT port, bool on);
+    static bool IsReserved(SlavePortT port);
+
 private:
     static bool IsPort(SlavePortT port) { return port < SLAVE_PORT_COUNT; }
     static u8 Open(SlavePortT port, DirectionT dir);
@@ -53,4 +64,6 @@ private:
     static u16 m_FileNumSetting[SLAVE_PORT_COUNT];
     static u16 m_FileReadWriteState[SLAVE_PORT_COUNT];
     static u32 m_FileTxfrMode[SLAVE_PORT_COUNT];
+    static std::mutex m_portLock[SLAVE_PORT_COUNT];
+    static std::atomic<bool> m_reserved[SLAVE_PORT_COUNT];
 };

@@ -24,6 +24,9 @@ constexpr u8 kMaxAddress = 247;
 constexpr u32 kMaxItemRegs = kSiteIdRegs;
 
 u8 Refused(u8 result) { return result == 0 ? 0 : EX_REFUSED; }
+// A master's change of a port's transfer registers while a drive operation
+// owns the port.
+bool Owned(SlavePortT port) { return TFileTransfer::IsReserved(port); }
 
 // One served item of the reserved area: its first register, how many
 // registers it spans (for a read and a write), how it reads (all its registers into out, wire order)
@@ -46,10 +49,12 @@ void ReadSerial(u8* out, u8 high) {
 }
 
 u8 WriteCtrl(const u8* in, SlavePortT port) {
+    if (Owned(port)) return EX_REFUSED;
     return Refused(TFileTransfer::PutFileCtrlSetting(port, TBeBytes::GetU16(in)));
 }
 void ReadCtrl(u8* out, SlavePortT port) { Put16(out, TFileTransfer::GetFileCtrlSetting(port)); }
 u8 WriteFileNum(const u8* in, SlavePortT port) {
+    if (Owned(port)) return EX_REFUSED;
     return Refused(TFileTransfer::PutFileNumSetting(port, TBeBytes::GetU16(in)));
 }
 void ReadFileNum(u8* out, SlavePortT port) { Put16(out, TFileTransfer::GetFileNumSetting(port)); }
@@ -61,6 +66,7 @@ const ResItemStruct kResItems[] = {
     {9926, 2, 2,
      [](u8* out, SlavePortT port) { TRegisterServer::PutWire32(out, 2u * TFileTransfer::GetFileSizeSetting(port), port); },
      [](const u8* in, SlavePortT port) {
+         if (Owned(port)) return u8(EX_REFUSED);
          return Refused(TFileTransfer::PutFileSizeSetting(port, TRegisterServer::GetWire32(in, port) / 2));
      },
      false},
@@ -90,7 +96,10 @@ const ResItemStruct kResItems[] = {
      true},
     {9956, 1, 1, ReadCtrl, WriteCtrl, false},
     {9957, 1, 1, [](u8* out, SlavePortT port) { Put16(out, static_cast<u16>(TFileTransfer::GetFileSizeSetting(port))); },
-     [](const u8* in, SlavePortT port) { return Refused(TFileTransfer::PutFileSizeSetting(port, TBeBytes::GetU16(in))); },
+     [](const u8* in, SlavePortT port) {
+         if (Owned(port)) return u8(EX_REFUSED);
+         return Refused(TFileTransfer::PutFileSizeSetting(port, TBeBytes::GetU16(in)));
+     },
      false},
     {9958, 1, 1, ReadFileNum, WriteFileNum, false},
     {9980, 2, 2, [](u8* out, SlavePortT port) { TRegisterServer::PutWire32(out, TTimeDate::GetSecondsSince2K(), port); },
@@ -248,9 +257,11 @@ u8 TRegisterServer::WriteResRegs(SlavePortT port, const u8* buf, u16 start, u16 
 }
 
 u8 TRegisterServer::ReadFile(SlavePortT port, u16 fileNum, u32 byteOffset, u32 byteCount, u8* dst) {
+    if (Owned(port)) return TFileTransfer::RES_NOT_OPEN;
     return TFileTransfer::ReadFile(port, fileNum, byteOffset, byteCount, dst);
 }
 
 u8 TRegisterServer::WriteFile(SlavePortT port, u16 fileNum, u32 byteOffset, u32 byteCount, const u8* src) {
+    if (Owned(port)) return TFileTransfer::RES_NOT_OPEN;
     return TFileTransfer::WriteFile(port, fileNum, byteOffset, byteCount, src);
 }

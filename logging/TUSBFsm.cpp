@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TEvt.h"
+#include "TFileTransfer.h"
 #include "TUSBDriver.h"
 #include "ZpkSignals.h"
 
@@ -55,7 +56,11 @@ void TUSBFsm::ProcessPacket() {
     // A copy torn by a frame that arrived since fails the CRC check.
     const u16 n = m_receivedLength > TMbSlave::kLinkBufferSize ? 0 : static_cast<u16>(m_receivedLength);
     std::memcpy(m_buffer, m_rxBuffer, n);
-    m_replyLength = m_mbSlave.ProcessMsg(n, SLAVE_PORT_USB);
+    {
+        // A drive export or import step never runs inside a request.
+        std::lock_guard<std::mutex> g(TFileTransfer::PortLock(SLAVE_PORT_USB));
+        m_replyLength = m_mbSlave.ProcessMsg(n, SLAVE_PORT_USB);
+    }
     // A failed write loses the reply; the reader recovers the port.
     if (m_replyLength != 0) usbG.USBWrite(m_buffer, static_cast<u16>(m_replyLength));
 }

@@ -69,6 +69,7 @@ TNvDriver nvG;
 // 15. Disk manager.
 TDiskManger diskG;
 // 16. USB drive export and import.
+TUSBHostFileSys fSysG;
 // 17. Sampler lines (claimed at bring-up).
 TSampleDriver sampleG;
 // 18. External watchdog.
@@ -89,7 +90,7 @@ TAlarmFsm alarmFsmG;
 TRainFsm rainFsmG;
 TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
-TPlaceholderFsm usbhFsmG("Usb-Host");
+TUSBHostFileSysFsm usbhFsmG;
 TSampleFsm sampleFsmG(sampleG);
 TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.

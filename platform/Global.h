@@ -18,6 +18,8 @@
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUSBHostFileSys.h"
+#include "TUSBHostFileSysFsm.h"
 #include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
@@ -41,6 +43,6 @@ extern TUiFsm uiFsmG;
 extern TIntIOFsm intIoFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
-extern TPlaceholderFsm usbhFsmG;
+extern TUSBHostFileSysFsm usbhFsmG;
 extern TSampleFsm sampleFsmG;
 extern TDataLogFsm dataLogFsmG;

@@ -421,6 +421,8 @@ void TBringUpLinks::WireSlave() {
     txfrModeLinkG.Wire(&fileTransferLinksG);
     serialFsmG.SetSlaveServer(&regServerG);
     usbFsmG.SetSlaveServer(&regServerG);
+    // Command 0x8016 runs the drive port test.
+    usbHostTestLinkG.Wire(&fSysG);
 }
 
 void TBringUpLinks::WireFiles() {
@@ -507,7 +509,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     intIoControlLinkG.WireStandIn();     // wired in WireIo
     ioModuleControlLinkG.WireStandIn();  // wired in WireIo
     bubblerControlLinkG.WireStandIn();   // until WireSensors
-    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.

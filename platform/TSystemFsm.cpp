@@ -25,6 +25,7 @@
 #include "TSramDriver.h"
 #include "TStatusField.h"
 #include "TTimeDate.h"
+#include "TUSBHostFileSysFsm.h"
 #include "TUiFsm.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
@@ -228,6 +229,7 @@ void TSystemFsm::OnSecond() {
     if (TBoardHooks::TakePulseOrder(pulses, totalizer)) {
         TSampleDriver::PulseGeneration(pulses, totalizer);
     }
+    TUSBHostFileSysFsm::TakeBoardOrder();
     if (++m_pwrReader % kSupplyCheckSecs == 0) {
         pwrMgmtG.MonitorPwrSupply();
     }

@@ -327,8 +327,8 @@ void TIntIOFsm::CreatePins() {
     edgeTargetG.store(this);
     m_diPin[0].reset(new GPIO(GPIO::BANK_3, 0, GPIO::DIR_IN, GPIO::VALUE_LOW));
     m_diPin[1].reset(new GPIO(GPIO::BANK_3, 14, GPIO::DIR_IN, GPIO::VALUE_LOW));
-    (void)m_diPin[0]->waitForEdge(&TIntIOFsm::DIChanAIsr, "DI-1-Poll", 0);
-    (void)m_diPin[1]->waitForEdge(&TIntIOFsm::DIChanBIsr, "DI-2-Poll", 1);
+    (void)m_diPin[0]->waitForEdge(&TIntIOFsm::DIChanAIsr, "DI-1-Poll", 1);  // the edge thread refuses an argument of 0
+    (void)m_diPin[1]->waitForEdge(&TIntIOFsm::DIChanBIsr, "DI-2-Poll", 2);
     m_doPin[0].reset(new GPIO(GPIO::BANK_1, 9, GPIO::DIR_OUT, GPIO::VALUE_HIGH));
     m_doPin[1].reset(new GPIO(GPIO::BANK_1, 13, GPIO::DIR_OUT, GPIO::VALUE_HIGH));
 }

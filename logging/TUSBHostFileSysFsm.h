@@ -1,0 +1,46 @@
+#pragma once
+#include "TRebootAck.h"
+#include "Types.h"
+#include "qpcpp.h"
+
+class TUSBHostFileSys;
+
+// Runs the USB drive work on a thread of its own: told by the USB screens
+// that a drive is expected, it watches every 15 s whether it is still there
+// and steps the data export, settings export and settings import one step
+// per tick until each has ended.
+class TUSBHostFileSysFsm : public QP::QActive {
+public:
+    static constexpr u32 kPollTicks = 1500;  // 15 s
+    static constexpr u32 kStepTicks = 1;
+
+    TUSBHostFileSysFsm();
+    ~TUSBHostFileSysFsm() override;
+
+    // The drive object the operations run on (tests use their own).
+    void SetFileSys(TUSBHostFileSys* fileSys) { m_fileSys = fileSys; }
+
+    u8 IsFileOpInProg() const { return m_fileOpInProg; }
+    u8 IsUSBDisconnected() const { return m_usbDisconnected; }
+    void DeInit();
+
+    static QP::QState InitState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
+    static QP::QState SleepState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
+    static QP::QState RunState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
+
+    // Host board only: what the USB screens would publish, taken from the
+    // board tool's order (drive detect, exports, import of a slot).
+    static void TakeBoardOrder();
+
+private:
+    void Step(QP::QTimeEvt& evt, u32 (TUSBHostFileSys::*op)(), u32 running);
+
+    QP::QTimeEvt m_pollEvt;
+    QP::QTimeEvt m_expDataEvt;
+    QP::QTimeEvt m_expSettEvt;
+    QP::QTimeEvt m_impSettEvt;
+    volatile u8 m_fileOpInProg;
+    volatile u8 m_usbDisconnected;
+    TUSBHostFileSys* m_fileSys;
+    TRebootAck m_rebootAck;
+};

@@ -1,0 +1,76 @@
+// Prints the time of a USB drive data export of a data log filled to
+// 0xEC0000: total, rate, and the mean and worst step against the ceiling
+// of one 4096-byte step per 10 ms tick (409.6 KB/s).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "ConfigLinks.h"
+#include "LoggingLinks.h"
+#include "ProcessFlags.h"
+#include "TAssertRecorder.h"
+#include "TBoard.h"
+#include "TBoardModels.h"
+#include "TChipModels.h"
+#include "TDataLogFill.h"
+#include "TEvt.h"
+#include "TFileSystem.h"
+#include "TSramDriver.h"
+#include "TSysClock.h"
+#include "TTempBoard.h"
+#include "TUSBHostFileSys.h"
+#include "UtilLinks.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
+
+namespace {
+QP::QSubscrList subscr[MAX_SIG];
+alignas(8) u8 pool[480 * 8];
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+}  // namespace
+
+int main() {
+    TTempBoard board;
+    QP::QF::init();
+    QP::QF::psInit(subscr, MAX_SIG);
+    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
+    TBoardModels::InstallAll();
+    TChipModels::Reset();
+    TSysClock::Freeze(1700000000);
+    isFirstTimeG = 0;
+    if (!sramG.Init()) return 1;
+    WireUtilStandIns();
+    WireConfigStandIns();
+    WireLoggingStandIns();
+    TFileSystem::Reset();
+    const u32 used = TDataLogFill::FillToThreshold();
+    TFileSystem::Reset();
+    TFileSystem::InitStringTable(0);
+    std::ofstream(TBoard::Path("/dev/sda1")).flush();
+
+    TUSBHostFileSys fs;
+    u32 steps = 0, status;
+    double worst = 0, sum = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    do {
+        const auto s0 = std::chrono::steady_clock::now();
+        status = fs.ExportData();
+        const double ms = Ms(std::chrono::steady_clock::now() - s0);
+        sum += ms;
+        worst = std::max(worst, ms);
+        ++steps;
+    } while (status == TUSBHostFileSys::ST_EXP_RUNNING);
+    const double total = Ms(std::chrono::steady_clock::now() - t0);
+    TUSBHostFileSys::FileOpInfoStruct info;
+    fs.GetExpImpStatus(info);
+    std::printf("data log in the ring: %u bytes; exported %u bytes in %u steps, status %u\n", used, info.m_totalBytes,
+                steps, status);
+    std::printf("total %.1f ms, rate %.1f KB/s (ceiling of one step per tick: 409.6 KB/s)\n", total,
+                info.m_totalBytes / total);
+    std::printf("step time: mean %.3f ms, worst %.3f ms (tick 10 ms)\n", sum / steps, worst);
+    std::printf("at one step per tick the export takes %.1f s\n", steps * 0.010);
+    std::printf("assertions: %zu\n", TAssertRecorder::Count());
+    for (const auto& a : TAssertRecorder::All()) std::printf("  %s %d\n", a.module.c_str(), a.line);
+    return status == TUSBHostFileSys::ST_EXP_DONE && TAssertRecorder::Count() == 0 ? 0 : 1;
+}
