@@ -14,6 +14,7 @@ enum CursorRepeatT : u32 {
     CURSOR_REPEAT_RIGHT = 2,
     CURSOR_REPEAT_UP = 4,
     CURSOR_REPEAT_DOWN = 8,
+    CURSOR_REPEAT_UP_DOWN = 12,
     CURSOR_REPEAT_ALL = 15,
 };
 
