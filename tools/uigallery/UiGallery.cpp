@@ -11,6 +11,7 @@
 #include "PegPresentationManager.h"
 #include "TGalleryPage.h"
 #include "TIconText.h"
+#include "TSelectButton.h"
 #include "UiTools.h"
 
 namespace {
@@ -121,7 +122,46 @@ void Primitives(PegThing& t) {
     TIconText::Draw(&t, static_cast<TextStyleT>(13), PegRect(180, 406, 239, 430), TString(L"Select"));
 }
 
+// Every item layout in its three looks (normal, selected, disabled), in two
+// columns, from layout first on; returns the layout after the last placed.
+unsigned Layouts(PegThing& page, std::vector<TSelectButton*>& items, unsigned first) {
+    int x = 0, y = 0;
+    unsigned type = first;
+    for (; type < SELECT_BUTTON_TYPE_COUNT; ++type) {
+        const auto t = static_cast<SelectButtonTypeT>(type);
+        const int h = TSelectButton::LayoutHeight(t);
+        if (y + 12 + 3 * h > kPageH) {
+            if (x > 0) break;
+            x = 240;
+            y = 0;
+        }
+        y += 12;
+        for (int look = 0; look < 3; ++look) {
+            TSelectButton* b = TSelectButton::Make(t, {TString(L"Label"), TString(L"12.5"), TString(L"Left"),
+                                                       TString(L"3.0"), TString(L"Row 3"), TString(L"4 ft")});
+            b->Enabled(look == 2 ? 0 : 1);
+            b->Checked(look == 1 ? 1 : 0);
+            b->Resize(PegRect(x, y, x + 239, y + h - 1));
+            page.Add(b);
+            b->SetSelected(look == 1);
+            items.push_back(b);
+            y += h;
+        }
+    }
+    return type;
+}
+
+void LayoutCaptions(PegThing& t, const std::vector<TSelectButton*>& items) {
+    for (size_t i = 0; i < items.size(); i += 3) {
+        const PegRect& r = items[i]->Rect();
+        Caption(t, r.left + 2, r.top - 11, "layout " + std::to_string(items[i]->ButtonType()) +
+                                               ": normal, selected, disabled");
+    }
+}
+
 }  // namespace
+
+int assertionsG = 0;
 
 L16Screen* CreatePegScreen(const PegRect& rect) {
     return new L16Screen(rect);
@@ -129,6 +169,7 @@ L16Screen* CreatePegScreen(const PegRect& rect) {
 
 void Q_onAssert(char const* module, int line) {
     std::fprintf(stderr, "assertion %s %d\n", module, line);
+    ++assertionsG;
 }
 
 int main(int argc, char* argv[]) {
@@ -153,7 +194,20 @@ int main(int argc, char* argv[]) {
     for (uint32_t id = Default_Theme_Fr08R; ok && id <= Default_Theme_Fr10B; ++id) {
         ok = page->Save(dir + "/glyphs-" + std::to_string(id) + ".png", [&](PegThing& t) { Glyphs(t, id); });
     }
+    unsigned layout = 0;
+    for (int n = 1; ok && layout < SELECT_BUTTON_TYPE_COUNT; ++n) {
+        std::vector<TSelectButton*> items;
+        const unsigned next = Layouts(*page, items, layout);
+        ok = page->Save(dir + "/layouts-" + std::to_string(n) + ".png", [&](PegThing& t) { LayoutCaptions(t, items); });
+        for (TSelectButton* b : items) delete page->Remove(b);
+        if (next == layout) break;
+        layout = next;
+    }
     PegFramework::Destroy();
+    if (assertionsG != 0) {
+        std::fprintf(stderr, "%d assertions while drawing the pages\n", assertionsG);
+        return 1;
+    }
     if (!ok) {
         std::fprintf(stderr, "cannot write the pages to %s\n", dir.c_str());
         return 1;
