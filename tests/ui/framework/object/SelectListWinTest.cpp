@@ -169,10 +169,12 @@ TEST_F(SelectListWin, AStepWithoutScrollingRedrawsTwoRowsAndThePromptBar) {
     Settle();
     m_rec.Clear();
     w->CursorDown();
-    const PegRect invalid = PegFramework::Screen()->InvalidRect();
-    EXPECT_EQ(invalid.top, w->ButtonByIx(3)->Rect().top);
-    EXPECT_EQ(invalid.bottom, 319);
+    const PegRect rows = w->ButtonByIx(3)->Rect() | w->ButtonByIx(4)->Rect();
+    EXPECT_EQ(PegFramework::Screen()->InvalidAreas(), (std::vector<PegRect>{rows, w->PromptBar()->Rect()}));
+    const u64 copied = PegFramework::Screen()->Statistics().pixelsCopied;
     Settle();
+    EXPECT_EQ(PegFramework::Screen()->Statistics().pixelsCopied - copied,
+              static_cast<u64>(rows.Area() + w->PromptBar()->Rect().Area()));
     EXPECT_FALSE(m_rec.By(w->ButtonByIx(3)).empty());
     EXPECT_FALSE(m_rec.By(w->ButtonByIx(4)).empty());
     EXPECT_TRUE(m_rec.By(w->ButtonByIx(2)).empty());
