@@ -4,6 +4,7 @@
 
 #include "LoggingLinks.h"
 #include "QAssert.h"
+#include "TAppCode.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
@@ -86,7 +87,7 @@ struct FileRowStruct {
 constexpr FileRowStruct kFiles[] = {
     // file, object, log, view, start-up, upkeep, flags
     {FILE_DATA_LOG, &dataLogG, &dataLogG, TDataLog::DATA_LOG_WITH_INFO, START_DATA_LOG, UPKEEP_DATA_LOG, FILE_ERASABLE},
-    {FILE_APP_CODE, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_NO_READ_PATH},
+    {FILE_APP_CODE, &appG, nullptr, 0, START_NONE, UPKEEP_APP_CODE, FILE_NO_READ_PATH},
     {FILE_EVENT_LOG, &eLogG, &eLogG, TEventLog::EVT_LOG_WITH_NAMES, START_EVENT_LOG, UPKEEP_EVENT_LOG,
      FILE_ERASABLE | FILE_NAMES_ENGLISH},
     {FILE_EVENT_LOG_RAW, &eLogG, &eLogG, TEventLog::EVT_LOG_RAW, START_NONE, UPKEEP_NONE,
@@ -238,6 +239,12 @@ u8 TFileSystem::FindFileInterface(u8 handle) {
         if (m_files[i].state != FILE_FREE && m_files[i].handle == handle) return i;
     }
     return kNoEntry;
+}
+
+bool TFileSystem::IsHeld(u8 handle, SlavePortT port, u32 fileNum) {
+    std::lock_guard<std::recursive_mutex> g(TableLock());
+    const u8 i = FindFileInterface(handle);
+    return i != kNoEntry && m_files[i].port == port && m_files[i].fileNum == fileNum;
 }
 
 void TFileSystem::CloseEntry(OpenFileStruct& entry, char force) {

@@ -1,11 +1,15 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
+#include "TAlarmFsm.h"
 #include "TDataLogFsm.h"
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
+#include "TRainFsm.h"
+#include "TSampleDriver.h"
+#include "TSampleFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSerialFsm.h"
 #include "TSystemFsm.h"
@@ -33,10 +37,8 @@ extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
 extern TUiFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
-extern TPlaceholderFsm alarmFsmG;
-extern TPlaceholderFsm rainFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;
-extern TPlaceholderFsm sampleFsmG;
+extern TSampleFsm sampleFsmG;
 extern TDataLogFsm dataLogFsmG;

@@ -9,13 +9,16 @@
 #include "TDiskManger.h"
 #include "TEvt.h"
 #include "TFileSystem.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
 #include "TPgmFile.h"
+#include "TPgmSequence.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
+#include "TSampleDriver.h"
 #include "TSensor.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
@@ -124,6 +127,9 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)diskG.MountRamFS();
+    TFileTransfer::Init();
+    TPgmSequence::Init();
+    TBringUpLinks::WireSlave();
     // 9. First start: default user time offset.
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
@@ -148,6 +154,11 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    if (!sampleG.Init()) {
+        Q_FAIL(kModule);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    TBringUpLinks::WireSamplerAndAlarms();
     TBringUpLinks::WireSensors();
     TSensor::InitTotalizer();
     // 17. Signals.
@@ -199,6 +210,9 @@ void TSystemFsm::OnTick() {
             break;
         }
     }
+    // The sampler's pulse trains are shaped on this tick.
+    (void)sampleG.UpdateFlowPulseOut();
+    if (sampleG.HasTotalizer()) (void)sampleG.UpdateTotalizerPulseOut();
     if (--m_oneSecActivityCounter == 0) {
         OnSecond();
         m_oneSecActivityCounter = kTicksPerSecond;
@@ -208,6 +222,11 @@ void TSystemFsm::OnTick() {
 
 void TSystemFsm::OnSecond() {
     HandleRTC();
+    unsigned pulses = 0;
+    char totalizer = 0;
+    if (TBoardHooks::TakePulseOrder(pulses, totalizer)) {
+        TSampleDriver::PulseGeneration(pulses, totalizer);
+    }
     if (++m_pwrReader % kSupplyCheckSecs == 0) {
         pwrMgmtG.MonitorPwrSupply();
     }
