@@ -11,6 +11,11 @@
 #include "PegPresentationManager.h"
 #include "TGalleryPage.h"
 #include "TIconText.h"
+#include "TIconMenuWin.h"
+#include "TLanguageManager.h"
+#include "TMenuIcon.h"
+#include "TSelectList.h"
+#include "TVScroll.h"
 #include "TSelectButton.h"
 #include "UiTools.h"
 
@@ -159,6 +164,44 @@ void LayoutCaptions(PegThing& t, const std::vector<TSelectButton*>& items) {
     }
 }
 
+// A long list with its bar (left, top) and icon grids of 3, 8 and 12 on the
+// window colour of the main menu; the things are added to the page.
+void Lists(PegThing& page, std::vector<PegThing*>& things) {
+    auto* list = new TSelectList(PegRect(0, 0, 239 - TVScroll::VSCROLL_WIDTH, 319));
+    for (int i = 0; i < 30; ++i) {
+        TString label(L"Channel ");
+        label << TString(static_cast<long>(i + 1), 1);
+        list->AddButton(TSelectButton::ListMenuItem(label, TString(static_cast<float>(i) * 1.5f, 1)), static_cast<unsigned long>(i));
+    }
+    auto* bar = new TVScroll(PegRect(240 - TVScroll::VSCROLL_WIDTH, 0, 239, 319));
+    page.Add(list);
+    page.Add(bar);
+    bar->NItems(30);
+    bar->NVisible(12);
+    bar->TopIx(5);
+    list->SetTopIndex(5);
+    list->SetSelected(7);
+    things.push_back(list);
+    things.push_back(bar);
+    static const IconItemStruct kIcons[8] = {{113, 3}, {144, 813}, {137, 814}, {99, 7},
+                                             {81, 6},  {93, 5},    {95, 4},    {133, 9}};
+    const struct {
+        int count, left, top;
+    } grids[] = {{3, 0, 330}, {8, 240, 0}, {12, 240, 330}};
+    for (const auto& g : grids) {
+        auto* back = new PegWindow(PegRect(g.left, g.top, g.left + 239, g.top + 4 * TMenuIcon::kRowStep));
+        back->SetColor(104);
+        page.Add(back);
+        for (int i = 0; i < g.count; ++i) {
+            auto* icon = new TMenuIcon(TMenuIcon::CellRect(g.count, i, g.left, g.top + 1), kIcons[i % 8].bitmapId,
+                                       static_cast<ELngMess>(kIcons[i % 8].textId));
+            icon->Selected(i == 1 ? 1 : 0);
+            back->Add(icon);
+        }
+        things.push_back(back);
+    }
+}
+
 }  // namespace
 
 int assertionsG = 0;
@@ -179,6 +222,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string dir = argv[1];
     PegFramework::Resources().Install(&Default_Theme_ResourceTable);
+    lngMgrG.Init();  // the icons' captions
     if (!PegFramework::Create(PegRect(0, 0, kPageW - 1, kPageH - 1))) return 1;
     auto* page = new TGalleryPage(PegRect(0, 0, kPageW - 1, kPageH - 1));
     PegFramework::Presentation()->AddWindow(page);
@@ -202,6 +246,12 @@ int main(int argc, char* argv[]) {
         for (TSelectButton* b : items) delete page->Remove(b);
         if (next == layout) break;
         layout = next;
+    }
+    if (ok) {
+        std::vector<PegThing*> things;
+        Lists(*page, things);
+        ok = page->Save(dir + "/lists.png", [](PegThing&) {});
+        for (PegThing* t : things) delete page->Remove(t);
     }
     PegFramework::Destroy();
     if (assertionsG != 0) {

@@ -28,16 +28,12 @@ TIconMenuWin::TIconMenuWin(const IconItemStruct* items, short selected)
         return;
     }
     while (m_count < kMaxIcons && items[m_count].bitmapId != 0) ++m_count;
-    m_columns = m_count < 5 ? 1 : (m_count <= 8 ? 2 : 3);
+    m_columns = static_cast<short>(TMenuIcon::Columns(m_count));
     m_rows = static_cast<short>((m_count + m_columns - 1) / m_columns);
     m_selected = selected >= 0 && selected < m_count ? selected : 0;
-    const int w = (239 - m_columns) / m_columns;
-    const int margin = (241 - (w + 1) * m_columns) / 2;
-    const int left = m_client.left + margin, top = m_client.top + TTitleBar::kHeight + 1;
     for (short i = 0; i < m_count; ++i) {
-        const int x = left + (i % m_columns) * (w + 1), y = top + (i / m_columns) * kRowStep;
-        m_icons[i] = new TMenuIcon(PegRect(x, y, x + w - 1, y + kCellHeight - 1), items[i].bitmapId,
-                                   static_cast<ELngMess>(items[i].textId));
+        m_icons[i] = new TMenuIcon(TMenuIcon::CellRect(m_count, i, m_client.left, m_client.top + TTitleBar::kHeight + 1),
+                                   items[i].bitmapId, static_cast<ELngMess>(items[i].textId));
         m_icons[i]->Selected(i == m_selected ? 1 : 0);
         Add(m_icons[i]);
     }

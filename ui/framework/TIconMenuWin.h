@@ -16,8 +16,6 @@ struct IconItemStruct {
 class TIconMenuWin : public TBaseWin {
 public:
     static constexpr int kMaxIcons = 12;
-    static constexpr int kCellHeight = 66;
-    static constexpr int kRowStep = 67;
 
     // An initial selection past the icons starts on the first.
     TIconMenuWin(const IconItemStruct* items, short selected);

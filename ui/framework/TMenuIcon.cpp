@@ -20,6 +20,16 @@ TMenuIcon::TMenuIcon(const PegRect& rect, unsigned int bitmapId, ELngMess text)
 
 TMenuIcon::~TMenuIcon() = default;
 
+int TMenuIcon::Columns(int count) { return count < 5 ? 1 : (count <= 8 ? 2 : 3); }
+
+PegRect TMenuIcon::CellRect(int count, int ix, int left, int top) {
+    const int k = Columns(count);
+    const int w = (239 - k) / k;
+    const int margin = (241 - (w + 1) * k) / 2;
+    const int x = left + margin + (ix % k) * (w + 1), y = top + (ix / k) * kRowStep;
+    return PegRect(x, y, x + w - 1, y + kCellHeight - 1);
+}
+
 void TMenuIcon::Selected(char on) {
     const u8 v = on != 0 ? 1 : 0;
     if (v == m_selected) return;

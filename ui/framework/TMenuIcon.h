@@ -7,7 +7,15 @@
 // the selection picture while selected.
 class TMenuIcon : public PegThing {
 public:
+    static constexpr int kCellHeight = 66;
+    static constexpr int kRowStep = 67;
+
     TMenuIcon(const PegRect& rect, unsigned int bitmapId, ELngMess text);
+    // Columns of a grid of count icons: 1 below 5, 2 up to 8, else 3.
+    static int Columns(int count);
+    // The cell of icon ix in a grid of count icons whose first row starts
+    // at (left, top): cells (239 - K) / K wide, centred, rows 67 apart.
+    static PegRect CellRect(int count, int ix, int left, int top);
     ~TMenuIcon() override;
 
     void Draw(const PegRect& invalid) override;
