@@ -296,7 +296,8 @@ void TSelectButton::Picture(u32 bitmapId, int x, int y) {
 
 void TSelectButton::Draw(const PegRect& invalid) {
     Rectangle(m_rect, PegBrush(m_color, m_color, PegBrush::BF_FILL, 0));
-    (this->*m_drawFuncPtr[m_type])(m_rect);
+    const DrawFuncT draw = m_drawFuncPtr[m_type];
+    (this->*draw)(m_rect);
     DrawChildren(invalid);
 }
 

@@ -103,7 +103,9 @@ TEST_F(SelectButton, EveryFactoryMakesItsLayoutAtItsHeight) {
         delete b;
     }
     for (bool s : seen) EXPECT_TRUE(s);
-    EXPECT_EQ(TSelectButton::CntrlStatusItem()->TextCount(), 8u);
+    TSelectButton* ctrl = TSelectButton::CntrlStatusItem();
+    EXPECT_EQ(ctrl->TextCount(), 8u);
+    delete ctrl;
 }
 
 TEST_F(SelectButton, TextAccessorsAddTheTextsBeforeTheOneSet) {
