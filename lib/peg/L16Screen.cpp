@@ -99,29 +99,77 @@ uint16_t L16Screen::Pixel(int x, int y) const {
     return m_surface[static_cast<size_t>(y) * m_width + x];
 }
 
+namespace {
+
+// Two areas that overlap or touch make one; a full list takes the area into
+// the one it grows least.
+void AddArea(std::vector<PegRect>& areas, PegRect r) {
+    if (r.IsEmpty()) return;
+    for (;;) {
+        const PegRect grown(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1);
+        auto it = std::find_if(areas.begin(), areas.end(), [&](const PegRect& a) { return a.Overlaps(grown); });
+        if (it == areas.end()) break;
+        r = r | *it;
+        areas.erase(it);
+    }
+    if (areas.size() < L16Screen::kMaxAreas) {
+        areas.push_back(r);
+        return;
+    }
+    size_t best = 0;
+    long long growth = -1;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const long long g = (areas[i] | r).Area() - areas[i].Area();
+        if (growth < 0 || g < growth) {
+            growth = g;
+            best = i;
+        }
+    }
+    r = r | areas[best];
+    areas.erase(areas.begin() + static_cast<long>(best));
+    AddArea(areas, r);
+}
+
+PegRect Union(const std::vector<PegRect>& areas) {
+    PegRect u;
+    for (const PegRect& a : areas) u = u | a;
+    return u;
+}
+
+}  // namespace
+
 void L16Screen::Invalidate(const PegRect& r) {
-    m_redraw = m_redraw | (r & ScreenRect());
+    AddArea(m_redraw, r & ScreenRect());
 }
 
 void L16Screen::Drawn(const PegRect& r) {
-    m_drawn = m_drawn | (r & ScreenRect());
+    AddArea(m_drawn, r & ScreenRect());
 }
 
-PegRect L16Screen::TakeInvalid() {
-    const PegRect r = m_redraw;
-    m_drawn = m_drawn | r;
-    m_redraw = PegRect();
-    return r;
+PegRect L16Screen::InvalidRect() const { return Union(m_redraw); }
+
+std::vector<PegRect> L16Screen::TakeInvalidAreas() {
+    std::vector<PegRect> areas;
+    areas.swap(m_redraw);
+    for (const PegRect& a : areas) AddArea(m_drawn, a);
+    return areas;
 }
+
+PegRect L16Screen::TakeInvalid() { return Union(TakeInvalidAreas()); }
 
 void L16Screen::Flush() {
-    m_invalid = m_drawn & ScreenRect();
-    m_drawn = PegRect();
-    if (m_invalid.IsEmpty()) return;
-    MemoryToScreen();
-    m_stats.pixelsCopied += static_cast<uint64_t>(m_invalid.Area());
-    ++m_stats.copies;
-    m_lastCopied = m_invalid;
+    std::vector<PegRect> areas;
+    areas.swap(m_drawn);
+    PegRect copied;
+    for (const PegRect& a : areas) {
+        m_invalid = a & ScreenRect();
+        if (m_invalid.IsEmpty()) continue;
+        MemoryToScreen();
+        m_stats.pixelsCopied += static_cast<uint64_t>(m_invalid.Area());
+        ++m_stats.copies;
+        copied = copied | m_invalid;
+    }
+    if (!copied.IsEmpty()) m_lastCopied = copied;
     m_invalid = PegRect();
 }
 

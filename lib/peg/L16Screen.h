@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,13 +54,21 @@ public:
     uint16_t Pixel(int x, int y) const;
     const DrawSurface& Hardware() const { return m_hardware; }
 
+    // Separate areas kept apart (up to kMaxAreas), so that two rows and the
+    // prompt bar are redrawn and copied without what lies between them.
+    static constexpr size_t kMaxAreas = 4;
     // Areas to redraw (Invalidate) and areas drawn outside a redraw that
     // still need copying (Drawn); Flush copies both and clears them.
     void Invalidate(const PegRect& r);
     void Drawn(const PegRect& r);
-    const PegRect& InvalidRect() const { return m_redraw; }
+    // The union of the areas to redraw.
+    PegRect InvalidRect() const;
+    const std::vector<PegRect>& InvalidAreas() const { return m_redraw; }
+    // The areas to redraw, handed over for drawing (and later copying).
+    std::vector<PegRect> TakeInvalidAreas();
     PegRect TakeInvalid();
     void Flush();
+    // The union of the areas the last Flush copied.
     const PegRect& LastCopied() const { return m_lastCopied; }
 
     void SetClip(const PegRect& r) { m_clip = r & ScreenRect(); }
@@ -91,8 +100,8 @@ private:
     int m_width;
     int m_height;
     std::vector<uint16_t> m_surface;
-    PegRect m_redraw;
-    PegRect m_drawn;
+    std::vector<PegRect> m_redraw;
+    std::vector<PegRect> m_drawn;
     PegRect m_clip;
     PegRect m_lastCopied;
     PegDrawRecorder* m_recorder = nullptr;

@@ -95,14 +95,14 @@ int PegPresentationManager::Dispatch(const PegMessage& msg) {
 void PegPresentationManager::Update() {
     L16Screen* screen = PegFramework::Screen();
     if (screen == nullptr) return;
-    const PegRect invalid = screen->TakeInvalid();
-    if (!invalid.IsEmpty()) {
-        const PegRect saved = screen->Clip();
-        ++m_drawPass;
+    const std::vector<PegRect> areas = screen->TakeInvalidAreas();
+    const PegRect saved = screen->Clip();
+    ++m_drawPass;
+    for (const PegRect& invalid : areas) {
         screen->SetClip(invalid);
         Draw(invalid);
-        --m_drawPass;
-        screen->SetClip(saved);
     }
+    --m_drawPass;
+    screen->SetClip(saved);
     screen->Flush();
 }

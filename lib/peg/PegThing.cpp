@@ -163,10 +163,12 @@ void PegThing::Describe(PegModelItem& item) const {
     item.kind = "thing";
 }
 
-void PegThing::Add(PegThing* child) {
+void PegThing::Add(PegThing* child) { Insert(child, m_children.size()); }
+
+void PegThing::Insert(PegThing* child, size_t index) {
     if (child == nullptr || child == this) return;
     if (child->m_parent != nullptr) child->m_parent->Remove(child);
-    m_children.push_back(child);
+    m_children.insert(m_children.begin() + static_cast<long>(std::min(index, m_children.size())), child);
     child->m_parent = this;
     if (m_visible) {
         PegMessage m(PM_SHOW, child);

@@ -40,6 +40,8 @@ public:
     // Children. Add puts the child on top and shows it when this thing is
     // visible; Remove hides it and hands it back to the caller.
     void Add(PegThing* child);
+    // As Add, but at the index in the children (past the end: on top).
+    void Insert(PegThing* child, size_t index);
     PegThing* Remove(PegThing* child);
     PegThing* Parent() const { return m_parent; }
     const std::vector<PegThing*>& Children() const { return m_children; }

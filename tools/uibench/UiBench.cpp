@@ -26,9 +26,13 @@
 #include "TBaseWin.h"
 #include "TBoard.h"
 #include "TBoardLayout.h"
+#include "TIconMenuWin.h"
 #include "TIconText.h"
 #include "TLcdDriver.h"
 #include "TPromptBar.h"
+#include "TSelectButton.h"
+#include "TSelectListWin.h"
+#include "TUiStateMenuStandIn.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
 #include "UtilLinks.h"
@@ -157,6 +161,37 @@ int main() {
     PegMessage clock(PM_TIMER, base->TitleBar(), TTitleBar::kClockTimer);
     const Result title = Measure([] {}, [&] { base->TitleBar()->Message(clock); });
 
+    PegFramework::Presentation()->CloseWindow(base);
+
+    // The program's list window with 20 menu rows, then the main menu's grid.
+    auto* menu = new TSelectListWin(0);
+    for (int i = 0; i < 20; ++i) {
+        TString label(L"Channel ");
+        label << TString(static_cast<long>(i + 1), 1);
+        menu->AddButton(TSelectButton::ListMenuItem(label, TString(static_cast<float>(i) * 12.25f, 2)), static_cast<unsigned long>(i));
+    }
+    menu->TitleBar()->Title(TString(L"Programming"));
+    PegFramework::Presentation()->AddWindow(menu);
+    menu->SelectedIx(0);
+    PegFramework::Presentation()->Update();
+    const Result winStep = Measure([&] { menu->SelectedIx(3); }, [&] { menu->CursorDown(); });
+    const Result winScroll = Measure(
+        [&] {
+            menu->SelectedIx(0);
+            menu->SelectedIx(9);
+        },
+        [&] { menu->CursorDown(); });
+    PegFramework::Presentation()->CloseWindow(menu);
+    auto* grid = new TIconMenuWin(TUiStateMenuStandIn::m_mainMenuIcons, 0);
+    PegFramework::Presentation()->AddWindow(grid);
+    PegFramework::Presentation()->Update();
+    PegMessage up(0x4006, grid), down(0x400F, grid);
+    const Result iconMove = Measure(
+        [&] {
+            if (grid->SelectedIx() != 0) grid->Message(up);
+        },
+        [&] { grid->Message(down); });
+
     std::printf("%-34s %13s %14s %10s\n", "frame (240 x 320, median of 1000)", "pixels drawn", "pixels copied", "host us");
     const struct {
         const char* name;
@@ -165,7 +200,10 @@ int main() {
                 {"list step down", step},
                 {"list step down with scrolling", scroll},
                 {"base window redraw", baseWin},
-                {"title clock redraw (every 8 s)", title}};
+                {"title clock redraw (every 8 s)", title},
+                {"select list window step", winStep},
+                {"select list window step, scrolling", winScroll},
+                {"icon menu move", iconMove}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }

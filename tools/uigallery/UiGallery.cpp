@@ -11,6 +11,12 @@
 #include "PegPresentationManager.h"
 #include "TGalleryPage.h"
 #include "TIconText.h"
+#include "TIconMenuWin.h"
+#include "TLanguageManager.h"
+#include "TMenuIcon.h"
+#include "TSelectList.h"
+#include "TVScroll.h"
+#include "TSelectButton.h"
 #include "UiTools.h"
 
 namespace {
@@ -121,7 +127,84 @@ void Primitives(PegThing& t) {
     TIconText::Draw(&t, static_cast<TextStyleT>(13), PegRect(180, 406, 239, 430), TString(L"Select"));
 }
 
+// Every item layout in its three looks (normal, selected, disabled), in two
+// columns, from layout first on; returns the layout after the last placed.
+unsigned Layouts(PegThing& page, std::vector<TSelectButton*>& items, unsigned first) {
+    int x = 0, y = 0;
+    unsigned type = first;
+    for (; type < SELECT_BUTTON_TYPE_COUNT; ++type) {
+        const auto t = static_cast<SelectButtonTypeT>(type);
+        const int h = TSelectButton::LayoutHeight(t);
+        if (y + 12 + 3 * h > kPageH) {
+            if (x > 0) break;
+            x = 240;
+            y = 0;
+        }
+        y += 12;
+        for (int look = 0; look < 3; ++look) {
+            TSelectButton* b = TSelectButton::Make(t, {TString(L"Label"), TString(L"12.5"), TString(L"Left"),
+                                                       TString(L"3.0"), TString(L"Row 3"), TString(L"4 ft")});
+            b->Enabled(look == 2 ? 0 : 1);
+            b->Checked(look == 1 ? 1 : 0);
+            b->Resize(PegRect(x, y, x + 239, y + h - 1));
+            page.Add(b);
+            b->SetSelected(look == 1);
+            items.push_back(b);
+            y += h;
+        }
+    }
+    return type;
+}
+
+void LayoutCaptions(PegThing& t, const std::vector<TSelectButton*>& items) {
+    for (size_t i = 0; i < items.size(); i += 3) {
+        const PegRect& r = items[i]->Rect();
+        Caption(t, r.left + 2, r.top - 11, "layout " + std::to_string(items[i]->ButtonType()) +
+                                               ": normal, selected, disabled");
+    }
+}
+
+// A long list with its bar (left, top) and icon grids of 3, 8 and 12 on the
+// window colour of the main menu; the things are added to the page.
+void Lists(PegThing& page, std::vector<PegThing*>& things) {
+    auto* list = new TSelectList(PegRect(0, 0, 239 - TVScroll::VSCROLL_WIDTH, 319));
+    for (int i = 0; i < 30; ++i) {
+        TString label(L"Channel ");
+        label << TString(static_cast<long>(i + 1), 1);
+        list->AddButton(TSelectButton::ListMenuItem(label, TString(static_cast<float>(i) * 1.5f, 1)), static_cast<unsigned long>(i));
+    }
+    auto* bar = new TVScroll(PegRect(240 - TVScroll::VSCROLL_WIDTH, 0, 239, 319));
+    page.Add(list);
+    page.Add(bar);
+    bar->NItems(30);
+    bar->NVisible(12);
+    bar->TopIx(5);
+    list->SetTopIndex(5);
+    list->SetSelected(7);
+    things.push_back(list);
+    things.push_back(bar);
+    static const IconItemStruct kIcons[8] = {{113, 3}, {144, 813}, {137, 814}, {99, 7},
+                                             {81, 6},  {93, 5},    {95, 4},    {133, 9}};
+    const struct {
+        int count, left, top;
+    } grids[] = {{3, 0, 330}, {8, 240, 0}, {12, 240, 330}};
+    for (const auto& g : grids) {
+        auto* back = new PegWindow(PegRect(g.left, g.top, g.left + 239, g.top + 4 * TMenuIcon::kRowStep));
+        back->SetColor(104);
+        page.Add(back);
+        for (int i = 0; i < g.count; ++i) {
+            auto* icon = new TMenuIcon(TMenuIcon::CellRect(g.count, i, g.left, g.top + 1), kIcons[i % 8].bitmapId,
+                                       static_cast<ELngMess>(kIcons[i % 8].textId));
+            icon->Selected(i == 1 ? 1 : 0);
+            back->Add(icon);
+        }
+        things.push_back(back);
+    }
+}
+
 }  // namespace
+
+int assertionsG = 0;
 
 L16Screen* CreatePegScreen(const PegRect& rect) {
     return new L16Screen(rect);
@@ -129,6 +212,7 @@ L16Screen* CreatePegScreen(const PegRect& rect) {
 
 void Q_onAssert(char const* module, int line) {
     std::fprintf(stderr, "assertion %s %d\n", module, line);
+    ++assertionsG;
 }
 
 int main(int argc, char* argv[]) {
@@ -138,6 +222,7 @@ int main(int argc, char* argv[]) {
     }
     const std::string dir = argv[1];
     PegFramework::Resources().Install(&Default_Theme_ResourceTable);
+    lngMgrG.Init();  // the icons' captions
     if (!PegFramework::Create(PegRect(0, 0, kPageW - 1, kPageH - 1))) return 1;
     auto* page = new TGalleryPage(PegRect(0, 0, kPageW - 1, kPageH - 1));
     PegFramework::Presentation()->AddWindow(page);
@@ -153,7 +238,26 @@ int main(int argc, char* argv[]) {
     for (uint32_t id = Default_Theme_Fr08R; ok && id <= Default_Theme_Fr10B; ++id) {
         ok = page->Save(dir + "/glyphs-" + std::to_string(id) + ".png", [&](PegThing& t) { Glyphs(t, id); });
     }
+    unsigned layout = 0;
+    for (int n = 1; ok && layout < SELECT_BUTTON_TYPE_COUNT; ++n) {
+        std::vector<TSelectButton*> items;
+        const unsigned next = Layouts(*page, items, layout);
+        ok = page->Save(dir + "/layouts-" + std::to_string(n) + ".png", [&](PegThing& t) { LayoutCaptions(t, items); });
+        for (TSelectButton* b : items) delete page->Remove(b);
+        if (next == layout) break;
+        layout = next;
+    }
+    if (ok) {
+        std::vector<PegThing*> things;
+        Lists(*page, things);
+        ok = page->Save(dir + "/lists.png", [](PegThing&) {});
+        for (PegThing* t : things) delete page->Remove(t);
+    }
     PegFramework::Destroy();
+    if (assertionsG != 0) {
+        std::fprintf(stderr, "%d assertions while drawing the pages\n", assertionsG);
+        return 1;
+    }
     if (!ok) {
         std::fprintf(stderr, "cannot write the pages to %s\n", dir.c_str());
         return 1;

@@ -7,6 +7,7 @@
 #include "TTitleBar.h"
 #include "TUiFsm.h"
 #include "TUiStateMgr.h"
+#include "TVScroll.h"
 
 u32 TBaseWin::m_beepState = TBaseWin::BEEP_IDLE;
 
@@ -44,7 +45,7 @@ TBaseWin::~TBaseWin() {
     m_promptBar = nullptr;
 }
 
-PegVScroll* TBaseWin::CreateVScroll() { return PegWindow::CreateVScroll(); }
+PegVScroll* TBaseWin::CreateVScroll() { return new TVScroll(); }
 
 bool TBaseWin::ValidateData() { return true; }
 void TBaseWin::CursorUp() {}

@@ -3,8 +3,12 @@
 #include "TStringList.h"
 #include "Types.h"
 
+class TBaseWin;
 class TPromptBar;
 class TTitleBar;
+
+// A key callback of a window: non-zero when it could move.
+typedef char (*WinKeyFuncT)(TBaseWin* win);
 
 // The arrows a window handles (press and repeat): 1 left, 2 right, 4 up,
 // 8 down.
@@ -14,6 +18,7 @@ enum CursorRepeatT : u32 {
     CURSOR_REPEAT_RIGHT = 2,
     CURSOR_REPEAT_UP = 4,
     CURSOR_REPEAT_DOWN = 8,
+    CURSOR_REPEAT_UP_DOWN = 12,
     CURSOR_REPEAT_ALL = 15,
 };
 

@@ -1,12 +1,13 @@
 #include "TUiHomeScreens.h"
 
+#include "TUiStateMenuStandIn.h"
 #include "TUiStateStandIn.h"
 
 TUiHomeScreens* TUiHomeScreens::m_installed = nullptr;
 
 TUiHomeScreens::~TUiHomeScreens() = default;
 
-TUiState* TUiHomeScreens::MainMenu() { return new TUiStateStandIn(TUiState::STATE_MAIN_MENU); }
+TUiState* TUiHomeScreens::MainMenu() { return new TUiStateMenuStandIn(); }
 
 TUiState* TUiHomeScreens::Status() { return new TUiStateStandIn(TUiState::STATE_STATUS); }
 

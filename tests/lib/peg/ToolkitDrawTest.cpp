@@ -223,3 +223,26 @@ TEST_F(ToolkitDrawTest, NonClientScrollBarSitsRightOfItsParentsClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolkitDrawTest, SeparateInvalidAreasStayApartTouchingOnesJoinAndAFifthJoinsTheNearest) {
+    Paint(PegRect(0, 0, 239, 319), [](PegThing&) {});
+    L16Screen& s = Screen();
+    s.Invalidate(PegRect(0, 0, 9, 9));
+    s.Invalidate(PegRect(0, 100, 9, 109));
+    s.Invalidate(PegRect(10, 0, 19, 9));  // touches the first
+    EXPECT_EQ(s.InvalidAreas(), (std::vector<PegRect>{PegRect(0, 100, 9, 109), PegRect(0, 0, 19, 9)}));
+    s.Invalidate(PegRect(200, 200, 209, 209));
+    s.Invalidate(PegRect(200, 300, 209, 309));
+    s.Invalidate(PegRect(0, 120, 9, 129));  // a fifth: joins the area at y 100
+    ASSERT_EQ(s.InvalidAreas().size(), L16Screen::kMaxAreas);
+    EXPECT_EQ(s.InvalidAreas().back(), PegRect(0, 100, 9, 129));
+    EXPECT_EQ(s.InvalidRect(), PegRect(0, 0, 209, 309));
+    const auto before = s.Statistics();
+    Update();
+    EXPECT_EQ(s.Statistics().pixelsCopied - before.pixelsCopied, 200u + 300u + 100u + 100u);
+    EXPECT_TRUE(s.InvalidAreas().empty());
+}
+
+}  // namespace

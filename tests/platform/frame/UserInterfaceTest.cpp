@@ -40,6 +40,29 @@ public:
         return false;
     }
 
+    // The main menu's grid of 8 icons (2 columns, cells 118 x 66 from
+    // (1, 26), 119 and 67 apart): the cell drawn with the most pixels other
+    // than white holds the selection picture.
+    int SelectedIcon() {
+        if (!Load()) return -1;
+        int best = -1;
+        long bestCount = -1;
+        for (int i = 0; i < 8; ++i) {
+            const int x0 = 1 + (i % 2) * 119, y0 = 26 + (i / 2) * 67;
+            long n = 0;
+            for (int y = y0; y < y0 + 66; ++y)
+                for (int x = x0; x < x0 + 118; ++x) n += Px(x, y) != 0xFFFF;
+            if (n > bestCount) {
+                bestCount = n;
+                best = i;
+            }
+        }
+        return best;
+    }
+    // The selection box (colour 108) at the left of the list row that
+    // starts at y.
+    bool RowSelected(int y) { return Load() && Px(4, y + 12) == 0x0339; }
+
 private:
     std::string m_path;
     std::string m_bytes;
@@ -82,6 +105,36 @@ TEST(UserInterface, MenuStatusBeepAndRebootOnTheBoard) {
     EXPECT_EQ(Tool(board, {"reboot", board.Root()}), 0);
     ASSERT_TRUE(TWait::Until([&] { return run.Output().find("zpk-board: reboot") != std::string::npos; }, 30000));
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); }, 30000)) << run.Output();
+    run.Signal(SIGINT);
+    EXPECT_TRUE(run.Wait(20000));
+}
+
+TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
+    TTempBoard board;
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TLcd lcd(board.Root());
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
+    const std::string png = board.Root() + "/grid.png";
+    EXPECT_EQ(Tool(board, {"fb", board.Root(), png}), 0);
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    // Press and release: a tap still held (80 ms) would swallow the next.
+    for (int icon : {2, 4, 6, 1}) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon << " " << lcd.SelectedIcon();
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
+    }
+    // The stand-in list: row 0 selected, the disabled row 1 skipped.
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25) && !lcd.TitleRightHasText(); }));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75) && !lcd.RowSelected(25); }));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
+    EXPECT_FALSE(lcd.RowSelected(50));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 1; }));
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }

@@ -1,0 +1,54 @@
+#include "TUiStateListStandIn.h"
+
+#include "TSelectListWin.h"
+#include "TTitleBar.h"
+
+// One row a line; the tag of a row is its index.
+const TUiStateListStandIn::RowT TUiStateListStandIn::m_rows[] = {
+    {L"List menu", L"12.5", LIST_MENU_ITEM, 1, nullptr},
+    {L"Not available", L"", LIST_MENU_ITEM, 0, nullptr},
+    {L"10:00", L"Event log", EVENT_LOG_ITEM, 1, nullptr},
+    {L"10:00", L"Alarm log", ALARM_LOG_ITEM, 1, nullptr},
+    {L"Alarm list", L"Level high", ALARM_LIST_ITEM, 1, nullptr},
+    {L"Two-line value", L"12.5 in", TWO_LINE_VALUE_ITEM, 1, nullptr},
+    {L"Two-line arrow", L"More settings", TWO_LINE_ARROW_ITEM, 1, nullptr},
+    {L"Two-line plus", L"Add one", TWO_LINE_PLUS_ITEM, 1, nullptr},
+    {L"Check box", L"", CHECK_BUTTON_ITEM, 1, nullptr},
+    {L"Radio button", L"", RADIO_BUTTON_ITEM, 1, nullptr},
+    {L"Arrow", L"", ARROW_BUTTON_ITEM, 1, nullptr},
+    {L"Plus", L"", PLUS_BUTTON_ITEM, 1, nullptr},
+    {L"Minus", L"", MINUS_BUTTON_ITEM, 1, nullptr},
+    {L"Disclosure", L"On", PRG_DISCLOSURE_BUTTON_ITEM, 1, nullptr},
+    {L"Data log", L"12.5", DATA_LOG_STATUS_ITEM, 1, nullptr},
+    {L"Alarms", L"2", ALARM_STATUS_ITEM, 1, nullptr},
+    {L"Alarm tile", L"2", ALARM_TILE_STATUS_ITEM, 1, nullptr},
+    {L"Totalizer", L"1250", TOTALIZER_MAIN_MENU_ITEM, 1, nullptr},
+    {L"Controller", L"On", CNTRL_STATUS_ITEM, 1, nullptr},
+};
+const unsigned TUiStateListStandIn::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
+
+TUiStateListStandIn::TUiStateListStandIn(ELngMess title) : TUiState(new TSelectListWin(0)) {
+    Window()->TitleBar()->Title(title);
+}
+
+TUiStateListStandIn::~TUiStateListStandIn() = default;
+
+void TUiStateListStandIn::DataAcquire() {
+    auto* w = static_cast<TSelectListWin*>(Window());
+    w->ClearList();
+    for (unsigned i = 0; i < m_rowCount; ++i) {
+        const RowT& r = m_rows[i];
+        TSelectButton* b = TSelectButton::Make(r.layout, {TString(r.label), TString(r.value)});
+        b->Enabled(r.enabled);
+        w->AddButton(b, i);
+    }
+    w->SelectedIx(0);
+}
+
+TUiState* TUiStateListStandIn::LeftSoftkeyButton() { return HomeState(HomeLevel()); }
+
+TUiState* TUiStateListStandIn::RightSoftkeyButton() {
+    const unsigned long row = static_cast<TSelectListWin*>(Window())->SelectedTag();
+    if (row >= m_rowCount || m_rows[row].open == nullptr) return nullptr;
+    return m_rows[row].open();
+}
