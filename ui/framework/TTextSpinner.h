@@ -1,0 +1,30 @@
+#pragma once
+#include "ELngMess.h"
+#include "TSpinner.h"
+#include "TTextSpinItem.h"
+
+// Free text of a fixed width, one letter or digit per field; or a choice
+// from a list of texts with an optional fixed label after it.
+class TTextSpinner : public TSpinner {
+public:
+    static const wchar_t m_alphaNumChars[];
+
+    // Free text, cut or filled with blanks to the width.
+    TTextSpinner(const TString& text, unsigned short width);
+    // A choice over the zero-ended list, starting at index modulo its
+    // length; label 0: none.
+    TTextSpinner(const ELngMess* list, unsigned short index, ELngMess label);
+
+    float CurrentNumericValue() const override;
+    // Free text: the fields joined, trimmed of blanks; choice: the chosen
+    // entry's text.
+    TString String() const;
+    // The chosen id (choice form; 0 for free text).
+    ELngMess CurrentStringID() const;
+    bool IsFreeText() const { return m_freeText != 0; }
+
+private:
+    u8 m_freeText;
+    TString m_text;
+    TTextSpinItem* m_choice;
+};
