@@ -18,7 +18,10 @@ const PegBitmap* Find(u32 id) { return PegFramework::Resources().GetBitmap(id); 
 }  // namespace
 
 TInputEntry::TInputEntry(const PegRect& r, char centering, char boxed)
-    : PegThing(PegRect(r.left, r.top - kMarkRoom, r.right, r.bottom + kMarkRoom), 0, FF_NONE),
+    // 10 px round the line on every side: the arrow marks above and below
+    // and the scroll marks left and right lie outside it, and a thing draws
+    // only inside its own rectangle.
+    : PegThing(PegRect(r.left - kMarkRoom, r.top - kMarkRoom, r.right + kMarkRoom, r.bottom + kMarkRoom), 0, FF_NONE),
       m_spinner(nullptr),
       m_shown(0),
       m_first(0),

@@ -15,7 +15,7 @@ public:
     static constexpr int kMarkRoom = 10;   // above and below the line, for the arrow marks
     static constexpr int kGroupGap = 20;   // before a field of a higher group
 
-    // r: the line itself; the thing reaches 10 px above and below it.
+    // r: the line itself; the thing reaches 10 px beyond it on every side.
     TInputEntry(const PegRect& r, char centering, char boxed);
     ~TInputEntry() override;
 
