@@ -1,8 +1,10 @@
 // ui-bench: what the toolkit draws and copies per frame, and how long a
 // frame takes on this host (median of 1000), for a full-screen redraw, for
 // one step down in a 20-row list without and with scrolling, for a base
-// window's redraw and for the title clock's redraw every 8 s. The program's
-// screen driver copies into the LCD of a temporary board root.
+// window's redraw, for the title clock's redraw every 8 s, for one arrow
+// in a numeric edit window and for a 16-field spin line's first layout.
+// The program's screen driver copies into the LCD of a temporary board
+// root.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -27,7 +29,13 @@
 #include "TBoard.h"
 #include "TBoardLayout.h"
 #include "TIconText.h"
+#include "TFixedPointEdit.h"
+#include "TInputEntry.h"
+#include "TLanguageManager.h"
 #include "TLcdDriver.h"
+#include "TNumericSpinner.h"
+#include "TNumericWin.h"
+#include "TTextSpinner.h"
 #include "TPromptBar.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -156,6 +164,28 @@ int main() {
     base->TitleBar()->ShowDynamicTitle(1);
     PegMessage clock(PM_TIMER, base->TitleBar(), TTitleBar::kClockTimer);
     const Result title = Measure([] {}, [&] { base->TitleBar()->Message(clock); });
+    PegFramework::Presentation()->CloseWindow(base);
+
+    // One arrow in a numeric window (every arrow redraws the whole window),
+    // then the first layout of a 16-field name line (text widths measured).
+    lngMgrG.Init();
+    auto* numeric = new TNumericWin(0);
+    numeric->Heading(TString(L"Level offset"));
+    numeric->Spinner(new TNumericSpinner(new TFixedPointEdit(12.5f, -10.0f, 1300.0f, 2, TString(L"ft")),
+                                         SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
+                     0);
+    numeric->ShowRange(1);
+    numeric->SetFooter(TNumericWin::FOOTER_0, TString(L"Level"), 12.5f, 1, nullptr);
+    PegFramework::Presentation()->AddWindow(numeric);
+    PegFramework::Presentation()->Update();
+    const Result arrow = Measure([] {}, [&] { numeric->CursorUp(); });
+    PegFramework::Presentation()->CloseWindow(numeric);
+    auto* name = new TInputEntryWin(2, 10, 130, 160, 239);
+    name->Spinner(new TTextSpinner(TString(L"River gauge 7"), 16), 0);
+    PegFramework::Presentation()->AddWindow(name);
+    PegFramework::Presentation()->Update();
+    const Result layout = Measure([&] { name->Spinner()->Sized(0); }, [&] { name->SpinLine()->Invalidate(); });
+    const Result line = Measure([] {}, [&] { name->SpinLine()->Invalidate(); });
 
     std::printf("%-34s %13s %14s %10s\n", "frame (240 x 320, median of 1000)", "pixels drawn", "pixels copied", "host us");
     const struct {
@@ -165,7 +195,10 @@ int main() {
                 {"list step down", step},
                 {"list step down with scrolling", scroll},
                 {"base window redraw", baseWin},
-                {"title clock redraw (every 8 s)", title}};
+                {"title clock redraw (every 8 s)", title},
+                {"numeric window arrow", arrow},
+                {"16-field line, first layout", layout},
+                {"16-field line, laid out", line}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }
