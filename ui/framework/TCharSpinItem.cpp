@@ -35,13 +35,5 @@ void TCharSpinItem::WidestStrings(TStringList& out) {
     for (const wchar_t* c = m_set; *c != 0; ++c) out.Add(new TString(*c));
 }
 
-void TCharSpinItem::Up() {
-    const u16 len = Length();
-    m_index = (len == 0 || m_index + 1 >= len) ? 0 : static_cast<u16>(m_index + 1);
-}
-
-void TCharSpinItem::Down() {
-    const u16 len = Length();
-    if (len == 0) return;
-    m_index = m_index == 0 ? static_cast<u16>(len - 1) : static_cast<u16>(m_index - 1);
-}
+void TCharSpinItem::Up() { m_index = Step(m_index, Length(), 1); }
+void TCharSpinItem::Down() { m_index = Step(m_index, Length(), -1); }

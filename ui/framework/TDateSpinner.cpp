@@ -40,13 +40,7 @@ TDateSpinner::TDateSpinner(TTimeDate& date, const TTextSpinner* linked)
 }
 
 void TDateSpinner::BuildSpinList(char force) {
-    if (m_linked != nullptr) {
-        const ELngMess linked = m_linked->CurrentStringID();
-        if (!force && linked == m_format) return;
-        m_format = linked;
-    } else if (!force) {
-        return;
-    }
+    if (!TTextSpinner::FollowFormat(m_linked, m_format, force)) return;
     const u16 days = std::max<u16>(TTimeDate::DaysInMonth(m_date), 1);
     m_yearItem = new TNumberSpinItem(kFirstYear, kLastYear, m_date.m_year, 4, 4, 1);
     m_monthItem = new TNumberSpinItem(1, 12, static_cast<u16>(m_date.m_month), 2, 2, 1);

@@ -28,6 +28,14 @@ public:
     bool IsActive() const { return m_mode == SPIN_ACTIVE; }
     u16 Grouping() const { return m_grouping; }
 
+protected:
+    // index one step up (+1) or down (-1) over length choices, wrapping.
+    static u16 Step(u16 index, u16 length, int step) {
+        if (length == 0) return 0;
+        if (step > 0) return index + 1 >= length ? 0 : static_cast<u16>(index + 1);
+        return (index == 0 || index >= length) ? static_cast<u16>(length - 1) : static_cast<u16>(index - 1);
+    }
+
 private:
     SpinItemModeT m_mode;
     u16 m_grouping;

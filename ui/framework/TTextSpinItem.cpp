@@ -48,13 +48,5 @@ void TTextSpinItem::WidestStrings(TStringList& out) {
     for (u16 i = 0; m_list[i] != 0; ++i) out.Add(new TString(Text(m_list[i])));
 }
 
-void TTextSpinItem::Up() {
-    const u16 len = Length();
-    m_index = (len == 0 || m_index + 1 >= len) ? 0 : static_cast<u16>(m_index + 1);
-}
-
-void TTextSpinItem::Down() {
-    const u16 len = Length();
-    if (len == 0) return;
-    m_index = m_index == 0 || m_index >= len ? static_cast<u16>(len - 1) : static_cast<u16>(m_index - 1);
-}
+void TTextSpinItem::Up() { m_index = Step(m_index, Length(), 1); }
+void TTextSpinItem::Down() { m_index = Step(m_index, Length(), -1); }

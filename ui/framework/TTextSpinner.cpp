@@ -40,3 +40,11 @@ float TTextSpinner::CurrentNumericValue() const {
     if (m_freeText) return 0.0f;
     return TNumericSpinner::ParseDecimal(m_choice->String());
 }
+
+bool TTextSpinner::FollowFormat(const TTextSpinner* linked, ELngMess& format, char force) {
+    if (linked == nullptr) return force != 0;
+    const ELngMess id = linked->CurrentStringID();
+    if (!force && id == format) return false;
+    format = id;
+    return true;
+}

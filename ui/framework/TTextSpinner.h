@@ -22,6 +22,10 @@ public:
     // The chosen id (choice form; 0 for free text).
     ELngMess CurrentStringID() const;
     bool IsFreeText() const { return m_freeText != 0; }
+    // For a spinner that follows a format choice: whether its fields must
+    // be rebuilt now (forced, or the linked choice moved away from format,
+    // which then takes the choice's id).
+    static bool FollowFormat(const TTextSpinner* linked, ELngMess& format, char force);
 
 private:
     u8 m_freeText;

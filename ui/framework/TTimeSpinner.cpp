@@ -36,13 +36,7 @@ TTimeSpinner::TTimeSpinner(const TTimeDate& time, const TTextSpinner* linked)
 }
 
 void TTimeSpinner::BuildSpinList(char force) {
-    if (m_linked != nullptr) {
-        const ELngMess linked = m_linked->CurrentStringID();
-        if (!force && linked == m_format) return;
-        m_format = linked;
-    } else if (!force) {
-        return;
-    }
+    if (!TTextSpinner::FollowFormat(m_linked, m_format, force)) return;
     ClearItems();
     m_minuteItem = new TNumberSpinItem(0, 59, m_time.m_minute, 2, 2, 1);
     m_amPmItem = nullptr;
