@@ -4,26 +4,16 @@
 
 #include "TConstSpinItem.h"
 
-namespace {
-
-constexpr u32 MMDDYY_12 = 501;
-constexpr u32 YYMMDD_12 = 503;
-constexpr u32 YYMMDD_24 = 504;
-constexpr u32 DDMMYY_12 = 505;
-constexpr u32 DDMMYY_24 = 506;
-
-}  // namespace
-
 ELngMess TDateSpinner::FormatText(TimeDateFormatT format) {
     switch (format) {
         case YYMMDD_12H:
         case YYMMDD_24H:
-            return static_cast<ELngMess>(YYMMDD_12);
+            return static_cast<ELngMess>(TTextSpinner::kFormatYmd12);
         case DDMMYY_12H:
         case DDMMYY_24H:
-            return static_cast<ELngMess>(DDMMYY_12);
+            return static_cast<ELngMess>(TTextSpinner::kFormatDmy12);
         default:
-            return static_cast<ELngMess>(MMDDYY_12);
+            return static_cast<ELngMess>(TTextSpinner::kFormatMdy12);
     }
 }
 
@@ -34,7 +24,7 @@ TDateSpinner::TDateSpinner(TTimeDate& date, TimeDateFormatT format)
 }
 
 TDateSpinner::TDateSpinner(TTimeDate& date, const TTextSpinner* linked)
-    : m_date(date), m_format(static_cast<ELngMess>(MMDDYY_12)), m_linked(linked), m_dayItem(nullptr),
+    : m_date(date), m_format(static_cast<ELngMess>(TTextSpinner::kFormatMdy12)), m_linked(linked), m_dayItem(nullptr),
       m_monthItem(nullptr), m_yearItem(nullptr) {
     BuildSpinList(1);
 }
@@ -46,11 +36,11 @@ void TDateSpinner::BuildSpinList(char force) {
     m_monthItem = new TNumberSpinItem(1, 12, static_cast<u16>(m_date.m_month), 2, 2, 1);
     m_dayItem = new TNumberSpinItem(1, days, m_date.m_day, 2, 2, 1);
     TNumberSpinItem* order[3] = {m_monthItem, m_dayItem, m_yearItem};
-    if (m_format == YYMMDD_12 || m_format == YYMMDD_24) {
+    if (m_format == TTextSpinner::kFormatYmd12 || m_format == TTextSpinner::kFormatYmd24) {
         order[0] = m_yearItem;
         order[1] = m_monthItem;
         order[2] = m_dayItem;
-    } else if (m_format == DDMMYY_12 || m_format == DDMMYY_24) {
+    } else if (m_format == TTextSpinner::kFormatDmy12 || m_format == TTextSpinner::kFormatDmy24) {
         order[0] = m_dayItem;
         order[1] = m_monthItem;
         order[2] = m_yearItem;

@@ -8,6 +8,14 @@
 class TTextSpinner : public TSpinner {
 public:
     static const wchar_t m_alphaNumChars[];
+    // The texts of the six date/time formats, the ids a format choice
+    // offers: "mm/dd/yy 12h" to "dd/mm/yy 24h".
+    static constexpr u32 kFormatMdy12 = 501;
+    static constexpr u32 kFormatMdy24 = 502;
+    static constexpr u32 kFormatYmd12 = 503;
+    static constexpr u32 kFormatYmd24 = 504;
+    static constexpr u32 kFormatDmy12 = 505;
+    static constexpr u32 kFormatDmy24 = 506;
 
     // Free text, cut or filled with blanks to the width.
     TTextSpinner(const TString& text, unsigned short width);

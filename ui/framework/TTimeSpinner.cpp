@@ -4,18 +4,14 @@
 
 namespace {
 
-constexpr u32 MMDDYY_12 = 501;
-constexpr u32 MMDDYY_24 = 502;
-constexpr u32 YYMMDD_12 = 503;
-constexpr u32 DDMMYY_12 = 505;
 constexpr u32 TEXT_AM = 508;
 constexpr u32 TEXT_PM = 509;
 
-bool TwelveHour(ELngMess format) { return format == MMDDYY_12 || format == YYMMDD_12 || format == DDMMYY_12; }
+bool TwelveHour(ELngMess format) { return format == TTextSpinner::kFormatMdy12 || format == TTextSpinner::kFormatYmd12 || format == TTextSpinner::kFormatDmy12; }
 
 ELngMess FormatText(TimeDateFormatT format) {
     const bool twentyFour = format == MMDDYY_24H || format == YYMMDD_24H || format == DDMMYY_24H;
-    return static_cast<ELngMess>(twentyFour ? MMDDYY_24 : MMDDYY_12);
+    return static_cast<ELngMess>(twentyFour ? TTextSpinner::kFormatMdy24 : TTextSpinner::kFormatMdy12);
 }
 
 }  // namespace
@@ -30,7 +26,7 @@ TTimeSpinner::TTimeSpinner(const TTimeDate& time, TimeDateFormatT format)
 }
 
 TTimeSpinner::TTimeSpinner(const TTimeDate& time, const TTextSpinner* linked)
-    : m_time(time), m_format(static_cast<ELngMess>(MMDDYY_12)), m_linked(linked), m_twelveHour(0),
+    : m_time(time), m_format(static_cast<ELngMess>(TTextSpinner::kFormatMdy12)), m_linked(linked), m_twelveHour(0),
       m_hourItem(nullptr), m_minuteItem(nullptr), m_amPmItem(nullptr) {
     BuildSpinList(1);
 }
