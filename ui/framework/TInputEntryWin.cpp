@@ -49,6 +49,9 @@ TInputEntry* TInputEntryWin::AddLine(const PegRect& r) {
 }
 
 void TInputEntryWin::Attach(TInputEntry* line, TSpinner* spinner, unsigned short n) {
+    // The line deletes the spinner it replaces: the channel must not keep it.
+    TSpinner* old = line->Spinner();
+    if (old != nullptr && old != spinner) m_channel->Remove(old);
     line->Spinner(spinner, n);
     line->SpinSpacing(m_spacing);
     if (spinner == nullptr) return;

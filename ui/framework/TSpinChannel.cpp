@@ -23,6 +23,15 @@ u16 TSpinChannel::Add(TSpinner* spinner) {
     return static_cast<u16>(items.Count());
 }
 
+void TSpinChannel::Remove(TSpinner* spinner) {
+    for (unsigned long s = 0; s < m_spinners.Count(); ++s) {
+        if (m_spinners[s] != spinner) continue;
+        m_spinners.Remove(s);
+        Initialize();
+        return;
+    }
+}
+
 void TSpinChannel::Initialize() {
     TTemplateList<TSpinItem> items;
     BuildList(items);

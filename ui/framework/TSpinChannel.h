@@ -15,6 +15,9 @@ public:
     // Appends the spinner (not owned), initialises the cursor and answers
     // the total item count.
     u16 Add(TSpinner* spinner);
+    // Forgets a spinner that is about to be deleted; the cursor starts
+    // again from the start index.
+    void Remove(TSpinner* spinner);
     void Initialize();
     u16 Index() const { return m_active; }
     // Makes item n active when it can spin.

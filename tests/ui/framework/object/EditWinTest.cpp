@@ -147,6 +147,22 @@ TEST_F(EditWin, MultiLineMarksEachFailingLineAndRefuses) {
     EXPECT_TRUE(w->Spinner3()->SpinList()[w->Spinner3()->SpinList().Count() - 2]->IsActive());
 }
 
+// A replaced spinner is deleted by its line and leaves the channel: the
+// arrows reach only the new one.
+TEST_F(EditWin, AReplacedSpinnerLeavesTheChannel) {
+    TNumericWin* w = Numeric(12.5f, -10.0f, 1300.0f);
+    Show(w);
+    w->Spinner(new TNumericSpinner(0, 9, 4, 1, 1, SPINNER_UNITS_NONE, nullptr, nullptr, nullptr), 0);
+    Key(TKbPollDriver::KB_UP);
+    Key(TKbPollDriver::KB_RIGHT);
+    EXPECT_FLOAT_EQ(w->Spinner()->CurrentNumericValue(), 5.0f);
+    TTemplateList<TSpinItem> items;
+    w->Channel()->BuildList(items);
+    EXPECT_EQ(items.Count(), 1u);
+    Key(TKbPollDriver::KB_RIGHT_SOFT);
+    EXPECT_EQ(m_log, Log{"accepted"});
+}
+
 TEST_F(EditWin, OutOfRangeLinesAndAMissingSpinnerAreInternalErrors) {
     TNumericWin w(1);
     w.SetHeading(TNumericWin::HEADER_1, TString(L"Second"), 0);
