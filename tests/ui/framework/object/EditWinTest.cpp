@@ -11,6 +11,7 @@
 #include "TTextSpinner.h"
 #include "TTimeSpinner.h"
 #include "TUiHarness.h"
+#include "TUiStateEditStandIn.h"
 #include "TUiStateMgr.h"
 
 namespace {
@@ -161,6 +162,51 @@ TEST_F(EditWin, AReplacedSpinnerLeavesTheChannel) {
     EXPECT_EQ(items.Count(), 1u);
     Key(TKbPollDriver::KB_RIGHT_SOFT);
     EXPECT_EQ(m_log, Log{"accepted"});
+}
+
+// The stand-in editors of the list rows: a refused value keeps the window
+// and the stored value, an accepted one goes back with the new value.
+TEST_F(EditWin, StandInEditorsKeepOnlyAcceptedValues) {
+    TUiStateEditStandIn::Reset();
+    TUiState* menu = TUiStateMgr::State();
+    ASSERT_TRUE(TUiStateMgr::State(TUiStateEditStandIn::OpenNumeric()));
+    Settle();
+    Key(TKbPollDriver::KB_UP);  // the sign: -12.50, below -10.00
+    Key(TKbPollDriver::KB_RIGHT_SOFT);
+    EXPECT_NE(TUiStateMgr::State(), menu);
+    EXPECT_NE(TextAt(L" Value must be >=-10.00"), nullptr) << m_rec.Describe();
+    EXPECT_EQ(std::wstring(TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_NUMERIC)), L"12.50");
+    for (int i = 0; i < 3; ++i) Key(TKbPollDriver::KB_RIGHT);
+    Key(TKbPollDriver::KB_DOWN);  // -2.50
+    Key(TKbPollDriver::KB_RIGHT_SOFT);
+    EXPECT_EQ(TUiStateMgr::State(), menu);
+    EXPECT_EQ(std::wstring(TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_NUMERIC)), L"-2.50");
+
+    struct Case {
+        TUiState* (*open)();
+        TUiStateEditStandIn::EditKindT kind;
+        TKbPollDriver::KeyT key;
+        bool accepted;
+        const wchar_t* value;
+    } cases[] = {
+        {TUiStateEditStandIn::OpenDateTime, TUiStateEditStandIn::EDIT_DATE_TIME, TKbPollDriver::KB_UP, true,
+         nullptr},
+        {TUiStateEditStandIn::OpenName, TUiStateEditStandIn::EDIT_NAME, TKbPollDriver::KB_DOWN, true, L"Rite 7"},
+        {TUiStateEditStandIn::OpenDuration, TUiStateEditStandIn::EDIT_DURATION, TKbPollDriver::KB_UP, true,
+         L"11 hr 30 min"},
+        {TUiStateEditStandIn::OpenDuration, TUiStateEditStandIn::EDIT_DURATION, TKbPollDriver::KB_DOWN, true,
+         L"1 hr 30 min"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring before = TUiStateEditStandIn::Accepted(c.kind);
+        ASSERT_TRUE(TUiStateMgr::State(c.open()));
+        Settle();
+        Key(c.key);
+        Key(TKbPollDriver::KB_RIGHT_SOFT);
+        EXPECT_EQ(TUiStateMgr::State() == menu, c.accepted) << int(c.kind);
+        if (c.value != nullptr) EXPECT_EQ(std::wstring(TUiStateEditStandIn::Accepted(c.kind)), c.value);
+        else EXPECT_NE(std::wstring(TUiStateEditStandIn::Accepted(c.kind)), before);
+    }
 }
 
 TEST_F(EditWin, OutOfRangeLinesAndAMissingSpinnerAreInternalErrors) {
