@@ -75,6 +75,11 @@ void TSampleDriver::Drive(GPIO* line, u8 level) {
     if (line != nullptr) (void)line->setValue(level != 0 ? GPIO::VALUE_HIGH : GPIO::VALUE_LOW);
 }
 
+u8 TSampleDriver::InputLevel(u8 bottle) {
+    GPIO* line = bottle != 0 ? m_bottleLine.get() : m_eventLine.get();
+    return line != nullptr && line->getValue() == GPIO::VALUE_HIGH ? 1 : 0;
+}
+
 void TSampleDriver::ClrInhibit(char forced) { ChangeEnable(kHigh, forced); }
 void TSampleDriver::SetInhibit(char forced) { ChangeEnable(kLow, forced); }
 

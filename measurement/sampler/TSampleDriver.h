@@ -40,6 +40,8 @@ public:
     void ClrInhibit(char forced);
     void SetInhibit(char forced);
     bool IsLineEnabled() const { return m_enableLevel.load() != 0; }
+    // Level of the event (0) or bottle (1) input; 0 before Init.
+    u8 InputLevel(u8 bottle);
 
     // Orders count more pulses on the totalizer (1) or pacing (0) output of
     // the sampler driver; a running train goes on with the added count.
