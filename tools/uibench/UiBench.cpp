@@ -1,8 +1,10 @@
 // ui-bench: what the toolkit draws and copies per frame, and how long a
 // frame takes on this host (median of 1000), for a full-screen redraw, for
 // one step down in a 20-row list without and with scrolling, for a base
-// window's redraw and for the title clock's redraw every 8 s. The program's
-// screen driver copies into the LCD of a temporary board root.
+// window's redraw, for the title clock's redraw every 8 s, for one arrow
+// in a numeric edit window and for a 16-field spin line's first layout.
+// The program's screen driver copies into the LCD of a temporary board
+// root.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -28,7 +30,13 @@
 #include "TBoardLayout.h"
 #include "TIconMenuWin.h"
 #include "TIconText.h"
+#include "TFixedPointEdit.h"
+#include "TInputEntry.h"
+#include "TLanguageManager.h"
 #include "TLcdDriver.h"
+#include "TNumericSpinner.h"
+#include "TNumericWin.h"
+#include "TTextSpinner.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
@@ -160,8 +168,30 @@ int main() {
     base->TitleBar()->ShowDynamicTitle(1);
     PegMessage clock(PM_TIMER, base->TitleBar(), TTitleBar::kClockTimer);
     const Result title = Measure([] {}, [&] { base->TitleBar()->Message(clock); });
-
     PegFramework::Presentation()->CloseWindow(base);
+
+    // One arrow in a numeric window (every arrow redraws the whole window),
+    // then the first layout of a 16-field name line (text widths measured).
+    lngMgrG.Init();
+    auto* numeric = new TNumericWin(0);
+    numeric->Heading(TString(L"Level offset"));
+    numeric->Spinner(new TNumericSpinner(new TFixedPointEdit(12.5f, -10.0f, 1300.0f, 2, TString(L"ft")),
+                                         SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
+                     0);
+    numeric->ShowRange(1);
+    numeric->SetFooter(TNumericWin::FOOTER_0, TString(L"Level"), 12.5f, 1, nullptr);
+    PegFramework::Presentation()->AddWindow(numeric);
+    PegFramework::Presentation()->Update();
+    const Result arrow = Measure([] {}, [&] { numeric->CursorUp(); });
+    PegFramework::Presentation()->CloseWindow(numeric);
+    auto* name = new TInputEntryWin(2, 10, 130, 160, 239);
+    name->Spinner(new TTextSpinner(TString(L"River gauge 7"), 16), 0);
+    PegFramework::Presentation()->AddWindow(name);
+    PegFramework::Presentation()->Update();
+    const Result layout = Measure([&] { name->Spinner()->Sized(0); }, [&] { name->SpinLine()->Invalidate(); });
+    const Result line = Measure([] {}, [&] { name->SpinLine()->Invalidate(); });
+    PegFramework::Presentation()->CloseWindow(name);
+
 
     // The program's list window with 20 menu rows, then the main menu's grid.
     auto* menu = new TSelectListWin(0);
@@ -203,7 +233,10 @@ int main() {
                 {"title clock redraw (every 8 s)", title},
                 {"select list window step", winStep},
                 {"select list window step, scrolling", winScroll},
-                {"icon menu move", iconMove}};
+                {"icon menu move", iconMove},
+                {"numeric window arrow", arrow},
+                {"16-field line, first layout", layout},
+                {"16-field line, laid out", line}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }

@@ -1,6 +1,6 @@
 // ui-gallery OUTDIR: writes the gallery pages (PNG) of the user interface's
 // text styles, bitmaps with id and name, every glyph of the six fonts and
-// the drawing primitives.
+// the drawing primitives, and each spinner on its spin line.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,13 +10,21 @@
 #include "PegFramework.h"
 #include "PegPresentationManager.h"
 #include "TGalleryPage.h"
+#include "TDateSpinner.h"
+#include "TFixedPointEdit.h"
 #include "TIconText.h"
 #include "TIconMenuWin.h"
+#include "TInputEntry.h"
 #include "TLanguageManager.h"
 #include "TMenuIcon.h"
-#include "TSelectList.h"
-#include "TVScroll.h"
+#include "TMinutesSpinner.h"
+#include "TNumericSpinner.h"
 #include "TSelectButton.h"
+#include "TSelectList.h"
+#include "TSpinChannel.h"
+#include "TTextSpinner.h"
+#include "TTimeSpinner.h"
+#include "TVScroll.h"
 #include "UiTools.h"
 
 namespace {
@@ -210,6 +218,70 @@ L16Screen* CreatePegScreen(const PegRect& rect) {
     return new L16Screen(rect);
 }
 
+namespace {
+
+// Each spinner on a spin line as its edit window places it, on the editor
+// colour, with the active field and, for the 16-field name shown 8 at a
+// time, both scroll marks. (The windows themselves need the program's
+// instances, which this tool does not build.)
+bool Spinners(TGalleryPage* page, const std::string& dir) {
+    static const ELngMess feet[] = {ELngMess(121), ELngMess(0)};
+    static const ELngMess formats[] = {ELngMess(501), ELngMess(502), ELngMess(503), ELngMess(504),
+                                       ELngMess(505), ELngMess(506), ELngMess(0)};
+    struct Row {
+        const char* caption;
+        TSpinner* spinner;
+        unsigned short shown;
+        int rights;  // cursor moves right after the start
+    };
+    auto* format = new TTextSpinner(formats, 3, ELngMess(0));
+    TTimeDate now(0, 15, 0, JANUARY, 31, 2024, SUNDAY);
+    const Row rows[] = {
+        {"numeric -10.00 to 1300.00 ft", new TNumericSpinner(new TFixedPointEdit(12.5f, -10.0f, 1300.0f, 2, TString(L"ft")),
+                                                              SPINNER_UNITS_LABEL, feet, nullptr, nullptr, nullptr),
+         0, 0},
+        {"integer 0 to 100", new TNumericSpinner(0, 100, 12, 1, 3, SPINNER_UNITS_NONE, nullptr, nullptr, nullptr), 0, 1},
+        {"format choice", format, 0, 0},
+        {"date linked to the format", new TDateSpinner(now, format), 0, 1},
+        {"time 12 h", new TTimeSpinner(now, MMDDYY_12H), 0, 2},
+        {"duration 0 to 1440 min", new TMinutesSpinner(90, 0, 1440), 0, 1},
+        {"name, 16 fields shown 6", new TTextSpinner(TString(L"River gauge 7"), 16), 6, 9},
+    };
+    std::vector<TInputEntry*> lines;
+    std::vector<TSpinChannel*> channels;
+    int y = 30;
+    for (const Row& r : rows) {
+        auto* line = new TInputEntry(PegRect(10, y, 229, y + 30), 1, 0);
+        line->SpinSpacing(6);
+        page->Add(line);
+        line->Spinner(r.spinner, r.shown);
+        auto* channel = new TSpinChannel(0);
+        channel->Add(r.spinner);
+        for (int i = 0; i < r.rights; ++i) channel->Right();
+        lines.push_back(line);
+        channels.push_back(channel);
+        y += 80;
+    }
+    page->SetColor(Default_Theme_EDITOR_Color);
+    const bool ok = page->Save(dir + "/spinners.png", [&](PegThing& t) {
+        int cy = 5;
+        for (const Row& r : rows) {
+            Caption(t, 10, cy, r.caption);
+            cy += 80;
+        }
+    });
+    for (TInputEntry* line : lines) delete page->Remove(line);
+    for (TSpinChannel* c : channels) delete c;
+    page->SetColor(Default_Theme_WHITE_Color);
+    return ok;
+}
+
+}  // namespace
+
+// The durations' texts come with the clock's code, whose links the gallery
+// never uses.
+void ZpkOnUnwiredLink(const char* name) { std::fprintf(stderr, "unwired link %s\n", name); }
+
 void Q_onAssert(char const* module, int line) {
     std::fprintf(stderr, "assertion %s %d\n", module, line);
     ++assertionsG;
@@ -253,6 +325,9 @@ int main(int argc, char* argv[]) {
         ok = page->Save(dir + "/lists.png", [](PegThing&) {});
         for (PegThing* t : things) delete page->Remove(t);
     }
+    lngMgrG.Init();
+    lngMgrG.LanguageIx(0);
+    ok = ok && Spinners(page, dir);
     PegFramework::Destroy();
     if (assertionsG != 0) {
         std::fprintf(stderr, "%d assertions while drawing the pages\n", assertionsG);
