@@ -70,7 +70,7 @@ TFlowTotNvRam flowNvRamG;
 TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
-TPlaceholderFsm sensorFsmG("Sensor");
+TSensorFsm sensorFsmG;
 TPlaceholderFsm uiFsmG("UI");
 TPlaceholderFsm intIoFsmG("IntIO");
 TPlaceholderFsm alarmFsmG("Alarm");

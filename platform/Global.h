@@ -6,6 +6,7 @@
 #include "TLcdDriver.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
+#include "TSensorFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSerialFsm.h"
 #include "TSystemFsm.h"
@@ -29,7 +30,7 @@ extern WdgExtDriver wdgExtG;
 extern TSystemFsm sysFsmG;
 extern TPlaceholderFsm ioFsmG;
 extern TIdleFsm idleFsmG;
-extern TPlaceholderFsm sensorFsmG;
+extern TSensorFsm sensorFsmG;
 extern TPlaceholderFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
 extern TPlaceholderFsm alarmFsmG;

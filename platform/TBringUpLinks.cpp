@@ -126,7 +126,65 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The sensor object as the sensor-bus UART, the event catalogue, the
+// data-log object, the alarm object and the register map reach it.
+class TSensorObjectLinks : public ISensorQueries,
+                           public ISensorActivity,
+                           public ISensorLogging,
+                           public ISensorSurroundings,
+                           public ISensorObject {
+public:
+    u8 ActivePort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
+    u8 CurrentSensorType() override { return static_cast<u8>(sensorFsmG.GetCurrentSensorType()); }
+    u8 IgnoreResponseForCommand() override { return sensorFsmG.IgnoreResponseForCurrTxrCommand(); }
+
+    u8 ActiveSensorPort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    u32 SensorElapsedMs() override { return sensorFsmG.GetElapsedTimer(); }
+    u32 SensorPollWaitMs() override { return sensorFsmG.GetCurrPollWaitTime(); }
+    u32 ActiveStateName(char* name, u32 size) override { return sensorFsmG.GetActiveSensorFsmState(name, size); }
+    u32 SensorCurrCommand() override { return sensorFsmG.GetCurrCommand(); }
+    u32 SensorCommandResult() override { return sensorFsmG.GetCommandResult(); }
+
+    SensorPortT PortOfPriority(u8 priority) override {
+        const SensorPortT p = TSensor::GetSensorPort(static_cast<PortPriorityT>(priority));
+        return p < sensorFsmG.NumPorts() ? p : SENSOR_PORT_NONE;
+    }
+    u8 PortLogIntvl(SensorPortT port) override { return sensorFsmG.GetSensorPortQueryIntvl(port); }
+    bool HasDriver(SensorPortT port) override { return sensorFsmG.IsSensorPortDetected(port) != 0; }
+    bool IsInhibited(SensorPortT port) override {
+        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+        return d != nullptr && d->IsInhibited() != 0;
+    }
+    void ProcessRawData(SensorPortT port, TTimeDate& time) override {
+        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+        if (d != nullptr) d->ProcessRawData(MEASURE_ROUTINE, time, 1);
+    }
+    void StoreLoggerMeasurements() override { sensorFsmG.StoreLoggerMeasurements(); }
+    u32 GetLastLoggingTime() override { return sensorFsmG.GetLastLoggingTime(); }
+    void SetLastLoggingTime(u32 secs) override { sensorFsmG.SetLastLoggingTime(secs); }
+
+    // The I/O and rain objects are not in the program yet: their refreshes
+    // and counts are those of the stand-ins.
+    u8 SupplyMode() override { return static_cast<u8>(pwrMgmtG.GetPwrSupplyMode()); }
+    void RefreshIntIo() override {}
+    void RefreshIo() override {}
+    u32 GetRainCounter() override { return 0; }
+    f32 ConvertCountsToRain(u32) override { return 0.0f; }
+    void AddToRateHistory(u32, u32) override {}
+
+    u8 EnableSnsrTimoutAlarm() override { return sensorFsmG.EnableSnsrTimoutAlarm(); }
+    u8 ForceQuery(SensorPortT port, u32 type) override {
+        return sensorFsmG.ForceQuery(port, static_cast<MeasureTypeT>(type));
+    }
+    u32 IsForceQueryInProcess() override { return sensorFsmG.IsForceQueryInProcess(); }
+};
+
 TSensorLinks sensorLinksG;
+TSensorObjectLinks sensorObjectLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
@@ -165,6 +223,12 @@ void TBringUpLinks::WirePower() {
 
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorFsmG.SetUart(&uartG);
+    sensorQueriesLinkG.Wire(&sensorObjectLinksG);
+    sensorActivityLinkG.Wire(&sensorObjectLinksG);
+    sensorLoggingLinkG.Wire(&sensorObjectLinksG);
+    sensorSurroundingsLinkG.Wire(&sensorObjectLinksG);
+    sensorObjectLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
@@ -175,10 +239,12 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Alarm object.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
-    // Sensor object (the port table and the sensor files: WireSensors).
+    // Sensor object: the stand-ins until WireSensors wires the object.
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
+    sensorSurroundingsLinkG.WireStandIn();
+    sensorObjectLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
     // I/O objects.
     ioHealthLinkG.WireStandIn();

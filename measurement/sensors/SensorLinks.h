@@ -14,8 +14,41 @@ protected:
     ~ISensorTypeForUI() = default;
 };
 
-// Stand-in: the type is dropped (no port screens).
+// What the sensor object asks of the rest of the program.
+class ISensorSurroundings {
+public:
+    // The supply mode of the power manager (0 to 5; 5 critical).
+    virtual u8 SupplyMode() = 0;
+    // After each query round: the internal I/O and the I/O module refresh.
+    virtual void RefreshIntIo() = 0;
+    virtual void RefreshIo() = 0;
+    // The rain object's tip count, its conversion and rate history.
+    virtual u32 GetRainCounter() = 0;
+    virtual f32 ConvertCountsToRain(u32 counts) = 0;
+    virtual void AddToRateHistory(u32 secs, u32 counts) = 0;
+
+protected:
+    ~ISensorSurroundings() = default;
+};
+
+// The sensor object as the alarm object and the register map reach it.
+class ISensorObject {
+public:
+    // The condition of the sensor time-out system alarm.
+    virtual u8 EnableSnsrTimoutAlarm() = 0;
+    // A forced query of one port; 0 when refused.
+    virtual u8 ForceQuery(SensorPortT port, u32 measureType) = 0;
+    virtual u32 IsForceQueryInProcess() = 0;
+
+protected:
+    ~ISensorObject() = default;
+};
+
+// Stand-ins: the type is dropped (no port screens); supply mode 0, the
+// refreshes dropped, no rain; no time-out alarm, every forced query refused.
 extern TLink<ISensorTypeForUI> sensorTypeForUILinkG;
+extern TLink<ISensorSurroundings> sensorSurroundingsLinkG;
+extern TLink<ISensorObject> sensorObjectLinkG;
 
 // Every link of this layer on its stand-in (tests).
 void WireSensorStandIns();

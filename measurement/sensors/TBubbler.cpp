@@ -1,0 +1,3 @@
+#include "TBubbler.h"
+
+u16 TBubbler::m_classDeviceId = 0;
