@@ -814,6 +814,10 @@ QP::QState TSensorFsm::IdentifySensorState(TSensorFsm* const me, QEvt const* con
                     TEvt::PostLIFO(me, CYCLE_SIG);
                     return Q_HANDLED();
             }
+        case SENSOR_QUERY_TIMER_SIG:
+            // A query timer recalled as the walk starts would leave ports
+            // half identified; the sleep after the walk arms it anew.
+            return Q_HANDLED();
         case SENSOR_IDENTIFIED_SIG: {
             if (p >= me->m_numPorts) return Q_HANDLED();
             const SensorTypeT a = TSensor::GetSensorPortAssignment(p);
