@@ -1,5 +1,11 @@
 #include "TSpiExpanderModel.h"
 
+#include <fstream>
+
+#include "TBoard.h"
+#include "TChipModels.h"
+#include "TQuadDacModel.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,7 +54,22 @@ void TSpiExpanderModel::Exchange(const std::vector<uint8_t>& tx, std::vector<uin
         rx[2] = ReadReg(tx[1]);
     } else {
         WriteReg(tx[1], tx[2]);
+        if (m_address == kPortPowerExpander) PublishSensorPower();
     }
+}
+
+// The sensor ports' supply (pins 0-3 of port A, high = on) for the
+// simulators outside the program, rewritten on each change.
+void TSpiExpanderModel::PublishSensorPower() {
+    std::string text;
+    for (unsigned p = 0; p < 4; ++p) {
+        const bool on = (m_regs[kOlatA] >> p) & 1u;
+        text += std::to_string(p) + (on ? " on " : " off ") +
+                std::to_string(on ? TChipModels::QuadDac().Value(p) : 0) + "\n";
+    }
+    if (text == m_lastPower) return;
+    m_lastPower = text;
+    std::ofstream(TBoard::StatePath("sensor_power")) << text;
 }
 
 uint8_t TSpiExpanderModel::Register(uint8_t reg) {
