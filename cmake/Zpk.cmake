@@ -17,14 +17,29 @@ endfunction()
 # a test of its own (named Suite.Test), so `ctest -j` spreads a directory's
 # slow tests over the cores. The list is read from the binary when CTest
 # runs, so a build never runs a test binary.
+# TARGET: the binary is pure logic and is also cross-built for the unit's
+# processor and run under its emulator; HOST_ONLY names its sources that need
+# the host board's processes (the program or a tool run as a child), left out
+# of the target's binary.
 include(GoogleTest)
 function(zpk_test name)
-  cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Z "TARGET" "" "DEPS;HOST_ONLY" ${ARGN})
+  if(CMAKE_CROSSCOMPILING AND NOT Z_TARGET)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(CMAKE_CROSSCOMPILING)
+    foreach(src ${Z_HOST_ONLY})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+    endforeach()
+  endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
+  if(CMAKE_CROSSCOMPILING)
+    add_dependencies(zpk_target_tests ${name})
+  endif()
 endfunction()

@@ -19,7 +19,6 @@ public:
 
 class TNoSensorObject : public ISensorObject {
 public:
-    u8 EnableSnsrTimoutAlarm() override { return 0; }
     u8 ForceQuery(SensorPortT, u32) override { return 0; }
     u32 IsForceQueryInProcess() override { return 0; }
 };

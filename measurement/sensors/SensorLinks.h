@@ -31,11 +31,10 @@ protected:
     ~ISensorSurroundings() = default;
 };
 
-// The sensor object as the alarm object and the register map reach it.
+// The sensor object as the register map and the screens reach it (the
+// alarm object's time-out condition: sensorTimeoutLinkG).
 class ISensorObject {
 public:
-    // The condition of the sensor time-out system alarm.
-    virtual u8 EnableSnsrTimoutAlarm() = 0;
     // A forced query of one port; 0 when refused.
     virtual u8 ForceQuery(SensorPortT port, u32 measureType) = 0;
     virtual u32 IsForceQueryInProcess() = 0;
@@ -45,7 +44,7 @@ protected:
 };
 
 // Stand-ins: the type is dropped (no port screens); supply mode 0, the
-// refreshes dropped, no rain; no time-out alarm, every forced query refused.
+// refreshes dropped, no rain; every forced query refused.
 extern TLink<ISensorTypeForUI> sensorTypeForUILinkG;
 extern TLink<ISensorSurroundings> sensorSurroundingsLinkG;
 extern TLink<ISensorObject> sensorObjectLinkG;

@@ -28,6 +28,9 @@ const u16 TTimeDate::m_monthTotals[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 
 const TTimeDate TTimeDate::m_ref1970(0, 0, 0, JANUARY, 1, 1970, THURSDAY);
 const TTimeDate TTimeDate::m_ref2000(0, 0, 0, JANUARY, 1, 2000, SUNDAY);
 
+// Seconds since 2000 run to 2136; a 32-bit time_t ends in 2038.
+static_assert(sizeof(time_t) >= 8, "the clock needs a 64-bit time_t (build with _TIME_BITS=64)");
+
 namespace {
 
 const char* const kModule = "'TTimeDate'";

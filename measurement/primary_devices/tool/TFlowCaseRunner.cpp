@@ -60,7 +60,8 @@ bool TFlowCaseRunner::Run(const std::string& line, std::string& answer) {
         return false;
     }
     double type = 0;
-    if (!ParseDouble(f[0], type) || type != static_cast<u32>(type) || type >= PD_NUM_TYPES) {
+    // In range before the conversion: an out-of-range one is undefined.
+    if (!ParseDouble(f[0], type) || !(type >= 0 && type < PD_NUM_TYPES) || type != static_cast<u32>(type)) {
         answer = "TYPE must be a whole number from 0 to 36: " + f[0];
         return false;
     }

@@ -77,7 +77,7 @@ bool ReadSource(const char* path, TextColumns& texts) {
         const long id = std::stol(fields[0]);
         if (id < 0 || id >= static_cast<long>(kTextCount)) return Fail(where, "id out of range");
         if (id <= lastId) return Fail(where, "ids must be listed once, in increasing order");
-        if (id < kNameId) return Fail(where, "texts 0 and 1 stay empty");
+        if (id < static_cast<long>(kNameId)) return Fail(where, "texts 0 and 1 stay empty");
         lastId = id;
         for (unsigned lang = 0; lang < kLanguages; ++lang) {
             if (fields[lang + 1].empty()) return Fail(where, "a listed text needs all six languages");

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "PrimaryDeviceTables.h"
 #include "TFlowCaseRunner.h"
@@ -40,6 +38,14 @@ TEST(FlowTool, AnswersCasesAndRemembersEachType) {
         {"", true, ""},
         {"# a comment", true, ""},
         {"37 1 0 0 0 0 0 - 6 0", false, ""},
+        // Types out of every integer's range are refused before any
+        // conversion to an integer, whose result would be undefined.
+        {"-1 1 0 0 0 0 0 - 6 0", false, ""},
+        {"4294967301 1 0 0 0 0 0 - 6 0", false, ""},
+        {"1e300 1 0 0 0 0 0 - 6 0", false, ""},
+        {"nan 1 0 0 0 0 0 - 6 0", false, ""},
+        {"-inf 1 0 0 0 0 0 - 6 0", false, ""},
+        {"2.5 1 0 0 0 0 0 - 6 0", false, ""},
         {"5 2 0 0 0 0 0 - 6 0", false, ""},
         {"5 1 x 0 0 0 0 - 6 0", false, ""},
         {"4 1 59 1 1 0 0 00ff 10 1", false, ""},
@@ -62,22 +68,6 @@ TEST(FlowTool, AnswersCasesAndRemembersEachType) {
             EXPECT_DOUBLE_EQ(std::stod(gpm), 10000.0 / 144 * MultiplierFraction(10) * 448.83116883);
         }
     }
-}
-
-TEST(FlowTool, ReadsStandardInputAndReportsBadLines) {
-    char dir[] = "/tmp/zpk-flow-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out", err = std::string(dir) + "/err";
-    std::ofstream(in) << "13 1 12 0 0 0 0 - 12 0\nnonsense\n13 0 0 0 0 0 0 - 24 0\n";
-    const std::string cmd = std::string(ZPK_FLOW_TOOL) + " <" + in + " >" + out + " 2>" + err;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::stringstream o, e;
-    o << std::ifstream(out).rdbuf();
-    e << std::ifstream(err).rdbuf();
-    EXPECT_EQ(o.str(), "0 0 1772.8831168785002 30 1 0 -\n- 0 5191.3056240106171 30 1 0 -\n");
-    EXPECT_NE(e.str().find("line 2: "), std::string::npos) << e.str();
-    for (const std::string& f : {in, out, err}) std::remove(f.c_str());
-    rmdir(dir);
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ TEST_F(GpioTest, EdgeThreadCallsOnceAtStartThenPerMatchingEdge) {
     m_board.WriteFile("/sys/class/gpio/gpio10/value", "0\n");  // falling: not reported
     EXPECT_TRUE(WaitFor(2));
     line.waitForEdgeCancel();
-    EXPECT_FALSE(ThreadNamed("RainPoll"));
+    // Joined; the system may list an ended thread a moment longer (under
+    // the target's emulator, for a while).
+    EXPECT_TRUE(TWait::Until([] { return !ThreadNamed("RainPoll"); }));
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 

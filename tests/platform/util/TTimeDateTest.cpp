@@ -73,6 +73,12 @@ std::string AllFormats(std::function<std::wstring(TimeDateFormatT)> f) {
 const std::vector<Case> kCases = {
     {"0 seconds is now, not 2000", [] { return Secs(0); }, "2021-03-07 05:04:09"},
     {"seconds give the system clock's calendar", [] { return Secs(kMarch7); }, "2021-03-07 05:04:09"},
+    // A 32-bit time_t ends at 2038-01-19 03:14:07; the clock's u32 runs on.
+    {"past 2038 and the last second", [] {
+         return Secs(1200798847) + "|" + Secs(1200798848) + "|" + Secs(0xFFFFFFFFU) + "|" +
+                std::to_string(TTimeDate::BuildToSecsSince2K(Rec(2038, 1, 19, 3, 14, 8))) + "|" +
+                std::to_string(TTimeDate::BuildToSecsSince2K(Rec(2136, 2, 7, 6, 28, 15)));
+     }, "2038-01-19 03:14:07|2038-01-19 03:14:08|2136-02-07 06:28:15|1200798848|4294967295"},
     {"breakdown fills the day of week", [] {
          TTimeDate r;
          TTimeDate::BuildFromSecsSince2K(r, 604800);  // Saturday 2000-01-08
