@@ -17,25 +17,16 @@ public:
     void AddToRateHistory(u32, u32) override {}
 };
 
-class TNoSensorObject : public ISensorObject {
-public:
-    u8 ForceQuery(SensorPortT, u32) override { return 0; }
-    u32 IsForceQueryInProcess() override { return 0; }
-};
-
 TNoPortScreens noPortScreensG;
 TNoSurroundings noSurroundingsG;
-TNoSensorObject noSensorObjectG;
 
 }  // namespace
 
 TLink<ISensorTypeForUI> sensorTypeForUILinkG("sensorTypeForUI", &noPortScreensG);
 
 TLink<ISensorSurroundings> sensorSurroundingsLinkG("sensorSurroundings", &noSurroundingsG);
-TLink<ISensorObject> sensorObjectLinkG("sensorObject", &noSensorObjectG);
 
 void WireSensorStandIns() {
     sensorTypeForUILinkG.WireStandIn();
     sensorSurroundingsLinkG.WireStandIn();
-    sensorObjectLinkG.WireStandIn();
 }

@@ -31,23 +31,10 @@ protected:
     ~ISensorSurroundings() = default;
 };
 
-// The sensor object as the register map and the screens reach it (the
-// alarm object's time-out condition: sensorTimeoutLinkG).
-class ISensorObject {
-public:
-    // A forced query of one port; 0 when refused.
-    virtual u8 ForceQuery(SensorPortT port, u32 measureType) = 0;
-    virtual u32 IsForceQueryInProcess() = 0;
-
-protected:
-    ~ISensorObject() = default;
-};
-
 // Stand-ins: the type is dropped (no port screens); supply mode 0, the
-// refreshes dropped, no rain; every forced query refused.
+// refreshes dropped, no rain.
 extern TLink<ISensorTypeForUI> sensorTypeForUILinkG;
 extern TLink<ISensorSurroundings> sensorSurroundingsLinkG;
-extern TLink<ISensorObject> sensorObjectLinkG;
 
 // Every link of this layer on its stand-in (tests).
 void WireSensorStandIns();

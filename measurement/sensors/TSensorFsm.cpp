@@ -192,15 +192,20 @@ u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) {
         TSensor* d = TSensor::GetSensorDriver(port);
         if (d == &m_bubblerDrv[port]) m_bubblerDrv[port].SetForceQueryComplete(2);
     }
-    for (u32 p = 0; p < m_numPorts; ++p) {
-        if (TSensor::GetSensorType(static_cast<SensorPortT>(p)) == SENSOR_IDENTIFYING) return 0;
-    }
+    if (IsIdentifying()) return 0;
     // One test and set: of two callers at once only one starts a query.
     u32 state = m_forceQueryState.load();
     if (state == 2 || !m_forceQueryState.compare_exchange_strong(state, 2)) return 0;
     m_forceMeasureType = type;
     TEvt::Publish(FORCE_QUERY_SIG, port);
     return 1;
+}
+
+bool TSensorFsm::IsIdentifying() const {
+    for (u32 p = 0; p < m_numPorts; ++p) {
+        if (TSensor::GetSensorType(static_cast<SensorPortT>(p)) == SENSOR_IDENTIFYING) return true;
+    }
+    return false;
 }
 
 void TSensorFsm::Inhibit(u16 seconds) { m_inhibitUntil = TTimeDate::GetSecondsSince2K() + seconds; }

@@ -34,6 +34,8 @@ public:
 
     u8 ForceQuery(SensorPortT port, MeasureTypeT type);
     u32 IsForceQueryInProcess() const { return m_forceQueryState.load(); }
+    // Some port is being identified (forced queries are refused then).
+    bool IsIdentifying() const;
     void Inhibit(u16 seconds);
     void Resume() { m_inhibitUntil = 0; }
     u8 UpdateInhibit();
