@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TFileLog.h"
@@ -294,6 +295,23 @@ public:
     bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
 };
 
+// The program's RT5300 setters select the next forced query's code; the
+// slave's remote commands ask for the RT5300's forced queries.
+class TBubblerCmdLinks : public IBubblerCmd, public IBubblerControl {
+public:
+    void SetBubblerDataCmd(u8 code, u8 port) override { TBubbler::SetBubblerDataCmd(code, port); }
+    // A port from a PC beyond the four never reaches the driver's checks.
+    bool WritePgmParam(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::WritePgmParamToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ManualPurge(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::EnableManualPurge(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ReadUnCalibLvl(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::ReadUnCalibLvlToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
+};
+
 // The I/O board's health, output calibration, measurements and what a
 // destructive program change clears of its totals and pacing residue.
 class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements, public IAlarmIo {
@@ -448,6 +466,7 @@ TIntIoTotalsStep intIoTotalsStepG;
 TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
 TSensorObjectLinks sensorObjectLinksG;
+TBubblerCmdLinks bubblerCmdLinksG;
 TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
@@ -516,6 +535,8 @@ void TBringUpLinks::WireSensors() {
     sensorTimeoutLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
+    bubblerControlLinkG.Wire(&bubblerCmdLinksG);
     sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
@@ -551,7 +572,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     sensorSurroundingsLinkG.WireStandIn();
-    bubblerCmdLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();  // until WireSensors
     // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
@@ -561,7 +582,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorControlLinkG.WireStandIn();    // wired in WireSensors
     intIoControlLinkG.WireStandIn();     // wired in WireIo
     ioModuleControlLinkG.WireStandIn();  // wired in WireIo
-    bubblerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();   // until WireSensors
     usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();

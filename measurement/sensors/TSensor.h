@@ -1,6 +1,8 @@
 #pragma once
 #include <pthread.h>
 
+#include <atomic>
+
 #include "TDataDef.h"
 #include "TFileInterface.h"
 #include "TPrimaryDeviceSet.h"
@@ -111,7 +113,7 @@ public:
     void SetInhibit(char inhibit) { m_inhibit = inhibit != 0 ? 1 : 0; }
     u16 GetDeviceId() const { return m_deviceId; }
     u16 GetMfgId() const { return m_mfgId; }
-    f32 GetLastVelocity() const { return m_lastVelocity; }
+    f32 GetLastVelocity() const { return m_lastVelocity.load(); }
     SensorPortT GetPort() const { return m_port; }
     void Lock();
     void Unlock();
@@ -156,7 +158,9 @@ protected:
     SensorPortT m_port;
     u16 m_deviceId;
     u16 m_mfgId;
-    f32 m_lastVelocity;
+    // Read by the drivers of other ports, which name this one their flow
+    // velocity source, on other threads.
+    std::atomic<f32> m_lastVelocity;
     TPgmSettings* m_pgm;
     u32 m_infoRecord;
     pthread_mutex_t m_lock;
