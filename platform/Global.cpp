@@ -83,7 +83,7 @@ TAppCode appG;
 TSystemFsm sysFsmG;
 TIOFsm ioFsmG;
 TIdleFsm idleFsmG;
-TPlaceholderFsm sensorFsmG("Sensor");
+TSensorFsm sensorFsmG;
 TUiFsm uiFsmG;
 TIntIOFsm intIoFsmG;
 TAlarmFsm alarmFsmG;

@@ -12,6 +12,7 @@
 #include "TRainFsm.h"
 #include "TSampleDriver.h"
 #include "TSampleFsm.h"
+#include "TSensorFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSerialFsm.h"
 #include "TSystemFsm.h"
@@ -38,7 +39,7 @@ extern WdgExtDriver wdgExtG;
 extern TSystemFsm sysFsmG;
 extern TIOFsm ioFsmG;
 extern TIdleFsm idleFsmG;
-extern TPlaceholderFsm sensorFsmG;
+extern TSensorFsm sensorFsmG;
 extern TUiFsm uiFsmG;
 extern TIntIOFsm intIoFsmG;
 extern TUSBFsm usbFsmG;

@@ -228,6 +228,73 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The sensor object as the sensor-bus UART, the event catalogue, the
+// data-log object, the alarm object and the register map reach it.
+class TSensorObjectLinks : public ISensorQueries,
+                           public ISensorTimeout,
+                           public ISensorActivity,
+                           public ISensorLogging,
+                           public ISensorSurroundings,
+                           public ISensorControl {
+public:
+    u8 ActivePort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
+    u8 CurrentSensorType() override { return static_cast<u8>(sensorFsmG.GetCurrentSensorType()); }
+    u8 IgnoreResponseForCommand() override { return sensorFsmG.IgnoreResponseForCurrTxrCommand(); }
+
+    u8 ActiveSensorPort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
+    u8 SensorType(u8 port) override {
+        return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
+                                         : static_cast<u8>(SENSOR_NOT_DETECTED);
+    }
+    u32 SensorElapsedMs() override { return sensorFsmG.GetElapsedTimer(); }
+    u32 SensorPollWaitMs() override { return sensorFsmG.GetCurrPollWaitTime(); }
+    u32 ActiveStateName(char* name, u32 size) override { return sensorFsmG.GetActiveSensorFsmState(name, size); }
+    u32 SensorCurrCommand() override { return sensorFsmG.GetCurrCommand(); }
+    u32 SensorCommandResult() override { return sensorFsmG.GetCommandResult(); }
+
+    SensorPortT PortOfPriority(u8 priority) override {
+        const SensorPortT p = TSensor::GetSensorPort(static_cast<PortPriorityT>(priority));
+        return p < sensorFsmG.NumPorts() ? p : SENSOR_PORT_NONE;
+    }
+    u8 PortLogIntvl(SensorPortT port) override { return sensorFsmG.GetSensorPortQueryIntvl(port); }
+    bool HasDriver(SensorPortT port) override { return sensorFsmG.IsSensorPortDetected(port) != 0; }
+    bool IsInhibited(SensorPortT port) override {
+        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+        return d != nullptr && d->IsInhibited() != 0;
+    }
+    void ProcessRawData(SensorPortT port, TTimeDate& time) override {
+        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+        if (d != nullptr) d->ProcessRawData(MEASURE_ROUTINE, time, 1);
+    }
+    void StoreLoggerMeasurements() override { sensorFsmG.StoreLoggerMeasurements(); }
+    u32 GetLastLoggingTime() override { return sensorFsmG.GetLastLoggingTime(); }
+    void SetLastLoggingTime(u32 secs) override { sensorFsmG.SetLastLoggingTime(secs); }
+
+    // The I/O module object is not in the program yet: its refresh is
+    // dropped.
+    u8 SupplyMode() override { return static_cast<u8>(pwrMgmtG.GetPwrSupplyMode()); }
+    void RefreshIntIo() override { intIoFsmG.Refresh(); }
+    void RefreshIo() override {}
+    u32 GetRainCounter() override { return rainFsmG.GetRainCounter(); }
+    f32 ConvertCountsToRain(u32 counts) override { return TRainFsm::ConvertCountsToRain(counts); }
+    void AddToRateHistory(u32 secs, u32 counts) override { rainFsmG.AddToRateHistory(secs, counts); }
+
+    u8 EnableSnsrTimoutAlarm() override { return sensorFsmG.EnableSnsrTimoutAlarm(); }
+    bool Inhibit(u16 seconds) override {
+        sensorFsmG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        sensorFsmG.Resume();
+        return true;
+    }
+    bool ForceQuery(u8 port, u8 type) override {
+        return sensorFsmG.ForceQuery(static_cast<SensorPortT>(port), static_cast<MeasureTypeT>(type)) != 0;
+    }
+    u8 ForceQueryStatus() override { return static_cast<u8>(sensorFsmG.IsForceQueryInProcess()); }
+    bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
+};
+
 // The program's RT5300 setters select the next forced query's code; the
 // slave's remote commands ask for the RT5300's forced queries.
 class TBubblerCmdLinks : public IBubblerCmd, public IBubblerControl {
@@ -398,6 +465,7 @@ TIoLinks ioLinksG;
 TIntIoTotalsStep intIoTotalsStepG;
 TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
+TSensorObjectLinks sensorObjectLinksG;
 TBubblerCmdLinks bubblerCmdLinksG;
 TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
@@ -460,6 +528,13 @@ void TBringUpLinks::WireSamplerAndAlarms() {
 
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
+    sensorFsmG.SetUart(&uartG);
+    sensorQueriesLinkG.Wire(&sensorObjectLinksG);
+    sensorActivityLinkG.Wire(&sensorObjectLinksG);
+    sensorLoggingLinkG.Wire(&sensorObjectLinksG);
+    sensorSurroundingsLinkG.Wire(&sensorObjectLinksG);
+    sensorControlLinkG.Wire(&sensorObjectLinksG);
+    sensorTimeoutLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
     bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
@@ -494,10 +569,11 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Sensor object's time-out condition, the I/O objects' outputs and inputs.
     sensorTimeoutLinkG.WireStandIn();
     alarmIoLinkG.WireStandIn();  // wired in WireIo
-    // Sensor object (the port table and the sensor files: WireSensors).
+    // Sensor object: the stand-ins until WireSensors wires the object.
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
+    sensorSurroundingsLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();  // until WireSensors
     // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
@@ -505,7 +581,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     aoMfgCalLinkG.WireStandIn();
     // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
     // slave's registers and commands reach them.
-    sensorControlLinkG.WireStandIn();
+    sensorControlLinkG.WireStandIn();    // wired in WireSensors
     intIoControlLinkG.WireStandIn();     // wired in WireIo
     ioModuleControlLinkG.WireStandIn();  // wired in WireIo
     bubblerControlLinkG.WireStandIn();   // until WireSensors

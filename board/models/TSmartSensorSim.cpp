@@ -36,6 +36,16 @@ TSmartSensorSim::TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, co
     m_regs[kRegAddress] = address;
 }
 
+void TSmartSensorSim::Define(std::uint16_t reg, std::uint16_t value, bool writable) {
+    m_regs[reg] = value;
+    if (writable) m_writable.insert(reg);
+}
+
+void TSmartSensorSim::PowerLost(std::uint8_t address) {
+    m_address = address;
+    m_regs[kRegAddress] = address;
+}
+
 std::uint16_t TSmartSensorSim::Register(std::uint16_t reg) const {
     auto it = m_regs.find(reg);
     return it != m_regs.end() ? it->second : 0;
@@ -129,7 +139,7 @@ std::vector<std::uint8_t> TSmartSensorSim::Answer(const std::vector<std::uint8_t
                 Fault("bad write length", request);
                 return {};
             }
-            if (reg != kRegAddress && reg != kRegUnnamed) {
+            if (reg != kRegAddress && reg != kRegUnnamed && !Writable(reg)) {
                 Fault("write of a register that takes no write", request);
                 return {};
             }
@@ -144,6 +154,13 @@ std::vector<std::uint8_t> TSmartSensorSim::Answer(const std::vector<std::uint8_t
             if (count == 0 || count > 123 || request[6] != 2 * count || n != 9u + 2u * count) {
                 Fault("bad write-multiple length or count", request);
                 return {};
+            }
+            bool writable = true;
+            for (std::uint16_t k = 0; k < count; ++k) writable = writable && Writable(static_cast<std::uint16_t>(reg + k));
+            if (writable) {
+                for (std::uint16_t k = 0; k < count; ++k) m_regs[static_cast<std::uint16_t>(reg + k)] = Be16(request, 7 + 2 * k);
+                if (broadcast) return {};
+                return WithCrc(std::vector<std::uint8_t>(request.begin(), request.begin() + 6));
             }
             if (reg != kRegSerial || count != 6) {
                 Fault("write-multiple of other than the identity", request);

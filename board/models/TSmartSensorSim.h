@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     // (a broadcast write, or a request it rejects).
     std::vector<std::uint8_t> Answer(const std::vector<std::uint8_t>& request);
 
+    // A register beyond the identity; writable ones take function 6 and 16.
+    void Define(std::uint16_t reg, std::uint16_t value, bool writable);
+    void SetRegister(std::uint16_t reg, std::uint16_t value) { m_regs[reg] = value; }
+    // Forgets the address given on the bus (power lost).
+    void PowerLost(std::uint8_t address);
+
     std::uint8_t Address() const { return m_address; }
     std::uint16_t Register(std::uint16_t reg) const;
     const std::vector<std::string>& Faults() const { return m_faults; }
@@ -50,7 +57,10 @@ private:
     bool Known(std::uint16_t reg) const { return m_regs.count(reg) != 0; }
     void Fault(const std::string& what, const std::vector<std::uint8_t>& request);
 
+    bool Writable(std::uint16_t reg) const { return m_writable.count(reg) != 0; }
+
     std::map<std::uint16_t, std::uint16_t> m_regs;
+    std::set<std::uint16_t> m_writable;
     std::uint8_t m_address;
     std::vector<std::string> m_faults;
     std::vector<std::vector<std::uint8_t>> m_requests;

@@ -1,5 +1,11 @@
 #include "TSpiExpanderModel.h"
 
+#include <fstream>
+
+#include "TBoard.h"
+#include "TChipModels.h"
+#include "TQuadDacModel.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,7 +54,25 @@ void TSpiExpanderModel::Exchange(const std::vector<uint8_t>& tx, std::vector<uin
         rx[2] = ReadReg(tx[1]);
     } else {
         WriteReg(tx[1], tx[2]);
+        if (m_address == kPortPowerExpander) PublishSensorPower();
     }
+}
+
+// The sensor ports' supply (pins 0-3 of port A, low = on) for the
+// simulators outside the program, rewritten on each change.
+void TSpiExpanderModel::PublishSensorPower() {
+    std::string text;
+    for (unsigned p = 0; p < 4; ++p) {
+        const bool on = ((m_regs[kOlatA] >> p) & 1u) == 0;
+        text += std::to_string(p) + (on ? " on " : " off ") +
+                std::to_string(on ? TChipModels::QuadDac().Value(p) : 0) + "\n";
+    }
+    if (text == m_lastPower) return;
+    m_lastPower = text;
+    // Replaced whole, so a reader never sees it half written.
+    const std::string path = TBoard::StatePath("sensor_power");
+    std::ofstream(path + ".tmp") << text;
+    std::rename((path + ".tmp").c_str(), path.c_str());
 }
 
 uint8_t TSpiExpanderModel::Register(uint8_t reg) {

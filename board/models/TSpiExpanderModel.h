@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "TSpiDevModel.h"
@@ -30,6 +31,9 @@ protected:
 private:
     uint8_t ReadReg(uint8_t reg) const;
     void WriteReg(uint8_t reg, uint8_t value);
+    void PublishSensorPower();
+    static constexpr uint8_t kPortPowerExpander = 3;
+    std::string m_lastPower;
 
     const uint8_t m_address;
     uint8_t m_regs[kRegisters] = {};

@@ -14,6 +14,7 @@
 #include "TBoardLayout.h"
 #include "TCommandEmulator.h"
 #include "TPtyHub.h"
+#include "TSensorBusSim.h"
 
 namespace fs = std::filesystem;
 
@@ -107,8 +108,15 @@ int TBoardRunner::Run() {
         return 1;
     }
     std::vector<std::unique_ptr<TPtyHub>> hubs;
+    // The sensor bus's models answer before its peer.
+    TSensorBusSim sensorBus(m_root);
     for (const PortLink& p : kPorts) {
         auto hub = std::make_unique<TPtyHub>();
+        if (std::string(p.unitPath) == "/dev/ttyLP1") {
+            hub->SetTap([&sensorBus](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
+                return sensorBus.Take(in, out);
+            });
+        }
         const std::string peer = m_root + "/board/" + p.peer;
         if (!hub->Open(m_root + p.unitPath, peer)) {
             std::fprintf(stderr, "zpk-board: cannot create the pseudo-terminal for %s\n", p.unitPath);

@@ -63,9 +63,30 @@ void TPtyHub::Pump() {
         pollfd fds[2] = {{m_progMaster, POLLIN, 0}, {m_peerMaster, POLLIN, 0}};
         const int r = poll(fds, 2, 100);
         if (r <= 0) continue;
-        if ((fds[0].revents & POLLIN) && !Forward(m_progMaster, m_peerMaster)) break;
+        if ((fds[0].revents & POLLIN) && !FromProgram()) break;
         if ((fds[1].revents & POLLIN) && !Forward(m_peerMaster, m_progMaster)) break;
     }
+}
+
+bool TPtyHub::FromProgram() {
+    if (!m_tap) return Forward(m_progMaster, m_peerMaster);
+    unsigned char buf[4096];
+    const ssize_t n = read(m_progMaster, buf, sizeof(buf));
+    if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EIO;
+    const std::vector<unsigned char> bytes(buf, buf + n);
+    std::vector<unsigned char> reply;
+    const bool taken = m_tap(bytes, reply);
+    const std::vector<unsigned char>& out = taken ? reply : bytes;
+    const int to = taken ? m_progMaster : m_peerMaster;
+    for (size_t off = 0; off < out.size();) {
+        const ssize_t w = write(to, out.data() + off, out.size() - off);
+        if (w < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            break;  // nobody reads the other side: dropped
+        }
+        off += static_cast<size_t>(w);
+    }
+    return true;
 }
 
 void TPtyHub::Close() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -14,6 +16,11 @@ public:
     TPtyHub(const TPtyHub&) = delete;
     TPtyHub& operator=(const TPtyHub&) = delete;
 
+    // What the program sends goes first to the tap: when it takes the
+    // bytes, its reply goes back to the program and the peer sees nothing.
+    using TapFn = std::function<bool(const std::vector<unsigned char>&, std::vector<unsigned char>&)>;
+    void SetTap(TapFn tap) { m_tap = std::move(tap); }
+
     bool Open(const std::string& programLink, const std::string& peerLink);
     void Close();
 
@@ -22,6 +29,9 @@ private:
 
     int m_progMaster = -1, m_progSlave = -1;
     int m_peerMaster = -1, m_peerSlave = -1;
+    bool FromProgram();
+
+    TapFn m_tap;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

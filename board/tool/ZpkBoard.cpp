@@ -11,6 +11,7 @@
 
 #include "TBoardLayout.h"
 #include "TBoardRunner.h"
+#include "TSensorBusSim.h"
 #include "TBoardScreenCommands.h"
 #include "ZpkBoardCommands.h"
 
@@ -29,7 +30,13 @@ int CmdInit(const std::vector<std::string>& args) {
 int CmdRun(const std::vector<std::string>& args) {
     if (args.empty()) return -1;
     std::vector<std::string> programArgs;
+    std::vector<std::string> sensors;
     size_t i = 1;
+    while (i + 1 < args.size() && args[i] == "--sensor") {
+        sensors.push_back(args[i + 1]);
+        i += 2;
+    }
+    if (!sensors.empty() && !TSensorBusSim::WriteSensors(args[0], sensors)) return -1;
     if (i < args.size() && args[i] == "--") ++i;
     for (; i < args.size(); ++i) programArgs.push_back(args[i]);
     return TBoardRunner(args[0], programArgs).Run();
@@ -107,7 +114,7 @@ int CmdModule(const std::vector<std::string>& args) {
 
 const BoardCommand kCommands[] = {
     {"init", "ROOT", "lay out a new board root", &CmdInit},
-    {"run", "ROOT [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
+    {"run", "ROOT [--sensor P=MODEL]... [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
     {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
     {"key", "ROOT press|release|tap NAME", "a key on the keypad (left-soft status up left right down right-soft menu)", &TBoardScreenCommands::Key},
     {"usb", "ROOT insert|remove|detect|export-data|export-settings N|import N",

@@ -1,0 +1,50 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TSensorModel.h"
+
+// The sensor side of the host board's sensor bus: at each frame it reads
+// the port-select lines and answers for the selected port's model while
+// that port is powered. ROOT/board/sensors names the models ("0=ph"), each
+// takes ROOT/board/chips/sensorP.preset and writes sensorP.state; both
+// files are read again when they change. A port without a model leaves
+// its frames to the external peer.
+class TSensorBusSim {
+public:
+    using Bytes = std::vector<unsigned char>;
+
+    explicit TSensorBusSim(const std::string& root);
+    ~TSensorBusSim();
+
+    // Bytes the program sent: true when a model took them (reply gets its
+    // answers), false when they belong to the peer.
+    bool Take(const Bytes& bytes, Bytes& reply);
+
+    // Writes ROOT/board/sensors from "P=model" entries.
+    static bool WriteSensors(const std::string& root, const std::vector<std::string>& entries);
+
+private:
+    struct TPortT {
+        std::string model;
+        std::unique_ptr<TSensorModel> sensor;
+        std::string presetText;
+        bool powered = false;
+        Bytes pending;
+        std::vector<std::string> log;
+    };
+
+    void Reload();
+    unsigned SelectedPort() const;
+    bool Powered(unsigned port) const;
+    void WriteState(unsigned port);
+    std::string ReadText(const std::string& path) const;
+    std::string Stamp() const;
+
+    std::string m_root;
+    std::string m_sensorsText;
+    TPortT m_ports[4];
+    std::chrono::steady_clock::time_point m_start;
+};

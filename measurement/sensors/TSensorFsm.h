@@ -1,0 +1,206 @@
+#pragma once
+#include <atomic>
+
+#include "TBubbler.h"
+#include "TKirvan.h"
+#include "TPh.h"
+#include "TPirel.h"
+#include "TRebootAck.h"
+#include "TSensor.h"
+#include "TSmartSensor.h"
+#include "TTimeDate.h"
+#include "TUlvex.h"
+#include "TVuko.h"
+#include "qpcpp.h"
+
+class TUartDriver;
+
+// The active object that owns the sensor bus: it identifies the sensor on
+// each port against the program's assignment, queries the identified ports
+// that feed a log channel every 20 s in priority order, has their drivers
+// process the readings, runs forced queries of one port and resets
+// kept-power sensors that stop answering. Ticks are 10 ms.
+class TSensorFsm : public QP::QActive {
+public:
+    static constexpr u32 kQueryTicks = 2000;
+    static constexpr u32 kPauseTicks = 300;
+    static constexpr u32 kResetPauseTicks = 1000;
+    static constexpr u32 kDeferSlots = 10;
+
+    TSensorFsm();
+
+    // The bus the states talk on (the sensor-bus UART).
+    void SetUart(TUartDriver* uart) { m_uart = uart; }
+
+    u8 ForceQuery(SensorPortT port, MeasureTypeT type);
+    u32 IsForceQueryInProcess() const { return m_forceQueryState.load(); }
+    // Some port is being identified (forced queries are refused then).
+    bool IsIdentifying() const;
+    void Inhibit(u16 seconds);
+    void Resume() { m_inhibitUntil = 0; }
+    u8 UpdateInhibit();
+    u8 IsSensorQueryRequired(SensorPortT port);
+    u8 GetSensorPortQueryIntvl(SensorPortT port);
+    SensorPortT GetActivePort() const { return m_activePort; }
+    SensorTypeT GetCurrentSensorType() const;
+    void InitElapsedTimer();
+    u32 GetElapsedTimer() const;
+    u32 GetCurrPollWaitTime() const { return m_pollWaitTime * 10; }
+    u32 GetCurrCommand() const { return (m_cmdState >> 16) & 0xFF; }
+    u8 GetCommandResult() const { return m_cmdResult; }
+    u32 GetActiveSensorFsmState(char* name, u32 size);
+    u8 GetLastSensorInfo(SensorPortT port, void* buffer, u16 size);
+    u8 IsSensorPortDetected(SensorPortT port) const;
+    u32 GetLastLoggingTime() const { return m_lastLoggingTime.load(); }
+    void SetLastLoggingTime(u32 secs) { m_lastLoggingTime = secs; }
+    u8 IgnoreResponseForCurrTxrCommand();
+    u8 EnableSnsrTimoutAlarm() const;
+    void StoreLoggerMeasurements();
+    u8 IsSensorAssignmentChanged();
+    void UpdateSensorPortLocalCopy();
+    SensorTypeT GetSensorPortLocalCopy(SensorPortT port);
+    void SetFaultySensor(SensorPortT port, char faulty);
+    u8 IsFaultySensor(SensorPortT port);
+    void RefreshSnsrAlarmAndEvtLog(SensorPortT port);
+    u8 RemoveOrResetTimedOutSensor();
+
+    u32 NumPorts() const { return m_numPorts; }
+    u8 TimeoutCount(SensorPortT port) const { return port < TSensor::kNumPorts ? m_timeouts[port] : 0; }
+    u8 ResetCount(SensorPortT port) const { return port < TSensor::kNumPorts ? m_resets[port] : 0; }
+    TPh& PhDriver(SensorPortT port) { return m_phDrv[port < TSensor::kNumPorts ? static_cast<u32>(port) : 0u]; }
+
+    // One send/decode/retry loop, configured per state.
+    struct TLoopT;
+
+private:
+    enum LoopIdT : u8 {
+        LOOP_ALL_BOOT,
+        LOOP_ALL_DATA,
+        LOOP_ONE_BOOT,
+        LOOP_ONE_DATA,
+        LOOP_RESET,
+        LOOP_KIRVAN,
+        LOOP_ULVEX,
+        LOOP_MAGNETIC_BOOT,
+        LOOP_MAGNETIC_DATA,
+        LOOP_SMART,
+        LOOP_BUBBLER,
+        LOOP_COUNT
+    };
+    static const TLoopT m_loops[LOOP_COUNT];
+
+    using QState = QP::QState;
+    using QEvt = QP::QEvt;
+
+    static QState InitState(TSensorFsm* const me, QEvt const* const e);
+    static QState RunState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifySensorState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyKirvanState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyUlvexState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifySmartSensorState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyBubblerState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyMagneticState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyMagneticBootState(TSensorFsm* const me, QEvt const* const e);
+    static QState IdentifyMagneticGetDataState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryAllPortsState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryAllPortsBootState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryAllPortsGetDataState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryOnePortState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryOnePortBootState(TSensorFsm* const me, QEvt const* const e);
+    static QState QueryOnePortGetDataState(TSensorFsm* const me, QEvt const* const e);
+    static QState ProcessAllDataState(TSensorFsm* const me, QEvt const* const e);
+    static QState SleepState(TSensorFsm* const me, QEvt const* const e);
+    static QState ResetSensorState(TSensorFsm* const me, QEvt const* const e);
+
+    // The transfer loop of a state: true when it took the event (ret holds
+    // the answer).
+    bool Loop(LoopIdT id, QEvt const* e, QState& ret);
+    void StartLoop();
+    TSensor* LoopDriver(const TLoopT& loop);
+    QState Finish(const TLoopT& loop, bool completed);
+    // A child state's return to its parent, which is then neither left
+    // nor entered again.
+    QState ToParent(QP::QStateHandler parent);
+    bool ReturningFromChild(QEvt const* e);
+
+    // Identification.
+    void BindForIdentify(TSensor* driver);
+    void NextPort();
+    QState IdentifyEnd();
+    // Completions and failures of the loops.
+    static QState AllPortsBootDone(TSensorFsm* me);
+    static QState AllPortsBootFailed(TSensorFsm* me);
+    static QState AllPortsDataDone(TSensorFsm* me);
+    static QState AllPortsDataFailed(TSensorFsm* me);
+    static QState OnePortBootDone(TSensorFsm* me);
+    static QState OnePortFailed(TSensorFsm* me);
+    static QState OnePortDataDone(TSensorFsm* me);
+    static QState ResetDone(TSensorFsm* me);
+    static QState ResetFailed(TSensorFsm* me);
+    static QState KirvanDone(TSensorFsm* me);
+    static QState UlvexDone(TSensorFsm* me);
+    static QState MagneticBootDone(TSensorFsm* me);
+    static QState MagneticDataDone(TSensorFsm* me);
+    static QState SmartDone(TSensorFsm* me);
+    static QState BubblerDone(TSensorFsm* me);
+    static QState IdentifyFailed(TSensorFsm* me);
+
+    void FailureRecord(u32 kind, TSensor* driver);
+    void Defer(QEvt const* e);
+    void RecallOne();
+    void DeInit();
+    void DisarmAll();
+    void SetQueryTimeNow();
+    bool Critical();
+    static bool KeepsPower(SensorTypeT type);
+    static void Event(u32 id);
+    static void ExtEvent(u32 id);
+
+    std::atomic<u32> m_inhibitUntil;
+    std::atomic<u32> m_forceQueryState;
+    MeasureTypeT m_forceMeasureType;
+    QP::QTimeEvt m_tickEvt;
+    QP::QTimeEvt m_pollWaitEvt;
+    QP::QTimeEvt m_replyTimeoutEvt;
+    QP::QTimeEvt m_uartPollEvt;
+    QP::QTimeEvt m_queryTimerEvt;
+    QP::QTimeEvt m_forceDelayEvt;
+    u32 m_priorityIdx;
+    std::atomic<u32> m_lastLoggingTime;
+    u32 m_elapsedStart;
+    u32 m_cmdState;
+    u8 m_cmdResult;
+    u8 m_portQueryAttempts;
+    TPh m_phDrv[TSensor::kNumPorts];
+    TPirel m_pirelDrv[TSensor::kNumPorts];
+    TUlvex m_ulvexDrv[TSensor::kNumPorts];
+    TVuko m_vukoDrv[TSensor::kNumPorts];
+    TKirvan m_kirvanDrv[TSensor::kNumPorts];
+    TBubbler m_bubblerDrv[TSensor::kNumPorts];
+    // Deferred events, kept as signal and payload.
+    struct TDeferredT {
+        QP::QSignal sig;
+        u32 payload;
+    };
+    TDeferredT m_deferQueue[kDeferSlots];
+    u32 m_deferCount;
+    TTimeDate m_queryTime;
+    u8 m_faulty[TSensor::kNumPorts];
+    u32 m_numPorts;
+    u32 m_numPriorities;
+    bool m_runEntered;
+    bool m_toParent;
+    u32 m_keptRainCount;
+    TUartDriver* m_uart;
+    TRebootAck m_rebootAck;
+
+    SensorPortT m_activePort;
+    u8 m_retries;
+    u8 m_identifyAttempts;
+    u8 m_resetCmdBlock;
+    u32 m_pollWaitTime;
+    u8 m_timeouts[TSensor::kNumPorts];
+    u8 m_resets[TSensor::kNumPorts];
+    SensorTypeT m_sensorPriorityList[TSensor::kNumPorts];
+    TSmartSensor m_smartSensor;
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TSensorBusSim.h"
+#include "TSmartSensorSim.h"
+#include "TTempBoard.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class SensorBusSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* g : {"gpio2", "gpio40"}) std::filesystem::create_directories(m_board.Path("/sys/class/gpio/") + g);
+        std::filesystem::create_directories(m_board.Path("/board/chips"));
+        Select(0);
+        Power("0 on 4095\n1 off 0\n2 off 0\n3 off 0\n");
+    }
+    void Write(const std::string& unitPath, const std::string& text) { std::ofstream(m_board.Path(unitPath.c_str())) << text; }
+    std::string Read(const std::string& unitPath) {
+        std::ifstream in(m_board.Path(unitPath.c_str()));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Select(unsigned port) {
+        Write("/sys/class/gpio/gpio2/value", (port & 1) ? "1\n" : "0\n");
+        Write("/sys/class/gpio/gpio40/value", (port & 2) ? "1\n" : "0\n");
+    }
+    void Power(const std::string& lines) { Write("/board/sensor_power", lines); }
+    // A request sent in two pieces, as the UART's byte-wise sending may arrive.
+    bool Send(TSensorBusSim& sim, const Bytes& frame, Bytes& reply) {
+        const Bytes a(frame.begin(), frame.begin() + 3), b(frame.begin() + 3, frame.end());
+        Bytes r1;
+        if (!sim.Take(a, r1)) return false;
+        EXPECT_TRUE(r1.empty());
+        return sim.Take(b, reply);
+    }
+
+    TTempBoard m_board;
+};
+
+const Bytes kReadId = TSmartSensorSim::WithCrc({0, 3, 0x27, 0x08, 0, 6});
+const Bytes kSetAddress = TSmartSensorSim::WithCrc({0, 6, 0x27, 0x0D, 0, 100});
+const Bytes kReadPh = TSmartSensorSim::WithCrc({100, 3, 0, 0, 0, 61});
+
+TEST_F(SensorBusSim, SelectedPoweredModelAnswersAndLogsItsFrames) {
+    ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {"0=ph", "1=smart"}));
+    Write("/board/chips/sensor0.preset", "id=52\nph=6.5\n");
+    TSensorBusSim sim(m_board.Root());
+    Bytes reply;
+    ASSERT_TRUE(Send(sim, kReadId, reply));
+    ASSERT_EQ(reply.size(), 17u);
+    EXPECT_EQ(reply[0], 0) << "the identity read is answered at address 0";
+    EXPECT_EQ(reply[9], 0);
+    EXPECT_EQ(reply[10], 52) << "the preset's device id";
+    reply.clear();
+    ASSERT_TRUE(Send(sim, kSetAddress, reply));
+    EXPECT_TRUE(reply.empty()) << "no reply to a broadcast";
+    ASSERT_TRUE(Send(sim, kReadPh, reply));
+    EXPECT_EQ(reply.size(), 5u + 122u);
+    const std::string state = Read("/board/chips/sensor0.state");
+    EXPECT_NE(state.find("address 100"), std::string::npos) << state;
+    EXPECT_NE(state.find("measure_reads 1"), std::string::npos);
+    EXPECT_NE(state.find("rx "), std::string::npos);
+    EXPECT_NE(state.find("tx "), std::string::npos);
+
+    // Port 1 is not powered: its model hears nothing.
+    Select(1);
+    reply.clear();
+    ASSERT_TRUE(Send(sim, kReadId, reply));
+    EXPECT_TRUE(reply.empty());
+    // Port 2 has no model: its frames are the peer's.
+    Select(2);
+    EXPECT_FALSE(sim.Take(kReadId, reply));
+}
+
+TEST_F(SensorBusSim, PresetAndSensorsAreReadAgainOnChange) {
+    ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {"0=ph"}));
+    TSensorBusSim sim(m_board.Root());
+    Bytes reply;
+    ASSERT_TRUE(Send(sim, kSetAddress, reply));
+    Write("/board/chips/sensor0.preset", "silent=1\n");
+    ASSERT_TRUE(Send(sim, kReadPh, reply));
+    EXPECT_TRUE(reply.empty()) << "silenced";
+    Write("/board/chips/sensor0.preset", "silent=0\n");
+    ASSERT_TRUE(Send(sim, kReadPh, reply));
+    EXPECT_FALSE(reply.empty()) << "restored, still at its address";
+    // Without power the address is forgotten.
+    Power("0 off 0\n");
+    reply.clear();
+    ASSERT_TRUE(Send(sim, kReadPh, reply));
+    Power("0 on 4095\n");
+    ASSERT_TRUE(Send(sim, kReadPh, reply));
+    EXPECT_TRUE(reply.empty());
+    // Unplugged.
+    ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {}));
+    EXPECT_FALSE(sim.Take(kReadPh, reply));
+    EXPECT_FALSE(TSensorBusSim::WriteSensors(m_board.Root(), {"7=ph"}));
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "DriverLinks.h"
+#include "LoggingLinks.h"
+#include "SensorLinks.h"
+#include "TBringUpLinks.h"
+#include "TDataLog.h"
+#include "TEvt.h"
+#include "TPgmFile.h"
+#include "TPgmSettings.h"
+#include "TPtyPeer.h"
+#include "TPhSensorModel.h"
+#include "TScriptedSensorBus.h"
+#include "TSensorFixture.h"
+#include "TSensorFsm.h"
+#include "TSensorPwrDriver.h"
+#include "TSettled.h"
+#include "TSmartSensorSim.h"
+#include "TAssertRecorder.h"
+#include "TSpiPortExpander.h"
+#include "TSystemFsm.h"
+#include "UtilLinks.h"
+#include "ZpkSignals.h"
+#include "qpcpp.h"
+
+extern TSensorPwrDriver sensorPwrG;
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+const Bytes kSerial = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+
+// The events the object logs and the alarm groups it refreshes.
+class TRecorder : public IEventSink, public IAlarmRefresh {
+public:
+    void AddEvent(TEventIds::EventIdT id, char) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_events.push_back(id);
+    }
+    void RefreshAlarms(u32 group) override {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_alarms.push_back(group);
+    }
+    u32 Count(u32 id) {
+        std::lock_guard<std::mutex> g(m_lock);
+        return static_cast<u32>(std::count(m_events.begin(), m_events.end(), id));
+    }
+    u32 AlarmCount(u32 group) {
+        std::lock_guard<std::mutex> g(m_lock);
+        return static_cast<u32>(std::count(m_alarms.begin(), m_alarms.end(), group));
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<u32> m_events;
+    std::vector<u32> m_alarms;
+};
+
+// The supply mode, switchable by a test.
+class TSupply : public ISensorSurroundings {
+public:
+    u8 SupplyMode() override { return m_mode.load(); }
+    void RefreshIntIo() override {}
+    void RefreshIo() override {}
+    u32 GetRainCounter() override { return 0; }
+    f32 ConvertCountsToRain(u32) override { return 0; }
+    void AddToRateHistory(u32, u32) override {}
+    std::atomic<u8> m_mode{0};
+};
+
+class SensorFsm : public TSensorFixture {
+protected:
+    void SetUp() override {
+        TSensorFixture::SetUp();
+        WireDriverStandIns();
+        WireLoggingStandIns();
+        eventSinkLinkG.Wire(&m_rec);
+        alarmRefreshLinkG.Wire(&m_rec);
+        sensorSurroundingsLinkG.Wire(&m_supply);
+        ASSERT_TRUE(spiPExpdr[1].Init());
+        // The port-power pins and pin 8, as the system object leaves them.
+        for (u32 pin : {0u, 1u, 2u, 3u, 8u}) {
+            ASSERT_TRUE(spiPExpdr[1].CfgPinAsOutput(static_cast<TSpiPortExpander::PinT>(pin), 0));
+        }
+        // The port the drivers open; the frames themselves go through m_bus.
+        m_pty.reset(new TPtyPeer(m_board.Root(), TUartDriver::kPort));
+        ASSERT_TRUE(m_pty->Ok());
+        TSensor::SetBusDrivers(&m_bus, &sensorPwrG);
+        m_fsm.SetUart(&m_bus);
+        for (u8 p = 0; p < 4; ++p) Assign(p, SENSOR_NOT_ASSIGNED);
+    }
+    void TearDown() override {
+        if (m_started) m_fsm.stopAndJoin();
+        TSensor::SetBusDrivers(nullptr, nullptr);
+        WireDriverStandIns();
+        WireLoggingStandIns();
+        WireSensorStandIns();
+        TSensorFixture::TearDown();
+    }
+
+    template <class F>
+    void EditPgm(F edit) {
+        std::unique_ptr<TPgmSettings> copy(new TPgmSettings(0));
+        TPgmFile::CopyPgm(copy.get());
+        edit(*copy);
+        ASSERT_TRUE(TPgmFile::SetPgm(copy.get()));
+    }
+    void Assign(u8 port, SensorTypeT type) {
+        EditPgm([&](TPgmSettings& p) { ASSERT_TRUE(p.PutSensorTypeFromPortAssign(port, type)); });
+    }
+    // Channel c logs parameter param of port's sensor type every minute.
+    void LogChannel(u8 c, u8 port, SensorTypeT type, ParamTypeT param) {
+        TPgmSettings::LogChanStruct chan{static_cast<u8>(port + 1), static_cast<u8>(type), static_cast<u8>(param), 1, 1};
+        EditPgm([&](TPgmSettings& p) { ASSERT_TRUE(p.PutLogChanSetupInfo(c, chan)); });
+    }
+    void PlayPh(u8 port, TPhSensorModel& ph) {
+        m_bus.SetPeer(port, {[&ph](const Bytes& r) { return ph.Answer(r); }, [&ph] { ph.PowerLost(); }});
+    }
+    void PlaySmart(u8 port, TSmartSensorSim& s) {
+        m_bus.SetPeer(port, {[&s](const Bytes& r) { return s.Answer(r); }, [&s] { s.PowerLost(1); }});
+    }
+
+    void Start() {
+        m_fsm.start(12, m_queue, 32, nullptr, 0, "Sensor");
+        m_started = true;
+        Settle();
+    }
+    void Settle() { ASSERT_TRUE(m_fsm.Settle()); }
+    void Ticks(u32 n) {
+        for (u32 i = 0; i < n; ++i) {
+            QP::QF::tickX_(0);
+            Settle();
+        }
+    }
+    std::string State() {
+        char name[32] = {};
+        if (m_fsm.GetActiveSensorFsmState(name, sizeof name) != 0) return "reset";
+        return name;
+    }
+    // Ticks until the object is in the named state; false after limit ticks.
+    bool TicksUntil(const std::string& state, u32 limit) {
+        for (u32 i = 0; i < limit; ++i) {
+            if (State() == state) return true;
+            Ticks(1);
+        }
+        return State() == state;
+    }
+    // The first identification, then asleep.
+    void StartAndIdentify() {
+        Start();
+        ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    }
+    // Until the object is asleep again after one routine round (each sleep
+    // starts with the refresh of the alarms).
+    void Round() {
+        const u32 sleeps = m_rec.AlarmCount(9);
+        for (u32 i = 0; i < 30000 && m_rec.AlarmCount(9) == sleeps; ++i) Ticks(1);
+        ASSERT_GT(m_rec.AlarmCount(9), sleeps);
+    }
+    std::string Asserts() {
+        std::string s;
+        for (const auto& a : TAssertRecorder::All()) s += a.module + ":" + std::to_string(a.line) + " ";
+        return s;
+    }
+    u32 MeasureReads(u8 port) {
+        u32 n = 0;
+        for (const auto& f : m_bus.Frames()) {
+            if (f.port == port && f.request.size() == 8 && f.request[1] == 3 && f.request[2] == 0 &&
+                f.request[3] == 0)
+                ++n;
+        }
+        return n;
+    }
+
+    // The simulated sensors outlive the object's thread.
+    TPhSensorModel m_ph{17, kSerial};
+    TPhSensorModel m_ph52{52, {1, 2, 3, 4, 5, 6}};
+    TSmartSensorSim m_pirel{128, 0, kSerial, 100, 1};
+    TRecorder m_rec;
+    TSupply m_supply;
+    TSettled<TSensorFsm> m_fsm;
+    TScriptedSensorBus m_bus{m_fsm};
+    QP::QEvt const* m_queue[32];
+    std::unique_ptr<TPtyPeer> m_pty;
+    bool m_started = false;
+};
+
+// ---- identification ----
+
+struct IdentifyCaseT {
+    const char* name;
+    SensorTypeT assigned;
+    int model;  // 0 none, 1 pH (id 17), 2 smart id 128
+    SensorTypeT detected;
+    bool faulty;
+    bool powered;
+    u32 detectEvents;
+};
+
+class SensorFsmIdentify : public SensorFsm, public ::testing::WithParamInterface<IdentifyCaseT> {};
+
+TEST_P(SensorFsmIdentify, PortEndsAsAssignedOrNotDetected) {
+    const IdentifyCaseT& c = GetParam();
+    TPhSensorModel& ph = m_ph;
+    TSmartSensorSim& pirel = m_pirel;
+    if (c.model == 1) PlayPh(1, ph);
+    if (c.model == 2) PlaySmart(1, pirel);
+    Assign(1, c.assigned);
+    StartAndIdentify();
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_2), c.detected) << c.name;
+    EXPECT_EQ(m_fsm.IsFaultySensor(SENSOR_PORT_2), c.faulty ? 1 : 0) << c.name;
+    EXPECT_EQ(TSensorPwrDriver::IsEnabled(1), c.powered) << c.name;
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_DETECT), c.detectEvents) << c.name;
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_NOT_ASSIGNED);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts() << c.name;
+}
+
+const IdentifyCaseT kIdentifyCases[] = {
+    {"pH found, stays powered", SENSOR_PH, 1, SENSOR_PH, false, true, 1},
+    {"RT5100 found, powered off", SENSOR_PIREL, 2, SENSOR_PIREL, false, false, 1},
+    {"RT5100 on a pH port: two attempts", SENSOR_PH, 2, SENSOR_NOT_DETECTED, true, false, 0},
+    {"pH on an RT5100 port", SENSOR_PIREL, 1, SENSOR_NOT_DETECTED, true, false, 0},
+    {"pH assigned, nothing there", SENSOR_PH, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"RT5200 class not built", SENSOR_ULVEX, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"Kir-Van class not built", SENSOR_KIRVAN, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"Kir-Vuko class not built", SENSOR_VUKO, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"RT5300 class not built", SENSOR_BUBBLER, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"not a sensor type: not assigned", SENSOR_LOGGER, 1, SENSOR_NOT_ASSIGNED, false, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SensorFsmIdentify, ::testing::ValuesIn(kIdentifyCases));
+
+TEST_F(SensorFsm, NotAssignedPortIsPoweredOffAndItsChannelsFreed) {
+    LogChannel(0, 2, SENSOR_PH, PARAM_PH);
+    ASSERT_TRUE(sensorPwrG.On(2, 4095));
+    StartAndIdentify();
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_3), SENSOR_NOT_ASSIGNED);
+    EXPECT_FALSE(TSensorPwrDriver::IsEnabled(2));
+    TPgmSettings::LogChanStruct chan;
+    const bool used = TPgmFile::GetPgm()->GetLogChanSetupInfo(0, chan) && chan.source != 255;
+    EXPECT_FALSE(used) << "the port's channel is freed";
+}
+
+TEST_F(SensorFsm, FaultyPortIsSkippedUntilItsAssignmentChanges) {
+    TPhSensorModel& ph = m_ph52;
+    Assign(0, SENSOR_PH);
+    StartAndIdentify();
+    ASSERT_EQ(m_fsm.IsFaultySensor(SENSOR_PORT_1), 1);
+    const size_t sent = m_bus.Frames().size();
+    PlayPh(0, ph);
+    TEvt::Publish(PGM_CHANGED_SIG);  // no assignment changed: nothing happens
+    Settle();
+    Settle();
+    EXPECT_EQ(m_bus.Frames().size(), sent);
+    // A change of the port's assignment clears the mark (SetPgm publishes it).
+    Assign(0, SENSOR_NOT_ASSIGNED);
+    Settle();
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_NOT_ASSIGNED);
+    Assign(0, SENSOR_PH);
+    Settle();
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+    EXPECT_EQ(TSensor::GetSensorDriver(SENSOR_PORT_1)->GetDeviceId(), 52);
+}
+
+// ---- routine round ----
+
+TEST_F(SensorFsm, RoutineRoundReadsSixteenTimesAndSetsNowValues) {
+    TPhSensorModel& ph = m_ph;
+    ph.SetReadings({7.0f, 7.0f, 1.0f, 13.0f});
+    ph.SetTemperature(21.5f);
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    // The program keeps its channels sorted: temperature (6) before pH (20).
+    LogChannel(0, 0, SENSOR_PH, PARAM_TEMPERATURE);
+    LogChannel(1, 0, SENSOR_PH, PARAM_PH);
+    StartAndIdentify();
+    m_bus.ClearFrames();
+    Round();
+    EXPECT_EQ(MeasureReads(0), 16u);
+    TDataLog::DataNowStruct now;
+    dataLogG.GetNow(static_cast<LogChanT>(1), now);
+    EXPECT_FLOAT_EQ(now.value, 7.0f);
+    dataLogG.GetNow(static_cast<LogChanT>(0), now);
+    EXPECT_FLOAT_EQ(now.value, 21.5f);
+    EXPECT_TRUE(TSensorPwrDriver::IsEnabled(0));
+    EXPECT_EQ(m_fsm.PhDriver(SENSOR_PORT_1).BufferCount(), 1u);
+    EXPECT_EQ(m_rec.AlarmCount(9), 2u) << "after the identification and after the round";
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+
+    // A change of the reading shows in the next round.
+    ph.SetPh(6.25f);
+    Round();
+    dataLogG.GetNow(static_cast<LogChanT>(1), now);
+    EXPECT_FLOAT_EQ(now.value, 6.25f);
+}
+
+TEST_F(SensorFsm, PortWithoutLogChannelIsNeverQueried) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    StartAndIdentify();
+    m_bus.ClearFrames();
+    Ticks(TSensorFsm::kQueryTicks * 2 + 10);
+    EXPECT_TRUE(m_bus.Frames().empty());
+    EXPECT_EQ(State(), "SleepState");
+}
+
+TEST_F(SensorFsm, NoisyOrForeignRepliesCostRetriesNotAssertions) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    LogChannel(0, 0, SENSOR_PH, PARAM_PH);
+    TPhSensorModel& ph2 = m_ph52;
+    PlayPh(1, ph2);
+    Assign(1, SENSOR_PH);
+    LogChannel(1, 1, SENSOR_PH, PARAM_PH);
+    StartAndIdentify();
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_2), SENSOR_PH);
+    // Port 0 now answers noise, then a foreign address, then exceptions.
+    const Bytes replies[] = {{0x55, 0xAA, 0x01, 0x02, 0x03},
+                             TSmartSensorSim::WithCrc({7, 3, 2, 0, 0}),
+                             TSmartSensorSim::WithCrc({100, 0x83, 2})};
+    for (const Bytes& r : replies) {
+        m_bus.SetPeer(0, {[r](const Bytes&) { return r; }, nullptr});
+        m_bus.ClearFrames();
+        Round();
+        EXPECT_EQ(MeasureReads(1), 16u) << "the other port is still served";
+    }
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 3u);
+    EXPECT_EQ(m_fsm.EnableSnsrTimoutAlarm(), 1u);
+    EXPECT_FALSE(TSensor::DebugInfo().Text().empty()) << "failure records";
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+// ---- forced queries ----
+
+TEST_F(SensorFsm, ForcedQueryRefusalsAndSuccess) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    // While a port is identifying (the sensor is slow to answer).
+    m_bus.Silence(0, true);
+    Start();
+    ASSERT_EQ(State(), "IdentifySmartSensor");
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 0);
+    m_bus.Silence(0, false);
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+    // Remote commands' bad arguments are refused, not asserted.
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_NONE, MEASURE_FORCED), 0);
+    EXPECT_EQ(m_fsm.ForceQuery(static_cast<SensorPortT>(9), MEASURE_FORCED), 0);
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_ROUTINE), 0);
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, static_cast<MeasureTypeT>(3)), 0);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+
+    m_bus.ClearFrames();
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 2u);
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 0) << "one at a time";
+    Settle();
+    EXPECT_EQ(State(), "QueryOnePortState");
+    // Kept power: no power cycle, the get-data table 300 ticks after power-on.
+    Ticks(TSensorFsm::kPauseTicks - 1);
+    EXPECT_TRUE(m_bus.Frames().empty());
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_TRUE(TSensorPwrDriver::IsEnabled(0));
+    EXPECT_EQ(MeasureReads(0), 16u);
+    // The forced query reads the serial number, the routine one does not.
+    const auto frames = m_bus.Frames();
+    const Bytes serialRead = TSmartSensorSim::WithCrc({100, 3, 0x27, 0x08, 0, 5});
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return f.request == serialRead; }));
+}
+
+TEST_F(SensorFsm, ForcedQueryInterruptsRoutineRound) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    LogChannel(0, 0, SENSOR_PH, PARAM_PH);
+    StartAndIdentify();
+    // A sensor slow to answer holds the round in its get-data phase.
+    m_bus.Silence(0, true);
+    ASSERT_TRUE(TicksUntil("QueryAllPortsGetData", TSensorFsm::kQueryTicks + 10));
+    m_bus.Silence(0, false);
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    Settle();
+    EXPECT_EQ(State(), "QueryOnePortState");
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    // The round starts over at the next query timer.
+    m_bus.ClearFrames();
+    Round();
+    EXPECT_EQ(MeasureReads(0), 16u);
+}
+
+TEST_F(SensorFsm, CriticalSupplyFailsForcedQueryAndQueriesResumeAfter) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    LogChannel(0, 0, SENSOR_PH, PARAM_PH);
+    m_supply.m_mode = 5;
+    Start();
+    EXPECT_EQ(State(), "SleepState");
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    Settle();
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 0u) << "an accepted query fails at once";
+    Ticks(TSensorFsm::kQueryTicks * 2);
+    EXPECT_TRUE(m_bus.Frames().empty());
+    m_supply.m_mode = 0;
+    // The next query timer runs the first identification.
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_NOT_ASSIGNED);
+    Ticks(TSensorFsm::kQueryTicks);
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+}
+
+// ---- time-outs and resets ----
+
+class SensorFsmReset : public SensorFsm {
+protected:
+    void SetUp() override {
+        SensorFsm::SetUp();
+        PlayPh(0, m_ph);
+        Assign(0, SENSOR_PH);
+        LogChannel(0, 0, SENSOR_PH, PARAM_PH);
+        StartAndIdentify();
+        ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+    }
+    // Silent rounds until the reset starts.
+    void SilentRounds(u32 n) {
+        m_bus.Silence(0, true);
+        for (u32 i = 0; i < n; ++i) Round();
+    }
+};
+
+TEST_F(SensorFsmReset, SixTimeOutsResetAKeptPowerSensor) {
+    SilentRounds(6);
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 6u);
+    EXPECT_EQ(State(), "reset") << "at the sleep after the sixth";
+    EXPECT_TRUE(TSensorPwrDriver::IsEnabled(0)) << "a pH reset cuts no power";
+    m_bus.Silence(0, false);
+    ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_RESET_SUCCESS), 1u);
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 0u);
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+TEST_F(SensorFsmReset, FourthFailedResetRemovesTheSensor) {
+    for (u32 reset = 0; reset < 4; ++reset) {
+        SilentRounds(6);
+        ASSERT_EQ(State(), "reset");
+        ASSERT_TRUE(TicksUntil("SleepState", 20000));
+    }
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_RESET_FAIL), 1u);
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_REMOVED), 1u);
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_TIMEOUT), 4u);
+    EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_NOT_DETECTED);
+    EXPECT_EQ(m_fsm.IsFaultySensor(SENSOR_PORT_1), 1);
+    EXPECT_FALSE(TSensorPwrDriver::IsEnabled(0));
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+TEST_F(SensorFsmReset, RebootDuringResetIsAcknowledged) {
+    SilentRounds(6);
+    ASSERT_EQ(State(), "reset");
+    TBringUpLinks::WireSystem();
+    const u32 acks = TSystemFsm::RebootCount();
+    TEvt::Publish(REBOOT_SIG);
+    Settle();
+    EXPECT_EQ(TSystemFsm::RebootCount(), acks + 1);
+}
+
+}  // namespace
