@@ -291,9 +291,10 @@ def models_check(board, m):
     for port, label in LABELS.items():
         n = wait_for(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 120, 1)
         check("%s on port %d: detected (event 10)" % (label, port + 1), bool(n), repr(m.events()[-12:]))
-    check("the RT5200 answering at 248 was identified: its answers there are logged",
-          " F803" in board.state(RT5200).replace("tx ", " ") or re.search(r"^tx \d+ F803", board.state(RT5200), re.M),
-          board.state(RT5200)[:300])
+        if port == RT5200:
+            # Before its queries push the identification out of the state file.
+            check("the RT5200 that answers at 248 was identified: its answers there are logged",
+                  re.search(r"^tx \d+ F803", board.state(RT5200), re.M) is not None, board.state(RT5200)[:300])
     for port, label in LABELS.items():
         lvl = wait_for(lambda: (lambda v: v if close(v, LEVELS[port]) else None)(m.now(port, 4)), 90, 1)
         check("%s: level now-value %.3f" % (label, LEVELS[port]), lvl is not None, repr(m.now(port, 4)))
@@ -310,34 +311,38 @@ def models_check(board, m):
     check("RT5200 zero samples beyond the holds: event 28 and level 0", bool(lost), repr(m.now(RT5200, 4)))
     low = wait_for(lambda: m.count(EVT_LOW_BUBBLER_POWER) > power, 60, 1)
     check("RT5300 status bit 0: event 36", bool(low))
-    board.preset(RT5200, PRESETS[RT5200])
-    board.preset(RT5300, PRESETS[RT5300])
-    back = wait_for(lambda: close(m.now(RT5200, 4), LEVELS[RT5200]), 90, 1)
-    check("RT5200 with echoes again: its level is back", bool(back), repr(m.now(RT5200, 4)))
-
-    # The fault presets, one on each port at a time: each fails its
-    # transfer (a debug record), keeps the previous values, asserts nothing.
+    # The fault presets, each port's in rounds of their own beside the
+    # others': each fails its transfer (a debug record), keeps the previous
+    # values and asserts nothing. The RT5200 gets its echoes back in the
+    # first round.
     rounds = [
-        {RT5200: "frozen=1\n", RT5300: "silent=1\n", RT5100: "noise=1\n"},
-        {RT5200: "noise=1\n", RT5300: "noise=1\n", RT5100: "silent=1\n"},
+        {RT5300: "silent=1\n", RT5100: "noise=1\n"},
+        {RT5200: "frozen=1\n", RT5300: "noise=1\n", RT5100: "silent=1\n"},
+        {RT5200: "noise=1\n"},
         {RT5200: "silent=1\n"},
     ]
-    for faults in rounds:
+    for i, faults in enumerate(rounds):
         seen = debug_records(board)
         since = time.time()
         before = {p: (m.now(p, 4), m.now(p, 2)) for p in faults}
-        for p, text in faults.items():
-            board.preset(p, PRESETS[p] + text)
+        for p in LABELS:
+            board.preset(p, PRESETS[p] + faults.get(p, ""))
+        if i == 0:
+            back = wait_for(lambda: close(m.now(RT5200, 4), LEVELS[RT5200]), 90, 1)
+            check("RT5200 with echoes again: its level is back", bool(back), repr(m.now(RT5200, 4)))
         for p, text in faults.items():
             rec = wait_for(lambda: any(int(q) == p for q, _ in debug_records(board) - seen), 120, 1)
             what = "%s %s" % (LABELS[p], text.strip())
-            check(what + ": a failed transfer with its debug record", bool(rec), read(board.root + "/home/root/SnsrDbg.log")[:400])
+            check(what + ": a failed transfer with its debug record", bool(rec),
+                  read(board.root + "/home/root/SnsrDbg.log")[:400])
             now = (m.now(p, 4), m.now(p, 2))
             check(what + ": previous values kept", kept(before[p], now, since), "%r then %r" % (before[p], now))
-        check("no assertion after %s" % ", ".join(t.strip() for t in faults.values()), board.alive(), board.output()[-300:])
-        for p in faults:
-            board.preset(p, PRESETS[p])
-        wait_for(lambda: all(close(m.now(p, 4), LEVELS[p]) for p in faults), 60, 1)
+        check("no assertion after %s" % ", ".join(t.strip() for t in faults.values()), board.alive(),
+              board.output()[-300:])
+    for p in LABELS:
+        board.preset(p, PRESETS[p])
+    back = wait_for(lambda: all(close(m.now(p, 4), LEVELS[p]) for p in LABELS), 90, 1)
+    check("every port read again once its faults are gone", bool(back))
 
     # A forced query writes the RT5200's record; a PC reads file 34 to its
     # end and no further.
