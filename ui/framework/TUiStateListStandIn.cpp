@@ -1,6 +1,8 @@
 #include "TUiStateListStandIn.h"
 
 #include "TSelectListWin.h"
+#include "TUiStateGraphStandIn.h"
+#include "TUiStatePrimDevStandIn.h"
 #include "TTitleBar.h"
 
 // One row a line; the tag of a row is its index.
@@ -24,6 +26,8 @@ const TUiStateListStandIn::RowT TUiStateListStandIn::m_rows[] = {
     {L"Alarm tile", L"2", ALARM_TILE_STATUS_ITEM, 1, nullptr},
     {L"Totalizer", L"1250", TOTALIZER_MAIN_MENU_ITEM, 1, nullptr},
     {L"Controller", L"On", CNTRL_STATUS_ITEM, 1, nullptr},
+    {L"Trend graph", L"", ARROW_BUTTON_ITEM, 1, TUiStateGraphStandIn::Open},
+    {L"Primary device", L"", ARROW_BUTTON_ITEM, 1, TUiStatePrimDevStandIn::Open},
 };
 const unsigned TUiStateListStandIn::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
 

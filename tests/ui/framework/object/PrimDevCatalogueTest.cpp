@@ -11,6 +11,8 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TTextSpinner.h"
+#include "TUiStateMgr.h"
+#include "TUiStatePrimDevStandIn.h"
 
 namespace {
 
@@ -215,6 +217,53 @@ TEST_F(PrimDevCatalogue, AManningTrapezoidTypedAsLabelledGivesItsFlow) {
     double flow = 0;
     EXPECT_EQ(d->CalcFlow(flow, 12.0, 0.0), 0);
     EXPECT_GT(flow, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+using K = TKbPollDriver;
+
+// The wizard row of the stand-in list: a Manning trapezoid typed as the
+// labels ask stores its bottom width in slot 0, and only OK stores.
+TEST_F(PrimDevCatalogue, TheWizardStoresTheWidthsInTheSlotsTheLabelsName) {
+    TUiStatePrimDevStandIn::Stored() = TUiStatePrimDevStandIn::DeviceT{PD_NONE, {0, 0, 0, 0, 0}};
+    ASSERT_TRUE(TUiStateMgr::State(TUiStatePrimDevStandIn::Open()));
+    Settle();
+    auto window = [] { return TUiStateMgr::State()->Window(); };
+    // Manning, then Trapezoidal (30, 31, 33, 32).
+    for (K::KeyT k : {K::KB_DOWN, K::KB_DOWN, K::KB_RIGHT_SOFT, K::KB_DOWN, K::KB_DOWN, K::KB_RIGHT_SOFT}) Key(k);
+    // Each length opens at 0.01 with the units digit active: up adds 1.
+    const std::pair<const wchar_t*, int> lengths[] = {{L"Bottom width value.", 3}, {L"Height value.", 2},
+                                                      {L"Top width value.", 5}};
+    for (const auto& l : lengths) {
+        ASSERT_EQ(std::wstring(window()->Heading().SafeString(1)), l.first);
+        for (int i = 0; i < l.second; ++i) Key(K::KB_UP);
+        Key(K::KB_RIGHT_SOFT);
+    }
+    Key(K::KB_RIGHT_SOFT);  // slope
+    Key(K::KB_RIGHT_SOFT);  // roughness
+    const auto& w = TUiStatePrimDevStandIn::Working();
+    EXPECT_EQ(w.type, PD_MANNING_TRAP);
+    EXPECT_FLOAT_EQ(w.slots[0], 3.01f);
+    EXPECT_FLOAT_EQ(w.slots[1], 2.01f);
+    EXPECT_FLOAT_EQ(w.slots[2], 5.01f);
+    EXPECT_FLOAT_EQ(w.slots[3], 0.0001f);
+    EXPECT_FLOAT_EQ(w.slots[4], 0.015f);
+    EXPECT_EQ(TUiStatePrimDevStandIn::Stored().type, PD_NONE);
+    auto* end = dynamic_cast<TSelectListWin*>(window());
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(end->ListCount(), 5);
+    EXPECT_EQ(std::wstring(end->ButtonByIx(0)->ValueText()), L"3.0100");
+    Key(K::KB_RIGHT_SOFT);
+    EXPECT_EQ(TUiStatePrimDevStandIn::Stored().type, PD_MANNING_TRAP);
+    EXPECT_FLOAT_EQ(TUiStatePrimDevStandIn::Stored().slots[0], 3.01f);
+    // Back where the wizard started.
+    EXPECT_EQ(dynamic_cast<TUiStatePrimDevStandIn*>(TUiStateMgr::State()), nullptr);
+    TPrimaryDeviceSet set;
+    const auto& s = TUiStatePrimDevStandIn::Stored().slots;
+    EXPECT_EQ(set.Get(PD_MANNING_TRAP)->Init(s[0], s[1], s[2], s[3], s[4], nullptr), 0);
 }
 
 }  // namespace
