@@ -78,23 +78,40 @@ TEST_F(PrimDevCatalogue, EveryTypeHasItsNameMethodCountAndArgumentNames) {
 }
 
 TEST_F(PrimDevCatalogue, UnitsAndSlotsOfTheArguments) {
-    struct Case {
-        u32 type;
-        u8 n;
-        UmT unit;
-    } units[] = {{0, 0, UM_FT},   {11, 0, UM_IN},  {12, 0, UM_FT}, {13, 0, UM_IN}, {19, 0, UM_IN},
-                 {20, 0, UM_FT},  {20, 2, UM_FT},  {10, 0, UM_IN}, {14, 0, UM_IN}, {15, 0, UM_IN},
-                 {16, 0, UM_FT},  {18, 0, UM_FT},  {28, 0, UM_MM}, {5, 0, UM_DEG}, {9, 0, UM_DEG},
-                 {9, 3, UM_DIMENSIONLESS}, {30, 1, UM_DIMENSIONLESS}, {35, 0, UM_DIMENSIONLESS},
-                 {34, 0, UM_DIMENSIONLESS}, {33, 2, UM_FT}};
-    for (const Case& c : units) EXPECT_EQ(C::GetPrimDevArgUnit(T(c.type), c.n, UM_FT), c.unit) << c.type;
-    EXPECT_EQ(C::GetPrimDevArgUnit(T(28), 0, UM_IN), UM_MM);
-    struct Gap {
-        u32 type;
-        u8 n, slot;
-    } gaps[] = {{30, 0, 0}, {30, 1, 3}, {30, 2, 4}, {31, 2, 3}, {31, 3, 4}, {32, 1, 1},
-                {32, 3, 4}, {33, 3, 3}, {33, 4, 4}, {9, 3, 3},  {2, 2, 2}};
-    for (const Gap& g : gaps) EXPECT_EQ(C::AdjustPrimDevArgGap(T(g.type), g.n), g.slot) << g.type << " " << int(g.n);
+    // Per type, the unit of arguments 0-4 with feet as the length unit:
+    // L feet (the length unit), I inches, F feet (fixed), M mm, D degrees,
+    // - none.
+    const char* const units[PD_NUM_TYPES] = {
+        "L----", "LL---", "LLL--", "LL---", "-----", "D----", "L----", "L----", "L----", "DLL--",
+        "I----", "I----", "L----", "I----", "I----", "I----", "F----", "F----", "F----", "I----",
+        "LLL--", "L----", "-----", "-----", "-----", "-----", "-----", "-----", "M----", "LL---",
+        "L----", "LL---", "LL---", "LLL--", "-----", "-----", "-----"};
+    auto code = [](UmT u) {
+        switch (u) {
+            case UM_IN: return 'I';
+            case UM_MM: return 'M';
+            case UM_DEG: return 'D';
+            case UM_DIMENSIONLESS: return '-';
+            default: return '?';
+        }
+    };
+    for (u32 t = 0; t < PD_NUM_TYPES; ++t) {
+        std::string got;
+        for (u8 n = 0; n < C::kMaxArgs; ++n) {
+            const UmT withFeet = C::GetPrimDevArgUnit(T(t), n, UM_FT);
+            const UmT withMm = C::GetPrimDevArgUnit(T(t), n, UM_MM);
+            // The length unit follows the given one; fixed units do not.
+            got += withFeet == UM_FT ? (withMm == UM_MM ? 'L' : 'F') : code(withFeet);
+        }
+        EXPECT_EQ(got, units[t]) << t;
+    }
+    // Slots: a Manning channel keeps slope in 3 and roughness in 4.
+    for (u32 t = 0; t < PD_NUM_TYPES; ++t) {
+        std::string slots;
+        for (u8 n = 0; n < C::kMaxArgs; ++n) slots += static_cast<char>('0' + C::AdjustPrimDevArgGap(T(t), n));
+        const char* want = t == PD_MANNING_CIRC ? "03434" : (t == PD_MANNING_RECT || t == PD_MANNING_USHAPE) ? "01344" : "01234";
+        EXPECT_EQ(slots, want) << t;
+    }
 }
 
 TEST_F(PrimDevCatalogue, MethodAndTypeListsInTheirOrder) {
@@ -171,6 +188,14 @@ TEST_F(PrimDevCatalogue, EditorsOpenAtTheStoredChoiceOrTheirStartValue) {
         EXPECT_EQ(std::wstring(yn->Heading().SafeString(2)), L"Contracted mode.");
         delete yn;
     }
+    // The unit choices of the power equation: the first is selected.
+    auto* level = dynamic_cast<TSelectListWin*>(C::CreatePrimDevArgEditWin(T(35), 3, 0.0f, UM_IN));
+    ASSERT_NE(level, nullptr);
+    EXPECT_GT(level->ListCount(), 1);
+    EXPECT_TRUE(level->ButtonByIx(0)->Checked());
+    EXPECT_EQ(C::GetPrimDevArgData(level, T(35), 3), static_cast<float>(level->Tag(0)));
+    EXPECT_EQ(std::wstring(level->Heading().SafeString(1)), L"Select Level Unit");
+    delete level;
     EXPECT_EQ(C::GetPrimDevArgSavedIndex(C::angleVNotch, 4, 22.5f), 0);
     EXPECT_EQ(C::GetPrimDevArgSavedIndex(C::sizeFlumeHS, 3, 0.4f), 0);
     EXPECT_EQ(C::GetPrimDevArgSavedIndex(C::sizeFlumeHS, 3, 0.5f), 3);
