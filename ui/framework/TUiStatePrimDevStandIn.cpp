@@ -1,6 +1,7 @@
 #include "TUiStatePrimDevStandIn.h"
 
 #include "TBaseWin.h"
+#include "TLanguageManager.h"
 #include "TPrimDevCatalogue.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
@@ -22,6 +23,11 @@ TUiStatePrimDevStandIn::DeviceT& TUiStatePrimDevStandIn::Stored() {
 TUiStatePrimDevStandIn::DeviceT& TUiStatePrimDevStandIn::Working() {
     static DeviceT d{PD_NONE, {0, 0, 0, 0, 0}};
     return d;
+}
+
+TString TUiStatePrimDevStandIn::StoredName() {
+    const ELngMess name = TPrimDevCatalogue::GetPrimDevTypeName(Stored().type);
+    return name != 0 ? TString(lngMgrG.String(name, TLanguageManager::ALL_LINES, 0)) : TString();
 }
 
 TBaseWin* TUiStatePrimDevStandIn::MakeWindow(StepT step, u32 method, PrimDevTypeT type, u8 arg) {

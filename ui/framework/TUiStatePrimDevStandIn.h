@@ -1,5 +1,6 @@
 #pragma once
 #include "PrimDevTypeT.h"
+#include "TString.h"
 #include "TUiState.h"
 #include "Types.h"
 
@@ -24,6 +25,8 @@ public:
 
     // The device the last OK stored.
     static DeviceT& Stored();
+    // The stored device's name as its row shows it (empty for none).
+    static TString StoredName();
     // The device the wizard is building.
     static DeviceT& Working();
     static TUiState* Open() { return new TUiStatePrimDevStandIn(STEP_METHOD, 0, PD_NONE, 0, 1); }
