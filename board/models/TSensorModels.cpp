@@ -130,31 +130,50 @@ float F32(const PresetT& p, const char* key, const char* otherwise) {
 
 bool On(const PresetT& p, const char* key) { return Get(p, key, "0") == "1"; }
 
-// RT5200: "model", "firmware", "temp" (degrees C), "distance" (counts, one
-// or a list taken in turn), "zero=1" (no echo), "spike=1" (far beyond the
-// zero-level distance), "frozen=1" (the sequence number stands still),
-// "answer248=1" (a device that answers the wake-up).
-class TRt5200BusModel : public TSensorModel {
+// A level sensor's register map with the faults every model takes; its
+// clock starts before the map that may read it.
+template <class Sim>
+class TMapBusModel : public TSensorModel {
 public:
-    explicit TRt5200BusModel(const PresetT& p) : m_sim(Preset(p), [this] { return m_clock.Ms(); }) {
-        m_sim.Map().KeepHistory(false);
-    }
     Bytes Answer(const Bytes& request) override {
         Bytes r = m_sim.Answer(request);
         m_faults.Filter(r);
         return r;
     }
-    void PowerLost() override {}
     void Apply(const PresetT& p) override {
         m_faults.Apply(p);
-        m_sim.Apply(Preset(p));
+        Readings(p);
     }
+
+protected:
+    explicit TMapBusModel(const typename Sim::PresetStruct& preset) : m_sim(preset) { m_sim.Map().KeepHistory(false); }
+    TMapBusModel(const typename Sim::PresetStruct& preset, bool /*clocked*/)
+        : m_sim(preset, [this] { return m_clock.Ms(); }) {
+        m_sim.Map().KeepHistory(false);
+    }
+    // Values of a preset read again.
+    virtual void Readings(const PresetT& p) = 0;
+
+    TModelClock m_clock;
+    Sim m_sim;
+    TFaults m_faults;
+};
+
+// RT5200: "model", "firmware", "temp" (degrees C), "distance" (counts, one
+// or a list taken in turn), "zero=1" (no echo), "spike=1" (far beyond the
+// zero-level distance), "frozen=1" (the sequence number stands still),
+// "answer248=1" (a device that answers the wake-up).
+class TRt5200BusModel : public TMapBusModel<TRt5200Sim> {
+public:
+    explicit TRt5200BusModel(const PresetT& p) : TMapBusModel(Preset(p), true) {}
+    void PowerLost() override {}
     std::string StateText() override {
         return "address 1\nseq " + std::to_string(m_sim.Map().Register(521)) + "\nperiod_ms " +
                std::to_string(m_sim.SamplePeriodMs()) + "\n" + m_sim.Map().StateLines();
     }
 
 private:
+    void Readings(const PresetT& p) override { m_sim.Apply(Preset(p)); }
     static TRt5200Sim::PresetStruct Preset(const PresetT& p) {
         TRt5200Sim::PresetStruct s;
         s.model = U16(p, "model", "1000");
@@ -168,31 +187,19 @@ private:
         s.answerAt248 = On(p, "answer248");
         return s;
     }
-
-    TModelClock m_clock;
-    TRt5200Sim m_sim;
-    TFaults m_faults;
 };
 
 // RT5300: "level" (cm), "status" (the alarm bits), "id" (device id).
-class TRt5300BusModel : public TSensorModel {
+class TRt5300BusModel : public TMapBusModel<TRt5300Sim> {
 public:
-    explicit TRt5300BusModel(const PresetT& p) : m_sim(Preset(p)) { m_sim.Map().KeepHistory(false); }
-    Bytes Answer(const Bytes& request) override {
-        Bytes r = m_sim.Answer(request);
-        m_faults.Filter(r);
-        return r;
-    }
+    explicit TRt5300BusModel(const PresetT& p) : TMapBusModel(Preset(p)) {}
     void PowerLost() override { m_sim.PowerLost(); }
-    void Apply(const PresetT& p) override {
-        m_faults.Apply(p);
-        m_sim.ApplyReadings(Preset(p));
-    }
     std::string StateText() override {
         return "address " + std::to_string(m_sim.Map().Address()) + "\n" + m_sim.Map().StateLines();
     }
 
 private:
+    void Readings(const PresetT& p) override { m_sim.ApplyReadings(Preset(p)); }
     static TRt5300Sim::PresetStruct Preset(const PresetT& p) {
         TRt5300Sim::PresetStruct s;
         s.levelCm = F32(p, "level", "25.4");
@@ -200,35 +207,22 @@ private:
         s.deviceId = U16(p, "id", "135");
         return s;
     }
-
-    TRt5300Sim m_sim;
-    TFaults m_faults;
 };
 
 // RT5100: "id" (device id), "velocity" (ft/s), "level" (inches), "temp",
 // "file" (registers of data file 22), "never_ready=1"; a measurement is
 // busy for the time its written settings give.
-class TRt5100BusModel : public TSensorModel {
+class TRt5100BusModel : public TMapBusModel<TRt5100Sim> {
 public:
-    explicit TRt5100BusModel(const PresetT& p) : m_sim(Preset(p), [this] { return m_clock.Ms(); }) {
-        m_sim.Map().KeepHistory(false);
-    }
-    Bytes Answer(const Bytes& request) override {
-        Bytes r = m_sim.Answer(request);
-        m_faults.Filter(r);
-        return r;
-    }
+    explicit TRt5100BusModel(const PresetT& p) : TMapBusModel(Preset(p), true) {}
     void PowerLost() override { m_sim.PowerLost(); }
-    void Apply(const PresetT& p) override {
-        m_faults.Apply(p);
-        m_sim.Apply(Preset(p));
-    }
     std::string StateText() override {
         return "address " + std::to_string(m_sim.Address()) + "\nmeasurements " + std::to_string(m_sim.Measurements()) +
                "\nmeasurement_ms " + std::to_string(m_sim.MeasurementMs()) + "\n" + m_sim.Map().StateLines();
     }
 
 private:
+    void Readings(const PresetT& p) override { m_sim.Apply(Preset(p)); }
     static TRt5100Sim::PresetStruct Preset(const PresetT& p) {
         TRt5100Sim::PresetStruct s;
         s.deviceId = U16(p, "id", "128");
@@ -240,10 +234,6 @@ private:
         s.neverReady = On(p, "never_ready");
         return s;
     }
-
-    TModelClock m_clock;
-    TRt5100Sim m_sim;
-    TFaults m_faults;
 };
 
 template <class M>

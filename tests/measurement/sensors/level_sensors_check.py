@@ -7,7 +7,8 @@ slave link reads the now-values (instrument descriptor), the event log
 
 usage: level_sensors_check.py ZPK_BOARD ZPK MODE
   models       the three models: detection, now-values, echo loss, status
-               events, each fault preset, file 34 past its end
+               events, the RT5300's and RT5100's fault presets
+  rt5200       an RT5200 alone: its fault presets, file 34 past its end
   rt5100       an RT5100 alone, with a diagnostic capture running: a data
                file too large, a measurement never ready, then good again
   slave        Debian's pymodbus serial server as the RT5200 (slave 1) and
@@ -17,23 +18,22 @@ usage: level_sensors_check.py ZPK_BOARD ZPK MODE
 """
 import os
 import re
-import shutil
-import signal
 import struct
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 
+import serial
+
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "logging"))
-import modbus_links_check as mb  # noqa: E402  framing helpers of the slave-link checks
+import boardcheck as bc  # noqa: E402  what the board checks share
+import modbus_links_check as mb  # noqa: E402  the slave link's readiness
 import register_map_check as rm  # noqa: E402  file transfers and commands
+from boardcheck import check, put_file_crc, wait  # noqa: E402
 
-import serial  # noqa: E402
-
-ADDRESS = mb.ADDRESS
+ADDRESS = bc.ADDRESS
 CMD_FORCE_QUERY = 0x800A
 CMD_MODE = 0x8000
 EVT_SENSOR_DETECT = 10
@@ -49,46 +49,10 @@ CHANNELS = [(RT5200, 2), (RT5200, 4), (RT5300, 2), (RT5300, 4), (RT5100, 2), (RT
 # distance 12 less 2000 counts of 0.003384, the RT5300's 25.4 cm, the
 # RT5100's 8.
 PRESETS = {RT5200: "distance=2000\nanswer248=1\n", RT5300: "level=25.4\n", RT5100: "level=8\nvelocity=1.5\n"}
+FAULTS = ("silent=1", "noise=1", "frozen=1", "never_ready=1")
 LEVELS = {RT5200: 12 - 2000 * 0.003384, RT5300: 10.0, RT5100: 8.0}
 
-failures = []
-passes = []
-
-
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail), flush=True)
-    (passes if ok else failures).append(what)
-
-
-def wait_for(fn, timeout, step=0.2):
-    deadline = time.monotonic() + timeout
-    while True:
-        v = fn()
-        if v or time.monotonic() >= deadline:
-            return v
-        time.sleep(step)
-
-
-def read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
-
-
 # ---- the program and the manufacturing settings ----
-
-def patch_crc(image, at, first, last, original):
-    """The CRC as the program stores it: its byte order is taken from what
-    the program wrote itself."""
-    def swapped(c):
-        return ((c & 0xFF) << 8) | (c >> 8)
-    c = int.from_bytes(mb.crc16(bytes(original[first:last])), "little")
-    use_swapped = struct.unpack_from("<H", original, at)[0] == swapped(c)
-    c = int.from_bytes(mb.crc16(bytes(image[first:last])), "little")
-    struct.pack_into("<H", image, at, swapped(c) if use_swapped else c)
-
 
 PGM_ASSIGN, PGM_PIREL, PGM_ULVEX, PGM_FLOW, PGM_DIAG, PGM_CRC = 3006, 1299, 1503, 1627, 3038, 3070
 
@@ -99,14 +63,12 @@ def write_program(log, ports, fast=True, capture_port=None):
     level sensors, a 24-inch pipe behind the RT5100. fast: the RT5100
     measures once without delay and the RT5200 holds one bad reading."""
     mfg = bytearray(open(log + "MfgSettingsPri.bin", "rb").read())
-    orig = bytes(mfg)
     mfg[24] = 1
-    patch_crc(mfg, 10, 14, 52, orig)
-    patch_crc(mfg, 12, 0, 12, orig)
+    put_file_crc(mfg, 10, mfg[14:52])
+    put_file_crc(mfg, 12, mfg[0:12])
     open(log + "MfgSettingsPri.bin", "wb").write(mfg)
 
     pgm = bytearray(open(log + "PgmSettings.bin", "rb").read())
-    orig = bytes(pgm)
     for port in range(4):
         struct.pack_into("<I", pgm, PGM_ASSIGN + 8 * port + 4, ports.get(port, 1))
     # Logged hourly: the log time's mean of the readings replaces the
@@ -123,80 +85,55 @@ def write_program(log, ports, fast=True, capture_port=None):
         pgm[PGM_ULVEX + 29 * RT5200 + 13] = 1  # number of holds
     if capture_port is not None:
         struct.pack_into("<I", pgm, PGM_DIAG + 8 * capture_port + 4, 0xFFFFFFF0)  # capture end, far ahead
-    patch_crc(pgm, PGM_CRC, 0, PGM_CRC, orig)
+    put_file_crc(pgm, PGM_CRC, pgm[0:PGM_CRC])
     open(log + "PgmSettings.bin", "wb").write(pgm)
 
 
 # ---- the board ----
 
-class Board:
-    def __init__(self, zpk_board, zpk):
-        self.tool = zpk_board
-        self.zpk = zpk
-        self.root = tempfile.mkdtemp(prefix="zpk-levels-")
-        self.log = self.root + "/media/zpk/log/"
-        self.out = self.root + "/zpk-board.out"
-        self.run = None
+class Board(bc.Board):
+    """The board with the level sensors' presets and state files."""
 
-    def start(self, args):
-        self.outfile = open(self.out, "a")
-        self.run = subprocess.Popen([self.tool, "run", self.root] + args, stdout=self.outfile, stderr=subprocess.STDOUT,
-                                    env=dict(os.environ, ZPK_PROGRAM=self.zpk))
-
-    def stop(self):
-        if self.run is None:
-            return
-        self.run.send_signal(signal.SIGINT)
-        try:
-            self.run.wait(20)
-        except subprocess.TimeoutExpired:
-            self.run.kill()
-            self.run.wait()
-        self.outfile.close()
-        self.run = None
+    def __init__(self, tool, program):
+        super().__init__(tool, program, None, "zpk-levels-")
+        self.logdir = self.path("media/zpk/log/")
 
     def prepare(self, ports, **kw):
         """A first run writes the default files; then the program is patched."""
-        subprocess.run([self.tool, "init", self.root], check=True, stdout=subprocess.DEVNULL)
-        self.start([])
-        ok = wait_for(lambda: os.path.exists(self.log + "PgmSettings.bin") and
-                      os.path.exists(self.log + "MfgSettingsPri.bin"), 60)
-        # The settings are written before the slave link is up: waiting for
-        # it means the files are complete.
-        ok = ok and mb.wait_ready(self.root + "/board/ttyLP2.peer", 30)
+        self.init()
+        self.start()
+        ok = wait(lambda: os.path.exists(self.logdir + "PgmSettings.bin") and
+                  os.path.exists(self.logdir + "MfgSettingsPri.bin"), 60, 0.2)
+        # The settings are written before the slave link is up: once it
+        # answers the files are complete.
+        ok = ok and mb.wait_ready(self.path("board/ttyLP2.peer"), 30)
         self.stop()
         if ok:
-            write_program(self.log, ports, **kw)
+            write_program(self.logdir, ports, **kw)
         return bool(ok)
 
     def preset(self, port, text):
-        path = "%s/board/chips/sensor%d.preset" % (self.root, port)
+        path = self.path("board/chips/sensor%d.preset" % port)
         with open(path + ".tmp", "w") as f:
             f.write(text)
         os.rename(path + ".tmp", path)
 
     def state(self, port):
-        return read("%s/board/chips/sensor%d.state" % (self.root, port))
+        return self.read("board/chips/sensor%d.state" % port)
 
     def output(self):
-        return read(self.out)
+        self.log.flush()
+        return self.read("zpk-board.out")
 
     def alive(self):
-        return self.run is not None and self.run.poll() is None and "assertion failed" not in self.output()
-
-    def close(self):
-        self.stop()
-        if os.environ.get("KEEP_ROOT"):
-            print("root", self.root)
-        else:
-            shutil.rmtree(self.root, ignore_errors=True)
+        return self.running() and "assertion failed" not in self.output()
 
 
 # ---- what a PC reads on the slave link ----
 
 class Master:
-    def __init__(self, root):
-        self.port = serial.Serial(root + "/board/ttyLP2.peer", 115200, timeout=0.05)
+    def __init__(self, peer):
+        self.port = serial.Serial(peer, 115200, timeout=0.05)
         self.lock = threading.Lock()
 
     def close(self):
@@ -205,8 +142,8 @@ class Master:
     def now_values(self):
         """The 16 now-values of the instrument descriptor, or None."""
         with self.lock:
-            r = mb.transact(self.port, mb.frame(ADDRESS, 100))
-        if len(r) != 128 or r[1] != 100 or mb.crc16(r[:-2]) != r[-2:]:
+                r = bc.transact(self.port, bc.frame(ADDRESS, 100))
+        if len(r) != 128 or r[1] != 100 or not bc.frame_ok(r):
             return None
         return list(struct.unpack_from("<16f", r, 2 + 47))
 
@@ -249,7 +186,7 @@ class Master:
             with self.lock:
                 s = rm.command(self.port, CMD_FORCE_QUERY, 0)
             return None if s == 2 else (s,)
-        s = wait_for(status, 120, 0.5)
+        s = wait(status, 120, 0.5)
         return s[0] if s else None
 
     def read_file(self, num):
@@ -269,7 +206,7 @@ class Master:
 
 def debug_records(board):
     """(port, time stamp) of each record of the sensor debug file."""
-    text = read(board.root + "/home/root/SnsrDbg.log")
+    text = board.read("home/root/SnsrDbg.log")
     return set(re.findall(r"SnsrPort=(\d+)\n(?:.*\n)*?m_RecTimeStamp=(\d+)", text))
 
 
@@ -286,66 +223,88 @@ def kept(before, now, since):
 
 # ---- the models ----
 
-def models_check(board, m):
-    m.ports = TYPES
-    for port, label in LABELS.items():
-        n = wait_for(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 120, 1)
+def detected(board, m, ports):
+    for port in ports:
+        label = LABELS[port]
+        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 150, 1)
         check("%s on port %d: detected (event 10)" % (label, port + 1), bool(n), repr(m.events()[-12:]))
-        if port == RT5200:
+        if port == RT5200 and "answer248" in PRESETS[RT5200]:
             # Before its queries push the identification out of the state file.
             check("the RT5200 that answers at 248 was identified: its answers there are logged",
                   re.search(r"^tx \d+ F803", board.state(RT5200), re.M) is not None, board.state(RT5200)[:300])
-    for port, label in LABELS.items():
-        lvl = wait_for(lambda: (lambda v: v if close(v, LEVELS[port]) else None)(m.now(port, 4)), 90, 1)
+    for port in ports:
+        label = LABELS[port]
+        lvl = wait(lambda: (lambda v: v if close(v, LEVELS[port]) else None)(m.now(port, 4)), 90, 1)
         check("%s: level now-value %.3f" % (label, LEVELS[port]), lvl is not None, repr(m.now(port, 4)))
         flow = m.now(port, 2)
         check("%s: flow now-value above 0" % label, flow is not None and flow > 0, repr(flow))
 
-    # No echo at all: the one hold is spent, then event 28 and level 0; the
-    # RT5300's alarm bit 0 logs event 36 at each reading.
-    echo = m.count(EVT_ECHO_LOSS)
-    power = m.count(EVT_LOW_BUBBLER_POWER)
-    board.preset(RT5200, "zero=1\n")
-    board.preset(RT5300, "level=25.4\nstatus=1\n")
-    lost = wait_for(lambda: m.count(EVT_ECHO_LOSS) > echo and close(m.now(RT5200, 4), 0.0), 120, 1)
-    check("RT5200 zero samples beyond the holds: event 28 and level 0", bool(lost), repr(m.now(RT5200, 4)))
-    low = wait_for(lambda: m.count(EVT_LOW_BUBBLER_POWER) > power, 60, 1)
-    check("RT5300 status bit 0: event 36", bool(low))
-    # The fault presets, each port's in rounds of their own beside the
-    # others': each fails its transfer (a debug record), keeps the previous
-    # values and asserts nothing. The RT5200 gets its echoes back in the
-    # first round.
-    rounds = [
-        {RT5300: "silent=1\n", RT5100: "noise=1\n"},
-        {RT5200: "frozen=1\n", RT5300: "noise=1\n", RT5100: "silent=1\n"},
-        {RT5200: "noise=1\n"},
-        {RT5200: "silent=1\n"},
-    ]
+
+def fault_rounds(board, m, rounds, extra=None):
+    """Each round sets the presets of its ports (the others' plain) and
+    waits for each fault's failed transfer (a debug record) with the
+    previous values kept and no assertion; extra(i) checks what else the
+    round should show."""
     for i, faults in enumerate(rounds):
         seen = debug_records(board)
         since = time.time()
         before = {p: (m.now(p, 4), m.now(p, 2)) for p in faults}
-        for p in LABELS:
-            board.preset(p, PRESETS[p] + faults.get(p, ""))
-        if i == 0:
-            back = wait_for(lambda: close(m.now(RT5200, 4), LEVELS[RT5200]), 90, 1)
-            check("RT5200 with echoes again: its level is back", bool(back), repr(m.now(RT5200, 4)))
+        for p in m.ports:
+            board.preset(p, faults.get(p, PRESETS[p]))
+        if extra is not None:
+            extra(i)
         for p, text in faults.items():
-            rec = wait_for(lambda: any(int(q) == p for q, _ in debug_records(board) - seen), 120, 1)
+            if not any(f in text for f in FAULTS):
+                continue  # readings, not a fault
+            rec = wait(lambda: any(int(q) == p for q, _ in debug_records(board) - seen), 120, 1)
             what = "%s %s" % (LABELS[p], text.strip())
             check(what + ": a failed transfer with its debug record", bool(rec),
-                  read(board.root + "/home/root/SnsrDbg.log")[:400])
+                  board.read("home/root/SnsrDbg.log")[:400])
             now = (m.now(p, 4), m.now(p, 2))
             check(what + ": previous values kept", kept(before[p], now, since), "%r then %r" % (before[p], now))
-        check("no assertion after %s" % ", ".join(t.strip() for t in faults.values()), board.alive(),
-              board.output()[-300:])
-    for p in LABELS:
+        check("no assertion after round %d" % (i + 1), board.alive(), board.output()[-300:])
+    for p in m.ports:
         board.preset(p, PRESETS[p])
-    back = wait_for(lambda: all(close(m.now(p, 4), LEVELS[p]) for p in LABELS), 90, 1)
+    back = wait(lambda: all(close(m.now(p, 4), LEVELS[p]) for p in m.ports), 90, 1)
     check("every port read again once its faults are gone", bool(back))
 
-    # A forced query writes the RT5200's record; a PC reads file 34 to its
-    # end and no further.
+
+def models_check(board, m):
+    """Zero samples beyond the one hold: event 28 and level 0, then echoes
+    again; the RT5300's alarm bit 0 logs event 36; beside them the RT5300's
+    and RT5100's faults."""
+    m.ports = TYPES
+    detected(board, m, LABELS)
+    echo = m.count(EVT_ECHO_LOSS)
+    power = m.count(EVT_LOW_BUBBLER_POWER)
+    plain = PRESETS
+    rounds = [
+        {RT5200: "zero=1\n", RT5300: plain[RT5300] + "status=1\n", RT5100: plain[RT5100] + "noise=1\n"},
+        {RT5200: "zero=1\n", RT5300: plain[RT5300] + "silent=1\n", RT5100: plain[RT5100] + "silent=1\n"},
+        {RT5300: plain[RT5300] + "noise=1\n"},
+    ]
+
+    def extra(i):
+        if i == 0:
+            low = wait(lambda: m.count(EVT_LOW_BUBBLER_POWER) > power, 90, 1)
+            check("RT5300 status bit 0: event 36", bool(low))
+        elif i == 1:
+            lost = wait(lambda: m.count(EVT_ECHO_LOSS) > echo and close(m.now(RT5200, 4), 0.0), 120, 1)
+            check("RT5200 zero samples beyond the holds: event 28 and level 0", bool(lost), repr(m.now(RT5200, 4)))
+        else:
+            back = wait(lambda: close(m.now(RT5200, 4), LEVELS[RT5200]), 90, 1)
+            check("RT5200 with echoes again: its level is back", bool(back), repr(m.now(RT5200, 4)))
+    fault_rounds(board, m, rounds, extra)
+    check("still running, no assertion", board.alive(), board.output()[-300:])
+
+
+def rt5200_check(board, m):
+    """The RT5200's faults, then a forced query's record that a PC reads as
+    file 34, to its end and no further."""
+    m.ports = {RT5200: 8}
+    detected(board, m, (RT5200,))
+    plain = PRESETS[RT5200]
+    fault_rounds(board, m, [{RT5200: plain + f} for f in ("frozen=1\n", "noise=1\n", "silent=1\n")])
     check("a forced query of the RT5200", m.force_query(RT5200) == 1)
     ctrl, data = m.read_file(34)
     check("file 34: the 134-byte record behind its header", ctrl == 3 and len(data) == 148 and data[14] == 2 and
@@ -359,22 +318,22 @@ def models_check(board, m):
 def rt5100_check(board, m):
     """A capture runs on the port, so the routine queries read the data file."""
     m.ports = {RT5100: 7}
-    ok = wait_for(lambda: close(m.now(RT5100, 4), LEVELS[RT5100]), 150, 1)
+    ok = wait(lambda: close(m.now(RT5100, 4), LEVELS[RT5100]), 150, 1)
     check("RT5100 with a capture: level now-value", bool(ok), repr(m.now(RT5100, 4)))
     for fault, timeout in (("file=1027\n", 120), ("never_ready=1\n", 240)):
         seen = debug_records(board)
         since = time.time()
         before = (m.now(RT5100, 4), m.now(RT5100, 2))
         board.preset(RT5100, PRESETS[RT5100] + fault)
-        rec = wait_for(lambda: any(int(q) == RT5100 for q, _ in debug_records(board) - seen), timeout, 1)
+        rec = wait(lambda: any(int(q) == RT5100 for q, _ in debug_records(board) - seen), timeout, 1)
         check("RT5100 %s: a failed transfer with its debug record" % fault.strip(), bool(rec),
-              read(board.root + "/home/root/SnsrDbg.log")[:300])
+              board.read("home/root/SnsrDbg.log")[:300])
         now = (m.now(RT5100, 4), m.now(RT5100, 2))
         check("RT5100 %s: previous values kept" % fault.strip(), kept(before, now, since), "%r then %r" % (before, now))
         check("no assertion", board.alive(), board.output()[-300:])
         board.preset(RT5100, "level=9\nvelocity=1.5\n")
         # The query after the failure starts correctly and reads again.
-        again = wait_for(lambda: close(m.now(RT5100, 4), 9.0), 150, 1)
+        again = wait(lambda: close(m.now(RT5100, 4), 9.0), 150, 1)
         check("RT5100 after %s: read again" % fault.strip(), bool(again), repr(m.now(RT5100, 4)))
         PRESETS[RT5100] = "level=9\nvelocity=1.5\n"
         LEVELS[RT5100] = 9.0
@@ -386,10 +345,10 @@ def slave_check(board, m, server):
     m.ports = {RT5200: 8, RT5300: 11}
     for port in (RT5200, RT5300):
         label = LABELS[port]
-        n = wait_for(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 150, 1)
+        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 150, 1)
         check("pymodbus slave as the %s: detected" % label, bool(n), repr(m.events()[-8:]))
     for port, level in ((RT5200, 12 - 2400 * 0.003384), (RT5300, 30.48 / 2.54)):
-        v = wait_for(lambda: (lambda x: x if close(x, level) else None)(m.now(port, 4)), 90, 1)
+        v = wait(lambda: (lambda x: x if close(x, level) else None)(m.now(port, 4)), 90, 1)
         check("pymodbus slave as the %s: level now-value %.3f" % (LABELS[port], level), v is not None,
               repr(m.now(port, 4)))
     check("the RT5300 is read at 247 after the broadcast of its address", server.reads.get(247, 0) > 0, repr(server.reads))
@@ -505,7 +464,7 @@ def bench(board, m):
         def latest():
             done = [q for q in queries(board.state(port), start, end) if q[4]][skip:]
             return done and done[-1]
-        q = wait_for(latest, 300, 1)
+        q = wait(latest, 300, 1)
         if not q:
             print("%-8s no routine query seen" % label)
             continue
@@ -519,6 +478,8 @@ def main():
     try:
         if mode == "rt5100":
             ok = board.prepare({RT5100: 7}, capture_port=RT5100)
+        elif mode == "rt5200":
+            ok = board.prepare({RT5200: 8})
         elif mode == "slave":
             ok = board.prepare({RT5200: 8, RT5300: 11})
         else:
@@ -528,22 +489,22 @@ def main():
             return
         args = []
         if mode == "slave":
-            server = Rt5xxxSlave(board.root + "/board/ttyLP1.peer")
+            server = Rt5xxxSlave(board.path("board/ttyLP1.peer"))
         else:
-            for port in ((RT5100,) if mode == "rt5100" else LABELS):
+            for port in {"rt5100": (RT5100,), "rt5200": (RT5200,)}.get(mode, LABELS):
                 board.preset(port, PRESETS[port] if mode != "bench" else "")
                 args += ["--sensor", "%d=%s" % (port, LABELS[port].lower())]
-        board.start(args)
+        board.start(*args)
         if server is not None:
-            wait_for(lambda: os.path.exists(server.path), 20)
+            wait(lambda: os.path.exists(server.path), 20)
             server.start()
-        m_ok = mb.wait_ready(board.root + "/board/ttyLP2.peer", 30)
+        m_ok = mb.wait_ready(board.path("board/ttyLP2.peer"), 30)
         check("the slave link answers", m_ok)
         if not m_ok:
             return
-        m = Master(board.root)
+        m = Master(board.path("board/ttyLP2.peer"))
         try:
-            {"models": models_check, "rt5100": rt5100_check, "bench": bench}.get(
+            {"models": models_check, "rt5200": rt5200_check, "rt5100": rt5100_check, "bench": bench}.get(
                 mode, lambda b, m: slave_check(b, m, server))(board, m)
         finally:
             m.close()
@@ -553,7 +514,5 @@ def main():
 
 if __name__ == "__main__":
     main()
-    if len(sys.argv) > 3 and sys.argv[3] == "bench":
-        sys.exit(0)
-    print("%d passed, %d failed" % (len(passes), len(failures)))
-    sys.exit(1 if failures else 0)
+    status = bc.summary("level sensors " + (sys.argv[3] if len(sys.argv) > 3 else "models"))
+    sys.exit(0 if len(sys.argv) > 3 and sys.argv[3] == "bench" else status)
