@@ -1,6 +1,6 @@
 #include "TUiTargets.h"
 
-#include "TUiStateTargetStandIn.h"
+#include "TUiStateListStandIn.h"
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
@@ -46,5 +46,5 @@ TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {
         TUiState* s = r->create(arg);
         if (s != nullptr) return s;
     }
-    return new TUiStateTargetStandIn(r != nullptr ? r->titleText : 0);
+    return new TUiStateListStandIn(static_cast<ELngMess>(r != nullptr ? r->titleText : 0));
 }
