@@ -17,7 +17,7 @@
 #include "TTimeDate.h"
 #include "TTitleBar.h"
 #include "TUiStateAlarmProgram.h"
-#include "TUiStateInfoList.h"
+#include "TUiStateInputScreen.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
 
@@ -293,8 +293,7 @@ bool TUiStateStatus::GetAlarmChannelName(const TPgmSettings& pgm, const TPgmSett
 }
 
 TUiState* TUiStateStatus::NewDetailList(void (*acquire)(TUiState*)) {
-    auto* s = new TUiStateInfoList(new TSelectListWin(kPageMode), acquire);
-    return s;
+    return new TUiStateInputScreen(new TSelectListWin(kPageMode), acquire, nullptr, nullptr, nullptr);
 }
 
 void TUiStateStatus::StatusInfoScreenTimer(TUiState* state, TUiState*& next) {

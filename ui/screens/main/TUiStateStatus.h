@@ -67,7 +67,7 @@ private:
     void RefreshControllerStatusButton();
     TSelectButton* Tile(TileT tag) const;
     static TString LastLogTimeText();
-    static TUiState* NewDetailList(void (*acquire)(TUiState*));
+    static TUiState* NewDetailList(UiStateFuncT acquire);
 
     static u16 m_tickCount;
     static u8 m_refreshCount;

@@ -1,6 +1,13 @@
 #include "TUiTargets.h"
 
 #include "TUiStateListStandIn.h"
+#include "TUiStateSecurity.h"
+
+namespace {
+
+TUiState* Security(u32) { return new TUiStateSecurity(); }
+
+}  // namespace
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
@@ -10,7 +17,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_HW_SETUP, 7, nullptr},
     {TARGET_CALIBRATION, 6, nullptr},
     {TARGET_GEN_SETTINGS, 9, nullptr},
-    {TARGET_SECURITY, 445, nullptr},
+    {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, nullptr},
     {TARGET_SAMPLE_LOG, 1048, nullptr},
     {TARGET_EVENT_LOG, 411, nullptr},
