@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "TGenSettings.h"
 #include "TNvDriver.h"
 #include "TSramDriver.h"
@@ -170,6 +174,22 @@ TEST_F(Locked, TheLockClosesFiveMinutesAfterTheLastKey) {
     EXPECT_TRUE(TUiState::IsSecurityUnlocked());
     Keys("+2ms ~");
     EXPECT_FALSE(TUiState::IsSecurityUnlocked());
+}
+
+// The unlock prompt as the harness draws it, for the board check to compare
+// with the board's picture of the same taps (ZPK_FRAME_OUT names the file;
+// the taps go beside it).
+TEST_F(Locked, TheUnlockPromptFrame) {
+    Keys("R");
+    ASSERT_EQ(Screen().right, "OK");
+    const char* out = std::getenv("ZPK_FRAME_OUT");
+    if (out == nullptr) return;
+    std::error_code ec;
+    std::filesystem::copy_file(m_board.Root() + "/board/lcd.fb", out, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    EXPECT_FALSE(ec) << ec.message();
+    std::ofstream taps(std::string(out) + ".taps");
+    for (const std::string& t : Taps()) taps << t << "\n";
 }
 
 // Every way out of the prompt opens the target once or deletes it once.

@@ -8,7 +8,8 @@ screen followed in its text model (zpk-board run ROOT --screen-model):
   file 25 is unchanged;
 - after a restart, Programming and Skip: the target opens read-only, the
   descriptor stays 01 00, Back returns to the main menu and file 23 is
-  byte-identical."""
+  byte-identical; the prompt's picture equals the key-script harness's
+  frame of the same taps (ZPK_HARNESS_FRAME) below the title bar."""
 import os
 import struct
 import sys
@@ -161,8 +162,21 @@ def main():
               wait(lambda: "screen icon-menu-window" in screen(b) and mb.wait_ready(path, timeout=1), timeout=60),
               screen(b))
         check("after the restart: lock closed", wait(lambda: lock_word(b) == bytes([1, 0])), repr(lock_word(b)))
-        tap(b, "right-soft")
+        harness = os.environ.get("ZPK_HARNESS_FRAME")
+        taps = open(harness + ".taps").read().split() if harness else ["right-soft"]
+        for key in taps:
+            tap(b, key)
         check("the unlock prompt again", shows(b, 'prompt "Skip" "OK"'), screen(b))
+        if harness:
+            # The same taps in the key-script harness: the same picture below
+            # the title bar (the clock line differs).
+            below_title = 25 * 240 * 2
+            with open(harness, "rb") as f:
+                want = f.read()[below_title:]
+            with open(b.path("board/lcd.fb"), "rb") as f:
+                got = f.read()[below_title:240 * 320 * 2]
+            check("the prompt's picture equals the harness frame", len(want) > 0 and got == want,
+                  "%d of %d bytes differ" % (sum(x != y for x, y in zip(got, want)), len(want)))
         tap(b, "left-soft")
         check("Skip opens the target", shows(b, 'title "Programming"'), screen(b))
         check("read-only: the lock stays closed", lock_word(b) == bytes([1, 0]), repr(lock_word(b)))
