@@ -31,6 +31,7 @@ struct TScreenView {
     std::string text;  // the model as written
 
     static TScreenView Parse(const std::string& model);
+    // Points into this view: keep the view, not a temporary, while using it.
     const RowT* Row(long tag) const;
     long SelectedTag() const;  // -1 when no row is selected
     int SelectedIcon() const;  // -1 when no icon is selected

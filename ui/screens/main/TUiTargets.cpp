@@ -1,11 +1,19 @@
 #include "TUiTargets.h"
 
+#include "TDisplayDiagWin.h"
+#include "TKeypadDiagWin.h"
+#include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateSecurity.h"
 
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+// The test windows turn the keys that end them into the left soft key.
+TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
+TUiState* DisplayTest(u32) {
+    return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -26,8 +34,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, nullptr},
-    {TARGET_KEYPAD_TEST, 651, nullptr},
-    {TARGET_DISPLAY_TEST, 444, nullptr},
+    {TARGET_KEYPAD_TEST, 651, &KeypadTest},
+    {TARGET_DISPLAY_TEST, 444, &DisplayTest},
     {TARGET_DATALOG_SLIDES, 792, nullptr},
     {TARGET_TOTALIZER_SLIDES, 977, nullptr},
     {TARGET_SLIDESHOW, 78, nullptr},

@@ -53,8 +53,18 @@ TEST_F(Diagnostics, TheDisplayTestEndsAtTheMainMenu) {
     TScreenView v = Screen();
     EXPECT_EQ(v.kind, "confirmation-window");
     EXPECT_TRUE(v.text.find("Press NEXT to begin") != std::string::npos) << v.text;
-    Keys("R L");
+    Keys("R");
+    EXPECT_EQ(Screen().kind, "base-window");
+    // Any key ends the test.
+    Keys("U");
     EXPECT_EQ(Screen().kind, "icon-menu-window");
+}
+
+TEST_F(Diagnostics, TheKeypadTestEndsOnASecondLeftKey) {
+    Keys(">x6 R Dx5 R");
+    EXPECT_EQ(Screen().kind, "base-window");
+    Keys("L L");
+    EXPECT_EQ(Screen().title, "Diagnostics");
 }
 
 }  // namespace
