@@ -9,8 +9,11 @@
 //   L R U D < > M S   left soft, right soft, up, down, left, right, Menu,
 //                     Status; a key may be followed by xN (Dx7: seven times)
 //   #1234             the number typed into the current numeric spinner:
-//                     from its active field, each digit field is stepped up
-//                     to its digit (read back after each press), then >
+//                     right-aligned (leading zeros) onto the digit fields
+//                     from the active one on, each field stepped up with U
+//                     to its digit (read back after each press), then >;
+//                     after "Retry" the cursor is where it was left, so
+//                     move it back first (<x3 #1234)
 //   ~N                N UI ticks (0.5 s each; ~ alone is one)
 //   +Nms, +Ns         the clock steps on (the millisecond tick count and the
 //                     system clock), without UI ticks
