@@ -1,0 +1,30 @@
+#pragma once
+#include "TUiState.h"
+
+// A callback of a generic screen step: it reaches the window through
+// Window() and its data through MiscData(), LastKeypress() and Reentering().
+typedef void (*UiStateFuncT)(TUiState* state);
+
+// One step of a wizard or an editor on any window, written as callbacks:
+// acquire fills the window (again on re-entry, Reentering() set), commit
+// runs when the step is left accepted, cancel when it is left otherwise,
+// rejected when the window refuses the right soft key.
+class TUiStateInputScreen : public TUiState {
+public:
+    TUiStateInputScreen(TBaseWin* window, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
+                        UiStateFuncT rejected);
+    ~TUiStateInputScreen() override;
+
+    TUiState* LeftSoftkeyButton() override;
+    TUiState* RightSoftkeyButton() override;
+    void DataAcquire() override;
+    void DataReacquire() override;
+    void DataCommit() override;
+    void DataCancel() override;
+
+private:
+    UiStateFuncT m_acquire;
+    UiStateFuncT m_commit;
+    UiStateFuncT m_cancel;
+    UiStateFuncT m_rejected;
+};
