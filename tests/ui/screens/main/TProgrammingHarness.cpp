@@ -1,0 +1,152 @@
+#include "TProgrammingHarness.h"
+
+#include <cctype>
+
+#include "TEvt.h"
+#include "TSensor.h"
+#include "TUiStateDatalogProgram.h"
+#include "TUiStateProgramming.h"
+#include "ZpkSignals.h"
+
+namespace {
+
+std::vector<u32>* eventsG = nullptr;
+std::vector<u32>* stepsG = nullptr;
+
+struct TEventRecorder : IEventSink {
+    void AddEvent(TEventIds::EventIdT id, char) override {
+        if (eventsG != nullptr) eventsG->push_back(id);
+    }
+} eventRecorder;
+
+struct TStepRecorder : IDestroyStep {
+    u32 step = 0;
+    void Clear() override {
+        if (stepsG != nullptr) stepsG->push_back(step);
+    }
+};
+TStepRecorder stepRecorders[IDestroyStep::DESTROY_STEP_COUNT];
+
+}  // namespace
+
+TPgmSignalProbe::TPgmSignalProbe() : QP::QActive(Q_STATE_CAST(&TPgmSignalProbe::Initial)) {
+    startDriven(5, m_queue, 32);
+}
+
+TPgmSignalProbe::~TPgmSignalProbe() {
+    unsubscribeAll();
+    stopDriven();
+}
+
+std::vector<u16> TPgmSignalProbe::Drain() {
+    dispatchQueued();
+    std::vector<u16> out;
+    out.swap(m_sigs);
+    return out;
+}
+
+QP::QState TPgmSignalProbe::Initial(TPgmSignalProbe* const me, QP::QEvt const* const) {
+    me->subscribe(PGM_CHANGED_SIG);
+    me->subscribe(SENSOR_CONFIG_CHANGED_SIG);
+    return Q_TRAN(&TPgmSignalProbe::Run);
+}
+
+QP::QState TPgmSignalProbe::Run(TPgmSignalProbe* const me, QP::QEvt const* const e) {
+    if (e->sig < QP::Q_USER_SIG) return Q_SUPER(&QP::QHsm::top);
+    me->m_sigs.push_back(e->sig);
+    return Q_HANDLED();
+}
+
+void TProgrammingHarness::SetUp() {
+    TUiHarness::SetUp();
+    eventsG = &m_events;
+    stepsG = &m_steps;
+    eventSinkLinkG.Wire(&eventRecorder);
+    for (u32 s = 0; s < IDestroyStep::DESTROY_STEP_COUNT; ++s) {
+        stepRecorders[s].step = s;
+        destroyStepLinkG[s].Wire(&stepRecorders[s]);
+    }
+    for (u32 p = 0; p < 4; ++p) TSensor::SetSensorType(static_cast<SensorPortT>(p), SENSOR_NOT_DETECTED);
+    TPgmFile::GetPgm()->RestoreDefaults();
+    TUiStateDatalogProgram::PutChangeportAssignment(0);
+    m_probe = new TPgmSignalProbe();
+    lngMgrG.Init();
+    TUiHomeScreens::Install(&m_home);
+    Start();
+    // The main menu's right soft key opens the programming menu.
+    m_home.m_menu->m_onRight = [] { return new TUiStateProgramming(); };
+    m_home.m_menu->Window()->PromptBar()->PromptRight(TString(L"Select"));
+    m_probe->Drain();
+    m_events.clear();
+    m_steps.clear();
+}
+
+void TProgrammingHarness::TearDown() {
+    TUiHarness::TearDown();
+    delete m_probe;
+    m_probe = nullptr;
+    eventsG = nullptr;
+    stepsG = nullptr;
+    delete TUiStateDatalogProgram::PrivatePgm();
+    TUiStateDatalogProgram::PrivatePgm() = nullptr;
+    TPgmFile::GetPgm()->RestoreDefaults();
+}
+
+void TProgrammingHarness::Key(char k) {
+    TKbPollDriver::KeyT key = TKbPollDriver::KB_LEFT_SOFT;
+    switch (k) {
+        case 'L': key = TKbPollDriver::KB_LEFT_SOFT; break;
+        case 'R': key = TKbPollDriver::KB_RIGHT_SOFT; break;
+        case 'U': key = TKbPollDriver::KB_UP; break;
+        case 'D': key = TKbPollDriver::KB_DOWN; break;
+        case '<': key = TKbPollDriver::KB_LEFT; break;
+        case '>': key = TKbPollDriver::KB_RIGHT; break;
+        case 'M': key = TKbPollDriver::KB_MENU; break;
+        case 'S': key = TKbPollDriver::KB_STATUS; break;
+        default: ADD_FAILURE() << "no key " << k; return;
+    }
+    Press(key);
+    Release(key);
+    Settle();
+    PegTicks(TBaseWin::kBeepOnTicks);
+    Settle();
+    PegTicks(TBaseWin::kBeepQuietTicks);
+    Settle();
+}
+
+void TProgrammingHarness::Keys(const std::string& script) {
+    for (size_t i = 0; i < script.size(); ++i) {
+        const char k = script[i];
+        if (k == ' ') continue;
+        int n = 1;
+        if (i + 1 < script.size() && script[i + 1] == 'x') {
+            size_t j = i + 2;
+            n = 0;
+            while (j < script.size() && std::isdigit(static_cast<unsigned char>(script[j]))) n = n * 10 + (script[j++] - '0');
+            i = j - 1;
+        }
+        for (int r = 0; r < n; ++r) Key(k);
+    }
+}
+
+std::string TProgrammingHarness::Screen() const { return PegModelDump::Text(TUiStateMgr::State()->Window()); }
+
+bool TProgrammingHarness::Shows(const std::wstring& text) const {
+    for (const PegModelItem& i : PegModelDump::Items(TUiStateMgr::State()->Window())) {
+        for (const std::wstring& t : i.texts) {
+            if (t.find(text) != std::wstring::npos) return true;
+        }
+    }
+    return false;
+}
+
+TPgmSettings::LogChanStruct TProgrammingHarness::Chan(u8 c) {
+    TPgmSettings::LogChanStruct ch{};
+    TPgmFile::GetPgm()->GetLogChanSetupInfo(c, ch);
+    return ch;
+}
+
+void TProgrammingHarness::AddChan(TPgmSettings& p, u8 slot, u8 src, u8 type, u8 param, u8 primary, u8 secondary) {
+    TPgmSettings::LogChanStruct ch{src, type, param, primary, secondary};
+    ASSERT_TRUE(p.PutLogChanSetupInfo(slot, ch));
+}
