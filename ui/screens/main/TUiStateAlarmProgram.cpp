@@ -13,6 +13,7 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
+#include "TUiText.h"
 #include "TUiStateChanAlarmProgram.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
@@ -24,8 +25,8 @@ extern TMfgSettings mfgSettingsG;
 u8 TUiStateAlarmProgram::m_isAddNew = 0;
 TPgmSettings::SysAlarmStruct* TUiStateAlarmProgram::m_sysAlarmPtr = nullptr;
 TPgmSettings::ChanAlarmStruct* TUiStateAlarmProgram::m_chanAlarmPtr = nullptr;
-const u32 TUiStateAlarmProgram::m_alarmTypeStrID[5] = {619, 621, 622, 620, 623};
-const u32 TUiStateAlarmProgram::m_alarmTypeShortStrID[5] = {625, 621, 622, 626, 624};
+const u16 TUiStateAlarmProgram::m_alarmTypeStrID[5] = {619, 621, 622, 620, 623};
+const u16 TUiStateAlarmProgram::m_alarmTypeShortStrID[5] = {625, 621, 622, 626, 624};
 
 namespace {
 
@@ -61,13 +62,21 @@ constexpr u32 kActionIntRelay1 = 5;
 constexpr u32 kActionModFirst = 7;
 constexpr u32 kActionModLast = 14;
 
-TString Text(u32 id) { return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0)); }
+TString Text(u32 id) { return TUiText::Of(id); }
 
-TString Numbered(u32 id, u32 n) {
-    TString t = Text(id);
-    t.Replace(TString(static_cast<unsigned long>(n), 0UL));
-    return t;
-}
+constexpr unsigned char kTypeCount = 5;
+
+struct ActionTextT {
+    unsigned long first;
+    unsigned long last;
+    u32 text;
+    unsigned long numberBase;  // the number shown is action - numberBase; 0: no number
+};
+
+const ActionTextT kActions[] = {
+    {0, 0, 639, 0},  {1, 1, 640, 0},  {2, 2, 935, 0},     {3, 4, 934, 2},
+    {5, 6, 933, 4},  {7, 10, 641, 6}, {11, 14, 642, 10},
+};
 
 TSelectListWin* ListOf(TUiState* state) { return static_cast<TSelectListWin*>(state->Window()); }
 
@@ -75,27 +84,26 @@ TSelectListWin* ListOf(TUiState* state) { return static_cast<TSelectListWin*>(st
 
 // ---- texts ----
 
-TString TUiStateAlarmProgram::GetChanAlarmTrigString(u32 type) {
-    return type < 5 ? Text(m_alarmTypeStrID[type]) : TString::DASHS;
+TString TUiStateAlarmProgram::GetChanAlarmTrigString(unsigned char type) {
+    return type < kTypeCount ? TUiText::Of(m_alarmTypeStrID[type]) : TString::DASHS;
 }
 
-TString TUiStateAlarmProgram::GetChanAlarmTrigShortString(u32 type) {
-    return type < 5 ? Text(m_alarmTypeShortStrID[type]) : TString::DASHS;
+TString TUiStateAlarmProgram::GetChanAlarmTrigShortString(unsigned char type) {
+    return type < kTypeCount ? TUiText::Of(m_alarmTypeShortStrID[type]) : TString::DASHS;
 }
 
-TString TUiStateAlarmProgram::GetAlarmActionString(u32 action) {
-    if (action == 0) return Text(639);
-    if (action == 1) return Text(640);
-    if (action == 2) return Text(935);
-    if (action <= 4) return Numbered(934, action - 2);
-    if (action <= 6) return Numbered(933, action - 4);
-    if (action <= 10) return Numbered(641, action - 6);
-    if (action <= 14) return Numbered(642, action - 10);
-    return Text(kTextNone);
+TString TUiStateAlarmProgram::GetAlarmActionString(unsigned long action) {
+    for (const ActionTextT& a : kActions) {
+        if (action < a.first || action > a.last) continue;
+        TString s = TUiText::Of(a.text);
+        if (a.numberBase != 0) s.Replace(TString(action - a.numberBase, 0UL));
+        return s;
+    }
+    return TUiText::Of(kTextNone);
 }
 
-TString TUiStateAlarmProgram::SysAlarmName(u32 kind) {
-    return kind < kSysKinds ? Text(aLogG.GetSysAlarmStrID(static_cast<u8>(kind))) : Text(kTextUnknown);
+TString TUiStateAlarmProgram::GetSysAlarmKindString(unsigned char kind) {
+    return kind < kSysKinds ? TUiText::Of(aLogG.GetSysAlarmStrID(kind)) : TUiText::Of(kTextUnknown);
 }
 
 // ---- shared by both alarm families ----
@@ -244,7 +252,7 @@ void TUiStateAlarmProgram::SysAlarmListDataAcquire(TUiState* state) {
     for (u32 a = 0; a < n; ++a) {
         TPgmSettings::SysAlarmStruct sa;
         pgm->GetSysAlarm(static_cast<unsigned char>(a), sa);
-        w->AddButton(TSelectButton::AlarmListItem(SysAlarmName(sa.id), GetAlarmActionString(sa.action), TString(),
+        w->AddButton(TSelectButton::AlarmListItem(GetSysAlarmKindString(sa.id), GetAlarmActionString(sa.action), TString(),
                                                   TString()),
                      a);
     }
@@ -288,7 +296,7 @@ void TUiStateAlarmProgram::SysAlarmTypeDataAcquire(TUiState* state) {
         } else if (kind >= kKindModDi1) {
             enabled = live->GetDIChanEn(kind - kKindModDi1) != 0 ? 1 : 0;
         }
-        TSelectButton* b = TSelectButton::RadioButtonItem(SysAlarmName(kind));
+        TSelectButton* b = TSelectButton::RadioButtonItem(GetSysAlarmKindString(static_cast<unsigned char>(kind)));
         b->Enabled(enabled);
         w->AddButton(b, kind);
     }
@@ -354,7 +362,7 @@ void TUiStateAlarmProgram::SysAlarmEditDataAcquire(TUiState* state) {
     w->TitleBar()->Title(static_cast<ELngMess>(kTextEditAlarm));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextEdit));
-    w->Heading(SysAlarmName(sa.id));
+    w->Heading(GetSysAlarmKindString(sa.id));
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
     w->ClearList();
     w->AddButton(TSelectButton::MinusButtonItem(Text(kTextDelete)), kTextDelete);

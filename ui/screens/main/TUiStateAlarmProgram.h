@@ -8,15 +8,17 @@
 class TSelectListWin;
 
 // "Alarm Programming": the menu of the channel and the system alarms, the
-// system alarm screens (list, add wizard, edit screen, deletion), the
-// texts of alarm types and actions, and what the alarm screens share: the
-// staging records of a wizard and the offered actions. Every change goes
-// into the programming menu's copy; a deletion stores it at once.
+// system alarm screens (list, add wizard, edit screen, deletion), and what
+// the alarm screens share: the staging records of a wizard and the offered
+// actions. Every change goes into the programming menu's copy; a deletion
+// stores it at once. Also the display texts of the channel alarm types,
+// the alarm actions and the system alarm kinds, shared by the status
+// screen, the alarm slides and the alarm log viewer.
 class TUiStateAlarmProgram : public TUiState {
 public:
     static constexpr u32 kMaxAlarms = TPgmSettings::NUM_ALARMS;
-    static const u32 m_alarmTypeStrID[5];
-    static const u32 m_alarmTypeShortStrID[5];
+    static const u16 m_alarmTypeStrID[5];
+    static const u16 m_alarmTypeShortStrID[5];
 
     TUiStateAlarmProgram();
     ~TUiStateAlarmProgram() override;
@@ -28,11 +30,15 @@ public:
 
     static TPgmSettings* MyPgm();
 
-    // Texts of a channel alarm type (a type a PC wrote above 4 reads "---")
-    // and of an action ("None" outside 0 to 14).
-    static TString GetChanAlarmTrigString(u32 type);
-    static TString GetChanAlarmTrigShortString(u32 type);
-    static TString GetAlarmActionString(u32 action);
+    // The type 0-4 of a channel alarm. The program comes from a PC through
+    // file 23, unchecked: any other type reads "---".
+    static TString GetChanAlarmTrigString(unsigned char type);
+    static TString GetChanAlarmTrigShortString(unsigned char type);
+    // "None" for an action outside 0-14.
+    static TString GetAlarmActionString(unsigned long action);
+    // The name of a system alarm kind 0-8; "Unknown" for any other kind (also
+    // from file 23), which the log's name table would refuse.
+    static TString GetSysAlarmKindString(unsigned char kind);
     // The actions the action steps offer now, in order.
     static void OfferedActions(std::vector<u32>& actions);
     // The action step's list: the offered actions as radio items, the
@@ -66,6 +72,4 @@ public:
     static void SysAlarmEditDataAcquire(TUiState* state);
     static void SysAlarmEditDataCommit(TUiState* state);
 
-private:
-    static TString SysAlarmName(u32 kind);
 };

@@ -24,7 +24,7 @@ TEST_F(Programming, LeavingWithoutChangeStoresAndPublishesNothing) {
     ASSERT_NE(TUiStateProgramming::MyPgm(), nullptr);
     EXPECT_TRUE(Shows(L"Datalog Programming"));
     Keys("R L L");  // into Datalog Programming and out of Programming
-    EXPECT_EQ(TUiStateMgr::State(), m_home.m_menu);
+    EXPECT_TRUE(AtMainMenu());
     EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
     EXPECT_EQ(TPgmFile::GetPgm()->GetPgmID(), id);
     EXPECT_EQ(m_probe->Drain(), Sigs{});
@@ -34,7 +34,7 @@ TEST_F(Programming, LeavingWithoutChangeStoresAndPublishesNothing) {
 TEST_F(Programming, AddingAChannelAsksAndYesStoresIt) {
     Keys(kAddSupplyChannel);
     // The question comes after the programming menu closed; the copy waits.
-    EXPECT_TRUE(Shows(L"Warning")) << Screen();
+    EXPECT_TRUE(Shows(L"Warning")) << Dump();
     EXPECT_TRUE(Shows(L"The program change requires"));
     EXPECT_NE(TUiStateProgramming::MyPgm(), nullptr);
     EXPECT_EQ(Chan(0).source, DATA_SRC_NONE);
@@ -47,7 +47,7 @@ TEST_F(Programming, AddingAChannelAsksAndYesStoresIt) {
     // at the question and again after "Yes".
     EXPECT_EQ(m_probe->Drain(), (Sigs{SENSOR_CONFIG_CHANGED_SIG, PGM_CHANGED_SIG, SENSOR_CONFIG_CHANGED_SIG}));
     EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
-    EXPECT_EQ(TUiStateMgr::State(), m_home.m_menu);
+    EXPECT_TRUE(AtMainMenu());
 }
 
 TEST_F(Programming, NoMenuAndStatusAtTheQuestionKeepTheLiveProgram) {
@@ -63,7 +63,8 @@ TEST_F(Programming, NoMenuAndStatusAtTheQuestionKeepTheLiveProgram) {
         EXPECT_EQ(m_probe->Drain(), Sigs{SENSOR_CONFIG_CHANGED_SIG});
         EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
         // Status from the main menu's stand-in opens a status screen.
-        if (TUiStateMgr::State() != m_home.m_menu) TUiStateMgr::MainMenu();
+        if (!AtMainMenu()) TUiStateMgr::MainMenu();
+        Settle();
     }
 }
 
@@ -71,9 +72,9 @@ TEST_F(Programming, AnIntervalChangeIsStoredWithoutAQuestion) {
     Live([](TPgmSettings& p) { AddChan(p, 0, DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_SUPPLY_VOLTAGE); });
     // G2: Logging Intervals, the supply row, 15 -> 20 and 15 -> 12, OK.
     Keys("R R D R R U > D R");
-    EXPECT_TRUE(Shows(L"20, 12")) << Screen();
+    EXPECT_TRUE(Shows(L"20, 12")) << Dump();
     Keys("L L L");
-    EXPECT_EQ(TUiStateMgr::State(), m_home.m_menu);
+    EXPECT_TRUE(AtMainMenu());
     EXPECT_EQ(Chan(0).logIntvl, 20);
     EXPECT_EQ(Chan(0).alarmLogIntvl, 12);
     EXPECT_EQ(m_probe->Drain(), Sigs{PGM_CHANGED_SIG});
@@ -86,11 +87,11 @@ TEST_F(Programming, RemovingAChannelAsksAndAfterAPortChangeTheTextIsShownOnce) {
     Keys("R R R R R");
     TUiStateDatalogProgram::PutChangeportAssignment(1);
     Keys("L L L");
-    EXPECT_TRUE(Shows(L"Changing Sensor Port")) << Screen();
+    EXPECT_TRUE(Shows(L"Changing Sensor Port")) << Dump();
     Keys("L");
     EXPECT_EQ(Chan(0).source, DATA_SRC_LOGGER);
     Keys("R R R R R L L L");
-    EXPECT_TRUE(Shows(L"The program change requires")) << Screen();
+    EXPECT_TRUE(Shows(L"The program change requires")) << Dump();
     Keys("R");
     EXPECT_EQ(Chan(0).source, DATA_SRC_NONE);
 }
@@ -111,7 +112,7 @@ TEST_F(Programming, YesOnAnEarlySaveKeepsACopyForTheOpenScreens) {
     EXPECT_EQ(TUiStateProgramming::MyPgm()->GetPgmID(), TPgmFile::GetPgm()->GetPgmID());
     EXPECT_TRUE(Shows(L"Datalog Programming"));
     Keys("R L L");
-    EXPECT_EQ(TUiStateMgr::State(), m_home.m_menu);
+    EXPECT_TRUE(AtMainMenu());
 }
 
 // A PC can write what the screens cannot: the copy no longer verifies when
@@ -121,10 +122,10 @@ TEST_F(Programming, ACopyThatNoLongerVerifiesShowsANoticeAndKeepsTheLiveProgram)
     Keys("R");
     TUiStateProgramming::MyPgm()->Wr8(TPgmSettings::OFF_LOG_CHAN, 7);  // no such source
     Keys("L");
-    EXPECT_TRUE(Shows(L"Setting failed")) << Screen();
+    EXPECT_TRUE(Shows(L"Setting failed")) << Dump();
     EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
     Keys("R");
-    EXPECT_EQ(TUiStateMgr::State(), m_home.m_menu);
+    EXPECT_TRUE(AtMainMenu());
     EXPECT_EQ(TPgmFile::GetPgm()->GetPgmID(), id);
     EXPECT_EQ(m_probe->Drain(), Sigs{});
 }
@@ -139,11 +140,11 @@ TEST_F(Programming, ANewPortChannelTakesItsSiblingsIntervalsALoggerChannelTheDef
     TPgmSettings* copy = nullptr;
     Keys("R R R");  // the channel source list: QM4820, Sensor 1
     copy = TUiStateProgramming::MyPgm();
-    ASSERT_TRUE(Shows(L"Sensor 1")) << Screen();
+    ASSERT_TRUE(Shows(L"Sensor 1")) << Dump();
     // Sensor 1's check list: check velocity.
     Keys("D R");
     const int velocity = List()->ButtonIxByTag(PARAM_VELOCITY);
-    ASSERT_GE(velocity, 0) << Screen();
+    ASSERT_GE(velocity, 0) << Dump();
     List()->SelectedIx(velocity);
     Keys("R L");
     // The logger's list: check rain.

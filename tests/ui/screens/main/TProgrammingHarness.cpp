@@ -1,7 +1,5 @@
 #include "TProgrammingHarness.h"
 
-#include <cctype>
-
 #include "TEvt.h"
 #include "TSensor.h"
 #include "TUiStateDatalogProgram.h"
@@ -57,8 +55,7 @@ QP::QState TPgmSignalProbe::Run(TPgmSignalProbe* const me, QP::QEvt const* const
     return Q_HANDLED();
 }
 
-void TProgrammingHarness::SetUp() {
-    TUiHarness::SetUp();
+void TProgrammingHarness::Arrange() {
     eventsG = &m_events;
     stepsG = &m_steps;
     eventSinkLinkG.Wire(&eventRecorder);
@@ -70,19 +67,10 @@ void TProgrammingHarness::SetUp() {
     TPgmFile::GetPgm()->RestoreDefaults();
     TUiStateDatalogProgram::PutChangeportAssignment(0);
     m_probe = new TPgmSignalProbe();
-    lngMgrG.Init();
-    TUiHomeScreens::Install(&m_home);
-    Start();
-    // The main menu's right soft key opens the programming menu.
-    m_home.m_menu->m_onRight = [] { return new TUiStateProgramming(); };
-    m_home.m_menu->Window()->PromptBar()->PromptRight(TString(L"Select"));
-    m_probe->Drain();
-    m_events.clear();
-    m_steps.clear();
 }
 
 void TProgrammingHarness::TearDown() {
-    TUiHarness::TearDown();
+    TKeyScript::TearDown();
     delete m_probe;
     m_probe = nullptr;
     eventsG = nullptr;
@@ -92,44 +80,7 @@ void TProgrammingHarness::TearDown() {
     TPgmFile::GetPgm()->RestoreDefaults();
 }
 
-void TProgrammingHarness::Key(char k) {
-    TKbPollDriver::KeyT key = TKbPollDriver::KB_LEFT_SOFT;
-    switch (k) {
-        case 'L': key = TKbPollDriver::KB_LEFT_SOFT; break;
-        case 'R': key = TKbPollDriver::KB_RIGHT_SOFT; break;
-        case 'U': key = TKbPollDriver::KB_UP; break;
-        case 'D': key = TKbPollDriver::KB_DOWN; break;
-        case '<': key = TKbPollDriver::KB_LEFT; break;
-        case '>': key = TKbPollDriver::KB_RIGHT; break;
-        case 'M': key = TKbPollDriver::KB_MENU; break;
-        case 'S': key = TKbPollDriver::KB_STATUS; break;
-        default: ADD_FAILURE() << "no key " << k; return;
-    }
-    Press(key);
-    Release(key);
-    Settle();
-    PegTicks(TBaseWin::kBeepOnTicks);
-    Settle();
-    PegTicks(TBaseWin::kBeepQuietTicks);
-    Settle();
-}
-
-void TProgrammingHarness::Keys(const std::string& script) {
-    for (size_t i = 0; i < script.size(); ++i) {
-        const char k = script[i];
-        if (k == ' ') continue;
-        int n = 1;
-        if (i + 1 < script.size() && script[i + 1] == 'x') {
-            size_t j = i + 2;
-            n = 0;
-            while (j < script.size() && std::isdigit(static_cast<unsigned char>(script[j]))) n = n * 10 + (script[j++] - '0');
-            i = j - 1;
-        }
-        for (int r = 0; r < n; ++r) Key(k);
-    }
-}
-
-std::string TProgrammingHarness::Screen() const { return PegModelDump::Text(TUiStateMgr::State()->Window()); }
+std::string TProgrammingHarness::Dump() const { return PegModelDump::Text(TUiStateMgr::State()->Window()); }
 
 bool TProgrammingHarness::Shows(const std::wstring& text) const {
     for (const PegModelItem& i : PegModelDump::Items(TUiStateMgr::State()->Window())) {

@@ -8,7 +8,7 @@
 #include "TLanguageManager.h"
 #include "TPgmFile.h"
 #include "TSelectListWin.h"
-#include "TUiHarness.h"
+#include "TKeyScript.h"
 #include "TUiStateMgr.h"
 #include "UtilLinks.h"
 #include "qpcpp.h"
@@ -30,21 +30,18 @@ private:
     QP::QEvt const* m_queue[32];
 };
 
-// The UI object with a main menu whose right soft key opens the programming
-// menu, a fresh live program, recorded events and destroy steps, and key
-// scripts in the journey notation (L R U D < > M S, xN repeats).
-class TProgrammingHarness : public TUiHarness {
+// Key scripts on the program's home screens with a fresh live program (a
+// fresh board: no password, the main menu's first entry is Programming),
+// recorded events and destroy steps, and the program's announcements.
+class TProgrammingHarness : public TKeyScript {
 protected:
-    void SetUp() override;
+    void Arrange() override;
     void TearDown() override;
 
-    // One key, past any beep and its quiet period.
-    void Key(char k);
-    // Keys separated by blanks, each optionally followed by xN.
-    void Keys(const std::string& script);
     // The current screen's window model as text, and whether a text occurs.
-    std::string Screen() const;
+    std::string Dump() const;
     bool Shows(const std::wstring& text) const;
+    static bool AtMainMenu() { return (TUiStateMgr::State()->Flags() & TUiState::STATE_MAIN_MENU) != 0; }
     TSelectListWin* List() const { return static_cast<TSelectListWin*>(TUiStateMgr::State()->Window()); }
 
     // Stores a change of the live program made by f on a copy.
@@ -62,8 +59,6 @@ protected:
     // Opens a logger channel of parameter p with the intervals.
     static void AddChan(TPgmSettings& p, u8 slot, u8 src, u8 type, u8 param, u8 primary = 15, u8 secondary = 15);
 
-    std::vector<std::string> m_log;
-    TRecHomeScreens m_home{m_log};
     TPgmSignalProbe* m_probe = nullptr;
     std::vector<u32> m_events;
     // Destroy steps run, by number.
