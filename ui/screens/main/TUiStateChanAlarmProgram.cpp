@@ -278,7 +278,8 @@ void TUiStateChanAlarmProgram::ChannelAlarmsSelectSourceDataAcquire(TUiState* st
     auto* w = ListOf(state);
     StepLook(state, kTextSelectSource, false);
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
-    const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTextAddChannel;
+    // First display: the second item.
+    const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : 0xFFFFFFFFUL;
     w->ClearList();
     w->AddButton(TSelectButton::PlusButtonItem(Text(kTextAddChannel)), kTextAddChannel);
     for (u32 c = 0; c < TPgmSettings::NUM_LOG_CHANNELS; ++c) {
@@ -508,8 +509,11 @@ void TUiStateChanAlarmProgram::ActionDataCommit(TUiState* state) {
 // ---- the edit screen and the deletion ----
 
 void TUiStateChanAlarmProgram::EditDataAcquire(TUiState* state) {
+    // The slot's own record, whatever mode the last wizard left.
+    const TPgmSettings* pgm = TUiStateProgramming::MyPgm();
+    if (pgm == nullptr) return;
     TPgmSettings::ChanAlarmStruct al;
-    if (!Target(state, al)) return;
+    pgm->GetChanAlarm(static_cast<unsigned char>(state->MiscData()), al);
     ParamTypeT param = PARAM_LEVEL;
     TString name;
     ChannelParam(al.logChan, param, name);

@@ -89,8 +89,15 @@ void TUiStateProgramming::DropOrReload(TPgmSettings*& copy, char freeCopy) {
         delete copy;
         copy = nullptr;
     } else {
-        TPgmFile::CopyPgm(copy);
+        Reload(copy);
     }
+}
+
+// The copy's stored id is the one it was taken with: refreshed first, or
+// the copy would count as equal to the live program and keep its edits.
+void TUiStateProgramming::Reload(TPgmSettings* copy) {
+    copy->UpdatePgmID();
+    TPgmFile::CopyPgm(copy);
 }
 
 TUiState* TUiStateProgramming::SaveCopy(CopyOwnerT owner, char freeCopy) {
@@ -175,7 +182,7 @@ void TUiStateProgramming::EraseConfirmCommit(TUiState* state) {
         delete copy;
         copy = nullptr;
     } else {
-        TPgmFile::CopyPgm(copy);
+        Reload(copy);
     }
     TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
 }

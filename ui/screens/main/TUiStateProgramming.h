@@ -39,6 +39,7 @@ private:
     static TPgmSettings*& Slot(CopyOwnerT owner);
     // Deletes the copy (freeCopy set) or takes the live program into it again.
     static void DropOrReload(TPgmSettings*& copy, char freeCopy);
+    static void Reload(TPgmSettings* copy);
     static void EraseConfirmAcquire(TUiState* state);
     static void EraseConfirmCommit(TUiState* state);
     static void EraseConfirmCancel(TUiState* state);
