@@ -10,6 +10,7 @@
 namespace {
 
 using Sigs = std::vector<u16>;
+using Tags = std::vector<long>;
 constexpr u32 kDestroyed = TEventIds::EVT_DESTRU_PARAM_CHG;
 
 class Programming : public TProgrammingHarness {};
@@ -167,4 +168,101 @@ TEST_F(Programming, ANewPortChannelTakesItsSiblingsIntervalsALoggerChannelTheDef
     EXPECT_TRUE(sawVelocity);
     EXPECT_TRUE(sawRain);
 }
+
+// Sixteen channels: Kir-Van's twelve on port 1 and four of the Pirel on port 2.
+void SixteenChannels(TPgmSettings& p) {
+    ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
+    ASSERT_TRUE(p.PutSensorTypeFromPortAssign(1, SENSOR_PIREL));
+    const TDataDef::SensorDefStruct* kv = TDataDef::GetSensorDef(SENSOR_KIRVAN);
+    const TDataDef::SensorDefStruct* pi = TDataDef::GetSensorDef(SENSOR_PIREL);
+    u8 c = 0;
+    for (u32 i = 0; i < kv->numParams; ++i) {
+        TPgmSettings::LogChanStruct ch{DATA_SRC_PORT1, SENSOR_KIRVAN, static_cast<u8>(kv->params[i]), 15, 15};
+        ASSERT_TRUE(p.PutLogChanSetupInfo(c++, ch));
+    }
+    for (u32 i = 0; c < 16; ++i) {
+        TPgmSettings::LogChanStruct ch{DATA_SRC_PORT2, SENSOR_PIREL, static_cast<u8>(pi->params[i]), 15, 15};
+        ASSERT_TRUE(p.PutLogChanSetupInfo(c++, ch));
+    }
+}
+
+TEST_F(Programming, ASeventeenthChannelIsRefusedAndTheHeadingCountsDown) {
+    Live(SixteenChannels);
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
+    TSensor::SetSensorType(SENSOR_PORT_2, SENSOR_PIREL);
+    Keys("R R R D D R");  // Sensor 2's check list
+    TScreenView v = Screen();
+    ASSERT_EQ(v.title, "Select Channels");
+    EXPECT_NE(v.headings[0].find("16 / 16"), std::string::npos) << v.text;
+    const long unchecked = v.rows[4].tag;
+    Keys("Dx4 R");
+    EXPECT_FALSE(Screen().Row(unchecked)->checked);
+    EXPECT_EQ(TUiStateProgramming::MyPgm()->GetNumLogChannels(DATA_SRC_ALL), 16u);
+    // Menu and Status do not leave a check list.
+    Keys("M S");
+    EXPECT_EQ(Screen().title, "Select Channels");
+    Keys("Ux4 R");  // uncheck the first
+    v = Screen();
+    EXPECT_NE(v.headings[0].find("15 / 16"), std::string::npos) << v.text;
+    Keys("Dx4 R");
+    EXPECT_TRUE(Screen().Row(unchecked)->checked);
+    EXPECT_NE(Screen().headings[0].find("16 / 16"), std::string::npos);
+}
+
+TEST_F(Programming, APortRowSetsEveryChannelOfThePortALoggerRowOnlyItsChannel) {
+    Live([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
+        AddChan(p, 0, DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        AddChan(p, 1, DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_RAIN);
+        AddChan(p, 2, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL, 5, 1);
+        AddChan(p, 3, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_VELOCITY, 5, 1);
+    });
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
+    Keys("R R D R");
+    EXPECT_EQ(Screen().Tags(), (Tags{165, 166, 1}));
+    Keys("D D R U > U R");  // Sensor 1: 5 -> 6, 1 -> 2
+    Keys("U R U > U R");    // rain: 15 -> 20 twice
+    const TScreenView v = Screen();
+    EXPECT_EQ(v.Row(1)->Text(1), "6, 2") << v.text;
+    EXPECT_EQ(v.Row(166)->Text(1), "20, 20");
+    EXPECT_EQ(v.Row(165)->Text(1), "15, 15");
+    TPgmSettings::LogChanStruct ch;
+    TUiStateProgramming::MyPgm()->GetLogChanSetupInfo(3, ch);
+    EXPECT_EQ(ch.param, PARAM_VELOCITY);
+    EXPECT_EQ(ch.logIntvl, 6);
+    EXPECT_EQ(ch.alarmLogIntvl, 2);
+}
+
+TEST_F(Programming, APortWhoseDetectedSensorDiffersIsDisabledInBothLists) {
+    Live([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
+        AddChan(p, 0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
+    });
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_PIREL);
+    Keys("R R R");
+    EXPECT_EQ(Screen().Tags(), (Tags{0, 1}));
+    EXPECT_EQ(Screen().EnabledTags(), Tags{0});
+    // The lists follow the detected sensor on the next UI tick.
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
+    Keys("~");
+    EXPECT_EQ(Screen().EnabledTags(), (Tags{0, 1}));
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_PIREL);
+    Keys("L D R");
+    EXPECT_EQ(Screen().Tags(), Tags{1});
+    EXPECT_EQ(Screen().EnabledTags(), Tags{});
+}
+
+TEST_F(Programming, IntervalTextsAndMinutes) {
+    // 198 ("15 mins") and unknown ids take the default; unknown minutes the first entry.
+    const struct {
+        u32 text;
+        u8 minutes;
+    } kCases[] = {{190, 1}, {196, 10}, {197, 12}, {198, 15}, {199, 20}, {201, 60}, {1, 15}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(TUiStateDatalogProgram::GetLoggingIntervalIndex(static_cast<ELngMess>(c.text)), c.minutes) << c.text;
+    }
+    EXPECT_EQ(TUiStateDatalogProgram::GetLoggingIntervalEnumIndex(60), 11);
+    EXPECT_EQ(TUiStateDatalogProgram::GetLoggingIntervalEnumIndex(7), 0);
+}
+
 }  // namespace
