@@ -356,7 +356,10 @@ void TUiStateChanAlarmProgram::TypeDataCommit(TUiState* state) {
     Push(NewValueStep(state, TriggerDataAcquire, TriggerDataCommit, static_cast<short>(state->HomeLevel() + 1)));
 }
 
-void TUiStateChanAlarmProgram::TriggerDataAcquire(TUiState* state) {
+// The trigger and the deadband editors: the parameter's range in the
+// preferred unit (flow: its numbers unconverted), raised to 0 for the
+// deadband, which is a distance from the trigger.
+void TUiStateChanAlarmProgram::ValueStep(TUiState* state, bool deadband) {
     if (state->Reentering()) return;
     TPgmSettings::ChanAlarmStruct al;
     if (!Target(state, al)) return;
@@ -364,24 +367,29 @@ void TUiStateChanAlarmProgram::TriggerDataAcquire(TUiState* state) {
     TString name;
     ChannelParam(al.logChan, param, name);
     const TDataDef::ParamInfoStruct& info = Info(param);
-    // Flow bounds are the parameter's numbers whatever the display unit.
     f32 lo = info.minimum;
     f32 hi = info.maximum;
     if (param != PARAM_FLOW) {
         lo = ToShown(param, info.minimum);
         hi = ToShown(param, info.maximum);
     }
+    f32 bottom = std::min(lo, hi);
+    const f32 top = std::max(lo, hi);
+    if (deadband) bottom = std::min(std::max(0.0f, bottom), top);
+    const bool add = TUiStateAlarmProgram::m_isAddNew != 0;
+    const f32 value = add ? 0.0f : (deadband ? al.deadband : ToShown(param, al.trigger));
     auto* w = static_cast<TNumericWin*>(state->Window());
-    StepLook(state, kTextEnterTrigger, false);
-    const f32 value = TUiStateAlarmProgram::m_isAddNew != 0 ? 0.0f : ToShown(param, al.trigger);
-    w->Spinner(new TNumericSpinner(new TFixedPointEdit(value, std::min(lo, hi), std::max(lo, hi),
-                                                       static_cast<unsigned char>(info.decimals), UnitLabel(Pref(param))),
+    StepLook(state, deadband ? kTextEnterDeadband : kTextEnterTrigger, false);
+    w->Spinner(new TNumericSpinner(new TFixedPointEdit(value, bottom, top, static_cast<unsigned char>(info.decimals),
+                                                       UnitLabel(Pref(param))),
                                    SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
                0);
     w->SetSpinnerFont(kSpinFont);
-    w->ActiveSpinIndex(1);
+    if (!deadband) w->ActiveSpinIndex(1);
     w->ShowRange(1);
 }
+
+void TUiStateChanAlarmProgram::TriggerDataAcquire(TUiState* state) { ValueStep(state, false); }
 
 void TUiStateChanAlarmProgram::TriggerDataCommit(TUiState* state) {
     TPgmSettings::ChanAlarmStruct al;
@@ -399,33 +407,7 @@ void TUiStateChanAlarmProgram::TriggerDataCommit(TUiState* state) {
     Push(NewValueStep(state, DeadbandDataAcquire, DeadbandDataCommit, static_cast<short>(state->HomeLevel() + 1)));
 }
 
-void TUiStateChanAlarmProgram::DeadbandDataAcquire(TUiState* state) {
-    if (state->Reentering()) return;
-    TPgmSettings::ChanAlarmStruct al;
-    if (!Target(state, al)) return;
-    ParamTypeT param = PARAM_LEVEL;
-    TString name;
-    ChannelParam(al.logChan, param, name);
-    const TDataDef::ParamInfoStruct& info = Info(param);
-    f32 lo = info.minimum;
-    f32 hi = info.maximum;
-    if (param != PARAM_FLOW) {
-        lo = ToShown(param, info.minimum);
-        hi = ToShown(param, info.maximum);
-    }
-    const f32 top = std::max(lo, hi);
-    // A deadband is a distance from the trigger: never below 0.
-    const f32 bottom = std::max(0.0f, std::min(lo, hi));
-    auto* w = static_cast<TNumericWin*>(state->Window());
-    StepLook(state, kTextEnterDeadband, false);
-    const f32 value = TUiStateAlarmProgram::m_isAddNew != 0 ? 0.0f : al.deadband;
-    w->Spinner(new TNumericSpinner(new TFixedPointEdit(value, bottom, std::max(bottom, top),
-                                                       static_cast<unsigned char>(info.decimals), UnitLabel(Pref(param))),
-                                   SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
-               0);
-    w->SetSpinnerFont(kSpinFont);
-    w->ShowRange(1);
-}
+void TUiStateChanAlarmProgram::DeadbandDataAcquire(TUiState* state) { ValueStep(state, true); }
 
 void TUiStateChanAlarmProgram::DeadbandDataCommit(TUiState* state) {
     TPgmSettings::ChanAlarmStruct al;

@@ -53,6 +53,7 @@ private:
     static void StoreField(TUiState* state, TPgmSettings::ChanAlarmStruct& alarm);
     // Window look of a wizard step (add) or an editor (edit).
     static void StepLook(TUiState* state, u32 headingText, bool last);
+    static void ValueStep(TUiState* state, bool deadband);
     static TUiState* NewValueStep(TUiState* from, void (*acquire)(TUiState*), void (*commit)(TUiState*),
                                   short homeLevel);
     static void Push(TUiState* next);

@@ -1,6 +1,7 @@
 // The programming menu, its edit copy and the data-logging program screens,
 // driven by keys through the UI object; results read from the live program,
 // the events and the signals it published.
+#include "TGenSettings.h"
 #include "TProgrammingHarness.h"
 #include "TSensor.h"
 #include "TUiStateDatalogProgram.h"
@@ -263,6 +264,47 @@ TEST_F(Programming, IntervalTextsAndMinutes) {
     }
     EXPECT_EQ(TUiStateDatalogProgram::GetLoggingIntervalEnumIndex(60), 11);
     EXPECT_EQ(TUiStateDatalogProgram::GetLoggingIntervalEnumIndex(7), 0);
+}
+
+
+// Opened elsewhere (the totalizer, pacing and I/O screens add channels so),
+// the screen edits a private copy and asks its own question when it closes.
+TEST_F(Programming, WithoutTheMenuAPrivateCopyIsStoredOnlyAfterItsOwnQuestion) {
+    Open(new TUiStateDatalogProgram());
+    Keys("R R R L L");  // the supply voltage checked, out of the screen
+    EXPECT_TRUE(Shows(L"The program change requires")) << Dump();
+    ASSERT_NE(TUiStateDatalogProgram::PrivatePgm(), nullptr);
+    Keys("L");
+    EXPECT_TRUE(AtMainMenu());
+    EXPECT_EQ(TUiStateDatalogProgram::PrivatePgm(), nullptr);
+    EXPECT_EQ(Chan(0).source, DATA_SRC_NONE);
+    Open(new TUiStateDatalogProgram());
+    Keys("R R R L L R");
+    EXPECT_EQ(Chan(0).source, DATA_SRC_LOGGER);
+    EXPECT_EQ(TUiStateDatalogProgram::PrivatePgm(), nullptr);
+}
+
+class LockedProgramming : public Programming {
+protected:
+    void Arrange() override {
+        Programming::Arrange();
+        genSettingsG.PutUsrPwd(1234);
+    }
+    void TearDown() override {
+        genSettingsG.PutUsrPwd(0);
+        Programming::TearDown();
+    }
+};
+
+TEST_F(LockedProgramming, ReadOnlyRowsAreGreyedAndNothingIsStored) {
+    const u16 id = TPgmFile::GetPgm()->GetPgmID();
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Programming");
+    EXPECT_EQ(Screen().EnabledTags(), Tags{});
+    Keys("L");
+    EXPECT_TRUE(AtMainMenu());
+    EXPECT_EQ(TPgmFile::GetPgm()->GetPgmID(), id);
+    EXPECT_EQ(m_probe->Drain(), Sigs{});
 }
 
 }  // namespace
