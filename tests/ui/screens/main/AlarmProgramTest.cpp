@@ -212,4 +212,34 @@ TEST_F(AlarmProgram, AddNewNeedsATrulyFreeSlot) {
     EXPECT_FALSE(v.Row(606)->enabled);
 }
 
+
+// File 23 from a PC is verified without its alarm kinds and types: an
+// edited record the program refuses leaves the slot as it was and tells so.
+TEST_F(AlarmProgram, ARecordThePcWroteAndTheProgramRefusesStaysAndIsNoticed) {
+    Live([](TPgmSettings& p) {
+        AddChan(p, 0, DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        AddChanAlarm(p, 0, 0, 1, 5.0f);
+        AddSys(p, 0, 0, 0);
+        p.Wr8(TPgmSettings::OFF_SYS_ALARM, 12);        // no such kind
+        p.Wr8(TPgmSettings::OFF_CHAN_ALARM + 1, 7);    // no such type
+    });
+    Keys(kSysList);
+    EXPECT_EQ(Screen().Row(0)->Text(0), "Unknown");
+    Keys("D R R R");  // its action: Log Only again
+    EXPECT_TRUE(Shows(L"Setting failed")) << Dump();
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Edit Alarm");
+    EXPECT_EQ(TUiStateProgramming::MyPgm()->Rd8(TPgmSettings::OFF_SYS_ALARM), 12);
+    Keys("L L L R");  // the channel alarms
+    EXPECT_EQ(Screen().Row(0)->Text(3), "---") << Screen().text;
+    Keys("D R D D R R");  // its deadband, unchanged
+    EXPECT_TRUE(Shows(L"Setting failed")) << Dump();
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Edit Alarm");
+    TPgmSettings::ChanAlarmStruct a{};
+    TUiStateProgramming::MyPgm()->GetChanAlarm(0, a);
+    EXPECT_EQ(a.type, 7);
+    EXPECT_FLOAT_EQ(a.trigger, 5.0f);
+}
+
 }  // namespace

@@ -284,6 +284,23 @@ TEST_F(Programming, WithoutTheMenuAPrivateCopyIsStoredOnlyAfterItsOwnQuestion) {
     EXPECT_EQ(TUiStateDatalogProgram::PrivatePgm(), nullptr);
 }
 
+// A sibling a PC wrote with intervals that do not divide an hour: the new
+// channel takes the default intervals instead of being refused.
+TEST_F(Programming, ASiblingWithRefusedIntervalsGivesTheDefaults) {
+    Live([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
+        AddChan(p, 0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
+        p.Wr8(TPgmSettings::OFF_LOG_CHAN + 3, 7);
+    });
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
+    Keys("R R R D R D R");  // Sensor 1's check list: velocity
+    TPgmSettings::LogChanStruct ch;
+    ASSERT_TRUE(TUiStateProgramming::MyPgm()->GetLogChanSetupInfo(1, ch));
+    EXPECT_EQ(ch.param, PARAM_VELOCITY);
+    EXPECT_EQ(ch.logIntvl, 15);
+    EXPECT_EQ(ch.alarmLogIntvl, 15);
+}
+
 class LockedProgramming : public Programming {
 protected:
     void Arrange() override {
