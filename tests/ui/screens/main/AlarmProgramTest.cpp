@@ -94,7 +94,7 @@ TEST_F(AlarmProgram, OkWithTheStoredActionNoLongerOfferedKeepsIt) {
     EXPECT_EQ(Screen().title, "Edit Alarm");
     TPgmSettings::SysAlarmStruct a{};
     TUiStateProgramming::MyPgm()->GetSysAlarm(0, a);
-    EXPECT_EQ(a.action, 9u);
+    EXPECT_EQ(u32{a.action}, 9u);  // a copy: the record is packed
 }
 
 TEST_F(AlarmProgram, DeletingASystemAlarmStoresAtOnceAndErasesTheAlarmLog) {
@@ -176,7 +176,7 @@ TEST_F(AlarmProgram, ARainChannelGetsOnlyRateOfChangeAndThePeriodStep) {
     TPgmSettings::ChanAlarmStruct a{};
     ASSERT_TRUE(TUiStateProgramming::MyPgm()->GetChanAlarm(0, a));
     EXPECT_EQ(a.type, 4);
-    EXPECT_EQ(a.ratePeriod, 1);
+    EXPECT_EQ(u16{a.ratePeriod}, 1);
     Keys("D R");
     EXPECT_NE(Screen().Row(614), nullptr) << Screen().text;
 }
@@ -193,7 +193,7 @@ TEST_F(AlarmProgram, ATriggerTypedInMetresIsStoredInInchesAndShownAgainUnchanged
     ASSERT_EQ(Screen().title, "Channel Alarms") << Screen().text;
     TPgmSettings::ChanAlarmStruct a{};
     ASSERT_TRUE(TUiStateProgramming::MyPgm()->GetChanAlarm(0, a));
-    EXPECT_NEAR(a.trigger, 1.5f / 0.0254f, 0.01f);
+    EXPECT_NEAR(f32{a.trigger}, 1.5f / 0.0254f, 0.01f);
     EXPECT_EQ(Screen().Row(0)->Text(2), "1.50 m") << Screen().text;
 }
 
@@ -230,7 +230,7 @@ TEST_F(AlarmProgram, ARecordThePcWroteAndTheProgramRefusesStaysAndIsNoticed) {
     Keys("R");
     EXPECT_EQ(Screen().title, "Edit Alarm");
     EXPECT_EQ(TUiStateProgramming::MyPgm()->Rd8(TPgmSettings::OFF_SYS_ALARM), 12);
-    Keys("L L L R");  // the channel alarms
+    Keys("L L U R");  // back to Alarm Programming, Channel Alarms
     EXPECT_EQ(Screen().Row(0)->Text(3), "---") << Screen().text;
     Keys("D R D D R R");  // its deadband, unchanged
     EXPECT_TRUE(Shows(L"Setting failed")) << Dump();
@@ -239,7 +239,7 @@ TEST_F(AlarmProgram, ARecordThePcWroteAndTheProgramRefusesStaysAndIsNoticed) {
     TPgmSettings::ChanAlarmStruct a{};
     TUiStateProgramming::MyPgm()->GetChanAlarm(0, a);
     EXPECT_EQ(a.type, 7);
-    EXPECT_FLOAT_EQ(a.trigger, 5.0f);
+    EXPECT_FLOAT_EQ(f32{a.trigger}, 5.0f);
 }
 
 }  // namespace

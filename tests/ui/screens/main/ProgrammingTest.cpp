@@ -132,6 +132,22 @@ TEST_F(Programming, ACopyThatNoLongerVerifiesShowsANoticeAndKeepsTheLiveProgram)
     EXPECT_EQ(m_probe->Drain(), Sigs{});
 }
 
+// The copy stops verifying while the question is shown (validity follows
+// the connected module's calibration): "Yes" tells so and stores nothing.
+TEST_F(Programming, YesOnACopyThatNoLongerVerifiesShowsANotice) {
+    const u16 id = TPgmFile::GetPgm()->GetPgmID();
+    Keys(kAddSupplyChannel);
+    ASSERT_TRUE(Shows(L"The program change requires"));
+    TUiStateProgramming::MyPgm()->Wr8(TPgmSettings::OFF_LOG_CHAN + 5, 7);
+    Keys("R");
+    EXPECT_TRUE(Shows(L"Setting failed")) << Dump();
+    Keys("R");
+    EXPECT_TRUE(AtMainMenu());
+    EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
+    EXPECT_EQ(TPgmFile::GetPgm()->GetPgmID(), id);
+    EXPECT_TRUE(m_events.empty());
+}
+
 TEST_F(Programming, ANewPortChannelTakesItsSiblingsIntervalsALoggerChannelTheDefaults) {
     Live([](TPgmSettings& p) {
         ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
