@@ -6,7 +6,6 @@
 #include "TAlarmLog.h"
 #include "TGenSettings.h"
 #include "TIOFsm.h"
-#include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TPromptBar.h"
@@ -62,7 +61,6 @@ constexpr u32 kActionIntRelay1 = 5;
 constexpr u32 kActionModFirst = 7;
 constexpr u32 kActionModLast = 14;
 
-TString Text(u32 id) { return TUiText::Of(id); }
 
 constexpr unsigned char kTypeCount = 5;
 
@@ -149,7 +147,7 @@ u32 TUiStateAlarmProgram::CheckedTag(TSelectListWin* w, u32 current) {
 }
 
 TString TUiStateAlarmProgram::CountHeading(u32 n) {
-    TString t = Text(kTextCountHeading);
+    TString t = TUiText::Of(kTextCountHeading);
     TStringList args;
     args.Add(new TString(static_cast<unsigned long>(n), 0UL));
     args.Add(new TString(static_cast<unsigned long>(kMaxAlarms), 0UL));
@@ -197,8 +195,8 @@ void TUiStateAlarmProgram::DataAcquire() {
     w->TitleBar()->Title(static_cast<ELngMess>(kTextAlarms));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->ClearList();
-    w->AddButton(TSelectButton::ListMenuItem(Text(kTextChanAlarms)), kTextChanAlarms);
-    w->AddButton(TSelectButton::ListMenuItem(Text(kTextSysAlarms)), kTextSysAlarms);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextChanAlarms)), kTextChanAlarms);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextSysAlarms)), kTextSysAlarms);
     w->SelectedIx(0);
     DataReacquire();
 }
@@ -246,7 +244,7 @@ void TUiStateAlarmProgram::SysAlarmListDataAcquire(TUiState* state) {
     const u32 n = pgm->GetNumSystemAlarms();
     w->Heading(CountHeading(n));
     w->ClearList();
-    TSelectButton* add = TSelectButton::TwoLinePlusItem(Text(kTextAddNew), Text(kTextAddNewHint));
+    TSelectButton* add = TSelectButton::TwoLinePlusItem(TUiText::Of(kTextAddNew), TUiText::Of(kTextAddNewHint));
     add->Enabled(unlocked != 0 && n < kMaxAlarms ? 1 : 0);
     w->AddButton(add, kTextAddNew);
     for (u32 a = 0; a < n; ++a) {
@@ -283,7 +281,7 @@ void TUiStateAlarmProgram::SysAlarmTypeDataAcquire(TUiState* state) {
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextCancel));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextNext));
-    w->Heading(Text(kTextSelectType));
+    w->Heading(TUiText::Of(kTextSelectType));
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
     const TPgmSettings* live = TPgmFile::GetPgm();
     const bool fourPorts = mfgSettingsG.GetModelType() == 1;
@@ -326,7 +324,7 @@ void TUiStateAlarmProgram::SysAlarmActionDataAcquire(TUiState* state) {
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextCancel));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextOk));
-    w->Heading(Text(kTextSelectAction));
+    w->Heading(TUiText::Of(kTextSelectAction));
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
     TPgmSettings::SysAlarmStruct sa;
     pgm->GetSysAlarm(static_cast<unsigned char>(state->MiscData()), sa);
@@ -365,8 +363,8 @@ void TUiStateAlarmProgram::SysAlarmEditDataAcquire(TUiState* state) {
     w->Heading(GetSysAlarmKindString(sa.id));
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
     w->ClearList();
-    w->AddButton(TSelectButton::MinusButtonItem(Text(kTextDelete)), kTextDelete);
-    TString label = Text(kTextAction);
+    w->AddButton(TSelectButton::MinusButtonItem(TUiText::Of(kTextDelete)), kTextDelete);
+    TString label = TUiText::Of(kTextAction);
     label << L":";
     w->AddButton(TSelectButton::ListMenuItem(label, GetAlarmActionString(sa.action)), kTextAction);
     Reselect(w, selected);

@@ -7,7 +7,6 @@
 #include "QAssert.h"
 #include "TConfirmationWin.h"
 #include "TFixedPointEdit.h"
-#include "TLanguageManager.h"
 #include "TMinutesSpinner.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
@@ -21,6 +20,7 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiStateProgramming.h"
+#include "TUiText.h"
 #include "UiTools.h"
 
 namespace {
@@ -62,13 +62,7 @@ constexpr u8 kTypeRateOfChange = 4;
 constexpr UmT kNoUnit = static_cast<UmT>(114);
 constexpr u32 kMaxAlarms = TPgmSettings::NUM_ALARMS;
 
-TString Text(u32 id) { return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0)); }
 
-TString Label(u32 id) {
-    TString t = Text(id);
-    t << L":";
-    return t;
-}
 
 TSelectListWin* ListOf(TUiState* state) { return static_cast<TSelectListWin*>(state->Window()); }
 
@@ -80,7 +74,7 @@ UmT Pref(ParamTypeT p) {
 }
 
 TString UnitLabel(UmT unit) {
-    return unit == kNoUnit ? TString() : Text(TUnit::GetUnitTextID(unit));
+    return unit == kNoUnit ? TString() : TUiText::Of(TUnit::GetUnitTextID(unit));
 }
 
 f32 ToShown(ParamTypeT p, f32 base) { return Pref(p) != Info(p).defaultUnit ? ConvertFromBaseUnit(p, Pref(p), base) : base; }
@@ -115,7 +109,7 @@ bool TUiStateChanAlarmProgram::ChannelParam(u32 logChan, ParamTypeT& param, TStr
     }
     if (p >= PARAM_TYPE_COUNT) return false;
     param = static_cast<ParamTypeT>(p);
-    name = Text(Info(param).labelId);
+    name = TUiText::Of(Info(param).labelId);
     name << suffix;
     return true;
 }
@@ -190,7 +184,7 @@ void TUiStateChanAlarmProgram::StepLook(TUiState* state, u32 headingText, bool l
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextCancel));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(add && !last ? kTextNext : kTextOk));
-    w->Heading(Text(headingText));
+    w->Heading(TUiText::Of(headingText));
 }
 
 TUiState* TUiStateChanAlarmProgram::NewValueStep(TUiState* from, void (*acquire)(TUiState*),
@@ -218,7 +212,7 @@ void TUiStateChanAlarmProgram::ListDataAcquire(TUiState* state) {
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTextAddNew;
     pgm->SortChanAlarms();
     w->ClearList();
-    TSelectButton* add = TSelectButton::TwoLinePlusItem(Text(kTextAddNew), Text(kTextAddNewHint));
+    TSelectButton* add = TSelectButton::TwoLinePlusItem(TUiText::Of(kTextAddNew), TUiText::Of(kTextAddNewHint));
     w->AddButton(add, kTextAddNew);
     u32 listed = 0;
     for (u32 a = 0; a < kMaxAlarms; ++a) {
@@ -281,7 +275,7 @@ void TUiStateChanAlarmProgram::ChannelAlarmsSelectSourceDataAcquire(TUiState* st
     // First display: the second item.
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : 0xFFFFFFFFUL;
     w->ClearList();
-    w->AddButton(TSelectButton::PlusButtonItem(Text(kTextAddChannel)), kTextAddChannel);
+    w->AddButton(TSelectButton::PlusButtonItem(TUiText::Of(kTextAddChannel)), kTextAddChannel);
     for (u32 c = 0; c < TPgmSettings::NUM_LOG_CHANNELS; ++c) {
         TPgmSettings::LogChanStruct ch;
         if (!pgm->GetLogChanSetupInfo(static_cast<unsigned char>(c), ch)) break;
@@ -505,16 +499,16 @@ void TUiStateChanAlarmProgram::EditDataAcquire(TUiState* state) {
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextEdit));
     w->ClearList();
-    w->AddButton(TSelectButton::MinusButtonItem(Label(kTextDelete)), kTextDelete);
-    w->AddButton(TSelectButton::ListMenuItem(Label(kTextType), TUiStateAlarmProgram::GetChanAlarmTrigString(al.type)),
+    w->AddButton(TSelectButton::MinusButtonItem(TUiText::Label(kTextDelete)), kTextDelete);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTextType), TUiStateAlarmProgram::GetChanAlarmTrigString(al.type)),
                  kTextType);
-    w->AddButton(TSelectButton::ListMenuItem(Label(kTextTrigger), TriggerText(param, al.trigger)), kTextTrigger);
-    w->AddButton(TSelectButton::ListMenuItem(Label(kTextDeadband), DeadbandText(param, al.deadband)), kTextDeadband);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTextTrigger), TriggerText(param, al.trigger)), kTextTrigger);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTextDeadband), DeadbandText(param, al.deadband)), kTextDeadband);
     if (param == PARAM_RAIN) {
-        w->AddButton(TSelectButton::ListMenuItem(Label(kTextPeriod), TString(TTimeDate::DurationString(al.ratePeriod, 0))),
+        w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTextPeriod), TString(TTimeDate::DurationString(al.ratePeriod, 0))),
                      kTextPeriod);
     }
-    w->AddButton(TSelectButton::ListMenuItem(Label(kTextAction), TUiStateAlarmProgram::GetAlarmActionString(al.action)),
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTextAction), TUiStateAlarmProgram::GetAlarmActionString(al.action)),
                  kTextAction);
     TUiStateAlarmProgram::Reselect(w, selected);
 }
@@ -545,8 +539,8 @@ void TUiStateChanAlarmProgram::DeleteDataAcquire(TUiState* state) {
     auto* w = static_cast<TConfirmationWin*>(state->Window());
     w->TitleBar()->Title(static_cast<ELngMess>(kTextEditAlarm));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
-    w->Heading(Text(kTextWarning));
-    w->ConfirmationMsg(Text(kTextDeleteWarning));
+    w->Heading(TUiText::Of(kTextWarning));
+    w->ConfirmationMsg(TUiText::Of(kTextDeleteWarning));
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextNo));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextYes));
 }

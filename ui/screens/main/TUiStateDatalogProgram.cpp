@@ -4,7 +4,6 @@
 #include "QAssert.h"
 #include "TIOFsm.h"
 #include "TInputMultiLineWin.h"
-#include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TPromptBar.h"
@@ -17,6 +16,7 @@
 #include "TUiStateMgr.h"
 #include "TUiStatePortAssign.h"
 #include "TUiStateProgramming.h"
+#include "TUiText.h"
 
 extern TIOFsm ioFsmG;
 extern TMfgSettings mfgSettingsG;
@@ -75,7 +75,6 @@ constexpr ParamRowT kParamRows[] = {{kTagSupply, DATA_SRC_LOGGER, PARAM_SUPPLY_V
                                     {kTagModAi1, DATA_SRC_IO_MODULE, PARAM_IO_ANALOG_IN_1},
                                     {kTagModAi2, DATA_SRC_IO_MODULE, PARAM_IO_ANALOG_IN_2}};
 
-TString Text(u32 id) { return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0)); }
 
 TString Intervals(const TPgmSettings::LogChanStruct& c) {
     TString s(static_cast<unsigned long>(c.logIntvl), 0UL);
@@ -162,9 +161,9 @@ void TUiStateDatalogProgram::DataAcquire() {
     w->TitleBar()->Title(static_cast<ELngMess>(kTextDatalog));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->ClearList();
-    w->AddButton(TSelectButton::ArrowButtonItem(Text(kTextPortAssign)), kTextPortAssign);
-    w->AddButton(TSelectButton::ListMenuItem(Text(kTextChannels)), kTextChannels);
-    w->AddButton(TSelectButton::ListMenuItem(Text(kTextIntervals)), kTextIntervals);
+    w->AddButton(TSelectButton::ArrowButtonItem(TUiText::Of(kTextPortAssign)), kTextPortAssign);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextChannels)), kTextChannels);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextIntervals)), kTextIntervals);
     DataReacquire();
     w->SelectedIx(1);
 }
@@ -215,11 +214,11 @@ void TUiStateDatalogProgram::ListMenuAutoRefreshTimer(TUiState* state, TUiState*
 TString TUiStateDatalogProgram::ParamName(u32 param) {
     const TDataDef::ParamInfoStruct* info =
         param < PARAM_TYPE_COUNT ? TDataDef::GetParamInfo(static_cast<ParamTypeT>(param)) : nullptr;
-    return info != nullptr ? Text(info->labelId) : TString();
+    return info != nullptr ? TUiText::Of(info->labelId) : TString();
 }
 
 TString TUiStateDatalogProgram::CountHeading(u32 textId, u32 n, u32 max) {
-    TString t = Text(textId);
+    TString t = TUiText::Of(textId);
     TStringList args;
     args.Add(new TString(static_cast<unsigned long>(n), 0UL));
     args.Add(new TString(static_cast<unsigned long>(max), 0UL));
@@ -238,12 +237,12 @@ bool TUiStateDatalogProgram::PortUsable(u32 port) {
 }
 
 TString TUiStateDatalogProgram::SourceName(u32 src) {
-    if (src == DATA_SRC_LOGGER) return Text(kTextLogger);
-    if (src == DATA_SRC_IO_MODULE) return Text(ioFsmG.GetModelType() == 1 ? kTextModule4 : kTextModule);
+    if (src == DATA_SRC_LOGGER) return TUiText::Of(kTextLogger);
+    if (src == DATA_SRC_IO_MODULE) return TUiText::Of(ioFsmG.GetModelType() == 1 ? kTextModule4 : kTextModule);
     if (src < DATA_SRC_PORT1 || src > DATA_SRC_PORT4) return TString();
-    TString s = Text(kPortText[src - 1]);
+    TString s = TUiText::Of(kPortText[src - 1]);
     const u32 assigned = TPgmFile::GetPgm()->GetSensorTypeFromPortAssign(src - 1);
-    s << L" (" << Text(TDataDef::GetSensorLblID(static_cast<SensorTypeT>(assigned))) << L")";
+    s << L" (" << TUiText::Of(TDataDef::GetSensorLblID(static_cast<SensorTypeT>(assigned))) << L")";
     return s;
 }
 
@@ -505,8 +504,8 @@ void TUiStateDatalogProgram::LoggingIntervalEditorScreenDataAcquire(TUiState* st
             break;
         }
     }
-    TString heading = Text(kTextPrimary);
-    heading << L":\n" << Text(kTextSecondary) << L":";
+    TString heading = TUiText::Of(kTextPrimary);
+    heading << L":\n" << TUiText::Of(kTextSecondary) << L":";
     w->Heading(heading);
     w->Spinner(new TTextSpinner(timeIntervals, GetLoggingIntervalEnumIndex(cur.logIntvl), static_cast<ELngMess>(0)), 0);
     w->Spinner2(new TTextSpinner(timeIntervals, GetLoggingIntervalEnumIndex(cur.alarmLogIntvl), static_cast<ELngMess>(0)),

@@ -3,7 +3,6 @@
 #include "QAssert.h"
 #include "TConfirmationWin.h"
 #include "TEvt.h"
-#include "TLanguageManager.h"
 #include "TPgmFile.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
@@ -14,6 +13,7 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiStatePortAssign.h"
+#include "TUiText.h"
 #include "ZpkSignals.h"
 
 TPgmSettings* TUiStateProgramming::m_myPgmPtr = nullptr;
@@ -37,7 +37,6 @@ constexpr u32 kProgrammingIcon = 114;
 // byte, the owner of the copy above it.
 constexpr u32 kOwnerShift = 8;
 
-TString Text(u32 id) { return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0)); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void TUiStateProgramming::DataAcquire() {
     w->ClearList();
     const char unlocked = IsSecurityUnlocked() ? 1 : 0;
     for (u32 tag : {kTextDatalog, kTextAlarms}) {
-        TSelectButton* b = TSelectButton::ListMenuItem(Text(tag));
+        TSelectButton* b = TSelectButton::ListMenuItem(TUiText::Of(tag));
         b->Enabled(unlocked);
         w->AddButton(b, tag);
     }
@@ -134,7 +133,7 @@ TUiState* TUiStateProgramming::SaveCopy(CopyOwnerT owner, char freeCopy) {
 }
 
 TUiState* TUiStateProgramming::SettingFailedNotice(short homeLevel) {
-    auto* w = new TConfirmationWin(Text(kTextSettingFailed), TString());
+    auto* w = new TConfirmationWin(TUiText::Of(kTextSettingFailed), TString());
     w->TitleBar()->Title(static_cast<ELngMess>(kTextProgramming));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->PromptBar()->VisibleLeft(0);
@@ -149,13 +148,13 @@ void TUiStateProgramming::EraseConfirmAcquire(TUiState* state) {
     auto* w = static_cast<TConfirmationWin*>(state->Window());
     w->TitleBar()->Title(static_cast<ELngMess>(kTextProgramming));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
-    w->Heading(Text(kTextWarning));
+    w->Heading(TUiText::Of(kTextWarning));
     // The port-change text is shown once; the next question is the plain one.
     if (TUiStateDatalogProgram::GetChangeportAssignment() != 0) {
-        w->ConfirmationMsg(Text(kTextPortChange));
+        w->ConfirmationMsg(TUiText::Of(kTextPortChange));
         TUiStateDatalogProgram::PutChangeportAssignment(0);
     } else {
-        w->ConfirmationMsg(Text(kTextEraseAll));
+        w->ConfirmationMsg(TUiText::Of(kTextEraseAll));
     }
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextNo));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextYes));
