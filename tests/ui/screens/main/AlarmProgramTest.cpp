@@ -2,7 +2,10 @@
 // edit copy and the live program, and what the lists offer.
 #include <cstring>
 
+#include "TFixedPointEdit.h"
 #include "TGenSettings.h"
+#include "TNumericSpinner.h"
+#include "TNumericWin.h"
 #include "TProgrammingHarness.h"
 #include "TUiStateAlarmProgram.h"
 #include "TUiStateProgramming.h"
@@ -195,6 +198,32 @@ TEST_F(AlarmProgram, ATriggerTypedInMetresIsStoredInInchesAndShownAgainUnchanged
     ASSERT_TRUE(TUiStateProgramming::MyPgm()->GetChanAlarm(0, a));
     EXPECT_NEAR(f32{a.trigger}, 1.5f / 0.0254f, 0.01f);
     EXPECT_EQ(Screen().Row(0)->Text(2), "1.50 m") << Screen().text;
+}
+
+// Flow is edited between the parameter's own bounds whatever the display
+// unit; a level's bounds follow the unit.
+TEST_F(AlarmProgram, FlowBoundsStayTheParametersNumbersLevelBoundsAreConverted) {
+    Live([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutSensorTypeFromPortAssign(0, SENSOR_KIRVAN));
+        ASSERT_TRUE(p.PutUnitPref(PARAM_FLOW, UM_LPS));
+        ASSERT_TRUE(p.PutUnitPref(PARAM_LEVEL, UM_M));
+        AddChan(p, 0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
+        AddChan(p, 1, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_FLOW);
+    });
+    auto bounds = [] {
+        auto* w = static_cast<TNumericWin*>(TUiStateMgr::State()->Window());
+        const TFixedPointEdit* v = static_cast<TNumericSpinner*>(w->Spinner())->FixedPoint();
+        return std::vector<f32>{v->Minimum(), v->Maximum()};
+    };
+    Keys(kChanList);
+    Keys("R D R R");  // the flow channel, Low/Low, the trigger
+    EXPECT_EQ(bounds(), (std::vector<f32>{-100000.0f, 100000.0f})) << Dump();
+    Keys("L U R R");  // back to the source step, the level channel
+    const std::vector<f32> level = bounds();
+    EXPECT_NEAR(level[0], -0.254f, 0.01f);
+    EXPECT_NEAR(level[1], 33.02f, 0.01f);
+    Keys("R");  // the deadband: never below 0
+    EXPECT_EQ(bounds()[0], 0.0f);
 }
 
 // All 32 slots used, one by a hidden alarm (its module input is off): no
