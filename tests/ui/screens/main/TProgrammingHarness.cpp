@@ -1,5 +1,6 @@
 #include "TProgrammingHarness.h"
 
+#include "TConfirmationWin.h"
 #include "TEvt.h"
 #include "TSensor.h"
 #include "TUiStateDatalogProgram.h"
@@ -83,6 +84,13 @@ void TProgrammingHarness::TearDown() {
 std::string TProgrammingHarness::Dump() const { return PegModelDump::Text(TUiStateMgr::State()->Window()); }
 
 bool TProgrammingHarness::Shows(const std::wstring& text) const {
+    // A question's heading and lines are not in the window model.
+    if (auto* q = dynamic_cast<TConfirmationWin*>(TUiStateMgr::State()->Window())) {
+        if (static_cast<const std::wstring&>(q->Heading()).find(text) != std::wstring::npos) return true;
+        for (unsigned long i = 0; i < q->MessageLines().Count(); ++i) {
+            if (static_cast<const std::wstring&>(*q->MessageLines()[i]).find(text) != std::wstring::npos) return true;
+        }
+    }
     for (const PegModelItem& i : PegModelDump::Items(TUiStateMgr::State()->Window())) {
         for (const std::wstring& t : i.texts) {
             if (t.find(text) != std::wstring::npos) return true;
