@@ -317,6 +317,29 @@ TEST_F(Programming, ASiblingWithRefusedIntervalsGivesTheDefaults) {
     EXPECT_EQ(ch.alarmLogIntvl, 15);
 }
 
+TEST_F(Programming, AnEnabledModuleInputIsListedByItsParameterAndLogged) {
+    Live([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutAIChanEn(0, 1));
+        ASSERT_TRUE(p.PutAIChanParamType(0, PARAM_LEVEL));
+    });
+    Keys("R R R");
+    EXPECT_EQ(Screen().Tags(), (Tags{0, 5}));
+    EXPECT_EQ(Screen().Row(5)->Text(0), "RT5400");
+    Keys("D R");
+    TScreenView v = Screen();
+    EXPECT_EQ(v.Tags(), Tags{PARAM_IO_ANALOG_IN_1});
+    EXPECT_EQ(v.rows[0].Text(0), "Level IO 1");
+    Keys("R L D R");  // checked; Logging Intervals
+    const TPgmSettings::LogChanStruct ch = Chan(0);
+    TPgmSettings::LogChanStruct mine;
+    ASSERT_TRUE(TUiStateProgramming::MyPgm()->GetLogChanSetupInfo(0, mine));
+    EXPECT_EQ((std::vector<u8>{mine.source, mine.sensorType, mine.param}),
+              (std::vector<u8>{DATA_SRC_IO_MODULE, SENSOR_IO_MODULE, PARAM_IO_ANALOG_IN_1}));
+    EXPECT_EQ(ch.source, DATA_SRC_NONE);
+    EXPECT_EQ(Screen().Tags(), Tags{516});
+    EXPECT_EQ(Screen().Row(516)->Text(0), "RT5400 (Level IO 1)");
+}
+
 class LockedProgramming : public Programming {
 protected:
     void Arrange() override {
