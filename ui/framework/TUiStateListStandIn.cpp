@@ -4,6 +4,8 @@
 #include "TTitleBar.h"
 #include "TUiStateEditStandIn.h"
 #include "TUiStateMessageStandIn.h"
+#include "TUiStateGraphStandIn.h"
+#include "TUiStatePrimDevStandIn.h"
 
 namespace {
 
@@ -11,6 +13,7 @@ TString AcceptedNumeric() { return TUiStateEditStandIn::Accepted(TUiStateEditSta
 TString AcceptedDateTime() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_DATE_TIME); }
 TString AcceptedName() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_NAME); }
 TString AcceptedDuration() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_DURATION); }
+TString StoredDevice() { return TUiStatePrimDevStandIn::StoredName(); }
 
 }  // namespace
 
@@ -45,6 +48,8 @@ const TUiStateListStandIn::RowT TUiStateListStandIn::m_rows[] = {
     {L"Alarm tile", L"2", ALARM_TILE_STATUS_ITEM, 1, nullptr, nullptr},
     {L"Totalizer", L"1250", TOTALIZER_MAIN_MENU_ITEM, 1, nullptr, nullptr},
     {L"Controller", L"On", CNTRL_STATUS_ITEM, 1, nullptr, nullptr},
+    {L"Trend graph", L"", LIST_MENU_ITEM, 1, TUiStateGraphStandIn::Open, nullptr},
+    {L"Primary device", L"", LIST_MENU_ITEM, 1, TUiStatePrimDevStandIn::Open, StoredDevice},
 };
 const unsigned TUiStateListStandIn::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
 
