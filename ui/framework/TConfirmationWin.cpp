@@ -1,5 +1,7 @@
 #include "TConfirmationWin.h"
 
+#include "PegModelDump.h"
+
 #include "Default_Theme.h"
 #include "TIconText.h"
 #include "TPromptBar.h"
@@ -75,4 +77,11 @@ void TConfirmationWin::Draw(const PegRect& invalid) {
         const TTaggedString& line = *m_lines[i];
         TIconText::Draw(this, line.Tag() == kEmphasised ? kEmphasisStyle : kLineStyle, r, line);
     }
+}
+
+void TConfirmationWin::Describe(PegModelItem& item) const {
+    TBaseWin::Describe(item);
+    item.kind = "confirmation-window";
+    if (!m_heading.IsEmpty()) item.texts.push_back(m_heading);
+    for (unsigned long i = 0; i < m_lines.Count(); ++i) item.texts.push_back(*m_lines[i]);
 }

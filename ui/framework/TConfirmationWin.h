@@ -15,6 +15,8 @@ public:
     ~TConfirmationWin() override;
 
     void Draw(const PegRect& invalid) override;
+    // The heading lines, then the message lines.
+    void Describe(PegModelItem& item) const override;
 
     void Heading(const TString& heading);
     const TString& Heading() const { return m_heading; }

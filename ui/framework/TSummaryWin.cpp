@@ -1,5 +1,7 @@
 #include "TSummaryWin.h"
 
+#include "PegModelDump.h"
+
 #include "QAssert.h"
 #include "TIconText.h"
 
@@ -95,4 +97,11 @@ void TSummaryWin::Draw(const PegRect& invalid) {
         r.top += kLinePitch;
         r.bottom += kLinePitch;
     }
+}
+
+void TSummaryWin::Describe(PegModelItem& item) const {
+    TBaseWin::Describe(item);
+    item.kind = "summary-window";
+    for (unsigned long i = 0; i < m_headings.Count(); ++i) item.texts.push_back(m_headings.SafeString(i));
+    for (unsigned long i = 0; i < m_lines.Count(); ++i) item.texts.push_back(m_lines.SafeString(i));
 }

@@ -11,6 +11,8 @@ public:
     ~TSummaryWin() override;
 
     void Draw(const PegRect& invalid) override;
+    // The heading lines, then the message lines.
+    void Describe(PegModelItem& item) const override;
 
     // Style flag 1: the success style, 0: the failure style.
     void Heading(const TString& text);
