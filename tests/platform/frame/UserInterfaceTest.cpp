@@ -226,7 +226,10 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    // Keys pressed between two windows go nowhere: the list first.
+    // Totalizers still opens the stand-in list. Keys pressed between two
+    // windows go nowhere: the list first.
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     Taps(board, lcd, {"down"});
@@ -265,10 +268,13 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu to the stand-in list's row (rows 25 pixels high, row 1
+// From the main menu's Totalizers to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
+    // Totalizers still opens the stand-in list.
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {

@@ -102,9 +102,13 @@ def squares(pixel):
     return a, b
 
 
-def lcd_pixels(root):
+def lcd_bytes(root):
     with open(os.path.join(root, "board", "lcd.fb"), "rb") as f:
-        fb = f.read()
+        return f.read()
+
+
+def lcd_pixels(root):
+    fb = lcd_bytes(root)
     return lambda x, y: fb[(y * 240 + x) * 2] | fb[(y * 240 + x) * 2 + 1] << 8
 
 
@@ -137,7 +141,11 @@ def main():
         path = os.path.join(root, "board", "ttyLP2.peer")
         mb.check("the link answers", mb.wait_ready(path, timeout=40))
         mb.check("main menu", until(lambda: lcd_pixels(root)(5, 300) == 0x1988, 40))
-        # To the display test's row (row 1 is disabled) and open it.
+        # Totalizers still opens the stand-in list; to the display test's row
+        # (row 1 is disabled) and open it.
+        menu = lcd_bytes(root)
+        tap(root, "right")
+        mb.check("Totalizers selected", until(lambda: lcd_bytes(root) != menu and lcd_bytes(root) == lcd_bytes(root)))
         tap(root, "right-soft")
         mb.check("stand-in list", until(lambda: row_selected(root, 0)))
         for row in range(2, 8):
