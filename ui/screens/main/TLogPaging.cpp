@@ -5,6 +5,7 @@
 #include "TLogViewWin.h"
 #include "TSelectButton.h"
 #include "TTimeDate.h"
+#include "UtilLinks.h"
 
 namespace {
 // Shown seconds since 2000 broken down; a shown time before 2000 shows as
@@ -17,7 +18,9 @@ TTimeDate Shown(u32 stored) {
 }
 }  // namespace
 
-s64 TLogPaging::ShownTime(u32 stored) { return s64(stored) + genSettingsG.GetTimeOffsetSecs(); }
+// The calendar's own source of the user time offset (the general settings
+// in the program), so that shown times agree with the date spinners.
+s64 TLogPaging::ShownTime(u32 stored) { return s64(stored) + timeOffsetLinkG->GetTimeOffsetSecs(); }
 
 TString TLogPaging::DateText(u32 stored) {
     return TString(TTimeDate::DateString(Shown(stored), genSettingsG.GetTimeDateFormat()));

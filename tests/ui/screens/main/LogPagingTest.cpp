@@ -13,6 +13,7 @@
 #include "TLogViewWin.h"
 #include "TSelectButton.h"
 #include "TTimeDate.h"
+#include "UtilLinks.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class LogPaging : public TListHarness {
 protected:
     void SetUp() override {
         TListHarness::SetUp();
-        ASSERT_TRUE(genSettingsG.PutTimeOffsetSecs(0));
+        ASSERT_TRUE(timeOffsetLinkG->PutTimeOffsetSecs(0));
         m_win = Show(new TLogViewWin(PageNone, PageNone, nullptr));
     }
     // Records with these stored times, oldest first as a log gives them.
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(LogPaging, DayHeadersFollowTheShownDateUnderAUserOffset) {
-    ASSERT_TRUE(genSettingsG.PutTimeOffsetSecs(-25200));
+    ASSERT_TRUE(timeOffsetLinkG->PutTimeOffsetSecs(-25200));
     // Shown (stored - 7 h): 19th 23:00, 20th 01:00, 20th 23:59, 21st 00:00, 21st 00:01.
     Fill({kDec21 - kDay + 6 * kHour, kDec21 - kDay + 8 * kHour, kDec21 + 7 * kHour - 60, kDec21 + 7 * kHour,
           kDec21 + 7 * kHour + 60});
@@ -171,7 +172,7 @@ TEST_F(LogPaging, DateJumpsBeforeAndAfterEveryRecord) {
         EXPECT_EQ(m_offset, c.expected) << c.name;
     }
     // The target is a shown time.
-    ASSERT_TRUE(genSettingsG.PutTimeOffsetSecs(3600));
+    ASSERT_TRUE(timeOffsetLinkG->PutTimeOffsetSecs(3600));
     m_offset = 5;
     TLogPaging(kEvent).JumpToTime(m_copy, m_offset, m_copy.Time(2) + 3600);
     EXPECT_EQ(m_offset, 2);
