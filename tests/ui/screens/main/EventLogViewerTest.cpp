@@ -17,8 +17,6 @@ class EventLogViewer : public TViewerHarness {
 protected:
     void SetUp() override {
         TViewerHarness::SetUp();
-        eLogG.FileStartup();
-        ASSERT_TRUE(eLogG.IsStarted());
     }
     void TearDown() override {
         WireLoggingStandIns();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "LoggingLinks.h"
+#include "TEventLog.h"
 #include "TListHarness.h"
 #include "TLogViewWin.h"
 #include "TSelectButton.h"
@@ -17,6 +18,9 @@ protected:
     void SetUp() override {
         TListHarness::SetUp();
         ASSERT_TRUE(sramG.Init());
+        // Every log records its own events in the event log.
+        eLogG.FileStartup();
+        ASSERT_TRUE(eLogG.IsStarted());
     }
     // Opens a screen on the main menu.
     void Open(TUiState* s) {
