@@ -69,6 +69,10 @@ public:
 
     void Beep();
     static void AutoCommit();
+    // What the Status key shows: the slideshow when it is on, has a slide
+    // kind on and the live program logs or alarms something; else the plain
+    // status screen.
+    static TUiState* NewStatusScreen();
     void SetTimerCallback(UiStateTimerFuncT f) { m_timerFunc = f; }
     void SetSignalCallback(UiStateSignalFuncT f) { m_signalFunc = f; }
 

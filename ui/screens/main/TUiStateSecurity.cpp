@@ -1,0 +1,3 @@
+#include "TUiStateSecurity.h"
+
+TUiState* TUiStateSecurity::UnlockScreen(TUiState* target) { return target; }
