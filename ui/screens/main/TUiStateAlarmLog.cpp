@@ -8,6 +8,7 @@
 #include "TPromptBar.h"
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
+#include "TUiStateAlarmProgram.h"
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
@@ -31,10 +32,6 @@ constexpr u32 kKindAt = 6;
 constexpr u32 kSlotAt = 7;
 constexpr u32 kStateAt = 8;
 constexpr u32 kValueAt = 9;
-// Long and short names of the five channel alarm types.
-constexpr u32 kTypeCount = 5;
-const u32 kTypeText[kTypeCount] = {619, 621, 622, 620, 623};
-const u32 kTypeShortText[kTypeCount] = {625, 621, 622, 626, 624};
 
 TString Heading(u32 textId) {
     TString s = TLogViewScreens::Text(textId);
@@ -60,6 +57,8 @@ const TLogViewScreens::ViewerT TUiStateAlarmLog::m_viewer = {
     nullptr,   nullptr};
 
 TUiStateAlarmLog::TUiStateAlarmLog() : TUiState(new TSelectListWin(0)) {}
+
+TUiState* TUiStateAlarmLog::Create(u32) { return new TUiStateAlarmLog(); }
 
 TUiStateAlarmLog::~TUiStateAlarmLog() { m_alarmCopy.Clear(); }
 
@@ -144,8 +143,9 @@ TString TUiStateAlarmLog::AlarmName(u8 kind, u8 slot) {
 TString TUiStateAlarmLog::ChannelTypeText(u8 slot, bool shortForm) {
     TPgmSettings::ChanAlarmStruct a;
     TPgmSettings::LogChanStruct c;
-    if (!ChannelOfSlot(slot, a, c) || a.type >= kTypeCount) return TString::DASHS;
-    return TLogViewScreens::Text(shortForm ? kTypeShortText[a.type] : kTypeText[a.type]);
+    if (!ChannelOfSlot(slot, a, c)) return TString::DASHS;
+    return shortForm ? TUiStateAlarmProgram::GetChanAlarmTrigShortString(a.type)
+                     : TUiStateAlarmProgram::GetChanAlarmTrigString(a.type);
 }
 
 TString TUiStateAlarmLog::TriggerValueText(const u8* rec) {

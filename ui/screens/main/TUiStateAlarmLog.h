@@ -16,6 +16,8 @@ public:
 
     TUiStateAlarmLog();
     ~TUiStateAlarmLog() override;
+    // The menus' creator (TUiTargets).
+    static TUiState* Create(u32 arg);
 
     TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;

@@ -43,6 +43,8 @@ const TLogViewScreens::ViewerT TUiStateEventLog::m_viewer = {
 
 TUiStateEventLog::TUiStateEventLog() : TUiState(new TSelectListWin(0)) {}
 
+TUiState* TUiStateEventLog::Create(u32) { return new TUiStateEventLog(); }
+
 TUiStateEventLog::~TUiStateEventLog() { m_evtCopy.Clear(); }
 
 void TUiStateEventLog::DataAcquire() {

@@ -13,6 +13,8 @@ public:
 
     TUiStateEventLog();
     ~TUiStateEventLog() override;
+    // The menus' creator (TUiTargets).
+    static TUiState* Create(u32 arg);
 
     TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;

@@ -1,5 +1,7 @@
 #include "TUiTargets.h"
 
+#include "TUiStateAlarmLog.h"
+#include "TUiStateEventLog.h"
 #include "TUiStateTargetStandIn.h"
 
 // One row per target; a screen's issue puts its creator in its row.
@@ -13,8 +15,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SECURITY, 445, nullptr},
     {TARGET_MEAS_LOG, 441, nullptr},
     {TARGET_SAMPLE_LOG, 1048, nullptr},
-    {TARGET_EVENT_LOG, 411, nullptr},
-    {TARGET_ALARM_LOG, 410, nullptr},
+    {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
+    {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
     {TARGET_CLEAR_DATA, 646, nullptr},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
