@@ -1,11 +1,7 @@
 #include "TLogChanName.h"
 
-#include "TLanguageManager.h"
+#include "TUiText.h"
 #include "TUnit.h"
-
-namespace {
-TString Text(u32 id) { return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0)); }
-}  // namespace
 
 bool TLogChanName::Channel(const TPgmSettings& pgm, u32 chan, TPgmSettings::LogChanStruct& out) {
     if (chan >= TPgmSettings::NUM_LOG_CHANNELS) return false;
@@ -30,12 +26,12 @@ bool TLogChanName::EffectiveParam(const TPgmSettings& pgm, const TPgmSettings::L
 
 TString TLogChanName::Label(ParamTypeT param) {
     const TDataDef::ParamInfoStruct* info = param < PARAM_TYPE_COUNT ? TDataDef::GetParamInfo(param) : nullptr;
-    return info != nullptr ? Text(info->labelId) : TString();
+    return info != nullptr ? TUiText::Of(info->labelId) : TString();
 }
 
 TString TLogChanName::UnitLabel(UmT unit) {
     const u32 id = TUnit::GetUnitTextID(unit);
-    return id != 0 ? Text(id) : TString();
+    return id != 0 ? TUiText::Of(id) : TString();
 }
 
 TString TLogChanName::Name(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct& chan, bool inputEnabled,

@@ -4,7 +4,6 @@
 #include "TDateSpinner.h"
 #include "TGenSettings.h"
 #include "TInputMultiLineWin.h"
-#include "TLanguageManager.h"
 #include "TLogCopy.h"
 #include "TLogPaging.h"
 #include "TLogViewWin.h"
@@ -15,6 +14,7 @@
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TUiText.h"
 
 namespace {
 const char* const kModule = "'TLogViewScreens'";
@@ -25,10 +25,6 @@ constexpr u32 kTextTime = 29;
 }  // namespace
 
 const TLogViewScreens::ViewerT* TLogViewScreens::m_viewer = nullptr;
-
-TString TLogViewScreens::Text(u32 id) {
-    return TString(lngMgrG.String(static_cast<ELngMess>(id), TLanguageManager::ALL_LINES, 0));
-}
 
 TLogViewWin* TLogViewScreens::NewListWin(const ViewerT& viewer) {
     m_viewer = &viewer;
@@ -73,7 +69,7 @@ TUiState* TLogViewScreens::OptionsScreen(const TUiState* list) {
     auto* w = new TSelectListWin(0);
     const TTitleBar* from = list->Window()->TitleBar();
     const ViewerT* v = m_viewer;
-    w->TitleBar()->Title(v != nullptr && v->optionsTitle != 0 ? Text(v->optionsTitle) : from->Title());
+    w->TitleBar()->Title(v != nullptr && v->optionsTitle != 0 ? TUiText::Of(v->optionsTitle) : from->Title());
     w->TitleBar()->LeftIconID(v != nullptr && v->optionsIcon != 0 ? v->optionsIcon : from->LeftIconID());
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextBack));
     return new TUiStateInputScreen(w, OptionsAcquire, OptionsCommit, nullptr, nullptr);
@@ -84,7 +80,7 @@ void TLogViewScreens::OptionsAcquire(TUiState* s) {
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : 0;
     w->ClearList();
     if (m_viewer != nullptr && m_viewer->extraRows != nullptr) m_viewer->extraRows(w);
-    for (u32 tag : {kTextNewest, kTextOldest, kTextDateTime}) w->AddButton(TSelectButton::ListMenuItem(Text(tag)), tag);
+    for (u32 tag : {kTextNewest, kTextOldest, kTextDateTime}) w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(tag)), tag);
     const int ix = w->ButtonIxByTag(selected);
     w->SelectedIx(ix >= 0 ? ix : 0);
 }
@@ -128,8 +124,8 @@ TUiState* TLogViewScreens::DateTimeScreen(const TUiState* options) {
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextBack));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextOk));
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
-    TString heading = Text(kTextDate);
-    heading << L":\n" << Text(kTextTime) << L":";
+    TString heading = TUiText::Label(kTextDate);
+    heading << L"\n" << TUiText::Label(kTextTime);
     w->Heading(heading);
     // Both start at the shown time now.
     TTimeDate now;

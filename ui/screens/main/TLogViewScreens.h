@@ -51,7 +51,6 @@ public:
 
     static char PageUp(TBaseWin* w);
     static char PageDown(TBaseWin* w);
-    static TString Text(u32 id);
 
 private:
     static void ListScreenAcquire(TUiState* s);

@@ -13,6 +13,7 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUnit.h"
+#include "TUiText.h"
 
 namespace {
 constexpr u32 kTextUnknown = 63;
@@ -33,11 +34,6 @@ constexpr u32 kSlotAt = 7;
 constexpr u32 kStateAt = 8;
 constexpr u32 kValueAt = 9;
 
-TString Heading(u32 textId) {
-    TString s = TLogViewScreens::Text(textId);
-    s << L":";
-    return s;
-}
 const TPgmSettings& Pgm() { return TPgmSettings::LivePgm(); }
 
 // The channel alarm of a slot and its log channel, when both are in use.
@@ -75,7 +71,7 @@ void TUiStateAlarmLog::DataReacquire() {
     aLogG.StoreToFlash();
     const u16 all = aLogG.GetLogOccurance(TAlarmLog::ALOG_BOTH, TAlarmLog::kAllSlots);
     TSelectButton* allRow =
-        TSelectButton::ListMenuItem(TLogViewScreens::Text(kTextAllAlarms), TString(static_cast<unsigned long>(all), 1));
+        TSelectButton::ListMenuItem(TUiText::Of(kTextAllAlarms), TString(static_cast<unsigned long>(all), 1));
     allRow->Enabled(all != 0 ? 1 : 0);
     w->AddButton(allRow, kTagAll);
     struct {
@@ -127,7 +123,7 @@ TString TUiStateAlarmLog::AlarmName(u8 kind, u8 slot) {
     if (kind == TAlarmLog::ALOG_SYSTEM && slot < TPgmSettings::NUM_ALARMS) {
         TPgmSettings::SysAlarmStruct s;
         if (Pgm().GetSysAlarm(slot, s) && s.id < TAlarmLog::kSysAlarms) {
-            return TLogViewScreens::Text(aLogG.GetSysAlarmStrID(s.id));
+            return TUiText::Of(aLogG.GetSysAlarmStrID(s.id));
         }
     } else if (kind == TAlarmLog::ALOG_CHANNEL) {
         TPgmSettings::ChanAlarmStruct a;
@@ -137,7 +133,7 @@ TString TUiStateAlarmLog::AlarmName(u8 kind, u8 slot) {
             if (!name.IsEmpty()) return name;
         }
     }
-    return TLogViewScreens::Text(kTextUnknown);
+    return TUiText::Of(kTextUnknown);
 }
 
 TString TUiStateAlarmLog::ChannelTypeText(u8 slot, bool shortForm) {
@@ -179,7 +175,7 @@ char TUiStateAlarmLog::RightCursor(TBaseWin* w) {
 
 TUiState* TUiStateAlarmLog::DetailScreen(u32 index) {
     auto* w = new TSelectListWin(0);
-    w->TitleBar()->Title(TLogViewScreens::Text(kTextAlarmLog));
+    w->TitleBar()->Title(TUiText::Of(kTextAlarmLog));
     w->TitleBar()->LeftIconID(kIconDiagnostics);
     auto* s = new TUiStateInputScreen(w, DetailAcquire, nullptr, nullptr, nullptr);
     s->MiscData(index);
@@ -194,17 +190,17 @@ void TUiStateAlarmLog::DetailAcquire(TUiState* s) {
     auto item = [](const TString& t) { return TSelectButton::DiagnosticItem(t, TString(), TString()); };
     const u8 kind = rec[kKindAt];
     w->AddButton(item(TString()), 0);
-    w->AddButton(TSelectButton::DiagnosticHeading(Heading(kTextAlarm)), 0);
+    w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextAlarm)), 0);
     w->AddButton(item(AlarmName(kind, rec[kSlotAt])), 0);
-    w->AddButton(TSelectButton::DiagnosticHeading(Heading(kTextTimestamp)), 0);
+    w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextTimestamp)), 0);
     w->AddButton(item(TLogPaging::DateTimeText(TLeBytes::GetU32(rec + kTimeAt))), 0);
     if (kind == TAlarmLog::ALOG_SYSTEM) {
-        w->AddButton(TSelectButton::DiagnosticHeading(Heading(kTextStatus)), 0);
-        w->AddButton(item(TLogViewScreens::Text(rec[kStateAt] != 0 ? kTextOn : kTextOff)), 0);
+        w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextStatus)), 0);
+        w->AddButton(item(TUiText::Of(rec[kStateAt] != 0 ? kTextOn : kTextOff)), 0);
     } else if (kind == TAlarmLog::ALOG_CHANNEL) {
-        w->AddButton(TSelectButton::DiagnosticHeading(Heading(kTextType)), 0);
+        w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextType)), 0);
         w->AddButton(item(ChannelTypeText(rec[kSlotAt], false)), 0);
-        w->AddButton(TSelectButton::DiagnosticHeading(Heading(kTextTrigger)), 0);
+        w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextTrigger)), 0);
         w->AddButton(item(TriggerValueText(rec)), 0);
     }
     w->PromptBar()->VisibleRight(0);

@@ -11,6 +11,7 @@
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TUiText.h"
 
 namespace {
 constexpr u32 kTextUnknown = 63;
@@ -26,11 +27,6 @@ constexpr u32 kIdAt = 6;
 constexpr u32 kParam1At = 8;
 constexpr u32 kParam2At = 35;
 
-TString Heading(u32 textId) {
-    TString s = TLogViewScreens::Text(textId);
-    s << L":";
-    return s;
-}
 }  // namespace
 
 u32 TUiStateEventLog::m_evtType = kAllEvents;
@@ -56,7 +52,7 @@ void TUiStateEventLog::DataAcquire() {
 void TUiStateEventLog::DataReacquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
     w->ClearList();
-    TSelectButton* all = TSelectButton::ListMenuItem(TLogViewScreens::Text(kTextAllEvents));
+    TSelectButton* all = TSelectButton::ListMenuItem(TUiText::Of(kTextAllEvents));
     w->AddButton(all, kAllEvents);
     // The counts of what is still staged too.
     eLogG.StoreToFlash();
@@ -99,8 +95,8 @@ TSelectButton* TUiStateEventLog::Row(const TLogCopy& copy, u32 i, const TString&
 
 TString TUiStateEventLog::EventName(u16 storedId) {
     const u16 id = storedId & 0x7FFF;
-    if (id >= TEventMgr::EVT_COUNT) return TLogViewScreens::Text(kTextUnknown);
-    return TLogViewScreens::Text(TEventMgr::GetEvtStrId(static_cast<TEventMgr::EventIdT>(id)));
+    if (id >= TEventMgr::EVT_COUNT) return TUiText::Of(kTextUnknown);
+    return TUiText::Of(TEventMgr::GetEvtStrId(static_cast<TEventMgr::EventIdT>(id)));
 }
 
 TString TUiStateEventLog::ParamText(const u8* param) {
@@ -135,7 +131,7 @@ char TUiStateEventLog::RightCursor(TBaseWin* w) {
 
 TUiState* TUiStateEventLog::DetailScreen(u32 index) {
     auto* w = new TSelectListWin(0);
-    w->TitleBar()->Title(TLogViewScreens::Text(kTextEventLog));
+    w->TitleBar()->Title(TUiText::Of(kTextEventLog));
     w->TitleBar()->LeftIconID(kIconDiagnostics);
     auto* s = new TUiStateInputScreen(w, DetailAcquire, nullptr, nullptr, nullptr);
     s->MiscData(index);
@@ -147,15 +143,15 @@ void TUiStateEventLog::DetailAcquire(TUiState* s) {
     w->ClearList();
     const u8* rec = m_evtCopy.Record(s->MiscData());
     if (rec == nullptr) return;
-    TString p1 = TLogViewScreens::Text(kTextParam);
+    TString p1 = TUiText::Of(kTextParam);
     p1.Replace(TString(L"1"));
-    TString p2 = TLogViewScreens::Text(kTextParam);
+    TString p2 = TUiText::Of(kTextParam);
     p2.Replace(TString(L"2"));
     TSelectButton* rows[] = {
         TSelectButton::DiagnosticItem(TString(), TString(), TString()),
-        TSelectButton::DiagnosticHeading(Heading(kTextEvent)),
+        TSelectButton::DiagnosticHeading(TUiText::Label(kTextEvent)),
         TSelectButton::DiagnosticItem(EventName(TLeBytes::GetU16(rec + kIdAt)), TString(), TString()),
-        TSelectButton::DiagnosticHeading(Heading(kTextTimestamp)),
+        TSelectButton::DiagnosticHeading(TUiText::Label(kTextTimestamp)),
         TSelectButton::DiagnosticItem(TLogPaging::DateTimeText(TLeBytes::GetU32(rec + kTimeAt)), TString(), TString()),
         TSelectButton::DiagnosticHeading(p1),
         TSelectButton::DiagnosticItem(ParamText(rec + kParam1At), TString(), TString()),
