@@ -48,6 +48,8 @@ public:
     // The options screen over a list state (pushed by the list's commit).
     static TUiState* OptionsScreen(const TUiState* list);
     static const ViewerT* Viewer() { return m_viewer; }
+    // The viewer the callbacks work on (a list window made here sets it).
+    static void Activate(const ViewerT& viewer) { m_viewer = &viewer; }
 
     static char PageUp(TBaseWin* w);
     static char PageDown(TBaseWin* w);

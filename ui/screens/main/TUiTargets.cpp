@@ -2,6 +2,7 @@
 
 #include "TUiStateAlarmLog.h"
 #include "TUiStateEventLog.h"
+#include "TUiStateMeasLog.h"
 #include "TUiStateSampleLog.h"
 #include "TUiStateTargetStandIn.h"
 
@@ -14,7 +15,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_CALIBRATION, 6, nullptr},
     {TARGET_GEN_SETTINGS, 9, nullptr},
     {TARGET_SECURITY, 445, nullptr},
-    {TARGET_MEAS_LOG, 441, nullptr},
+    {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
     {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
     {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
     {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
