@@ -207,13 +207,12 @@ bool TUiStateMeasLog::OpenChannel(u32 chan) {
 
 // ---- view --------------------------------------------------------------
 
-TUiStateMeasLog::GraphRangeT TUiStateMeasLog::GraphRange(ParamTypeT param, UmT unit) {
-    const TDataDef::ParamInfoStruct* info = TDataDef::GetParamInfo(param);
+TUiStateMeasLog::GraphRangeT TUiStateMeasLog::GraphRange(ParamTypeT param, UmT unit,
+                                                          const TDataDef::ParamInfoStruct& info) {
     GraphRangeT r{0, 0, 0};
-    if (info == nullptr) return r;
-    r.places = static_cast<u8>(info->decimals < TGraphViewWin::kMaxPlaces ? info->decimals : TGraphViewWin::kMaxPlaces);
+    r.places = static_cast<u8>(info.decimals < TGraphViewWin::kMaxPlaces ? info.decimals : TGraphViewWin::kMaxPlaces);
     // Flow keeps its range in the base unit.
-    const bool convert = param != PARAM_FLOW && unit != info->defaultUnit;
+    const bool convert = param != PARAM_FLOW && unit != info.defaultUnit;
     const f64 scale = std::pow(10.0, r.places);
     auto scaled = [&](f32 v) {
         const f64 x = (convert ? f64(ConvertFromBaseUnit(param, unit, v)) : f64(v)) * scale;
@@ -222,8 +221,8 @@ TUiStateMeasLog::GraphRangeT TUiStateMeasLog::GraphRange(ParamTypeT param, UmT u
         if (x >= f64(INT32_MAX)) return long(INT32_MAX);
         return long(x);
     };
-    r.minimum = scaled(info->minimum);
-    r.maximum = scaled(info->maximum);
+    r.minimum = scaled(info.minimum);
+    r.maximum = scaled(info.maximum);
     return r;
 }
 
@@ -235,7 +234,7 @@ void TUiStateMeasLog::ViewAcquire(TUiState* s) {
     TLogViewScreens::Activate(m_viewer);
     TBaseWin* w;
     if (m_isGraphView != 0) {
-        const GraphRangeT r = GraphRange(m_param, m_unit);
+        const GraphRangeT r = GraphRange(m_param, m_unit, *TDataDef::GetParamInfo(m_param));
         auto* g = new TGraphViewWin(GraphPageUp, GraphPageDown, r.minimum, r.maximum, r.places,
                                     TLogChanName::UnitLabel(m_unit));
         if (m_param == PARAM_RAIN) {

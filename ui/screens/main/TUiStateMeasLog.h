@@ -31,7 +31,7 @@ public:
         long maximum;
         u8 places;
     };
-    static GraphRangeT GraphRange(ParamTypeT param, UmT unit);
+    static GraphRangeT GraphRange(ParamTypeT param, UmT unit, const TDataDef::ParamInfoStruct& info);
     // Opens a channel of the live program: its newest samples (at most
     // 65535) newest first, in the preferred unit; false when it has none
     // or is no longer in use.
