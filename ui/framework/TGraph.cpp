@@ -78,14 +78,16 @@ u32 TGraph::NumPoints() const {
 }
 
 bool TGraph::SamePeriod(u32 a, u32 b) const {
-    const u32 sa = a * 60U, sb = b * 60U;
+    // Minutes count from midnight 2000-01-01 of the shown time, so hours,
+    // days and the Saturday-to-Friday weeks of TTimeDate are whole blocks
+    // of minutes: no calendar breakdown per point.
     switch (m_zoomLevel) {
         case ZOOM_HOUR:
-            return TTimeDate::IsSameHour(sa, sb);
+            return a / kHourMinutes == b / kHourMinutes;
         case ZOOM_DAY:
-            return TTimeDate::IsSameDay(sa, sb);
+            return a / kDayMinutes == b / kDayMinutes;
         case ZOOM_WEEK:
-            return TTimeDate::IsSameWeek(sa, sb);
+            return a / kWeekMinutes == b / kWeekMinutes;
     }
     return Q_FAIL(kModule);
 }
@@ -95,6 +97,7 @@ char TGraph::AddPoint(unsigned long t, long value) {
     const s32 y = Saturate(value);
     // y + 1 and y - 1 saturate, so a range is never turned around.
     const s32 above = Saturate(static_cast<s64>(y) + 1), below = Saturate(static_cast<s64>(y) - 1);
+    const s32 oldMin = m_vertMin, oldMax = m_vertMax;
     if (m_firstPoint != nullptr) {
         if (!SamePeriod(m_firstPoint->time, time)) return 0;
         if (y >= m_vertMax) m_vertMax = above;
@@ -107,7 +110,8 @@ char TGraph::AddPoint(unsigned long t, long value) {
         m_vertMax = above;
         if (m_paramType == kNoParam || y >= 1) m_vertMin = below;
     }
-    MapAll();
+    // The positions depend only on the range: remapped when it moved.
+    if (m_vertMin != oldMin || m_vertMax != oldMax) MapAll();
     auto* p = new (std::nothrow) GraphPointStruct{time, y, PegPoint{0, 0}, nullptr, nullptr};
     if (p == nullptr) {
         Q_FAIL(kModule);

@@ -7,8 +7,12 @@
 // The full-screen trend of one period: the graph, the date and time and the
 // value under the cursor, and the key help. Left and right move the cursor
 // (faster while held); up and down ask the screen for the previous or next
-// period through the callbacks. Values are given as floats and kept as
-// whole numbers x 10^places.
+// period through the callbacks. Times are seconds since 2000 in the time
+// the screens show (stored time plus the user time offset), so that a day
+// runs from the shown midnight; values are given as floats and kept as
+// whole numbers x 10^places. The screen clears the graph, sets the zoom,
+// adds the period's points in time order (rising or falling) until one is
+// refused, then places the cursor.
 class TGraphViewWin : public TBaseWin {
 public:
     static constexpr u8 kMaxPlaces = 7;

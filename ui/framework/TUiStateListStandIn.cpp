@@ -3,6 +3,8 @@
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
 #include "TUiStateEditStandIn.h"
+#include "TUiStateGraphStandIn.h"
+#include "TUiStatePrimDevStandIn.h"
 
 namespace {
 
@@ -10,6 +12,7 @@ TString AcceptedNumeric() { return TUiStateEditStandIn::Accepted(TUiStateEditSta
 TString AcceptedDateTime() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_DATE_TIME); }
 TString AcceptedName() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_NAME); }
 TString AcceptedDuration() { return TUiStateEditStandIn::Accepted(TUiStateEditStandIn::EDIT_DURATION); }
+TString StoredDevice() { return TUiStatePrimDevStandIn::StoredName(); }
 
 }  // namespace
 
@@ -38,6 +41,8 @@ const TUiStateListStandIn::RowT TUiStateListStandIn::m_rows[] = {
     {L"Alarm tile", L"2", ALARM_TILE_STATUS_ITEM, 1, nullptr, nullptr},
     {L"Totalizer", L"1250", TOTALIZER_MAIN_MENU_ITEM, 1, nullptr, nullptr},
     {L"Controller", L"On", CNTRL_STATUS_ITEM, 1, nullptr, nullptr},
+    {L"Trend graph", L"", LIST_MENU_ITEM, 1, TUiStateGraphStandIn::Open, nullptr},
+    {L"Primary device", L"", LIST_MENU_ITEM, 1, TUiStatePrimDevStandIn::Open, StoredDevice},
 };
 const unsigned TUiStateListStandIn::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
 

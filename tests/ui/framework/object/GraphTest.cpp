@@ -7,6 +7,7 @@
 #include "TGraph.h"
 #include "TGraphViewWin.h"
 #include "TListHarness.h"
+#include "TUiStateGraphStandIn.h"
 
 namespace {
 
@@ -276,6 +277,26 @@ TEST_F(Graph, TheWeekIsLabelledFromItsSaturdayStart) {
     const int sunday = sat->next->pos.x;
     EXPECT_GT(sunday, 1 + 34);
     EXPECT_LT(sunday, 1 + 2 * 34);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in list's graph row: one generated day, paged by up and down.
+TEST_F(Graph, TheStandInShowsAGeneratedDayAndPagesToTheDayBefore) {
+    ASSERT_TRUE(TUiStateMgr::State(TUiStateGraphStandIn::Open()));
+    Settle();
+    auto* w = dynamic_cast<TGraphViewWin*>(TUiStateMgr::State()->Window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetNumPoints(), 1440 / TUiStateGraphStandIn::kStepMinutes);
+    EXPECT_EQ(std::wstring(w->CursorTimeText()), L"12/21/2026 12:00A");
+    const size_t beeps = Beeps();
+    Key(K::KB_DOWN);  // nothing after the first day
+    EXPECT_EQ(Beeps(), beeps + 1);
+    Key(K::KB_UP);
+    EXPECT_EQ(std::wstring(w->CursorTimeText()), L"12/20/2026 12:00A");
+    EXPECT_EQ(w->GetNumPoints(), 1440 / TUiStateGraphStandIn::kStepMinutes);
 }
 
 }  // namespace
