@@ -6,6 +6,7 @@
 #include "TGraphViewWin.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
+#include "TSysClock.h"
 #include "TTimeDate.h"
 #include "TUiStateMeasLog.h"
 #include "TViewerHarness.h"
@@ -186,6 +187,20 @@ TEST_F(MeasLogChannel, AChannelRemovedMeanwhileOpensNothing) {
     Key(K::KB_RIGHT_SOFT);
     EXPECT_EQ(Title(), L"Measurement Data");
     EXPECT_EQ(M::m_measCopy.Count(), 0u);
+}
+
+TEST_F(MeasLogChannel, AChannelPastItsCountShowsItsNewestSamples) {
+    // 65540 samples more: the count stops at 65535, the copy takes the newest.
+    for (u32 i = 0; i < 65540; ++i) {
+        TSysClock::Advance(60);
+        ASSERT_TRUE(dataLogG.Write(TTimeDate::GetSecondsSince2K(), 0, f32(i)));
+    }
+    ASSERT_TRUE(M::OpenChannel(0));
+    ASSERT_EQ(M::m_measCopy.Count(), 65535u);
+    // In feet: sample i was i inches.
+    EXPECT_NEAR(TLeBytes::GetF32(M::m_measCopy.Record(0)), 65539.0 / 12.0, 1e-2);
+    EXPECT_NEAR(TLeBytes::GetF32(M::m_measCopy.Record(65534)), 5.0 / 12.0, 1e-3);
+    EXPECT_GT(M::m_measCopy.Time(0), M::m_measCopy.Time(65534));
 }
 
 }  // namespace
