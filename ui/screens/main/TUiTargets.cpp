@@ -5,6 +5,12 @@
 #include "TUiStateMeasLog.h"
 #include "TUiStateSampleLog.h"
 #include "TUiStateTargetStandIn.h"
+#if __has_include("TUiStateWaiting.h") && __has_include("TUiStateSummary.h")
+#include "TUiStateClearData.h"
+#define ZPK_CLEAR_DATA_SCREEN TUiStateClearData::Create
+#else
+#define ZPK_CLEAR_DATA_SCREEN nullptr
+#endif
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
@@ -19,7 +25,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
     {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
     {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
-    {TARGET_CLEAR_DATA, 646, nullptr},
+    {TARGET_CLEAR_DATA, 646, ZPK_CLEAR_DATA_SCREEN},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, nullptr},
