@@ -82,6 +82,9 @@ TEST_F(EventLogViewer, MenuCountsListAndDetailFollowTheLog) {
 
     const std::vector<TEventMgr::EvtStruct> recs = Records();
     ASSERT_EQ(recs.size(), 4u);
+    // Staged after the menu moved the stage: not in the copy (as the log
+    // reads only what is in its file).
+    eLogG.AddEvent(TEventMgr::EVT_POWER_ON, 1);
     Key(K::KB_RIGHT_SOFT);
     TLogViewWin* list = Log();
     ASSERT_EQ(list->ListCount(), 4);  // all on one day
@@ -111,7 +114,7 @@ TEST_F(EventLogViewer, MenuCountsListAndDetailFollowTheLog) {
     // Back again: the menu with fresh counts, the chosen type selected.
     eLogG.AddEvent(TEventMgr::EVT_CLOCK_ADJUSTED, 1);
     Key(K::KB_LEFT_SOFT);
-    EXPECT_EQ(Value(List(), 0), L"5");
+    EXPECT_EQ(Value(List(), 0), L"6");
     EXPECT_EQ(List()->SelectedIx(), 0);
 }
 
