@@ -49,6 +49,8 @@ int CmdRun(const std::vector<std::string>& args) {
     // option writes no screen model.
     const std::string flag = args[0] + "/board/screen-model";
     if (screenModel) {
+        std::error_code ec;
+        std::filesystem::create_directories(args[0] + "/board", ec);
         std::ofstream(flag).flush();
     } else {
         std::remove(flag.c_str());

@@ -9,6 +9,9 @@ class TUiState;
 // screen sets it.
 typedef void (*UiStateTimerFuncT)(TUiState* state, TUiState*& next);
 typedef void (*UiStateSignalFuncT)(QP::QEvt const* evt, TUiState* state, TUiState*& next);
+// A step of a screen written as plain functions (acquire, commit, cancel,
+// rejected, entry): it reaches the window and data through the state.
+typedef void (*UiStateFuncT)(TUiState* state);
 
 // A screen: one full-screen window, owned, and the answers to keys, UI ticks
 // and system signals. Each answer is the state to be current afterwards:

@@ -8,41 +8,42 @@ TUiStateInputScreen::TUiStateInputScreen(TBaseWin* window, UiStateFuncT acquire,
 
 TUiStateInputScreen::~TUiStateInputScreen() = default;
 
+void TUiStateInputScreen::Leaving(u32 key) {
+    LastKeypress(key);
+    FlagClr(STATE_NO_HOME);
+    FlagClr(STATE_REENTERING);
+}
+
 void TUiStateInputScreen::DataAcquire() {
-    if (m_acquire != nullptr) m_acquire(this);
+    Run(m_acquire);
     LastKeypress(KEY_NONE);
 }
 
 void TUiStateInputScreen::DataReacquire() {
+    // The acquire callback keeps what is being edited while re-entering.
     Reentering(1);
-    if (m_acquire != nullptr) m_acquire(this);
+    Run(m_acquire);
     LastKeypress(KEY_NONE);
     Reentering(0);
 }
 
-void TUiStateInputScreen::DataCommit() {
-    if (m_commit != nullptr) m_commit(this);
-}
+void TUiStateInputScreen::DataCommit() { Run(m_commit); }
 
-void TUiStateInputScreen::DataCancel() {
-    if (m_cancel != nullptr) m_cancel(this);
-}
+void TUiStateInputScreen::DataCancel() { Run(m_cancel); }
 
 TUiState* TUiStateInputScreen::LeftSoftkeyButton() {
-    LastKeypress(KEY_BACK);
-    FlagClr(STATE_NO_HOME);
-    FlagClr(STATE_REENTERING);
+    // Cleared first: back works even from a step that refuses Menu and Status.
+    Leaving(KEY_BACK);
     return HomeState(HomeLevel());
 }
 
 TUiState* TUiStateInputScreen::RightSoftkeyButton() {
     if (Window() == nullptr || !Window()->ValidateData()) {
-        if (m_rejected != nullptr) m_rejected(this);
+        Run(m_rejected);
         return this;
     }
     AutoCommit();
-    LastKeypress(KEY_ACCEPTED);
-    FlagClr(STATE_NO_HOME);
-    FlagClr(STATE_REENTERING);
-    return NextState() != nullptr ? NextState() : HomeState(HomeLevel());
+    Leaving(KEY_ACCEPTED);
+    if (NextState() != nullptr) return NextState();
+    return HomeState(HomeLevel());
 }

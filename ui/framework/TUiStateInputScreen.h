@@ -1,13 +1,11 @@
 #pragma once
 #include "TUiState.h"
 
-// A callback of the generic screens: it reaches the window through
-// Window() and its data through MiscData(), LastKeypress() and Reentering().
-typedef void (*UiStateFuncT)(TUiState* state);
-
-// One step of a wizard or an editor on any window, written as callbacks.
-// The right key commits only when the window accepts its data; the left key
-// goes back even from a step that refuses Menu and Status.
+// One step of a wizard or an editor on any window, as callbacks. The right
+// soft key goes on when the window validates (to the queued next step, else
+// home); the left soft key always goes back. A wizard is a chain of these,
+// each queuing the next with a home level one greater than its own, so the
+// last accepted step pops the whole chain and only it commits.
 class TUiStateInputScreen : public TUiState {
 public:
     TUiStateInputScreen(TBaseWin* window, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
@@ -20,6 +18,14 @@ public:
     void DataReacquire() override;
     void DataCommit() override;
     void DataCancel() override;
+
+protected:
+    // Last key, and the flags that kept the step from being left cleared.
+    void Leaving(u32 key);
+    void Run(UiStateFuncT f) {
+        if (f != nullptr) f(this);
+    }
+    UiStateFuncT Rejected() const { return m_rejected; }
 
 private:
     UiStateFuncT m_acquire;

@@ -1,5 +1,3 @@
-// Built once the waiting and summary screens are in the tree.
-#if __has_include("TUiStateWaiting.h") && __has_include("TUiStateSummary.h")
 #include "TUiStateClearData.h"
 
 #include "QAssert.h"
@@ -152,5 +150,3 @@ void TUiStateClearData::SummaryAcquire(TUiState* s) {
     Decorate(s);
     static_cast<TUiStateSummary*>(s)->MyWindow()->Heading(TUiText::Of(kTextErased), 1);
 }
-
-#endif

@@ -12,4 +12,12 @@ public:
     TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
+
+    // The sensor-port query list, rebuilt every UI tick.
+    static void SensorPortsScreenDataAcquire(TUiState* state);
+    static void SensorPortsScreenDataCommit(TUiState* state);
+    static void SensorPortsScreenTimer(TUiState* state, TUiState*& next);
+    // The display test's introduction.
+    static void DisplayDiagnosticsDataAcquire(TUiState* state);
+    static void DisplayDiagnosticsDataCommit(TUiState* state);
 };

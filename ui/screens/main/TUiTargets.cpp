@@ -1,16 +1,26 @@
 #include "TUiTargets.h"
 
+#include "TDisplayDiagWin.h"
+#include "TKeypadDiagWin.h"
 #include "TUiStateAlarmLog.h"
+#include "TUiStateClearData.h"
 #include "TUiStateEventLog.h"
+#include "TUiStateInputScreen.h"
+#include "TUiStateListStandIn.h"
 #include "TUiStateMeasLog.h"
 #include "TUiStateSampleLog.h"
-#include "TUiStateTargetStandIn.h"
-#if __has_include("TUiStateWaiting.h") && __has_include("TUiStateSummary.h")
-#include "TUiStateClearData.h"
-#define ZPK_CLEAR_DATA_SCREEN TUiStateClearData::Create
-#else
-#define ZPK_CLEAR_DATA_SCREEN nullptr
-#endif
+#include "TUiStateSecurity.h"
+
+namespace {
+
+TUiState* Security(u32) { return new TUiStateSecurity(); }
+// The test windows turn the keys that end them into the left soft key.
+TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
+TUiState* DisplayTest(u32) {
+    return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
@@ -20,17 +30,17 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_HW_SETUP, 7, nullptr},
     {TARGET_CALIBRATION, 6, nullptr},
     {TARGET_GEN_SETTINGS, 9, nullptr},
-    {TARGET_SECURITY, 445, nullptr},
+    {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
     {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
     {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
     {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
-    {TARGET_CLEAR_DATA, 646, ZPK_CLEAR_DATA_SCREEN},
+    {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, nullptr},
-    {TARGET_KEYPAD_TEST, 651, nullptr},
-    {TARGET_DISPLAY_TEST, 444, nullptr},
+    {TARGET_KEYPAD_TEST, 651, &KeypadTest},
+    {TARGET_DISPLAY_TEST, 444, &DisplayTest},
     {TARGET_DATALOG_SLIDES, 792, nullptr},
     {TARGET_TOTALIZER_SLIDES, 977, nullptr},
     {TARGET_SLIDESHOW, 78, nullptr},
@@ -56,5 +66,5 @@ TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {
         TUiState* s = r->create(arg);
         if (s != nullptr) return s;
     }
-    return new TUiStateTargetStandIn(r != nullptr ? r->titleText : 0);
+    return new TUiStateListStandIn(static_cast<ELngMess>(r != nullptr ? r->titleText : 0));
 }

@@ -4,7 +4,8 @@
 class TUiState;
 
 // The screens that the menus and tiles open, one row each in TUiTargets.cpp.
-// A row without its creator opens a stand-in (its title and "Back").
+// A row without its creator opens the stand-in list under the row's title
+// ("Back" goes back; its rows try the item layouts and editors).
 enum TUiTargetT : u32 {
     TARGET_PROGRAMMING,
     TARGET_TOTALIZERS,

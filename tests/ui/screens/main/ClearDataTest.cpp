@@ -1,8 +1,6 @@
 // Clear Data: the erasing chain with an idle object that carries out each
 // pending erasure one UI tick later, the keys refused while erasing, the
 // summary's way back, and "No" leaving every log.
-// Built once the waiting and summary screens are in the tree.
-#if __has_include("TUiStateWaiting.h") && __has_include("TUiStateSummary.h")
 #include <string>
 #include <vector>
 
@@ -139,5 +137,3 @@ TEST_F(ClearData, NoLeavesEveryLog) {
 }
 
 }  // namespace
-
-#endif
