@@ -65,6 +65,28 @@ char TLogViewScreens::PageDown(TBaseWin* w) {
     return m_viewer->paging->PageDown(static_cast<TLogViewWin*>(w), *m_viewer->copy, *m_viewer->offset);
 }
 
+char TLogViewScreens::OpenDetail(TBaseWin* list, TUiState* (*detail)(u32 index)) {
+    auto* w = static_cast<TLogViewWin*>(list);
+    const TSelectButton* b = w->ButtonByIx(w->SelectedIx());
+    if (m_viewer == nullptr || b == nullptr || b->ButtonType() == LINE_HEADER_ITEM ||
+        m_viewer->copy->Record(b->Tag()) == nullptr) {
+        return 0;
+    }
+    TUiStateMgr::State(detail(b->Tag()));
+    return 1;
+}
+
+TUiState* TLogViewScreens::DetailScreen(u32 index, UiStateFuncT acquire) {
+    auto* w = new TSelectListWin(0);
+    if (m_viewer != nullptr) {
+        w->TitleBar()->Title(TUiText::Of(m_viewer->optionsTitle));
+        w->TitleBar()->LeftIconID(m_viewer->optionsIcon);
+    }
+    auto* s = new TUiStateInputScreen(w, acquire, nullptr, nullptr, nullptr);
+    s->MiscData(index);
+    return s;
+}
+
 TUiState* TLogViewScreens::OptionsScreen(const TUiState* list) {
     auto* w = new TSelectListWin(0);
     const TTitleBar* from = list->Window()->TitleBar();

@@ -1,13 +1,13 @@
 #pragma once
 #include "TBaseWin.h"
 #include "TString.h"
+#include "TUiState.h"
 #include "Types.h"
 
 class TLogCopy;
 class TLogPaging;
 class TLogViewWin;
 class TSelectListWin;
-class TUiState;
 
 // The screens every log viewer shares: the paged list, its options (jump to
 // newest, oldest, a date and time) and the date and time screen. A viewer
@@ -50,6 +50,12 @@ public:
     static const ViewerT* Viewer() { return m_viewer; }
     // The viewer the callbacks work on (a list window made here sets it).
     static void Activate(const ViewerT& viewer) { m_viewer = &viewer; }
+
+    // The detail of the record in the selected data row, pushed at once;
+    // 0 without one.
+    static char OpenDetail(TBaseWin* list, TUiState* (*detail)(u32 index));
+    // A detail screen: a list titled as the viewer's options, only Back.
+    static TUiState* DetailScreen(u32 index, UiStateFuncT acquire);
 
     static char PageUp(TBaseWin* w);
     static char PageDown(TBaseWin* w);

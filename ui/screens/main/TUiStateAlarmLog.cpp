@@ -165,22 +165,9 @@ TSelectButton* TUiStateAlarmLog::Row(const TLogCopy& copy, u32 i, const TString&
     return TSelectButton::AlarmLogItem(timeOfDay, AlarmName(kind, rec[kSlotAt]), rec[kStateAt] != 0 ? 1 : 0, type);
 }
 
-char TUiStateAlarmLog::RightCursor(TBaseWin* w) {
-    auto* list = static_cast<TLogViewWin*>(w);
-    const TSelectButton* b = list->ButtonByIx(list->SelectedIx());
-    if (b == nullptr || b->ButtonType() == LINE_HEADER_ITEM || m_alarmCopy.Record(b->Tag()) == nullptr) return 0;
-    TUiStateMgr::State(DetailScreen(b->Tag()));
-    return 1;
-}
+char TUiStateAlarmLog::RightCursor(TBaseWin* w) { return TLogViewScreens::OpenDetail(w, DetailScreen); }
 
-TUiState* TUiStateAlarmLog::DetailScreen(u32 index) {
-    auto* w = new TSelectListWin(0);
-    w->TitleBar()->Title(TUiText::Of(kTextAlarmLog));
-    w->TitleBar()->LeftIconID(kIconDiagnostics);
-    auto* s = new TUiStateInputScreen(w, DetailAcquire, nullptr, nullptr, nullptr);
-    s->MiscData(index);
-    return s;
-}
+TUiState* TUiStateAlarmLog::DetailScreen(u32 index) { return TLogViewScreens::DetailScreen(index, DetailAcquire); }
 
 void TUiStateAlarmLog::DetailAcquire(TUiState* s) {
     auto* w = static_cast<TSelectListWin*>(s->Window());

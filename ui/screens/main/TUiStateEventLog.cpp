@@ -121,22 +121,9 @@ TString TUiStateEventLog::ParamText(const u8* param) {
     }
 }
 
-char TUiStateEventLog::RightCursor(TBaseWin* w) {
-    auto* list = static_cast<TLogViewWin*>(w);
-    const TSelectButton* b = list->ButtonByIx(list->SelectedIx());
-    if (b == nullptr || b->ButtonType() == LINE_HEADER_ITEM || m_evtCopy.Record(b->Tag()) == nullptr) return 0;
-    TUiStateMgr::State(DetailScreen(b->Tag()));
-    return 1;
-}
+char TUiStateEventLog::RightCursor(TBaseWin* w) { return TLogViewScreens::OpenDetail(w, DetailScreen); }
 
-TUiState* TUiStateEventLog::DetailScreen(u32 index) {
-    auto* w = new TSelectListWin(0);
-    w->TitleBar()->Title(TUiText::Of(kTextEventLog));
-    w->TitleBar()->LeftIconID(kIconDiagnostics);
-    auto* s = new TUiStateInputScreen(w, DetailAcquire, nullptr, nullptr, nullptr);
-    s->MiscData(index);
-    return s;
-}
+TUiState* TUiStateEventLog::DetailScreen(u32 index) { return TLogViewScreens::DetailScreen(index, DetailAcquire); }
 
 void TUiStateEventLog::DetailAcquire(TUiState* s) {
     auto* w = static_cast<TSelectListWin*>(s->Window());
