@@ -1,6 +1,8 @@
 #pragma once
 #include <pthread.h>
 
+#include <atomic>
+
 #include "TDataDef.h"
 #include "TFileInterface.h"
 #include "TPrimaryDeviceSet.h"
@@ -150,13 +152,14 @@ protected:
     static void OrderPulses(double residue, float volumePerPulse, char totalizer);
     static u8 IsPortValid(SensorPortT port);
 
-    u8 m_inhibit;
+    // Read and set by the Kir-Van driver of another port (its DUZ).
+    std::atomic<u8> m_inhibit;
     u8 m_lastStepOk;
     u8 m_alwaysOn;
     SensorPortT m_port;
     u16 m_deviceId;
     u16 m_mfgId;
-    f32 m_lastVelocity;
+    std::atomic<f32> m_lastVelocity;
     TPgmSettings* m_pgm;
     u32 m_infoRecord;
     pthread_mutex_t m_lock;
