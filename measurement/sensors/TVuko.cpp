@@ -379,6 +379,7 @@ void TVuko::ProcessRawData(MeasureTypeT type, TTimeDate& time, char logNow) {
         if (IsInhibited() != 0) {
             s.reportedVel = s.reportedLvl = s.conductivity = s.temperature = 0;
             s.level = s.velocity = s.flow = 0;
+            m_lastCond = m_lastTemp = 0;  // its channels read zeros too
             m_conductivity.store(0);
             if (type == MEASURE_ROUTINE) StoreDataAndProcessFlow(time, type, 0);
             m_lastVelocity = 0;
