@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "QAssert.h"
+#include "TSensor.h"
 #include "TTimeDate.h"
+#include "TUartDriver.h"
+#include <cstring>
 
 namespace {
 constexpr size_t kMaxField = 20;
@@ -64,4 +68,25 @@ u32 TAsciiFrame::DateSeconds(long month, long day, long year) {
     const TTimeDate date(0, 0, 0, static_cast<MonthT>(month), static_cast<u8>(day), static_cast<u16>(year), SUNDAY);
     if (day > TTimeDate::DaysInMonth(date)) return 0;
     return TTimeDate::BuildToSecsSince2K(date);
+}
+
+const TAsciiFrame::TCmd* TAsciiFrame::Cmd(const TCmd* table, u32 n, s32 index, const char* module) {
+    if (index < 0 || static_cast<u32>(index) >= n) {
+        Q_FAIL(module);
+        return nullptr;
+    }
+    return &table[index];
+}
+
+std::string TAsciiFrame::Reply(u16 length) {
+    const u16 n = length < TSensor::kMsgBufSize ? length : static_cast<u16>(TSensor::kMsgBufSize - 1);
+    TSensor::m_msgBuf[n] = 0;
+    return std::string(reinterpret_cast<const char*>(TSensor::m_msgBuf), n);
+}
+
+void TAsciiFrame::Send(TUartDriver* uart, const std::string& text) {
+    if (text.empty() || text.size() >= TSensor::kMsgBufSize) return;
+    std::memcpy(TSensor::m_msgBuf, text.data(), text.size());
+    TSensor::m_msgBuf[text.size()] = 0;
+    if (uart != nullptr) uart->SendFrame(static_cast<u16>(text.size()));
 }

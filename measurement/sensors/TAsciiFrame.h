@@ -3,12 +3,29 @@
 
 #include "Types.h"
 
+class TUartDriver;
+
 // The ASCII frames of the velocity sensors: open + body + "#" + four
 // hexadecimal checksum digits + close, the checksum being the 16-bit sum of
 // the body bytes. The Kir-Van frames with "[" "]", the Kir-Vuko with "{" "}".
 class TAsciiFrame {
 public:
     static constexpr u16 kBadCksum = 0xFFFF;
+
+    // A row of a driver's command table: the text sent (empty: the step
+    // only listens), its retries and its reply time-out in ticks.
+    struct TCmd {
+        const char* text;
+        u16 retries;
+        u32 timeout;
+    };
+    // The row at index of a table of n rows; null (and a recorded
+    // assertion for module) outside it.
+    static const TCmd* Cmd(const TCmd* table, u32 n, s32 index, const char* module);
+    // The reply in the sensor bus's frame buffer, terminated at length.
+    static std::string Reply(u16 length);
+    // The text through the frame buffer onto the sensor bus, if it has one.
+    static void Send(TUartDriver* uart, const std::string& text);
 
     // 0xFFFF unless start points at open and end at close; otherwise the sum
     // of the bytes after start while the byte is not "#" and lies before end.

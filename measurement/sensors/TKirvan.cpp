@@ -24,13 +24,7 @@ constexpr u32 kPowerLevel = 2610;
 constexpr size_t kFftReplyLen = 4113;
 constexpr size_t kFftWords = TSensor::kUtilBufSize / 2;
 
-struct CmdStruct {
-    char text[30];
-    u16 retries;
-    u32 timeout;
-};
-
-const CmdStruct kCmdTable[TKirvan::kNumCmds] = {
+const TAsciiFrame::TCmd kCmdTable[TKirvan::kNumCmds] = {
     {"", 0, 100},                          // boot message
     {"", 0, 200},                          // unsolicited logon
     {"[U#0055]", 2, 400},                  // forced logon
@@ -113,19 +107,13 @@ void TKirvan::Init(SensorPortT port) {
 // ---- bus ----
 
 u8 TKirvan::GetCmdRetries() {
-    if (m_cmdIndex < 0 || m_cmdIndex >= static_cast<s32>(kNumCmds)) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    return static_cast<u8>(kCmdTable[m_cmdIndex].retries);
+    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
+    return c != nullptr ? static_cast<u8>(c->retries) : 0;
 }
 
 u32 TKirvan::GetCmdTimeout() {
-    if (m_cmdIndex < 0 || m_cmdIndex >= static_cast<s32>(kNumCmds)) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    return kCmdTable[m_cmdIndex].timeout;
+    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
+    return c != nullptr ? c->timeout : 0;
 }
 
 std::string TKirvan::FftLimitFrame(f32 minLimit, f32 maxLimit) {
@@ -151,11 +139,7 @@ u8 TKirvan::SendCmd(u8 first, u8 last, char reset, u32* state) {
     if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
     std::string text = kCmdTable[m_cmdIndex].text;
     if (m_cmdIndex == 3) text = FftLimitFrame(m_pgm->GetKirVanMinFFTLimit(m_port), m_pgm->GetKirVanMaxFFTLimit(m_port));
-    if (!text.empty()) {
-        std::memcpy(m_msgBuf, text.data(), text.size());
-        m_msgBuf[text.size()] = 0;
-        if (m_uartPtr != nullptr) m_uartPtr->SendFrame(static_cast<u16>(text.size()));
-    }
+    TAsciiFrame::Send(m_uartPtr, text);
     return 1;
 }
 
@@ -175,18 +159,12 @@ void TKirvan::TurnOnSensor(SensorPortT port, char keepPower) {
     if (keepPower == 0 && m_pwrPtr != nullptr) m_pwrPtr->On(static_cast<u8>(port), kPowerLevel);
 }
 
-std::string TKirvan::Reply(u16 length) const {
-    const u16 n = length < kMsgBufSize ? length : static_cast<u16>(kMsgBufSize - 1);
-    m_msgBuf[n] = 0;
-    return std::string(reinterpret_cast<const char*>(m_msgBuf), n);
-}
-
 void TKirvan::Advance(u8 result) {
     if (result == DECODE_DONE) ++m_cmdIndex;
 }
 
 u8 TKirvan::DecodeResponse(u16 length, MeasureTypeT type) {
-    const std::string r = Reply(length);
+    const std::string r = TAsciiFrame::Reply(length);
     u8 result = DECODE_ERROR;
     switch (m_cmdIndex) {
         case 0: result = DecodeBootMsg(r); break;

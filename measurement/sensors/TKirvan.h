@@ -71,7 +71,6 @@ private:
     };
 
     u8 SendCmd(u8 first, u8 last, char reset, u32* state);
-    std::string Reply(u16 length) const;
     u8 DecodeBootMsg(const std::string& r);
     u8 DecodeForcedLogonMsg(const std::string& r);
     u8 DecodeFFTLimitResponse(const std::string& r);

@@ -23,13 +23,7 @@ constexpr const char* kModule = "'TVuko'";
 constexpr u32 kPowerLevel = 3230;
 constexpr size_t kLogonLen = 37;
 
-struct CmdStruct {
-    char text[40];
-    u16 retries;
-    u32 timeout;
-};
-
-const CmdStruct kCmdTable[TVuko::kNumCmds] = {
+const TAsciiFrame::TCmd kCmdTable[TVuko::kNumCmds] = {
     {"", 0, 100},                         // silence after power-up
     {"{00,E#00D1}\r\n", 0, 500},          // logon
     {"{00,M,00.00#01F3}\r\n", 1, 700},    // data sample
@@ -126,19 +120,13 @@ void TVuko::Init(SensorPortT port) {
 }
 
 u8 TVuko::GetCmdRetries() {
-    if (m_cmdIndex < 0 || m_cmdIndex >= static_cast<s32>(kNumCmds)) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    return static_cast<u8>(kCmdTable[m_cmdIndex].retries);
+    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
+    return c != nullptr ? static_cast<u8>(c->retries) : 0;
 }
 
 u32 TVuko::GetCmdTimeout() {
-    if (m_cmdIndex < 0 || m_cmdIndex >= static_cast<s32>(kNumCmds)) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    return kCmdTable[m_cmdIndex].timeout;
+    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
+    return c != nullptr ? c->timeout : 0;
 }
 
 u8 TVuko::SendBootCmds(char reset, u32* state, MeasureTypeT) {
@@ -153,11 +141,7 @@ u8 TVuko::SendBootCmds(char reset, u32* state, MeasureTypeT) {
         return 0;
     }
     if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
-    if (m_cmdIndex == 1) {
-        const size_t n = std::strlen(kCmdTable[1].text);
-        std::memcpy(m_msgBuf, kCmdTable[1].text, n + 1);
-        if (m_uartPtr != nullptr) m_uartPtr->SendFrame(static_cast<u16>(n));
-    }
+    TAsciiFrame::Send(m_uartPtr, kCmdTable[m_cmdIndex].text);
     return 1;
 }
 
@@ -181,9 +165,7 @@ u8 TVuko::SendGetDataCmds(char reset, u32* state, MeasureTypeT) {
         return 0;
     }
     if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
-    const size_t n = std::strlen(kCmdTable[2].text);
-    std::memcpy(m_msgBuf, kCmdTable[2].text, n + 1);
-    if (m_uartPtr != nullptr) m_uartPtr->SendFrame(static_cast<u16>(n));
+    TAsciiFrame::Send(m_uartPtr, kCmdTable[2].text);
     return 1;
 }
 
@@ -200,18 +182,12 @@ void TVuko::TurnOnSensor(SensorPortT port, char keepPower) {
     if (keepPower == 0 && m_pwrPtr != nullptr) m_pwrPtr->On(static_cast<u8>(port), kPowerLevel);
 }
 
-std::string TVuko::Reply(u16 length) const {
-    const u16 n = length < kMsgBufSize ? length : static_cast<u16>(kMsgBufSize - 1);
-    m_msgBuf[n] = 0;
-    return std::string(reinterpret_cast<const char*>(m_msgBuf), n);
-}
-
 u8 TVuko::DecodeResponse(u16 length, MeasureTypeT) {
     u8 result;
     switch (m_cmdIndex) {
         case 0: result = DecodeBootMsg(length); break;
-        case 1: result = DecodeLogonMsg(Reply(length)); break;
-        case 2: result = DecodeDataResponse(Reply(length)); break;
+        case 1: result = DecodeLogonMsg(TAsciiFrame::Reply(length)); break;
+        case 2: result = DecodeDataResponse(TAsciiFrame::Reply(length)); break;
         default: Q_FAIL(kModule); return DECODE_ERROR;
     }
     m_lastStepOk = result != DECODE_ERROR ? 1 : 0;

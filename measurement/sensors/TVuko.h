@@ -63,7 +63,6 @@ public:
 private:
     enum BufValueT : u32 { BUF_LEVEL, BUF_VELOCITY, BUF_FLOW, BUF_TEMP, BUF_COND, BUF_COUNT };
 
-    std::string Reply(u16 length) const;
     u8 DecodeBootMsg(u16 length);
     u8 DecodeLogonMsg(const std::string& r);
     u8 DecodeDataResponse(const std::string& r);
