@@ -1,6 +1,7 @@
 #include "TBoardHooks.h"
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -27,3 +28,24 @@ bool TBoardHooks::Armed(const char* point) {
 void TBoardHooks::RequestReboot() { rebootRequested.store(true); }
 
 bool TBoardHooks::TakeRebootRequest() { return TBoard::IsHost() && rebootRequested.exchange(false); }
+
+bool TBoardHooks::TakePulseOrder(unsigned& count, char& totalizer) {
+    if (!TBoard::IsHost()) {
+        return false;
+    }
+    const std::string path = TBoard::StatePath("pulses");
+    std::ifstream in(path);
+    std::string kind;
+    long n = 0;
+    if (!(in >> kind >> n)) {
+        return false;
+    }
+    in.close();
+    std::remove(path.c_str());
+    if ((kind != "pacing" && kind != "totalizer") || n <= 0) {
+        return false;
+    }
+    count = static_cast<unsigned>(n);
+    totalizer = kind == "totalizer" ? 1 : 0;
+    return true;
+}

@@ -12,4 +12,8 @@ public:
     // Async-signal-safe.
     static void RequestReboot();
     static bool TakeRebootRequest();
+    // A pulse order for the sampler outputs, as the remote test command
+    // gives one: ROOT/board/pulses holds "pacing N" or "totalizer N"; the
+    // file is consumed.
+    static bool TakePulseOrder(unsigned& count, char& totalizer);
 };

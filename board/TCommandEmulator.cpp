@@ -1,6 +1,7 @@
 #include "TCommandEmulator.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,11 +87,45 @@ std::vector<std::string> TCommandEmulator::Split(const std::string& command) {
 }
 
 void TCommandEmulator::Log(const std::string& command) {
+    // What this process last wrote at the end of the log. A command that
+    // comes again right after itself is logged in full kInFull times; after
+    // that (the flush after every RS-485 reply) each repeat only rewrites
+    // one count line below them, so a long run does not fill the disk. The
+    // count is on disk at every step, whatever ends the run.
+    constexpr unsigned long kInFull = 10;
+    static std::mutex lock;
+    static std::string lastPath, lastCommand;
+    static off_t countAt = -1, end = -1;
+    static unsigned long repeats = 0;
+
+    std::lock_guard<std::mutex> hold(lock);
     const std::string path = TBoard::StatePath("commands.log");
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    const std::string line = command + "\n";
-    (void)!write(fd, line.data(), line.size());
+    flock(fd, LOCK_EX);  // another process of the board may log as well
+    struct stat st;
+    const bool atEnd = fstat(fd, &st) == 0 && st.st_size == end;
+    const bool again = atEnd && path == lastPath && command == lastCommand;
+    if (again && repeats + 1 >= kInFull) {
+        ++repeats;
+        const unsigned long more = repeats + 1 - kInFull;
+        const std::string line = "(repeated " + std::to_string(more) + (more == 1 ? " more time)\n" : " more times)\n");
+        if (pwrite(fd, line.data(), line.size(), countAt) == static_cast<ssize_t>(line.size())) {
+            end = countAt + static_cast<off_t>(line.size());
+        }
+    } else {
+        const std::string line = command + "\n";
+        const off_t at = lseek(fd, 0, SEEK_END);
+        if (at >= 0 && pwrite(fd, line.data(), line.size(), at) == static_cast<ssize_t>(line.size())) {
+            repeats = again ? repeats + 1 : 0;
+            lastPath = path;
+            lastCommand = command;
+            countAt = end = at + static_cast<off_t>(line.size());
+        } else {
+            end = -1;
+        }
+    }
+    flock(fd, LOCK_UN);
     close(fd);
 }
 

@@ -5,7 +5,9 @@
 
 // The host board's stand-in for the unit's shell tools. It never passes a
 // command to a real shell: each command line is appended verbatim to
-// ROOT/board/commands.log and the known ones are carried out on the board
+// ROOT/board/commands.log (a command repeated more than 10 times in a row is
+// logged 10 times and then counted in one "(repeated N more times)" line)
+// and the known ones are carried out on the board
 // root (directories, ROOT/proc/mounts, the boot-loader variables in
 // ROOT/board/fw_env, the emulated clock). "reboot" ends the process with
 // kRebootExitCode, which the board tool answers by starting the program again.

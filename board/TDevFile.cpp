@@ -20,9 +20,10 @@ struct Registry {
     int nextHandle = 1 << 20;  // far above the real descriptors
 };
 
+// Never destroyed, as the models: global instances close devices at exit.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry();
+    return *r;
 }
 
 TDevModel* ModelOf(int fd) {

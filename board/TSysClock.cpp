@@ -53,6 +53,16 @@ time_t TSysClock::Now() {
     return static_cast<time_t>(host + LoadedOffset());
 }
 
+int64_t TSysClock::NowMs() {
+    if (frozen.load()) {
+        return frozenAt.load() * 1000;
+    }
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    const int64_t ms = static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return TBoard::IsHost() ? ms + LoadedOffset() * 1000 : ms;
+}
+
 int64_t TSysClock::Offset() { return TBoard::IsHost() ? LoadedOffset() : 0; }
 
 void TSysClock::Set(time_t t) {

@@ -9,6 +9,8 @@
 class TSysClock {
 public:
     static time_t Now();
+    // Now() in milliseconds (whole seconds while frozen).
+    static int64_t NowMs();
     // Sets the emulated clock (host) so that Now() returns t.
     static void Set(time_t t);
     static int64_t Offset();

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "TBoard.h"
+#include "TSysClock.h"
 #ifdef ZPK_HOST_BOARD
 #include <cstdlib>
 #include <filesystem>
@@ -101,4 +102,15 @@ bool TSysfsFile::Write(const std::string& unitPath, const std::string& text) {
     if (TBoard::IsHost()) HostAfter(path, text);
 #endif
     return true;
+}
+
+void TSysfsFile::StreamWritten(const std::string& unitPath, const std::string& text) {
+#ifdef ZPK_HOST_BOARD
+    if (!TBoard::IsHost() || unitPath != kBeeperValue) return;
+    std::ofstream(TBoard::StatePath("beeper.log"), std::ios::app)
+        << TSysClock::NowMs() << " " << Trimmed(text) << "\n";
+#else
+    (void)unitPath;
+    (void)text;
+#endif
 }

@@ -13,4 +13,9 @@ public:
     // Replaces the attribute's content; false (errno set) when it cannot be
     // opened or the write is refused. The file is never created.
     static bool Write(const std::string& unitPath, const std::string& text);
+    // A write made through a kept-open value stream. On the host the
+    // beeper's line is logged with the board clock's milliseconds in
+    // ROOT/board/beeper.log, one "MS LEVEL" line per write.
+    static void StreamWritten(const std::string& unitPath, const std::string& text);
+    static constexpr const char* kBeeperValue = "/sys/class/gpio/gpio91/value";
 };

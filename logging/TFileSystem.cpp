@@ -4,6 +4,7 @@
 
 #include "LoggingLinks.h"
 #include "QAssert.h"
+#include "TAppCode.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
@@ -66,6 +67,7 @@ enum FileFlagsT : u8 {
     FILE_SENSOR_DRIVER = 1 << 3,   // the object is the driver of the file's sensor port
     FILE_NAMES_ENGLISH = 1 << 4,   // a name table in English: never rebuilt by force
     FILE_NAMES_LANGUAGE = 1 << 5,  // a name table in the current language: rebuilt on request
+    FILE_UI_SCREENSHOT = 1 << 6,   // the object is the user interface's screenshot
 };
 
 // One transfer file. The object of a file that names no object yet (or the
@@ -85,12 +87,13 @@ struct FileRowStruct {
 constexpr FileRowStruct kFiles[] = {
     // file, object, log, view, start-up, upkeep, flags
     {FILE_DATA_LOG, &dataLogG, &dataLogG, TDataLog::DATA_LOG_WITH_INFO, START_DATA_LOG, UPKEEP_DATA_LOG, FILE_ERASABLE},
-    {FILE_APP_CODE, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_NO_READ_PATH},
+    {FILE_APP_CODE, &appG, nullptr, 0, START_NONE, UPKEEP_APP_CODE, FILE_NO_READ_PATH},
     {FILE_EVENT_LOG, &eLogG, &eLogG, TEventLog::EVT_LOG_WITH_NAMES, START_EVENT_LOG, UPKEEP_EVENT_LOG,
      FILE_ERASABLE | FILE_NAMES_ENGLISH},
     {FILE_EVENT_LOG_RAW, &eLogG, &eLogG, TEventLog::EVT_LOG_RAW, START_NONE, UPKEEP_NONE,
      FILE_ERASABLE | FILE_WRITE_REFUSED},
     {FILE_EVENT_LOG_RECORDS, &eLogG, &eLogG, TEventLog::EVT_LOG_RECORDS, START_NONE, UPKEEP_NONE, FILE_ERASABLE},
+    {FILE_SCREENSHOT, nullptr, nullptr, 0, START_NONE, UPKEEP_NONE, FILE_UI_SCREENSHOT},
     {FILE_PGM, &pFileG, nullptr, 0, START_PGM, UPKEEP_PGM, FILE_ERASABLE},
     {FILE_MFG_SETTINGS, &mfgSettingsG, nullptr, 0, START_MFG_SETTINGS, UPKEEP_MFG_SETTINGS, 0},
     {FILE_GEN_SETTINGS, &genSettingsG, nullptr, 0, START_GEN_SETTINGS, UPKEEP_GEN_SETTINGS, FILE_ERASABLE},
@@ -152,6 +155,7 @@ bool HasFlag(u32 fileNum, u8 flag) {
 // The object of a file number at this moment: null for a number that names
 // no file and for a sensor port without a driver.
 TFileInterface* ObjectOf(const FileRowStruct& r) {
+    if ((r.flags & FILE_UI_SCREENSHOT) != 0) return screenshotFileLinkG->ScreenshotFile();
     if ((r.flags & FILE_SENSOR_DRIVER) == 0) return r.object;
     return sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1));
 }
@@ -235,6 +239,12 @@ u8 TFileSystem::FindFileInterface(u8 handle) {
         if (m_files[i].state != FILE_FREE && m_files[i].handle == handle) return i;
     }
     return kNoEntry;
+}
+
+bool TFileSystem::IsHeld(u8 handle, SlavePortT port, u32 fileNum) {
+    std::lock_guard<std::recursive_mutex> g(TableLock());
+    const u8 i = FindFileInterface(handle);
+    return i != kNoEntry && m_files[i].port == port && m_files[i].fileNum == fileNum;
 }
 
 void TFileSystem::CloseEntry(OpenFileStruct& entry, char force) {

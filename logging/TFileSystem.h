@@ -34,6 +34,9 @@ public:
     static void Update();
     static void ForceCloseFilesForModbusMaster();
     static u8 FindFileInterface(u8 handle);
+    // True while the handle names an open entry of that port and file; a
+    // handle closed by the idle time-out or a forced close may be reused.
+    static bool IsHeld(u8 handle, SlavePortT port, u32 fileNum);
     static void InitStringTable(char force);
     static bool EraseFile(u16 fileNum);
 

@@ -3,7 +3,9 @@
 // power manager claim their GPIO lines here. The program and the tests both
 // link this table.
 #include "Global.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAppCode.h"
 #include "TBoard.h"
 #include "TDataLog.h"
 #include "TDiskManger.h"
@@ -17,6 +19,10 @@
 #include "TNvDriver.h"
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
+#include "TRainFsm.h"
+#include "TRegisterServer.h"
+#include "TSampleDriver.h"
+#include "TSampleFsm.h"
 #include "TSampleLog.h"
 #include "TSensorPwrDriver.h"
 #include "TSpiDriver.h"
@@ -24,6 +30,7 @@
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TUSBDriver.h"
+#include "TUiScreenDownload.h"
 #include "TUartDriver.h"
 
 // 0. What the constructors below reach is ready (ZpkBeforeGlobals).
@@ -59,28 +66,31 @@ TNvDriver nvG;
 // 15. Disk manager.
 TDiskManger diskG;
 // 16. USB drive export and import.
-// 17. Sampler lines.
+// 17. Sampler lines (claimed at bring-up).
+TSampleDriver sampleG;
 // 18. External watchdog.
 WdgExtDriver wdgExtG;
 // 19. Totalizer NV records.
 TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
+TAppCode appG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
 TPlaceholderFsm ioFsmG("RT5404");
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
-TPlaceholderFsm uiFsmG("UI");
+TUiFsm uiFsmG;
 TPlaceholderFsm intIoFsmG("IntIO");
-TPlaceholderFsm alarmFsmG("Alarm");
-TPlaceholderFsm rainFsmG("Rain");
+TAlarmFsm alarmFsmG;
+TRainFsm rainFsmG;
 TUSBFsm usbFsmG;
 TSerialFsm serialFsmG;
 TPlaceholderFsm usbhFsmG("Usb-Host");
-TPlaceholderFsm sampleFsmG("Sample");
+TSampleFsm sampleFsmG(sampleG);
 TDataLogFsm dataLogFsmG;
 // 35. Screenshot file.
+TUiScreenDownload uiScrnG;
 // 36-38. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
@@ -92,3 +102,5 @@ TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
 TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
+// The register server behind both slave engines.
+TRegisterServer regServerG;

@@ -1,17 +1,22 @@
 #pragma once
 // The program's global instances, constructed in Global.cpp in a fixed order.
+#include "TAlarmFsm.h"
 #include "TDataLogFsm.h"
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
+#include "TRainFsm.h"
+#include "TSampleDriver.h"
+#include "TSampleFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSerialFsm.h"
 #include "TSystemFsm.h"
 #include "TTimer.h"
 #include "TUSBDriver.h"
 #include "TUSBFsm.h"
+#include "TUiFsm.h"
 #include "TUartDriver.h"
 #include "TWdgDriver.h"
 #include "WdgExtDriver.h"
@@ -30,12 +35,10 @@ extern TSystemFsm sysFsmG;
 extern TPlaceholderFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
-extern TPlaceholderFsm uiFsmG;
+extern TUiFsm uiFsmG;
 extern TPlaceholderFsm intIoFsmG;
-extern TPlaceholderFsm alarmFsmG;
-extern TPlaceholderFsm rainFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;
-extern TPlaceholderFsm sampleFsmG;
+extern TSampleFsm sampleFsmG;
 extern TDataLogFsm dataLogFsmG;

@@ -1,18 +1,29 @@
 #include "TBringUpLinks.h"
 
+#include "AlarmLinks.h"
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "Global.h"
 #include "LoggingLinks.h"
+#include "TAlarmFsm.h"
 #include "TAlarmLog.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
+#include "TFileLog.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
+#include "TRainFsm.h"
+#include "TRegisterServer.h"
+#include "TSampleDriver.h"
+#include "TSampleLog.h"
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TUiScreenDownload.h"
+#include "TUiState.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -65,6 +76,12 @@ public:
     f32 BoxTemp() override { return pwrMgmtG.GetIntBoxTemp(); }
 };
 
+class TUiLinks : public IScreenshotFile, public ISecurityLock {
+public:
+    TFileInterface* ScreenshotFile() override { return &uiScrnG; }
+    bool IsSecurityUnlocked(bool noPassword) override { return noPassword || TUiState::m_isSecurityUnlocked != 0; }
+};
+
 // The data log as the settings see it: the descriptor's now-values and fill
 // level, and what a destructive program change clears of the logs.
 class TDataLogLinks : public IDataLogView {
@@ -97,11 +114,82 @@ public:
     void Clear() override { dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1); }
 };
 
+// The alarm object as the drivers wake it, the settings read its status
+// register and a destructive program change clears it.
+class TAlarmLinks : public IAlarmRefresh, public IAlarmStatus, public IDestroyStep {
+public:
+    void RefreshAlarms(u32 group) override { alarmFsmG.Refresh(group); }
+    u64 AlarmStatus() override { return alarmFsmG.ReadASR(); }
+    void Clear() override { alarmFsmG.ClearASR(); }
+};
+
+TAlarmLinks alarmLinksG;
+// The sampler lines and the rain counter as the slave's registers and remote
+// commands reach them; the commands drive the lines as forced orders.
+class TSamplerControlLinks : public ISamplerControl {
+public:
+    u8 LineLevel(u8 line) override { return sampleG.InputLevel(line == LINE_BOTTLE ? 1 : 0); }
+    bool PulseGeneration(u8 count) override {
+        TSampleDriver::PulseGeneration(count, 0);
+        return true;
+    }
+    bool SetInhibit() override {
+        sampleG.SetInhibit(1);
+        return true;
+    }
+    bool ClrInhibit() override {
+        sampleG.ClrInhibit(1);
+        return true;
+    }
+} samplerControlLinksG;
+class TRainCountLinks : public IRainCount {
+public:
+    u32 RainCounts() override { return rainFsmG.GetRainCounter(); }
+} rainCountLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
 TEraseAlarmLog eraseAlarmLogG;
 TResetLogInterval resetLogIntervalG;
+class TFileTransferLinks : public ITxfrMode {
+public:
+    u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
+};
+
+// The data log and the other logs as the slave's registers and commands
+// reach them.
+class TLogLinks : public IDataLogAccess, public ILogObjects {
+public:
+    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
+    u32 RingStart() override { return dataLogG.Info().ringStart; }
+    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
+    u32 UndeliveredBytes(SlavePortT port) override {
+        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
+    }
+    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
+    u8 ActiveLogIntvl(u8 channel) override {
+        TPgmSettings::LogChanStruct chan{};
+        const TPgmSettings* pgm = TPgmFile::GetPgm();
+        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
+        return dataLogG.GetLogActiveIntvl(chan);
+    }
+    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
+    bool Inhibit(u16 seconds) override {
+        dataLogG.Inhibit(seconds);
+        return true;
+    }
+    bool Resume() override {
+        dataLogG.Resume();
+        return true;
+    }
+    TLogBase* Log(LogKindT kind) override {
+        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
+        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
+    }
+};
+
+TFileTransferLinks fileTransferLinksG;
+TLogLinks logLinksG;
 
 // The port table's detected types and bound drivers, and what a
 // destructive program change clears of the sensor ports.
@@ -116,6 +204,16 @@ public:
     }
 };
 
+// The sensor ports' flow totals as the slave's registers show them.
+class TSensorTotalLinks : public ISensorTotals {
+public:
+    f32 FlowTotal(u8 port, bool resettable) override {
+        if (port >= TSensor::kNumPorts) return 0.0f;
+        const auto p = static_cast<SensorPortT>(port);
+        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
+    }
+};
+
 class TSensorTotalsStep : public IDestroyStep {
 public:
     void Clear() override { TSensor::ResetNonResetTotalizer(); }
@@ -127,9 +225,11 @@ public:
 };
 
 TSensorLinks sensorLinksG;
+TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
+TUiLinks uiLinksG;
 TSramBlocks sramBlocksG;
 TGenSettingsLinks genSettingsLinksG;
 TMfgSettingsLinks mfgSettingsLinksG;
@@ -143,13 +243,23 @@ void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG
 
 void TBringUpLinks::WireMemory() { sramBlockLinkG.Wire(&sramBlocksG); }
 
+void TBringUpLinks::WireSlave() {
+    txfrModeLinkG.Wire(&fileTransferLinksG);
+    serialFsmG.SetSlaveServer(&regServerG);
+    usbFsmG.SetSlaveServer(&regServerG);
+}
+
 void TBringUpLinks::WireFiles() {
     timeOffsetLinkG.Wire(&genSettingsLinksG);
     slaveLinkSettingsLinkG.Wire(&genSettingsLinksG);
     dcSupplyCalLinkG.Wire(&mfgSettingsLinksG);
     watchdogStateLinkG.Wire(&watchdogLinksG);
     eLogG.RegisterAsEventSink();
+    screenshotFileLinkG.Wire(&uiLinksG);
+    securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
+    dataLogAccessLinkG.Wire(&logLinksG);
+    logObjectsLinkG.Wire(&logLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
@@ -163,18 +273,32 @@ void TBringUpLinks::WirePower() {
     powerReadingsLinkG.Wire(&powerLinksG);
 }
 
+void TBringUpLinks::WireSamplerAndAlarms() {
+    sampleNumberLinkG.Wire(&sampleG);
+    samplerControlLinkG.Wire(&samplerControlLinksG);
+    rainCountLinkG.Wire(&rainCountLinksG);
+    alarmRefreshLinkG.Wire(&alarmLinksG);
+    alarmStatusLinkG.Wire(&alarmLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
+}
+
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
 
 void TBringUpLinks::WireNotYetBuilt() {
-    // Alarm object.
+    // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
     alarmStatusLinkG.WireStandIn();
+    sampleNumberLinkG.WireStandIn();
+    // Sensor object's time-out condition, the I/O objects' outputs and inputs.
+    sensorTimeoutLinkG.WireStandIn();
+    alarmIoLinkG.WireStandIn();
     // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
@@ -184,14 +308,18 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
+    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
+    // slave's registers and commands reach them.
+    sensorControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();
+    ioModuleControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();
+    usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();
-    // Sampler driver.
-    sampleNumberLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
-    // User interface.
-    securityLockLinkG.WireStandIn();
+    // User interface (its password lock is wired with the files).
     sensorTypeForUILinkG.WireStandIn();
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).

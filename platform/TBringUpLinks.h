@@ -11,12 +11,17 @@ public:
     static void WireSystem();
     // Battery-backed SRAM is up.
     static void WireMemory();
+    // The file-transfer and remote-command registers are initialised: both
+    // slave engines serve from the register server.
+    static void WireSlave();
     // The settings files and the event log are started.
     static void WireFiles();
     // The language tables are loaded.
     static void WireLanguage();
     // Power management is about to start.
     static void WirePower();
+    // The sampler lines are claimed; the alarm object's interfaces.
+    static void WireSamplerAndAlarms();
     // The sensor driver base: the bus drivers, the port table and the
     // totals (loaded right after).
     static void WireSensors();

@@ -9,19 +9,23 @@
 #include "TDiskManger.h"
 #include "TEvt.h"
 #include "TFileSystem.h"
+#include "TFileTransfer.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
 #include "TPgmFile.h"
+#include "TPgmSequence.h"
 #include "TPwrMgmtDriver.h"
 #include "TShell.h"
+#include "TSampleDriver.h"
 #include "TSensor.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
 #include "TStatusField.h"
 #include "TTimeDate.h"
+#include "TUiFsm.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 
@@ -123,6 +127,9 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         return Q_TRAN(&TSystemFsm::RunState);
     }
     (void)diskG.MountRamFS();
+    TFileTransfer::Init();
+    TPgmSequence::Init();
+    TBringUpLinks::WireSlave();
     // 9. First start: default user time offset.
     if (isFirstTimeG) {
         TTimeDate::SetSramOffsetTime(kFirstStartOffsetSecs);
@@ -147,6 +154,11 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
         return Q_TRAN(&TSystemFsm::RunState);
     }
+    if (!sampleG.Init()) {
+        Q_FAIL(kModule);
+        return Q_TRAN(&TSystemFsm::RunState);
+    }
+    TBringUpLinks::WireSamplerAndAlarms();
     TBringUpLinks::WireSensors();
     TSensor::InitTotalizer();
     // 17. Signals.
@@ -186,6 +198,8 @@ void TSystemFsm::OnTick() {
     if (TBoardHooks::TakeRebootRequest()) {
         TEvt::Publish(REBOOT_SIG, 0);
     }
+    // The UI object runs the toolkit's timers on its own thread.
+    TUiFsm::UpdatePegTimerTick();
     // A lit LED goes out one tick after it was lit.
     for (u32 fn = TLedDriver::LED_ALL_WELL; fn <= TLedDriver::LED_BACKUP_BATT_LOW; ++fn) {
         const auto f = static_cast<TLedDriver::LedFnT>(fn);
@@ -196,6 +210,9 @@ void TSystemFsm::OnTick() {
             break;
         }
     }
+    // The sampler's pulse trains are shaped on this tick.
+    (void)sampleG.UpdateFlowPulseOut();
+    if (sampleG.HasTotalizer()) (void)sampleG.UpdateTotalizerPulseOut();
     if (--m_oneSecActivityCounter == 0) {
         OnSecond();
         m_oneSecActivityCounter = kTicksPerSecond;
@@ -205,6 +222,11 @@ void TSystemFsm::OnTick() {
 
 void TSystemFsm::OnSecond() {
     HandleRTC();
+    unsigned pulses = 0;
+    char totalizer = 0;
+    if (TBoardHooks::TakePulseOrder(pulses, totalizer)) {
+        TSampleDriver::PulseGeneration(pulses, totalizer);
+    }
     if (++m_pwrReader % kSupplyCheckSecs == 0) {
         pwrMgmtG.MonitorPwrSupply();
     }

@@ -9,11 +9,11 @@
 
 void TBoardModels::InstallAll() {
     static std::once_flag once;
+    // Never destroyed: the program's global instances (the keypad reader)
+    // close their devices when they go, after every function's statics.
     std::call_once(once, [] {
-        static TWatchdogModel watchdog;
-        TDevFile::Register("/dev/watchdog", &watchdog);
+        TDevFile::Register("/dev/watchdog", new TWatchdogModel());
         TChipModels::Install();
-        static TKeypadModel keypad;
-        TDevFile::Register(TKeypadModel::kDevice, &keypad);
+        TDevFile::Register(TKeypadModel::kDevice, new TKeypadModel());
     });
 }

@@ -13,16 +13,9 @@
 #include <sstream>
 
 #include "TBoard.h"
+#include "TKeyNames.h"
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    int code;
-};
-
-const KeyName kKeys[] = {{"left-soft", 116}, {"status", 82}, {"up", 81},    {"left", 75},
-                         {"right", 71},      {"down", 72},   {"right-soft", 79}, {"menu", 80}};
 
 struct timespec Now() {
     struct timespec t;
@@ -59,9 +52,8 @@ TKeypadModel::TKeypadModel() {}
 std::string TKeypadModel::FifoPath() { return TBoard::StatePath("keypad"); }
 
 int TKeypadModel::CodeOf(const std::string& name) {
-    for (const KeyName& k : kKeys) {
-        if (name == k.name) return k.code;
-    }
+    const int named = TKeyNames::CodeOf(name);
+    if (named >= 0) return named;
     char* end = nullptr;
     const long v = std::strtol(name.c_str(), &end, 10);
     if (!name.empty() && end != nullptr && *end == '\0' && v >= 0 && v < KEY_MAX) return static_cast<int>(v);

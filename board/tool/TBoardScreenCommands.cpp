@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TKeyNames.h"
 #include "TPngWriter.h"
 
 namespace {
@@ -20,6 +21,10 @@ constexpr uint32_t kHeight = 320;
 
 int TBoardScreenCommands::Key(const std::vector<std::string>& args) {
     if (args.size() != 3 || (args[1] != "press" && args[1] != "release" && args[1] != "tap")) return -1;
+    if (TKeyNames::CodeOf(args[2]) < 0) {
+        std::fprintf(stderr, "zpk-board: unknown key %s (keys: %s)\n", args[2].c_str(), TKeyNames::List().c_str());
+        return 1;
+    }
     const std::string fifo = args[0] + "/board/keypad";
     const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -59,7 +59,9 @@ void PegPresentationManager::AddWindow(PegThing* window) {
 void PegPresentationManager::HideWindow(PegThing* window) {
     if (window == nullptr || window->Parent() != this) return;
     Remove(window);
-    if (m_focus == window) m_focus = Children().empty() ? nullptr : Children().back();
+    // The focus does not pass to another window (it may be one whose close
+    // is still queued): keys are dropped until a window is added or focused.
+    if (m_focus == window) m_focus = nullptr;
 }
 
 void PegPresentationManager::CloseWindow(PegThing* window) {

@@ -16,7 +16,8 @@ public:
 
     // Puts the window on top, gives it the focus and shows it.
     void AddWindow(PegThing* window);
-    // Hides the window and takes it off the screen; it is not deleted.
+    // Hides the window and takes it off the screen; it is not deleted. A
+    // hidden window loses the focus and no other window takes it.
     void HideWindow(PegThing* window);
     // Hides and deletes the window.
     void CloseWindow(PegThing* window);

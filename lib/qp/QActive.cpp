@@ -17,24 +17,9 @@ QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
 
 void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
                     uint_fast16_t, char const* name, QEvt const* ie) {
-    if (stkSto != nullptr || qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
-        Q_FAIL(kModule);
+    if (stkSto != nullptr || !attach(prio, qSto, qLen, false)) {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(QF::mutex());
-        if (detail::fw().active[prio] != nullptr) {
-            Q_FAIL(kModule);
-            return;
-        }
-        m_ring = qSto;
-        m_len = qLen;
-        m_head = 0;
-        m_count = 0;
-        m_prio = prio;
-        m_threadDone = false;
-    }
-    QF::registerActive(this);
     init(ie);
 
     m_running = true;
@@ -74,6 +59,55 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
     }
 }
 
+bool QActive::attach(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, bool driven) {
+    if (qSto == nullptr || qLen == 0 || prio == 0 || prio > QF::kMaxActive) {
+        return Q_FAIL(kModule);
+    }
+    {
+        std::lock_guard<std::mutex> lock(QF::mutex());
+        if (detail::fw().active[prio] != nullptr) {
+            return Q_FAIL(kModule);
+        }
+        m_ring = qSto;
+        m_len = qLen;
+        m_head = 0;
+        m_count = 0;
+        m_prio = prio;
+        m_threadDone = driven;  // a driven object has no thread to wait for
+    }
+    QF::registerActive(this);
+    return true;
+}
+
+void QActive::startDriven(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, QEvt const* ie) {
+    if (!attach(prio, qSto, qLen, true)) {
+        return;
+    }
+    init(ie);
+    m_running = true;
+}
+
+unsigned QActive::dispatchQueued() {
+    unsigned n = 0;
+    for (QEvt const* e = tryGet_(); e != nullptr; e = tryGet_()) {
+        dispatch(e);
+        QF::gc(e);
+        ++n;
+    }
+    return n;
+}
+
+void QActive::stopDriven() {
+    for (QEvt const* e = tryGet_(); e != nullptr; e = tryGet_()) QF::gc(e);
+    m_running = false;
+    QF::unregisterActive(this);
+}
+
+QEvt const* QActive::tryGet_() {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    return takeLocked();
+}
+
 void* QActive::threadMain(void* arg) {
     QActive* const me = static_cast<QActive*>(arg);
     for (;;) {
@@ -99,6 +133,10 @@ void* QActive::threadMain(void* arg) {
 QEvt const* QActive::get_() {
     std::unique_lock<std::mutex> lock(QF::mutex());
     m_notEmpty.wait(lock, [this] { return m_count > 0 || !m_running; });
+    return takeLocked();
+}
+
+QEvt const* QActive::takeLocked() {
     if (m_count == 0) {
         return nullptr;
     }

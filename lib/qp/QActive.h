@@ -19,6 +19,15 @@ public:
                        uint_fast16_t stkSize, char const* name) {
         start(prio, qSto, qLen, stkSto, stkSize, name, nullptr);
     }
+    // For tests: as start, but without a thread. The events queue up until
+    // the caller runs them with dispatchQueued on its own thread.
+    void startDriven(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, QEvt const* ie = nullptr);
+    // Driven object: dispatches the queued events, also those they post, on
+    // the calling thread; returns how many.
+    unsigned dispatchQueued();
+    // Driven object: leaves the framework (its queued events are dropped).
+    void stopDriven();
+
     // First in, first out. With margin 0 a full queue is a fatal assertion;
     // with a margin the post fails when fewer than margin slots would remain.
     virtual bool post_(QEvt const* const e, uint_fast16_t const margin);
@@ -43,7 +52,11 @@ protected:
 private:
     friend class QF;
     static void* threadMain(void* arg);
+    // Takes the queue and the priority; false (asserted) when either is bad.
+    bool attach(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, bool driven);
     QEvt const* get_();
+    QEvt const* tryGet_();
+    QEvt const* takeLocked();  // the next event or null; QF::mutex() held
     bool pushLocked(QEvt const* e, bool front);
 
     QEvt const** m_ring = nullptr;

@@ -54,4 +54,9 @@ uint32_t QTimeEvt::ctr() const {
     return m_armed ? m_ctr : 0;
 }
 
+bool QTimeEvt::isArmed() const {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    return m_armed;
+}
+
 }  // namespace QP

@@ -21,6 +21,7 @@ public:
     // Restarts the count; returns whether it was armed (it is armed after).
     bool rearm(uint32_t const nTicks);
     uint32_t ctr() const;
+    bool isArmed() const;
 
 private:
     friend class QF;

@@ -11,6 +11,7 @@
 #include "TBoard.h"
 #include "TGpioEdgeWait.h"
 #include "TSysfs.h"
+#include "TSysfsFile.h"
 #include "TTimer.h"
 
 namespace {
@@ -203,8 +204,10 @@ bool GPIO::streamWrite(ValueT v) {
     // The attribute takes each write whole; the rewind keeps a plain file
     // (host board) holding just the last level.
     std::rewind(m_outStream);
-    const bool ok = std::fputs(v == VALUE_LOW ? "0\n" : "1\n", m_outStream) >= 0;
-    return std::fflush(m_outStream) == 0 && ok;
+    const char* text = v == VALUE_LOW ? "0\n" : "1\n";
+    const bool ok = std::fputs(text, m_outStream) >= 0 && std::fflush(m_outStream) == 0;
+    if (ok) TSysfsFile::StreamWritten(m_path + "value", text);
+    return ok;
 }
 
 GPIO::ValueT GPIO::streamRead() {

@@ -20,6 +20,7 @@ public:
         KB_MENU = 7,
         KB_NONE = 8
     };
+    enum KeyStateT : u32 { KEY_PRESSED = 0, KEY_RELEASED = 1, KEY_REPEATED = 2 };
     static constexpr const char* kDevice = "/dev/input/event0";
     static constexpr int kRepeatDelayMs = 250;
     static constexpr int kRepeatPeriodMs = 150;
@@ -51,3 +52,5 @@ private:
 
     TReaderThread m_pollThread;
 };
+
+extern TKbPollDriver keyG;

@@ -80,3 +80,5 @@ private:
 
     static TPwmDriver m_bkltObj;
 };
+
+extern TLcdDriver lcdG;

@@ -150,14 +150,15 @@ void TPwrMgmtDriver::UpdateMode() {
     const PwrModeT old = GetPwrSupplyMode();
     const PwrModeT mode = ModeFor(old, m_avgVoltage.load());
     auto group = [](PwrModeT m) { return m <= PWR_MODE_2 ? 0 : (m <= PWR_MODE_4 ? 1 : 2); };
+    // The new mode is in place before the alarm object is woken to read it.
+    m_pwrMode = mode;
+    TStatusField::SetPwrSupplyStatus(mode);
     if (group(mode) != group(old)) {
         alarmRefreshLinkG->RefreshAlarms(kAlarmGroupPower);
         Event(mode == PWR_MODE_5   ? TEventIds::EVT_POWER_CRITICAL
               : mode >= PWR_MODE_3 ? TEventIds::EVT_POWER_LOW
                                    : TEventIds::EVT_POWER_NORMAL);
     }
-    m_pwrMode = mode;
-    TStatusField::SetPwrSupplyStatus(mode);
 }
 
 void TPwrMgmtDriver::CheckBackupBattery() {

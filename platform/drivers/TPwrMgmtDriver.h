@@ -82,3 +82,5 @@ private:
     bool m_charging;
     TempStateT m_tempState;
 };
+
+extern TPwrMgmtDriver pwrMgmtG;

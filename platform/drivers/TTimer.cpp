@@ -12,6 +12,7 @@ timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
 namespace {
 const char* const kModule = "TTimer";
 std::atomic<DelayHookT> delayHook{nullptr};
+std::atomic<ClockHookT> clockHook{nullptr};
 
 void SleepFor(time_t sec, long nsec) {
     timespec req{sec, nsec};
@@ -114,4 +115,25 @@ void DelaySoftInMicroSec(u32 us) {
         return;
     }
     SleepFor(static_cast<time_t>(us / 1000000u), static_cast<long>(us % 1000000u) * 1000L);
+}
+
+void SetClockHook(ClockHookT hook) { clockHook.store(hook); }
+
+u64 MonotonicMicroSec() {
+    if (ClockHookT hook = clockHook.load()) return hook();
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000u + static_cast<u64>(t.tv_nsec) / 1000u;
+}
+
+void DelayUntilMicroSec(u64 deadline) {
+    if (DelayHookT hook = delayHook.load()) {
+        const u64 now = MonotonicMicroSec();
+        if (deadline > now) hook(deadline - now);
+        return;
+    }
+    // An absolute sleep resumed after a signal ends at the same instant.
+    const timespec until{static_cast<time_t>(deadline / 1000000u), static_cast<long>(deadline % 1000000u) * 1000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }

@@ -38,3 +38,14 @@ void DelaySoft(u32 ms);
 void DelaySoftInMicroSec(u32 us);
 typedef void (*DelayHookT)(u64 microseconds);
 void SetDelayHook(DelayHookT hook);
+
+// Microseconds of the monotonic clock, for pacing against absolute
+// deadlines: a wake-up that comes late delays only itself, never the
+// deadlines after it.
+u64 MonotonicMicroSec();
+// Sleeps until the monotonic clock reaches deadline; returns at once when it
+// has. With a delay hook set, the hook gets the time that is left (a test
+// that replaces the clock replaces the delay as well).
+void DelayUntilMicroSec(u64 deadline);
+typedef u64 (*ClockHookT)();
+void SetClockHook(ClockHookT hook);

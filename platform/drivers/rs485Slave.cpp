@@ -1,12 +1,14 @@
 #include "rs485Slave.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -51,13 +53,7 @@ u32 BaudOf(u32 baud) {
     }
 }
 
-constexpr long long kGapMs = 100;
-
-long long MonotonicMs() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+constexpr u64 kGapUs = 100 * 1000;
 
 // A port that keeps failing (a hung-up line) is not spun on.
 void Pause() {
@@ -258,13 +254,24 @@ void rs485Slave::SendFrame(const u8* buffer, u16 n) {
         std::printf("TXD Bytes #\t%u\n", static_cast<unsigned>(n));
         std::fflush(stdout);
     }
+    // One byte per character time, each timed from the first write: a
+    // wake-up that comes late (timer slack, a busy machine) is made up by
+    // the bytes after it instead of stretching the reply, and no byte goes
+    // out before its own slot.
+    const u64 charUs = m_charTimeUs;
+    const u64 first = MonotonicMicroSec();
+    u64 lastWrite = first;
     for (u16 i = 0; i < n; ++i) {
+        DelayUntilMicroSec(first + i * charUs);
         ssize_t w;
         do {
             w = ::write(m_fd, buffer + i, 1);
         } while (w < 0 && errno == EINTR);
-        DelaySoftInMicroSec(m_charTimeUs);
+        lastWrite = MonotonicMicroSec();
     }
+    // The line turns back only once the last byte has had its whole
+    // character time, however late it was written.
+    DelayUntilMicroSec(std::max(first + n * charUs, lastWrite + charUs));
     TShell::Sync();
     CfgRS485(RS485_RECEIVE);
 }
@@ -329,20 +336,20 @@ ssize_t rs485Slave::ReadPort(u8* to, size_t n) {
 
 bool rs485Slave::CollectRest(u16& count) {
     ChangeReadMode(READ_INTER_CHAR_TIMEOUT);
-    // The 100 ms gap is timed here as well: a read that a signal interrupts
-    // and that is started again would start the terminal's timer again, so
+    // The 100 ms gap is an absolute deadline from the last byte read: a
+    // wait that a signal cuts short goes on to the same instant, where a
+    // read started again would start the terminal's timer again, and
     // signals arriving more often than the gap would never let a frame end.
-    long long gapEnd = MonotonicMs() + kGapMs;
+    u64 gapEnd = MonotonicMicroSec() + kGapUs;
     for (;;) {
         m_spaceLeft = static_cast<u16>(kFrameBufferSize - count);
         if (m_spaceLeft == 0) return false;
-        const long long left = gapEnd - MonotonicMs();
-        if (left <= 0) return true;
-        fd_set set;
-        FD_ZERO(&set);
-        FD_SET(m_fd, &set);
-        struct timeval tv = {static_cast<time_t>(left / 1000), static_cast<suseconds_t>((left % 1000) * 1000)};
-        const int ready = select(m_fd + 1, &set, nullptr, nullptr, &tv);
+        const u64 now = MonotonicMicroSec();
+        if (now >= gapEnd) return true;
+        const u64 left = gapEnd - now;
+        struct pollfd p = {m_fd, POLLIN, 0};
+        const struct timespec tv = {static_cast<time_t>(left / 1000000u), static_cast<long>(left % 1000000u) * 1000L};
+        const int ready = ppoll(&p, 1, &tv, nullptr);
         if (ready < 0 && errno == EINTR) {
             if (m_running == 0) return true;
             continue;  // not a gap: wait for the rest of it
@@ -351,7 +358,7 @@ bool rs485Slave::CollectRest(u16& count) {
         const ssize_t r = ReadPort(m_frame + count, m_spaceLeft);
         if (r <= 0) return true;
         count = static_cast<u16>(count + r);
-        gapEnd = MonotonicMs() + kGapMs;
+        gapEnd = MonotonicMicroSec() + kGapUs;
     }
 }
 

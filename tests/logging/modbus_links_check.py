@@ -104,11 +104,13 @@ def raw_checks(name, path):
             ("slave id frame", frame(ADDRESS, 17), None),
             ("instrument descriptor frame", frame(ADDRESS, 100), None),
             ("unknown function code", frame(ADDRESS, 4, 0, 0, 0, 1), exception_frame(ADDRESS, 4, 1)),
-            ("register read not served", frame(ADDRESS, 3, 0, 3, 0, 2), exception_frame(ADDRESS, 3, 8, bytes([0, 3, 0, 2]))),
-            ("reserved register write not served", frame(ADDRESS, 6, 0x27, 0x0D, 0, 5),
-             exception_frame(ADDRESS, 6, 8, bytes([0x27, 0x0D, 0, 1]))),
-            ("file read not served", frame(ADDRESS, 20, 7, 6, 0, 2, 0, 0, 0, 1), exception_frame(ADDRESS, 20, 9)),
-            ("file write not served", frame(ADDRESS, 106, 0, 25, 0, 0, 0, 0, 0, 1, 0), exception_frame(ADDRESS, 106, 9)),
+            ("register read past the table", frame(ADDRESS, 3, 0, 233, 0, 1),
+             exception_frame(ADDRESS, 3, 8, bytes([0, 233, 0, 1]))),
+            ("read-only reserved register write refused", frame(ADDRESS, 6, 0x26, 0xC3, 0, 5),
+             exception_frame(ADDRESS, 6, 8, bytes([0x26, 0xC3, 0, 1]))),
+            ("file read with no file open", frame(ADDRESS, 20, 7, 6, 0, 2, 0, 0, 0, 1), exception_frame(ADDRESS, 20, 9)),
+            ("file write with no file open", frame(ADDRESS, 106, 0, 25, 0, 0, 0, 0, 0, 2, 0, 0),
+             exception_frame(ADDRESS, 106, 9)),
             ("length exception", frame(ADDRESS, 17, 0), exception_frame(ADDRESS, 17, 4, bytes([0, 3]))),
             ("bad CRC dropped", frame(ADDRESS, 8, 0, 0, 1, 2)[:-1] + b"\x00", b""),
             ("other address dropped", frame(ADDRESS + 3, 8, 0, 0, 1, 2), b""),
@@ -127,15 +129,37 @@ def raw_checks(name, path):
             check(name + ": " + what, ok, "got " + reply.hex(" "))
 
 
-def main():
-    board, program = sys.argv[1], sys.argv[2]
-    root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-mb-")
-    env = dict(os.environ, ZPK_PROGRAM=program)
+def powered_board(board, program, root, checks, title):
+    """Powers a board on root (a temporary one when root is None), runs
+    checks(root, board_log) and stops the board; prints the summary and
+    returns the exit status."""
+    keep = root is not None
+    root = root or tempfile.mkdtemp(prefix="zpk-mb-")
     os.makedirs(root, exist_ok=True)
     log_path = os.path.join(root, "zpk-board.out")
     log = open(log_path, "w")
-    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
+    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT,
+                           env=dict(os.environ, ZPK_PROGRAM=program))
     try:
+        checks(root, log_path)
+    finally:
+        run.send_signal(signal.SIGTERM)
+        try:
+            run.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            run.kill()
+        log.close()
+        if failures:
+            with open(log_path) as f:
+                print("board output:\n" + "".join(f.readlines()[-30:]))
+        if not keep:
+            shutil.rmtree(root, ignore_errors=True)
+    print("%s: %d checks passed, %d failed" % (title, len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+def main():
+    def checks(root, _log):
         for name, peer in PORTS:
             path = os.path.join(root, "board", peer)
             if not wait_ready(path):
@@ -143,20 +167,9 @@ def main():
                 continue
             master_library_checks(name, path)
             raw_checks(name, path)
-    finally:
-        run.send_signal(signal.SIGTERM)
-        try:
-            run.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            run.kill()
-        log.close()
-        if failures:
-            with open(log_path) as f:
-                print("board output:\n" + "".join(f.readlines()[-30:]))
-        if len(sys.argv) <= 3:
-            shutil.rmtree(root, ignore_errors=True)
-    print("modbus links: %d checks passed, %d failed" % (len(passes), len(failures)))
-    return 1 if failures else 0
+
+    return powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks,
+                         "modbus links")
 
 
 if __name__ == "__main__":

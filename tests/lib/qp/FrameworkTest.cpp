@@ -388,3 +388,25 @@ TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignal
     EXPECT_NEAR(rate, 100.0, 8.0);
     EXPECT_LT(secs, 2.0);
 }
+
+TEST_F(Framework, DrivenObjectRunsItsQueueOnTheCallersThreadAndTellsArmedEvents) {
+    Recorder r("d");
+    QP::QEvt const* q[32];
+    r.startDriven(4, q, 32);
+    QP::QTimeEvt t(&r, SIG_TIME);
+    EXPECT_FALSE(t.isArmed());
+    t.armX(2);
+    EXPECT_TRUE(t.isArmed());
+    QP::QF::tickX_(0);
+    EXPECT_EQ(r.dispatchQueued(), 0u);
+    QP::QF::tickX_(0);
+    EXPECT_FALSE(t.isArmed());  // one-shot: fired
+    QP::QF::publish_(NewEvt(SIG_A, 7));
+    EXPECT_TRUE(journal.Items().empty());  // nothing runs until the caller asks
+    EXPECT_EQ(r.dispatchQueued(), 2u);
+    EXPECT_EQ(journal.Items(), (std::vector<std::string>{"d:" + std::to_string(SIG_TIME) + ":0", "d:4:7"}));
+    const auto freeBefore = QP::QF::poolFree();
+    QP::QF::publish_(NewEvt(SIG_A, 8));
+    r.stopDriven();  // drops the queued event back into the pool
+    EXPECT_EQ(QP::QF::poolFree(), freeBefore);
+}

@@ -219,18 +219,19 @@ TEST_F(SensorBase, FlowDrivesTheTotalizerAndPacingResidues) {
         f32 perPulse;
         u8 paceSrc;
         f32 interval;
-        std::vector<TSampleDriver::PulseOrderT> orders;
+        u32 totPulses;   // ordered on the mechanical totalizer
+        u32 pacePulses;  // ordered on the flow-pacing output
         double totResidue;
         double paceResidue;
     } const cases[] = {
-        {"2.5 volumes per pulse give 2 and leave 0.5", 1, 1, 1.0f, 0, 100.0f, {{2, 1}}, 0.5, 0},
-        {"another port's totalizer", 1, 0, 1.0f, 0, 100.0f, {}, 0, 0},
-        {"totalizer off", 0, 1, 1.0f, 0, 100.0f, {}, 0, 0},
-        {"pacing from port 2 counts as source 2", 0, 7, 1.0f, 2, 1.0f, {{2, 0}}, 0, 0.5},
-        {"pacing below the interval", 0, 7, 1.0f, 2, 3.0f, {}, 0, 2.5},
-        {"both", 1, 1, 2.0f, 2, 0.5f, {{1, 1}, {5, 0}}, 0.5, 0},
+        {"2.5 volumes per pulse give 2 and leave 0.5", 1, 1, 1.0f, 0, 100.0f, 2, 0, 0.5, 0},
+        {"another port's totalizer", 1, 0, 1.0f, 0, 100.0f, 0, 0, 0, 0},
+        {"totalizer off", 0, 1, 1.0f, 0, 100.0f, 0, 0, 0, 0},
+        {"pacing from port 2 counts as source 2", 0, 7, 1.0f, 2, 1.0f, 0, 2, 0, 0.5},
+        {"pacing below the interval", 0, 7, 1.0f, 2, 3.0f, 0, 0, 0, 2.5},
+        {"both", 1, 1, 2.0f, 2, 0.5f, 1, 5, 0.5, 0},
         // No volume per pulse: the residue grows, no pulse (no division by 0).
-        {"no volume per pulse", 1, 1, 0.0f, 0, 100.0f, {}, 2.5, 0},
+        {"no volume per pulse", 1, 1, 0.0f, 0, 100.0f, 0, 0, 2.5, 0},
     };
     for (const Case& c : cases) {
         EditPgm([&](TPgmSettings& p) {
@@ -243,7 +244,8 @@ TEST_F(SensorBase, FlowDrivesTheTotalizerAndPacingResidues) {
         TSensor::ResetNonResetTotalizer();
         TSensor::ResetPaceVolResidue();
         TSensor::ResetTotVolResidue();
-        TSampleDriver::ClearOrders();
+        const u32 totBefore = sampleG.PendingPulses(1);
+        const u32 paceBefore = sampleG.PendingPulses(0);
         TFlowSensor d;
         TSensor::SetSensorDriver(SENSOR_PORT_2, &d, 0);
         TTimeDate t;
@@ -251,12 +253,8 @@ TEST_F(SensorBase, FlowDrivesTheTotalizerAndPacingResidues) {
         d.ProcessFlow(t);  // starts totalizing
         Advance(60);
         d.ProcessFlow(t);  // 2.5 gallons
-        const auto orders = TSampleDriver::Orders();
-        ASSERT_EQ(orders.size(), c.orders.size()) << c.what;
-        for (size_t i = 0; i < orders.size(); ++i) {
-            EXPECT_EQ(orders[i].count, c.orders[i].count) << c.what;
-            EXPECT_EQ(orders[i].totalizer, c.orders[i].totalizer) << c.what;
-        }
+        EXPECT_EQ(sampleG.PendingPulses(1) - totBefore, c.totPulses) << c.what;
+        EXPECT_EQ(sampleG.PendingPulses(0) - paceBefore, c.pacePulses) << c.what;
         EXPECT_DOUBLE_EQ(TSensor::GetTotVolResidue(), c.totResidue) << c.what;
         EXPECT_DOUBLE_EQ(TSensor::GetPaceVolResidue(), c.paceResidue) << c.what;
         TSensor::SetSensorDriver(SENSOR_PORT_2, nullptr, 0);

@@ -57,7 +57,6 @@ void TSensorFixture::SetUp() {
     TSensor::ResetPaceVolResidue();
     TSensor::ResetTotVolResidue();
     TSensor::DebugInfo().Clear();
-    TSampleDriver::ClearOrders();
 }
 
 void TSensorFixture::TearDown() {

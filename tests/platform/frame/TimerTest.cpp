@@ -40,3 +40,27 @@ TEST(TimeBase, DelaysCanBeReplacedForTests) {
     SetDelayHook(nullptr);
     EXPECT_EQ(slept, 2500000u);
 }
+
+// An absolute sleep cut by the 1 ms signal goes on to the same instant, never
+// ending before it; a deadline already passed does not sleep at all.
+TEST(TimeBase, DelayUntilEndsNoEarlierThanItsDeadline) {
+    TAssertRecorder::Clear();
+    TTimer timer;
+    ASSERT_TRUE(timer.InitTimer(TTimer::TIMER_0));
+    ASSERT_TRUE(timer.SetTime(1, TTimer::TIMER_0));
+    for (const u64 us : {0u, 2500u, 20000u}) {
+        const u64 until = MonotonicMicroSec() + us;
+        DelayUntilMicroSec(until);
+        EXPECT_GE(MonotonicMicroSec(), until) << us;
+    }
+    static u64 slept;
+    slept = 0;
+    SetDelayHook([](u64 us) { slept += us; });
+    DelayUntilMicroSec(MonotonicMicroSec() - 1);
+    EXPECT_EQ(slept, 0u);
+    DelayUntilMicroSec(MonotonicMicroSec() + 500000);
+    SetDelayHook(nullptr);
+    EXPECT_GT(slept, 0u);
+    EXPECT_LE(slept, 500000u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}

@@ -51,9 +51,16 @@ TEST(BoardTool, KeyCommandsReachTheKeypad) {
     EXPECT_EQ(Tool({"key", board.Root(), "release", "left-soft"}), 0);
     EXPECT_EQ(Tool({"key", board.Root(), "tap", "down"}), 0);
     ASSERT_TRUE(probe.WaitFor(4, TWait::kDueMs));
+    // Unknown names (a key code too) are refused and send nothing: the next
+    // record is the press after them.
+    EXPECT_EQ(Tool({"key", board.Root(), "tap", "enter"}), 1);
+    EXPECT_EQ(Tool({"key", board.Root(), "tap", "80"}), 1);
+    EXPECT_EQ(Tool({"key", board.Root(), "press", "menu"}), 0);
+    ASSERT_TRUE(probe.WaitFor(5, TWait::kDueMs));
     kb.DeleteKBPollThread();
     const auto recs = probe.Records();
-    ASSERT_EQ(recs.size(), 4u);
+    ASSERT_EQ(recs.size(), 5u);
+    EXPECT_EQ(recs[4].payload, static_cast<u32>(TKbPollDriver::KB_MENU));
     EXPECT_EQ(recs[0].sig, KEY_PRESS_SIG);
     EXPECT_EQ(recs[0].payload, static_cast<u32>(TKbPollDriver::KB_LEFT_SOFT));
     EXPECT_EQ(recs[1].sig, KEY_RELEASE_SIG);

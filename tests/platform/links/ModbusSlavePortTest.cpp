@@ -256,6 +256,75 @@ TEST_F(SlavePortTest, RepliesAreWrittenAndNeverEchoed) {
     }
 }
 
+// A clock that moves only when the sender sleeps. Before it moves, it takes
+// in every byte that the sender must have written by then, so each byte the
+// peer receives carries the time at which it was written.
+struct TPacedClock {
+    static std::atomic<u64> now;
+    static u64 start, charUs, lateSlot, lateUs;
+    static size_t n;
+    static TPtyPeer* peer;
+    static Bytes got;
+    static std::vector<u64> stamps;
+
+    static u64 Now() { return now; }
+    static void Take(size_t upTo) {
+        if (got.size() >= upTo) return;
+        const Bytes more = peer->Receive(upTo - got.size(), 2000);
+        got.insert(got.end(), more.begin(), more.end());
+        stamps.resize(got.size(), now - start);
+    }
+    static void Sleep(u64 us) {
+        const u64 deadline = now + us;
+        Take(std::min<u64>(n, (deadline - start) / charUs));
+        // The sleep to one slot wakes late, as after a busy moment.
+        now = deadline + (deadline - start == lateSlot * charUs ? lateUs : 0);
+    }
+};
+std::atomic<u64> TPacedClock::now{0};
+u64 TPacedClock::start, TPacedClock::charUs, TPacedClock::lateSlot, TPacedClock::lateUs;
+size_t TPacedClock::n;
+TPtyPeer* TPacedClock::peer;
+Bytes TPacedClock::got;
+std::vector<u64> TPacedClock::stamps;
+
+// Byte i goes out at the i-th character time from the first, never earlier;
+// a late wake-up delays only the bytes up to the next slot it has not yet
+// passed, and the line turns back a whole character time after the last.
+TEST_F(SlavePortTest, ReplyBytesKeepTheirSlotsFromTheFirst) {
+    struct Case {
+        u64 lateSlot, lateUs;
+    } const cases[] = {{0, 0}, {3, 1200}, {8, 1000}, {5, 100}};
+    Bytes reply(9);
+    for (size_t i = 0; i < reply.size(); ++i) reply[i] = static_cast<unsigned char>(0x40 + i);
+    const u64 ct = m_port->GetCharTimeUs();  // 468 us at 19200 baud
+    for (const Case& c : cases) {
+        TPacedClock::now = TPacedClock::start = 5000000;
+        TPacedClock::charUs = ct;
+        TPacedClock::lateSlot = c.lateSlot;
+        TPacedClock::lateUs = c.lateUs;
+        TPacedClock::n = reply.size();
+        TPacedClock::peer = &m_peer;
+        TPacedClock::got.clear();
+        TPacedClock::stamps.clear();
+        SetClockHook(&TPacedClock::Now);
+        SetDelayHook(&TPacedClock::Sleep);
+        m_port->SendFrame(reply.data(), static_cast<u16>(reply.size()));
+        TPacedClock::Take(reply.size());
+        const u64 end = TPacedClock::now - TPacedClock::start;
+        SetClockHook(nullptr);
+        SetDelayHook(&NoSettle);
+
+        EXPECT_EQ(TPacedClock::got, reply) << c.lateSlot;
+        ASSERT_EQ(TPacedClock::stamps.size(), reply.size());
+        for (size_t i = 0; i < reply.size(); ++i) {
+            const u64 late = c.lateSlot != 0 && i >= c.lateSlot ? c.lateSlot * ct + c.lateUs : 0;
+            EXPECT_EQ(TPacedClock::stamps[i], std::max<u64>(i * ct, late)) << c.lateSlot << " byte " << i;
+        }
+        EXPECT_EQ(end, std::max<u64>(reply.size() * ct, TPacedClock::stamps.back() + ct)) << c.lateSlot;
+    }
+}
+
 // A frame that arrives while a reply goes out is taken in whole and leaves
 // the reply untouched.
 TEST_F(SlavePortTest, FrameArrivingDuringASendKeepsTheReplyWhole) {

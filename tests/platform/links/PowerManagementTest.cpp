@@ -24,6 +24,7 @@ namespace {
 
 std::vector<u32> events;
 u32 refreshes = 0;
+u8 modeAtRefresh = 0xFF;  // the supply mode the alarm object reads when woken
 void RecordEvent(u32 id, char lock) {
     EXPECT_EQ(lock, 1);  // the power events take the log's lock
     events.push_back(id);
@@ -31,6 +32,7 @@ void RecordEvent(u32 id, char lock) {
 void CountRefresh(u32 group) {
     EXPECT_EQ(group, 0u);
     ++refreshes;
+    modeAtRefresh = TStatusField::ReadPwrSupplyStatus();
 }
 // DC input calibration: 300 counts at 8 V, 1000 at 15 V: V = counts / 100 + 5.
 u16 Counts15v() { return 1000; }
@@ -121,6 +123,7 @@ TEST_F(PowerTest, SupplyModesFromTheAveragedDcInput) {
     };
     std::vector<u32> want;
     for (const Step& s : steps) {
+        const u32 before = refreshes;
         Adc(5, s.counts);
         Monitor(s.calls);
         want.insert(want.end(), s.newEvents.begin(), s.newEvents.end());
@@ -128,6 +131,10 @@ TEST_F(PowerTest, SupplyModesFromTheAveragedDcInput) {
         EXPECT_EQ(TStatusField::ReadPwrSupplyStatus(), s.mode) << s.counts;
         EXPECT_EQ(events, want) << s.counts;
         EXPECT_EQ(refreshes, s.refreshes) << s.counts;
+        // Woken after the new mode is in place, so the alarm sees the change.
+        if (refreshes != before) {
+            EXPECT_EQ(modeAtRefresh, s.mode) << s.counts;
+        }
     }
     EXPECT_NEAR(m_pwr->GetPwrSupplyVoltage(), 16.0f, 0.01f);
     EXPECT_EQ(m_pwr->GetAttachedPwrMode(), TPwrMgmtDriver::ATTACHED_NO_AC);

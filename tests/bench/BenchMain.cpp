@@ -1,0 +1,312 @@
+// The measuring side of scripts/bench.sh.
+//   zpk-bench hub PROGRAM_LINK PEER_LINK      joins two terminals as the board does
+//   zpk-bench turn TTY ADDR CODE LEN COUNT [TTY2 CODE2]
+//                                             median turnaround in ms of COUNT requests
+//   zpk-bench idle PID SECONDS                CPU %, wake-ups per second, RSS in KiB
+//   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
+//   zpk-bench settles GPIO_DIR                GPIO exports and unexports until SIGTERM
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Crc.h"
+#include "TPtyHub.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+u64 NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000000u + static_cast<u64>(t.tv_nsec);
+}
+
+u64 RealNowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000000u + static_cast<u64>(t.tv_nsec);
+}
+
+int OpenRaw(const char* path) {
+    const int fd = open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetispeed(&t, B115200);
+        cfsetospeed(&t, B115200);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    return fd;
+}
+
+// A request of the code and its reply's length. Code 8 carries LEN bytes in
+// all and comes back unchanged; code 6 is echoed too.
+Bytes Request(u8 addr, u8 code, size_t len, size_t& replyLen) {
+    Bytes q = {addr, code};
+    switch (code) {
+        case 8:
+            q.resize(len < 4 ? 4 : len - 2, 0);
+            for (size_t i = 2; i < q.size(); ++i) q[i] = static_cast<u8>(i);
+            break;
+        case 6: q.insert(q.end(), {0x00, 0x01, 0x00, 0x03}); break;
+        case 3: q.insert(q.end(), {0x00, 0x00, 0x00, static_cast<u8>(len)}); break;
+        default: break;
+    }
+    const u16 crc = Crc(0xFFFF, q.data(), static_cast<u32>(q.size()));
+    q.push_back(static_cast<u8>(crc >> 8));
+    q.push_back(static_cast<u8>(crc & 0xFF));
+    switch (code) {
+        case 17: replyLen = 17; break;
+        case 100: replyLen = 128; break;
+        case 3: replyLen = 5 + 2 * len; break;
+        default: replyLen = q.size(); break;
+    }
+    return q;
+}
+
+void Drain(int fd) {
+    u8 buf[4096];
+    while (read(fd, buf, sizeof(buf)) > 0) {
+    }
+}
+
+// Sends q and reads until replyLen bytes came: 1 a sound reply of q's code,
+// 0 a time-out, -1 a reply of another code, an exception or a bad CRC.
+int Exchange(int fd, const Bytes& q, size_t replyLen, int timeoutMs) {
+    if (write(fd, q.data(), q.size()) != static_cast<ssize_t>(q.size())) return 0;
+    u8 buf[4096];
+    size_t got = 0;
+    const u64 until = NowNs() + static_cast<u64>(timeoutMs) * 1000000u;
+    while (got < replyLen) {
+        const u64 now = NowNs();
+        if (now >= until) return 0;
+        pollfd p = {fd, POLLIN, 0};
+        const int r = poll(&p, 1, static_cast<int>((until - now) / 1000000u) + 1);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return 0;
+        const ssize_t n = read(fd, buf + got, sizeof(buf) - got);
+        if (n > 0) got += static_cast<size_t>(n);
+    }
+    const u16 crc = Crc(0xFFFF, buf, static_cast<u32>(replyLen - 2));
+    const bool sound = got == replyLen && buf[1] == q[1] && buf[replyLen - 2] == (crc >> 8) &&
+                       buf[replyLen - 1] == (crc & 0xFF);
+    return sound ? 1 : -1;
+}
+
+// One tally of turnarounds on one terminal.
+struct TTurns {
+    int fd = -1;
+    Bytes q;
+    size_t replyLen = 0;
+    std::vector<double> ms;
+    int lost = 0, bad = 0;
+
+    bool Open(const char* tty, u8 addr, u8 code, size_t len) {
+        fd = OpenRaw(tty);
+        q = Request(addr, code, len, replyLen);
+        return fd >= 0;
+    }
+    void Once(bool counted) {
+        Drain(fd);
+        const u64 t0 = NowNs();
+        const int r = Exchange(fd, q, replyLen, 2000);
+        if (r <= 0) {
+            ++(r == 0 ? lost : bad);
+        } else if (counted) {
+            ms.push_back(static_cast<double>(NowNs() - t0) / 1e6);
+        }
+    }
+    void Print() {
+        std::sort(ms.begin(), ms.end());
+        if (ms.empty()) {
+            std::printf("- lost=%d bad=%d", lost, bad);
+        } else {
+            std::printf("%.3f lost=%d bad=%d", ms[ms.size() / 2], lost, bad);
+        }
+        close(fd);
+    }
+};
+
+// The median of COUNT requests; with a second terminal, its requests take
+// turns with the first, so that both see the same load of the machine.
+int Turn(char** argv, int argc) {
+    const u8 addr = static_cast<u8>(std::atoi(argv[3]));
+    const size_t len = std::strtoul(argv[5], nullptr, 10);
+    const int count = std::atoi(argv[6]);
+    TTurns a, b;
+    if (!a.Open(argv[2], addr, static_cast<u8>(std::atoi(argv[4])), len)) return 1;
+    const bool pair = argc == 9;
+    if (pair && !b.Open(argv[7], addr, static_cast<u8>(std::atoi(argv[8])), len)) return 1;
+    for (int i = 0; i < count + 3; ++i) {
+        a.Once(i >= 3);  // the first few warm up
+        if (pair) b.Once(i >= 3);
+    }
+    a.Print();
+    if (pair) {
+        std::printf(" ");
+        b.Print();
+    }
+    std::printf("\n");
+    return 0;
+}
+
+struct TProcSample {
+    u64 cpuTicks = 0;
+    u64 switches = 0;
+    u64 rssKiB = 0;
+};
+
+u64 Field(const std::string& path, const char* key) {
+    std::ifstream in(path);
+    std::string line;
+    const size_t k = std::strlen(key);
+    while (std::getline(in, line)) {
+        if (line.compare(0, k, key) == 0) return std::strtoull(line.c_str() + k, nullptr, 10);
+    }
+    return 0;
+}
+
+TProcSample Sample(int pid) {
+    TProcSample s;
+    const std::string dir = "/proc/" + std::to_string(pid);
+    std::ifstream stat(dir + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream rest(text.substr(close + 2));
+        std::string f;
+        // Fields after the name: state is 3; utime 14, stime 15.
+        for (int i = 3; i <= 15 && rest >> f; ++i) {
+            if (i == 14 || i == 15) s.cpuTicks += std::strtoull(f.c_str(), nullptr, 10);
+        }
+    }
+    if (DIR* d = opendir((dir + "/task").c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            const std::string st = dir + "/task/" + e->d_name + "/status";
+            s.switches += Field(st, "voluntary_ctxt_switches:") + Field(st, "nonvoluntary_ctxt_switches:");
+        }
+        closedir(d);
+    }
+    s.rssKiB = Field(dir + "/status", "VmRSS:");
+    return s;
+}
+
+int Idle(int pid, double seconds) {
+    const TProcSample a = Sample(pid);
+    const u64 t0 = NowNs();
+    const timespec wait{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+    nanosleep(&wait, nullptr);
+    const TProcSample b = Sample(pid);
+    const double s = static_cast<double>(NowNs() - t0) / 1e9;
+    const double cpu = 100.0 * static_cast<double>(b.cpuTicks - a.cpuTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / s;
+    std::printf("%.2f %.0f %llu\n", cpu, static_cast<double>(b.switches - a.switches) / s,
+                static_cast<unsigned long long>(b.rssKiB));
+    return 0;
+}
+
+// Asks until the first answer; a request sent before the port was open is
+// lost, so it is sent again every RETRY_MS. Gives up after a minute.
+int First(const char* tty, u8 addr, int retryMs, u64 t0RealNs) {
+    const u64 giveUp = NowNs() + 60ull * 1000000000u;
+    int fd = -1;
+    while ((fd = OpenRaw(tty)) < 0) {
+        if (NowNs() > giveUp) {
+            std::printf("-\n");
+            return 1;
+        }
+        const timespec t{0, 1000000};
+        nanosleep(&t, nullptr);
+    }
+    size_t replyLen = 0;
+    const Bytes q = Request(addr, 17, 0, replyLen);
+    for (;;) {
+        Drain(fd);
+        if (Exchange(fd, q, replyLen, retryMs) == 1) break;
+        if (NowNs() > giveUp) {
+            std::printf("-\n");
+            close(fd);
+            return 1;
+        }
+    }
+    std::printf("%.3f\n", static_cast<double>(RealNowNs() - t0RealNs) / 1e9);
+    close(fd);
+    return 0;
+}
+
+// Counts the writes to the GPIO export and unexport files under DIR, each
+// of which the program follows with its 250 ms settle, until SIGTERM.
+int Settles(const char* dir) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    const int sfd = signalfd(-1, &set, SFD_CLOEXEC);
+    const int ifd = inotify_init1(IN_CLOEXEC);
+    if (sfd < 0 || ifd < 0 || inotify_add_watch(ifd, dir, IN_CLOSE_WRITE) < 0) return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    unsigned count = 0;
+    for (;;) {
+        pollfd p[2] = {{sfd, POLLIN, 0}, {ifd, POLLIN, 0}};
+        if (poll(p, 2, -1) < 0) continue;
+        if (p[0].revents & POLLIN) break;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t n = read(ifd, buf, sizeof(buf));
+        for (ssize_t off = 0; off < n;) {
+            const inotify_event* e = reinterpret_cast<const inotify_event*>(buf + off);
+            if (e->len > 0 && (std::strcmp(e->name, "export") == 0 || std::strcmp(e->name, "unexport") == 0)) ++count;
+            off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    std::printf("%u\n", count);
+    return 0;
+}
+
+int Hub(const char* prog, const char* peer) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    TPtyHub hub;
+    if (!hub.Open(prog, peer)) return 1;
+    int sig = 0;
+    sigwait(&set, &sig);
+    hub.Close();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    auto Addr = [&](int i) { return static_cast<u8>(std::atoi(argv[i])); };
+    if (cmd == "settles" && argc == 3) return Settles(argv[2]);
+    if (cmd == "hub" && argc == 4) return Hub(argv[2], argv[3]);
+    if (cmd == "turn" && (argc == 7 || argc == 9)) return Turn(argv, argc);
+    if (cmd == "idle" && argc == 4) return Idle(std::atoi(argv[2]), std::atof(argv[3]));
+    if (cmd == "first" && argc == 6) return First(argv[2], Addr(3), std::atoi(argv[4]), std::strtoull(argv[5], nullptr, 10));
+    std::fprintf(stderr, "usage: see the head of tests/bench/BenchMain.cpp\n");
+    return 2;
+}

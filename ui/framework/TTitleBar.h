@@ -1,0 +1,51 @@
+#pragma once
+#include "PegThing.h"
+#include "ELngMess.h"
+#include "TString.h"
+#include "Types.h"
+
+// The 25-pixel bar at the top of every window: a title with an optional
+// left icon, or the live clock line with the USB and supply state.
+class TTitleBar : public PegThing {
+public:
+    static constexpr int kHeight = 25;
+    static constexpr u16 kClockTimer = 2;
+    static constexpr u32 kClockTicks = 80;  // 8 s
+
+    // What the clock line shows besides the time.
+    struct UnitStatusT {
+        bool usbHost;   // a host is connected to the device port
+        u8 supplyMode;  // 0: on mains
+        f32 supplyVolts;
+    };
+    typedef UnitStatusT (*UnitStatusFuncT)();
+    // Tests replace the drivers' readings; null restores them.
+    static void SetUnitStatusSource(UnitStatusFuncT f);
+
+    TTitleBar(int left, int top, char dynamic);
+    ~TTitleBar() override;
+
+    void Draw(const PegRect& invalid) override;
+    int Message(const PegMessage& msg) override;
+    void Describe(PegModelItem& item) const override;
+
+    TString Title() const { return m_title; }
+    void Title(const TString& t);
+    void Title(ELngMess id);
+    u32 LeftIconID() const { return m_leftIcon; }
+    void LeftIconID(u32 id);
+    void ShowDynamicTitle(char on);
+    bool IsDynamicTitle() const { return m_dynamic != 0; }
+    // Kept for the screens that set it; the bar draws the same either way.
+    void ShowUsbIcon(char on) { m_showUsb = on != 0 ? 1 : 0; }
+    int Height() const { return kHeight; }
+
+private:
+    static UnitStatusT DriverStatus();
+
+    u32 m_leftIcon;
+    TString m_title;
+    u8 m_dynamic;
+    u8 m_showUsb;
+    static UnitStatusFuncT m_statusSource;
+};
