@@ -518,6 +518,10 @@ TEST_F(Kirvan, LoggingAveragesTheBufferedReadings) {
         PutChannel(p, 0, 1, SENSOR_KIRVAN, PARAM_LEVEL);
         PutChannel(p, 1, 1, SENSOR_KIRVAN, PARAM_DISTANCE_COUNT);
         PutChannel(p, 2, 3, SENSOR_KIRVAN, PARAM_LEVEL);  // another port's
+        // Channel 3 is free: a channel after it is never touched.
+        p.PgmPtr()[TPgmSettings::OFF_LOG_CHAN + 4 * TPgmSettings::LOG_CHAN_SIZE] = 1;
+        p.PgmPtr()[TPgmSettings::OFF_LOG_CHAN + 4 * TPgmSettings::LOG_CHAN_SIZE + 1] = SENSOR_KIRVAN;
+        p.PgmPtr()[TPgmSettings::OFF_LOG_CHAN + 4 * TPgmSettings::LOG_CHAN_SIZE + 2] = PARAM_LEVEL;
     });
     const char* dists[] = {"11.00", "10.00", "9.00"};
     const char* counts[] = {"000A", "000B", "000B"};
@@ -532,6 +536,8 @@ TEST_F(Kirvan, LoggingAveragesTheBufferedReadings) {
     EXPECT_EQ(Logged(0), std::vector<f32>({2.0f}));
     EXPECT_EQ(Logged(1), std::vector<f32>({10.0f}));  // 10.67 truncated
     EXPECT_TRUE(Logged(2).empty());
+    EXPECT_TRUE(Logged(4).empty());
+    EXPECT_EQ(Now(4), 0.0f);
     // Nothing buffered: the last values again.
     TSysClock::Advance(60);
     LogNow();

@@ -258,3 +258,40 @@ TEST_F(Vuko, ForcedReadingWritesTheRecordAndTheFileServesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Vuko, TotalsAndPulsesNumberTheSourcesTwoWays) {
+    EditPgm([](TPgmSettings& p) {
+        PutChannel(p, 0, 1, SENSOR_VUKO, PARAM_FLOW);
+        p.PutMechTotEnableFlag(1);
+        p.PutMechTotFlowSrc(0);  // the port itself
+        p.PutMechTotVolumePerPulse(100);
+        p.PutPacingSrc(1);  // the port + 1
+        p.PutPacingInterval(100);
+        p.PutKirVukoSensorOffset(0, 0);
+    });
+    TTimeDate now;
+    for (int i = 0; i < 2; ++i) {
+        Query({DataReply("+1.5", "+6.0", "1", "20")});
+        TTimeDate::BuildFromSecsSince2K(now, TTimeDate::GetSecondsSince2K());
+        m_vk.ProcessRawData(MEASURE_ROUTINE, now, 1);
+        TSysClock::Advance(60);
+    }
+    const std::vector<f32> flow = Logged(0);
+    ASSERT_EQ(flow.size(), 2u);
+    ASSERT_GT(flow[0], 100.0f);
+    // One minute at the first logging's rate, less the whole pulses.
+    const double residue = std::fmod(static_cast<double>(flow[0]), 100.0);
+    EXPECT_NEAR(TSensor::GetTotVolResidue(), residue, 0.01);
+    EXPECT_NEAR(TSensor::GetPaceVolResidue(), residue, 0.01);
+    // A pacing source numbered as the port collects nothing.
+    TSensor::ResetPaceVolResidue();
+    EditPgm([](TPgmSettings& p) { p.PutPacingSrc(0); });
+    Query({DataReply("+1.5", "+6.0", "1", "20")});
+    TTimeDate::BuildFromSecsSince2K(now, TTimeDate::GetSecondsSince2K());
+    m_vk.ProcessRawData(MEASURE_ROUTINE, now, 1);
+    EXPECT_EQ(TSensor::GetPaceVolResidue(), 0.0);
+}
+
+}  // namespace
