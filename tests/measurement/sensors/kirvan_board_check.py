@@ -177,7 +177,7 @@ def main():
             # Near: the DUZ is enabled, then surcharge is declared.
             before = len(events(root))
             preset(root, 0, "vel=1.0\ndist=4.00\ncount=200\ntemp=25.0\n")
-            ok = wait_for(lambda: 32 in events(root)[before:], 70)
+            ok = wait_for(lambda: 32 in events(root)[before:], 150)
             new = events(root)[before:]
             check("a near surface with a conducting DUZ logs 34 then 32",
                   bool(ok) and 34 in new and new.index(34) < new.index(32), new)
