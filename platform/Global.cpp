@@ -14,6 +14,8 @@
 #include "TFlowTotNvRam.h"
 #include "TGenSettings.h"
 #include "TI2CDriver.h"
+#include "TIOFsm.h"
+#include "TIntIOFsm.h"
 #include "TKbPollDriver.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
@@ -77,11 +79,11 @@ TAppCode appG;
 // 21. RT5300 driver.
 // 22-34. The active objects.
 TSystemFsm sysFsmG;
-TPlaceholderFsm ioFsmG("RT5404");
+TIOFsm ioFsmG;
 TIdleFsm idleFsmG;
 TPlaceholderFsm sensorFsmG("Sensor");
 TUiFsm uiFsmG;
-TPlaceholderFsm intIoFsmG("IntIO");
+TIntIOFsm intIoFsmG;
 TAlarmFsm alarmFsmG;
 TRainFsm rainFsmG;
 TUSBFsm usbFsmG;

@@ -5,6 +5,8 @@
 #include "TIdleFsm.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
+#include "TIOFsm.h"
+#include "TIntIOFsm.h"
 #include "TPlaceholderFsm.h"
 #include "TPwrMgmtDriver.h"
 #include "TRainFsm.h"
@@ -32,11 +34,11 @@ extern TPwrMgmtDriver pwrMgmtG;
 extern WdgExtDriver wdgExtG;
 
 extern TSystemFsm sysFsmG;
-extern TPlaceholderFsm ioFsmG;
+extern TIOFsm ioFsmG;
 extern TIdleFsm idleFsmG;
 extern TPlaceholderFsm sensorFsmG;
 extern TUiFsm uiFsmG;
-extern TPlaceholderFsm intIoFsmG;
+extern TIntIOFsm intIoFsmG;
 extern TUSBFsm usbFsmG;
 extern TSerialFsm serialFsmG;
 extern TPlaceholderFsm usbhFsmG;

@@ -12,6 +12,9 @@
 #include "TFileLog.h"
 #include "TFileTransfer.h"
 #include "TGenSettings.h"
+#include "TIOFsm.h"
+#include "TIntIOFsm.h"
+#include "TIoCalCheck.h"
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
@@ -224,6 +227,158 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The I/O board's health, output calibration, measurements and what a
+// destructive program change clears of its totals and pacing residue.
+class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements, public IAlarmIo {
+public:
+    // The alarm object's actions and digital inputs on both boards.
+    void UpdateIntAlarmActions(u32 action, bool on) override {
+        if (action <= 0xFF) intIoFsmG.UpdateAlarmActions(static_cast<u8>(action), on ? 1 : 0, 0);
+    }
+    bool GetDODIACRTestMode() override { return intIoFsmG.GetDODIACRTestMode() != 0; }
+    bool GetDIChannelPinValue(u8 chan, u8& level) override {
+        level = 0;
+        if (chan >= TIntIOFsm::kDigitalChans || !intIoFsmG.HasDigitalInputs()) return false;
+        level = intIoFsmG.GetDIChannelPinValue(chan);
+        return true;
+    }
+    void UpdateModAlarmActions(u32 action, bool on) override {
+        if (action <= 0xFF) ioFsmG.UpdateAlarmActions(static_cast<u8>(action), on ? 1 : 0);
+    }
+    bool ReadDIPin(u8 chan, u8& level) override {
+        char l = 0;
+        const bool ok = ioFsmG.ReadDIPin(chan, l);
+        level = static_cast<u8>(l);
+        return ok;
+    }
+    void IoHealth(IoHealthStruct& h) override {
+        h = IoHealthStruct{intIoFsmG.GetRelayHealth(), intIoFsmG.GetDOHealth(), intIoFsmG.GetDIHealth(),
+                           intIoFsmG.GetAIHealth(), intIoFsmG.GetAOHealth()};
+    }
+    u32 AoHealth() override { return intIoFsmG.GetAOHealth(); }
+    u32 DiHealth() override { return intIoFsmG.GetDIHealth(); }
+    bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
+        if (chan > 0xFF) return false;
+        if (board == TIoCalCheck::BOARD_INTERNAL) return intIoFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
+        if (board == TIoCalCheck::BOARD_MODULE) return ioFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
+        return false;
+    }
+    void StoreAIMeasurements(char logNow) override { intIoFsmG.StoreAIMeasurements(logNow); }
+};
+
+class TModuleMeasurements : public IAiMeasurements {
+public:
+    void StoreAIMeasurements(char logNow) override { ioFsmG.StoreAIMeasurements(logNow); }
+};
+
+class TIoTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { ioFsmG.ResetBothTotalizerOnDestructiveParamSet(); }
+};
+
+class TIoPaceStep : public IDestroyStep {
+public:
+    void Clear() override {
+        for (u8 c = 0; c < TIOFsm::kAIs; ++c) ioFsmG.ResetPaceVolumeResidue(c);
+    }
+};
+
+// The slave's registers and remote commands on the internal board and the
+// module; channels and items out of range read 0 or are refused.
+class TIntIoControl : public IIntIoControl {
+public:
+    u16 AiAdcCounts() override { return intIoFsmG.GetAIAdcCnts(); }
+    f32 AiValue(u8 item) override {
+        switch (item) {
+            case AI_LOOP_MFG_CAL: return intIoFsmG.GetAILoopValWithMfgCal();
+            case AI_LOOP_USER_CAL: return intIoFsmG.GetAILoopValWithUserCal();
+            case AI_PROCESS: return intIoFsmG.GetAIPrcsVal();
+            case AI_MFG_GAIN: return intIoFsmG.GetAIMfgGain();
+            case AI_MFG_OFFSET: return intIoFsmG.GetAIMfgOffset();
+            case AI_USER_GAIN: return intIoFsmG.GetAIUserGain();
+            case AI_USER_OFFSET: return intIoFsmG.GetAIUserOffset();
+            default: return 0;
+        }
+    }
+    u16 AoDacCounts(u8 chan) override { return intIoFsmG.GetAODacCnts(chan); }
+    f32 AoValue(u8 chan, u8 item) override {
+        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return 0;
+        switch (item) {
+            case AO_LOOP: return intIoFsmG.GetAOLoopVal(chan);
+            case AO_PROCESS: return intIoFsmG.GetAOPrcsVal(chan);
+            case AO_MFG_GAIN: return intIoFsmG.GetAOMfgGain(chan);
+            case AO_MFG_OFFSET: return intIoFsmG.GetAOMfgOffset(chan);
+            case AO_USER_GAIN: return intIoFsmG.GetAOUserGain(chan);
+            case AO_USER_OFFSET: return intIoFsmG.GetAOUserOffset(chan);
+            default: return 0;
+        }
+    }
+    u8 DiLevel(u8 chan) override { return intIoFsmG.GetDIChannelPinValue(chan); }
+    f32 AiFlowTotal(bool resettable) override {
+        return resettable ? intIoFsmG.GetResetTotalizerFlow() : intIoFsmG.GetFlowTotalizer();
+    }
+    bool Refresh() override {
+        intIoFsmG.Refresh();
+        return true;
+    }
+    bool SetAoTestMode(bool on) override {
+        intIoFsmG.EnableProductionAOChanTest(on ? 1 : 0);
+        return true;
+    }
+    bool SetAoDacCountsForProdTest(u8 chan, u16 counts) override {
+        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return false;
+        intIoFsmG.SetAOChanDACCountsForProdTest(chan, counts);
+        return true;
+    }
+    bool SetDoDiAcrTestMode(bool on) override {
+        intIoFsmG.SetDODIACRTestMode(on ? 1 : 0);
+        return true;
+    }
+    bool ChangeDiVoltageThreshold(u8 ref) override {
+        return intIoFsmG.ChangeDIVoltageThreshold(ref != 0 ? TIntIOFsm::DI_VOL_REF_EXTERNAL
+                                                             : TIntIOFsm::DI_VOL_REF_INTERNAL);
+    }
+    bool UpdateAlarmActions(u8 action, bool on) override {
+        if (action < 3 || action > 6) return false;
+        intIoFsmG.UpdateAlarmActions(action, on ? 1 : 0, 1);
+        return true;
+    }
+    bool MechTotalizerPulses(u8 count) override {
+        TSampleDriver::PulseGeneration(count, 1);
+        return true;
+    }
+};
+
+class TIoModuleControl : public IIoModuleControl {
+public:
+    f32 AiFlowTotal(u8 input, bool resettable) override {
+        return resettable ? ioFsmG.GetResetTotalizerFlow(input) : ioFsmG.GetFlowTotalizer(input);
+    }
+    bool Refresh() override {
+        ioFsmG.Refresh();
+        return true;
+    }
+};
+
+TIntIoControl intIoControlG;
+TIoModuleControl ioModuleControlG;
+TModuleMeasurements moduleMeasurementsG;
+TIoTotalsStep ioTotalsStepG;
+TIoPaceStep ioPaceStepG;
+
+class TIntIoTotalsStep : public IDestroyStep {
+public:
+    void Clear() override { intIoFsmG.ResetBothTotalizerOnDestructiveParamSet(); }
+};
+
+class TIntIoPaceStep : public IDestroyStep {
+public:
+    void Clear() override { intIoFsmG.ResetPaceVolumeResidue(); }
+};
+
+TIoLinks ioLinksG;
+TIntIoTotalsStep intIoTotalsStepG;
+TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
 TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
@@ -291,6 +446,23 @@ void TBringUpLinks::WireSensors() {
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
 
+void TBringUpLinks::WireIo() {
+    intIoControlLinkG.Wire(&intIoControlG);
+    ioModuleControlLinkG.Wire(&ioModuleControlG);
+    alarmIoLinkG.Wire(&ioLinksG);
+    ioHealthLinkG.Wire(&ioLinksG);
+    ioCfgHealthLinkG.Wire(&ioLinksG);
+    aoMfgCalLinkG.Wire(&ioLinksG);
+    intIoMeasurementsLinkG.Wire(&ioLinksG);
+    destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_TOTALS].Wire(&intIoTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_PACE_RESIDUE].Wire(&intIoPaceStepG);
+    ioMeasurementsLinkG.Wire(&moduleMeasurementsG);
+    destroyStepLinkG[IDestroyStep::DESTROY_IO_TOTALS].Wire(&ioTotalsStepG);
+    destroyStepLinkG[IDestroyStep::DESTROY_IO_PACE_RESIDUE].Wire(&ioPaceStepG);
+    intIoFsmG.InitTotalizer();
+    ioFsmG.InitTotalizer();
+}
+
 void TBringUpLinks::WireNotYetBuilt() {
     // The alarm object wakes on its own until then.
     alarmRefreshLinkG.WireStandIn();
@@ -298,21 +470,21 @@ void TBringUpLinks::WireNotYetBuilt() {
     sampleNumberLinkG.WireStandIn();
     // Sensor object's time-out condition, the I/O objects' outputs and inputs.
     sensorTimeoutLinkG.WireStandIn();
-    alarmIoLinkG.WireStandIn();
+    alarmIoLinkG.WireStandIn();  // wired in WireIo
     // Sensor object (the port table and the sensor files: WireSensors).
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();
-    // I/O objects.
+    // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
     // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
     // slave's registers and commands reach them.
     sensorControlLinkG.WireStandIn();
-    intIoControlLinkG.WireStandIn();
-    ioModuleControlLinkG.WireStandIn();
+    intIoControlLinkG.WireStandIn();     // wired in WireIo
+    ioModuleControlLinkG.WireStandIn();  // wired in WireIo
     bubblerControlLinkG.WireStandIn();
     usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();

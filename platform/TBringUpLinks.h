@@ -25,6 +25,9 @@ public:
     // The sensor driver base: the bus drivers, the port table and the
     // totals (loaded right after).
     static void WireSensors();
+    // The I/O objects' health, output calibration, measurements and
+    // destroy steps; loads their totals.
+    static void WireIo();
     // Providers the program does not have yet: their stand-ins answer.
     static void WireNotYetBuilt();
 };

@@ -161,6 +161,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     TBringUpLinks::WireSamplerAndAlarms();
     TBringUpLinks::WireSensors();
     TSensor::InitTotalizer();
+    TBringUpLinks::WireIo();
     // 17. Signals.
     me->subscribe(GEN_SETTINGS_CHANGED_SIG);
     me->subscribe(REBOOT_SIG);

@@ -22,6 +22,7 @@
 #ifdef ZPK_HOST_BOARD
 #include "TBoardHooks.h"
 #include "TBoardModels.h"
+#include "TModuleModel.h"
 #endif
 
 namespace {
@@ -163,6 +164,7 @@ int main(int argc, char* argv[]) {
     sigaction(SIGTERM, &sa, nullptr);
 #ifdef ZPK_HOST_BOARD
     TBoardModels::InstallAll();
+    TModuleModel::Enable(true);
     sa.sa_handler = [](int) { TBoardHooks::RequestReboot(); };
     sigaction(SIGUSR1, &sa, nullptr);
 #endif

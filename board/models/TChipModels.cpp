@@ -10,6 +10,7 @@
 #include "TI2cBusModel.h"
 #include "TI2cDacModel.h"
 #include "TI2cExpanderModel.h"
+#include "TModuleModel.h"
 #include "TQuadDacModel.h"
 #include "TSpiExpanderModel.h"
 #include "TSramModel.h"
@@ -75,6 +76,10 @@ void TChipModels::Install() {
         m.eeprom.SetStateName(ChipName(I2C_MODULE, 0x50));
         for (unsigned i = 0; i < 3; ++i) m.i2cExpanders[i].SetStateName(ChipName(I2C_MODULE, kExpanderAddresses[i]));
         m.temp.SetStateName(ChipName(I2C_TEMP, 0x48));
+        // The module's initialised marker (EA pin 11) reads 1 until it is
+        // configured as an output; its chips answer as the module model says.
+        m.i2cExpanders[0].SetPullUps(0x0800);
+        m.buses[I2C_MODULE].SetGate(&TModuleModel::Powered);
         TDevFile::Register("/dev/i2c-0", &m.buses[0]);
         TDevFile::Register("/dev/i2c-1", &m.buses[1]);
         TDevFile::Register("/dev/i2c-2", &m.buses[2]);

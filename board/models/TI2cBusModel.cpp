@@ -19,6 +19,7 @@ TI2cChipModel* TI2cBusModel::Chip(uint8_t address) {
 }
 
 bool TI2cBusModel::Transfer(int, uint16_t address, bool read, uint8_t* data, size_t n) {
+    if (m_gate != nullptr && !m_gate()) return false;
     TI2cChipModel* chip = address > 0x7F ? nullptr : Chip(static_cast<uint8_t>(address));
     return chip != nullptr && chip->Transfer(read, data, n);
 }

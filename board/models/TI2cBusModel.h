@@ -14,6 +14,8 @@ class TI2cBusModel : public TDevModel {
 public:
     void Attach(uint8_t address, TI2cChipModel* chip);
     TI2cChipModel* Chip(uint8_t address);
+    // While the gate answers false no chip answers (a module switched off).
+    void SetGate(bool (*gate)()) { m_gate = gate; }
 
     // The most opens of the node at one time (a bus driver opens it for one
     // transfer at a time).
@@ -29,6 +31,7 @@ public:
 private:
     bool Transfer(int handle, uint16_t address, bool read, uint8_t* data, size_t n);
 
+    bool (*m_gate)() = nullptr;
     std::mutex m_mutex;
     std::map<uint8_t, TI2cChipModel*> m_chips;
     std::map<int, uint16_t> m_slave;  // per open: the selected address

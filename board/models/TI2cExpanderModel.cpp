@@ -32,7 +32,7 @@ uint8_t TI2cExpanderModel::ReadByte(uint8_t reg) const {
         const unsigned shift = (reg - kInput) * 8u;
         const uint8_t cfg = m_regs[kConfig + (reg - kInput)];
         const uint8_t out = m_regs[kOutput + (reg - kInput)];
-        const uint8_t in = static_cast<uint8_t>(m_inputs >> shift);
+        const uint8_t in = static_cast<uint8_t>((m_inputs | m_pullUps) >> shift);
         return static_cast<uint8_t>((in & cfg) | (out & ~cfg));
     }
     return reg < kRegisters ? m_regs[reg] : 0;
@@ -66,6 +66,11 @@ uint16_t TI2cExpanderModel::Register16(uint8_t reg) {
 std::vector<std::vector<uint8_t>> TI2cExpanderModel::Writes() {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_writes;
+}
+
+void TI2cExpanderModel::SetPullUps(uint16_t mask) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_pullUps = mask;
 }
 
 void TI2cExpanderModel::SetInputs(uint16_t levels) {

@@ -14,6 +14,8 @@ public:
 
     uint16_t Register16(uint8_t reg);
     void SetInputs(uint16_t levels);
+    // Input pins pulled high on the board whatever the preset levels say.
+    void SetPullUps(uint16_t mask);
     void CorruptNextWrites(unsigned count);
     bool PinLevel(unsigned pin);
     // Every write transfer since the last reset, as sent.
@@ -32,6 +34,7 @@ private:
     uint8_t m_regs[kRegisters] = {};
     uint8_t m_pointer = 0;
     uint16_t m_inputs = 0;
+    uint16_t m_pullUps = 0;
     unsigned m_corrupt = 0;
     std::vector<std::vector<uint8_t>> m_writes;
 };

@@ -2,8 +2,9 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,29 @@ int CmdReboot(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Plugs the RT5404 module in or pulls it out: the running program's module
+// model reads ROOT/board/chips/module.preset.
+int CmdModule(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[1] != "plug" && args[1] != "unplug")) return -1;
+    const std::string dir = args[0] + "/board/chips";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(dir + "/module.preset", std::ios::trunc);
+    out << "plugged=" << (args[1] == "plug" ? 1 : 0) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "zpk-board: cannot write %s/module.preset\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 const BoardCommand kCommands[] = {
     {"init", "ROOT", "lay out a new board root", &CmdInit},
     {"run", "ROOT [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
     {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
     {"key", "ROOT press|release|tap NAME", "a key on the keypad (left-soft status up left right down right-soft menu)", &TBoardScreenCommands::Key},
     {"fb", "ROOT OUT.png", "the LCD screen as a PNG file", &TBoardScreenCommands::Fb},
+    {"module", "ROOT plug|unplug", "plug the RT5404 I/O module in or pull it out", &CmdModule},
 };
 
 void Usage() {
