@@ -82,6 +82,8 @@ TVuko::TVuko()
       m_conductivity(0),
       m_samplesLeft(0),
       m_numSamples(0),
+      m_velSum(0),
+      m_lvlSum(0),
       m_file(TFileLog::REC_VUKO, kInfoSize, kInfoSize) {}
 
 void TVuko::Serialize(const TSensorInfo& s, u8* out) {
@@ -152,10 +154,7 @@ u8 TVuko::SendGetDataCmds(char reset, u32* state, MeasureTypeT) {
     if (reset != 0) {
         m_cmdIndex = m_lastCmdIndex = 2;
         m_samplesLeft = m_numSamples = m_pgm->GetVukoNumSamples(m_port);
-        m_sensorInfo.reportedVel = m_sensorInfo.reportedLvl = 0;
-        m_sensorInfo.temperature = 0;
-        m_sensorInfo.conductivity = 0;
-        m_conductivity.store(0);
+        m_velSum = m_lvlSum = 0;
     }
     Unlock();
     if (reset != 0 && m_uartPtr != nullptr) m_uartPtr->Purge();
@@ -240,23 +239,21 @@ u8 TVuko::DecodeDataResponse(const std::string& r) {
     if (!TAsciiFrame::ReadNumber(temp, s.temperature)) return DECODE_ERROR;
     const SensorTypeT type = temp.compare(0, 6, "-99.99") == 0 ? SENSOR_DUZ : SENSOR_VUKO;
     if (!CksumOk(r, f)) return DECODE_ERROR;
-    s.reportedVel += vel;
-    s.reportedLvl += lvl;
-    bool last = true;
+    m_sensorType = type;
+    m_velSum += vel;
+    m_lvlSum += lvl;
     if (type == SENSOR_VUKO) {
         if (m_samplesLeft > 0) --m_samplesLeft;
-        last = m_samplesLeft == 0;
-        if (last && m_numSamples > 0) {
-            s.reportedVel /= m_numSamples;
-            s.reportedLvl /= m_numSamples;
-        }
+        if (m_samplesLeft != 0) return DECODE_DONE;  // the next sample
     }
-    if (last) RangeCkParam(s);
+    const f32 n = type == SENSOR_VUKO && m_numSamples > 0 ? m_numSamples : 1;
+    s.reportedVel = m_velSum / n;
+    s.reportedLvl = m_lvlSum / n;
+    RangeCkParam(s);
     Lock();
     Commit(s);
     Unlock();
-    m_sensorType = type;
-    if (last) ++m_cmdIndex;
+    ++m_cmdIndex;
     return DECODE_DONE;
 }
 

@@ -88,5 +88,9 @@ private:
     TMedianRing m_velMedian;
     u8 m_samplesLeft;
     u8 m_numSamples;
+    // The query's sums of velocity and level: the record takes their means
+    // only once every sample of the query has passed.
+    f32 m_velSum;
+    f32 m_lvlSum;
     TSensorRecordFile m_file;
 };

@@ -83,9 +83,11 @@ TEST_F(AsciiModels, VukoAndDuzAnswer) {
     TVuko vk;
     TSensor::SetSensorDriver(SENSOR_PORT_2, &vk, 0);
     TVukoSensorModel model(false);
-    model.Apply({{"badck", "1"}});
+    model.Apply({{"vel", "+3.000"}});
+    EXPECT_EQ(Walk(vk, model, false).back(), TSensor::DECODE_DONE);
+    model.Apply({{"vel", "+4.000"}, {"badck", "1"}});
     EXPECT_EQ(Walk(vk, model, false).back(), TSensor::DECODE_ERROR);
-    EXPECT_EQ(vk.GetSensorInfo().reportedVel, 0.0f);
+    EXPECT_FLOAT_EQ(vk.GetSensorInfo().reportedVel, 3.0f);  // the last good query
 }
 
 }  // namespace

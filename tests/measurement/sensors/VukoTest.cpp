@@ -122,9 +122,11 @@ TEST_F(Vuko, DataRepliesSamplesTypesAndClamps) {
         {"DUZ", DataReply("+1.0", "+2.0", "60.0", "-99.99"), 1, SENSOR_DUZ, 1, 2},
         {"not quite DUZ", DataReply("+1.0", "+2.0", "60.0", "-99.98"), 1, SENSOR_VUKO, 1, 2},
         {"clamped", DataReply("+25.0", "-130.0", "300", "90"), 1, SENSOR_VUKO, 20, -120},
-        {"nan velocity", DataReply("nan", "+2.0", "60.0", "20"), 2, SENSOR_IDENTIFYING, 0, 0},
-        {"wrong checksum", DataReply("+1.0", "+2.0", "60.0", "20").replace(16, 1, "9"), 2, SENSOR_IDENTIFYING, 0, 0},
-        {"few fields", AsciiFrame('{', "00,M,+1.0,+2.0", '}', "}\r\n"), 2, SENSOR_IDENTIFYING, 0, 0},
+        // A failing reply changes no field: the record keeps the last good query.
+        {"nan velocity", DataReply("nan", "+2.0", "60.0", "20"), 2, SENSOR_IDENTIFYING, 20, -120},
+        {"wrong checksum", DataReply("+1.0", "+2.0", "60.0", "20").replace(16, 1, "9"), 2, SENSOR_IDENTIFYING, 20,
+         -120},
+        {"few fields", AsciiFrame('{', "00,M,+1.0,+2.0", '}', "}\r\n"), 2, SENSOR_IDENTIFYING, 20, -120},
     };
     EditPgm([](TPgmSettings& p) { p.PutVukoNumSamples(0, 1); });
     for (const auto& c : cases) {
