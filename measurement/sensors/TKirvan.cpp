@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
+#include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
@@ -612,15 +613,12 @@ void TKirvan::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char l
         AvgBufferMeasurement();
     }
     const TSensorInfo& s = m_sensorInfo;
-    for (u8 c = 0; c < TPgmSettings::NUM_LOG_CHANNELS; ++c) {
-        TPgmSettings::LogChanStruct ch;
-        if (!m_pgm->GetLogChanSetupInfo(c, ch) || ch.source == DATA_SRC_NONE) break;
-        if (ch.source != m_port + 1 || ch.sensorType != SENSOR_KIRVAN) continue;
-        f32 v;
+    auto row = [&s](const TPgmSettings::LogChanStruct& ch, f32& v, bool& totalize) {
+        if (ch.sensorType != SENSOR_KIRVAN) return false;
         switch (ch.param) {
             case PARAM_LEVEL: v = s.level; break;
             case PARAM_VELOCITY: v = s.velocity; break;
-            case PARAM_FLOW: v = s.flow; break;
+            case PARAM_FLOW: v = s.flow; totalize = s.flow > 0; break;
             case PARAM_TEMPERATURE: v = s.temperature; break;
             case PARAM_SURFACE_VELOCITY: v = s.surfaceVel; break;
             case PARAM_DISTANCE: v = s.distance; break;
@@ -630,14 +628,11 @@ void TKirvan::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char l
             case PARAM_SURCHARGE_LEVEL: v = s.surchargeLvl; break;
             case PARAM_PMR: v = s.pmr; break;
             case PARAM_NOS: v = s.nos; break;
-            default: continue;
+            default: return false;
         }
-        dataLogG.SetNow(t, c, v);
-        if (logNow == 0) continue;
-        dataLogG.Write(t, c, v);
-        if (ch.param == PARAM_FLOW && s.flow > 0) ProcessFlow(time);
-    }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+        return true;
+    };
+    TChannelPass::Run(*m_pgm, m_port, t, logNow, row, [this, &time] { ProcessFlow(time); });
 }
 
 void TKirvan::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }

@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
+#include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
@@ -435,29 +436,26 @@ void TVuko::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char log
         AvgBufferMeasurement();
     }
     const TSensorInfo& s = m_sensorInfo;
-    for (u8 c = 0; c < TPgmSettings::NUM_LOG_CHANNELS; ++c) {
-        TPgmSettings::LogChanStruct ch;
-        if (!m_pgm->GetLogChanSetupInfo(c, ch) || ch.source == DATA_SRC_NONE) break;
-        if (ch.source != m_port + 1 || (ch.sensorType != SENSOR_VUKO && ch.sensorType != SENSOR_DUZ)) continue;
-        f32 v;
+    auto row = [this, &s](const TPgmSettings::LogChanStruct& ch, f32& v, bool& totalize) {
+        if (ch.sensorType != SENSOR_VUKO && ch.sensorType != SENSOR_DUZ) return false;
         switch (ch.param) {
             case PARAM_LEVEL:
-                if (ch.sensorType != SENSOR_VUKO) continue;
+                if (ch.sensorType != SENSOR_VUKO) return false;
                 v = m_lastLvl = s.level;
                 break;
             case PARAM_VELOCITY:
             case PARAM_SURCHARGE_VELOCITY: v = m_lastVel = s.velocity; break;
-            case PARAM_FLOW: v = m_lastFlow = s.flow; break;
+            case PARAM_FLOW:
+                v = m_lastFlow = s.flow;
+                totalize = IsInhibited() == 0 && ch.sensorType == SENSOR_VUKO && s.flow > 0;
+                break;
             case PARAM_TEMPERATURE: v = m_lastTemp; break;
             case PARAM_CONDUCTIVITY: v = m_lastCond; break;
-            default: continue;
+            default: return false;
         }
-        dataLogG.SetNow(t, c, v);
-        if (logNow == 0) continue;
-        dataLogG.Write(t, c, v);
-        if (ch.param == PARAM_FLOW && IsInhibited() == 0 && ch.sensorType == SENSOR_VUKO && s.flow > 0) ProcessFlow(time);
-    }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+        return true;
+    };
+    TChannelPass::Run(*m_pgm, m_port, t, logNow, row, [this, &time] { ProcessFlow(time); });
 }
 
 void TVuko::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }
