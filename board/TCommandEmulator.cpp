@@ -48,6 +48,18 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     for (const auto& l : lines) out << l << "\n";
 }
 
+// As the unit's redundant environment does: a kill at any point leaves the
+// old content or the new, never an empty or torn file.
+void ReplaceLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    const std::string fresh = path + ".new";
+    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok || rename(fresh.c_str(), path.c_str()) != 0) unlink(fresh.c_str());
+}
+
 bool IsMounted(const std::string& target) {
     for (const auto& l : ReadLines(MountsFile())) {
         std::istringstream ls(l);
@@ -141,7 +153,7 @@ std::map<std::string, std::string> TCommandEmulator::ReadEnv() {
 void TCommandEmulator::WriteEnv(const std::map<std::string, std::string>& env) {
     std::vector<std::string> lines;
     for (const auto& kv : env) lines.push_back(kv.first + "=" + kv.second);
-    WriteLines(TBoard::StatePath("fw_env"), lines);
+    ReplaceLines(TBoard::StatePath("fw_env"), lines);
 }
 
 void TCommandEmulator::Sync() {

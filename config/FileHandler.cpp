@@ -1,5 +1,6 @@
 #include "FileHandler.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,10 @@ void FileHandler::Rewind() {
 
 bool FileHandler::Flush() { return SetStatus(m_stream != nullptr && std::fflush(m_stream) == 0); }
 
+bool FileHandler::SyncData() {
+    return SetStatus(m_stream != nullptr && std::fflush(m_stream) == 0 && fsync(fileno(m_stream)) == 0);
+}
+
 void FileHandler::ClearError() {
     if (m_stream != nullptr) std::clearerr(m_stream);
 }
@@ -122,3 +127,19 @@ bool FileHandler::Mkdir(const char* path) { return path != nullptr && mkdir(TBoa
 bool FileHandler::Remove(const char* path) { return path != nullptr && std::remove(TBoard::Path(path).c_str()) == 0; }
 
 bool FileHandler::Chdir(const char* path) { return path != nullptr && chdir(TBoard::Path(path).c_str()) == 0; }
+
+bool FileHandler::Rename(const char* from, const char* to) {
+    return from != nullptr && to != nullptr &&
+           std::rename(TBoard::Path(from).c_str(), TBoard::Path(to).c_str()) == 0;
+}
+
+bool FileHandler::SyncFolderOf(const char* path) {
+    if (path == nullptr) return false;
+    std::string folder = TBoard::Path(path);
+    const std::string::size_type slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash == 0 ? 1 : slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}

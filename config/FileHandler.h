@@ -27,6 +27,8 @@ public:
     s64 Tell();
     void Rewind();
     bool Flush();
+    // Flushes the stream and then the file's data to the medium.
+    bool SyncData();
     void ClearError();
     bool GetPos();
     int GetFileDescriptor();
@@ -42,6 +44,10 @@ public:
     static bool Stat(const char* path);
     static bool Mkdir(const char* path);
     static bool Remove(const char* path);
+    // Replaces to by from in one step (both in the same folder).
+    static bool Rename(const char* from, const char* to);
+    // Flushes the folder's entries (a rename or creation in it) to the medium.
+    static bool SyncFolderOf(const char* path);
     // Process-wide.
     static bool Chdir(const char* path);
 

@@ -333,17 +333,22 @@ void TGenSettings::FileStartup() {
         std::memset(m_image, 0xAA, kImageSize);
     }
     TGenSettingsFile image;
-    bool valid = true;
+    u8 validCount = 0;
     for (u8 copy = 0; copy < 2; ++copy) {
         if (ReadCopy(copy, image)) {
             std::lock_guard<std::mutex> g(m_imageLock);
             std::memcpy(m_image, image, kImageSize);
-        } else {
-            valid = false;
+            ++validCount;
         }
     }
-    // One bad or missing copy is enough to return to the defaults.
-    if (!valid || isFirstTimeG != 0) RestoreDefaults();
+    // The two copies exist to survive one torn write: a single valid copy is
+    // kept and the other is rewritten from it at the next upkeep. Only with
+    // neither (or at a first start) do the defaults return.
+    if (validCount == 0 || isFirstTimeG != 0) {
+        RestoreDefaults();
+    } else if (validCount == 1) {
+        MarkDirty(m_lock, m_dirty);
+    }
     m_startupDone = 1;
 }
 
@@ -390,7 +395,8 @@ bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src)
     const u32 at = wordOffset * 2;
     u32 length = static_cast<u32>(wordCount) * 2;
     if (at + length > kImageSize) length = at < kImageSize ? kImageSize - at : 0;
-    std::memcpy(m_inbound + at, src, length);
+    // An empty packet at the end points past the image: nothing to copy.
+    if (length > 0) std::memcpy(m_inbound + at, src, length);
     if (!last) return true;
 
     if (!VerifyFile(m_inbound)) return false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <vector>
+#include <string>
 
 #include "FileHandler.h"
 #include "QAssert.h"
@@ -64,10 +65,18 @@ bool TSettingsFile::WriteCopy(u8 i, const u8* image) {
         }
         return true;
     }
+    // A power loss at any point leaves either the old copy or the new one:
+    // the image goes to a new file in the same folder, reaches the medium,
+    // and only then takes the copy's name; the folder entry follows.
+    const std::string fresh = std::string(c.path) + kNewSuffix;
     FileHandler f;
-    if (!f.Open(c.path, "wb")) return Q_FAIL(m_module);
-    const bool written = f.Write(image, m_imageSize, 1);
-    if (!f.Close() || !written) return Q_FAIL(m_module);
+    if (!f.Open(fresh, "wb")) return Q_FAIL(m_module);
+    const bool written = f.Write(image, m_imageSize, 1) && f.SyncData();
+    if (!f.Close() || !written) {
+        FileHandler::Remove(fresh.c_str());
+        return Q_FAIL(m_module);
+    }
+    if (!FileHandler::Rename(fresh.c_str(), c.path) || !FileHandler::SyncFolderOf(c.path)) return Q_FAIL(m_module);
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
         TSramDriver::SramBlksT block;
     };
     static constexpr TSramDriver::SramBlksT kNoBlock = TSramDriver::SRAM_BLK_COUNT;  // of a file copy
+    // The name a file copy is written under before it replaces the copy.
+    static constexpr const char* kNewSuffix = ".new";
 
     ~TSettingsFile() override;
 

@@ -12,7 +12,6 @@
 namespace {
 const char* const kModule = "'TAlarmLog'";
 constexpr u32 kNaNBits = 0x7FC00000;
-constexpr u32 kCountPiece = 4096;
 }  // namespace
 
 const u16 TAlarmLog::m_sysAlarmStrID[kSysAlarms] = {936, 937, 938, 939, 940, 941, 942, 943, 944};
@@ -87,17 +86,11 @@ void TAlarmLog::Recount() { CountLogOccurances(); }
 
 void TAlarmLog::CountLogOccurances() {
     ClearCounts();
-    const u32 total = m_info.delivered[0] + m_info.undelivered[0];
-    std::vector<u8> piece(kCountPiece);
-    for (u32 done = 0; done < total;) {
-        u32 n = total - done < kCountPiece ? total - done : kCountPiece;
-        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Q_FAIL(m_p.module);
-            return;
-        }
-        for (u32 pos = 0; pos + kRecordSize <= n; pos += kRecordSize) CountRecord(&piece[pos]);
-        done += n;
-    }
+    CountKeptRecords();
+}
+
+bool TAlarmLog::RecordPossible(const u8* rec) const {
+    return TLogBase::RecordPossible(rec) && rec[6] <= ALOG_CHANNEL && rec[7] < kSlots;
 }
 
 u16 TAlarmLog::GetLogOccurance(ALogTypeT kind, u8 index) {

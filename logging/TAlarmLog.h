@@ -46,6 +46,7 @@ protected:
     void CountRecord(const u8* rec) override;
     void ClearCounts() override;
     void Recount() override;
+    bool RecordPossible(const u8* rec) const override;
     void RecordEraseEvent() override;
     u32 NameTableSize() override;
     bool BuildNameTable(u8* table, u32 size) override;

@@ -73,17 +73,11 @@ void TEventLog::Recount() { CountEvtOccurances(); }
 
 void TEventLog::CountEvtOccurances() {
     ClearCounts();
-    u32 total = m_info.delivered[0] + m_info.undelivered[0];
-    std::vector<u8> piece(kCountReadSize);
-    for (u32 done = 0; done < total;) {
-        u32 n = total - done < kCountReadSize ? total - done : kCountReadSize;
-        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Q_FAIL(m_p.module);
-            return;
-        }
-        for (u32 pos = 0; pos + TEventMgr::kRecordSize <= n; pos += TEventMgr::kRecordSize) CountRecord(&piece[pos]);
-        done += n;
-    }
+    CountKeptRecords();
+}
+
+bool TEventLog::RecordPossible(const u8* rec) const {
+    return TLogBase::RecordPossible(rec) && RecordId(rec) < TEventMgr::EVT_COUNT;
 }
 
 void TEventLog::RecordEraseEvent() { AddEvent(TEventMgr::EVT_EVENT_LOG_ERASED, 0); }
@@ -93,10 +87,8 @@ u32 TEventLog::NameTableSize() { return TEventMgr::GetStrTblSz(); }
 bool TEventLog::BuildNameTable(u8* table, u32 size) { return TEventMgr::BuildEvtStrTbl(table, size); }
 
 u16 TEventLog::ReadRecords(TEventMgr::EventIdT id, u8* buffer, u32 length) {
-    return CopyRecords(kCountReadSize, buffer, length, [this, id](const u8* rec) {
-        u16 recId = RecordId(rec);
-        if (recId >= TEventMgr::EVT_COUNT) return Q_FAIL(m_p.module);
-        return id == TEventMgr::EVT_ALL || recId == id;
+    return CopyRecords(kCountReadSize, buffer, length, [id](const u8* rec) {
+        return id == TEventMgr::EVT_ALL || RecordId(rec) == id;
     });
 }
 

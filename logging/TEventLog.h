@@ -37,6 +37,7 @@ public:
 protected:
     void CountRecord(const u8* rec) override;
     void ClearCounts() override;
+    bool RecordPossible(const u8* rec) const override;
     void Recount() override;
     void RecordEraseEvent() override;
     u32 NameTableSize() override;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "Crc.h"
 #include "FileHandler.h"
 #include "LoggingLinks.h"
@@ -77,6 +79,7 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
       m_infoStart(sram.GetBlkStartAddr(params.infoBlk)),
       m_lastMove(0),
       m_nameTblSize(0),
+      m_damaged(0),
       m_started(false) {
     m_info.Clear();
     for (PortT& port : m_port) {
@@ -287,6 +290,32 @@ bool TLogBase::StagedRecordValid(const u8* rec) const {
     return rec[0] == 0xAA && rec[1] == 0xAA && Crc(0xFFFF, rec, n - 2) == TLeBytes::GetU16(rec + n - 2);
 }
 
+bool TLogBase::RecordPossible(const u8* rec) const { return StagedRecordValid(rec); }
+
+void TLogBase::CountKeptRecords() {
+    m_damaged = 0;
+    const u32 size = m_p.recordSize;
+    const u32 total = m_info.delivered[0] + m_info.undelivered[0];
+    constexpr u32 kPieceRecords = 256;
+    std::vector<u8> piece(size * kPieceRecords);
+    for (u32 done = 0; done + size <= total;) {
+        u32 n = (total - done) / size;
+        if (n > kPieceRecords) n = kPieceRecords;
+        if (!ReadRing(m_info.ringStart + done, n * size, piece.data())) {
+            Q_FAIL(m_p.module);
+            return;
+        }
+        for (u32 r = 0; r < n; ++r) {
+            if (RecordPossible(&piece[r * size])) {
+                CountRecord(&piece[r * size]);
+            } else {
+                ++m_damaged;
+            }
+        }
+        done += n * size;
+    }
+}
+
 void TLogBase::CountRecord(const u8*) {}
 void TLogBase::ClearCounts() {}
 void TLogBase::Recount() {}
@@ -478,16 +507,38 @@ bool TLogBase::InfoInRing() const {
     return true;
 }
 
+bool TLogBase::RepairRingSize() {
+    FileHandler f;
+    if (!f.Open(m_path, "rb+")) return false;
+    const s64 size = f.Seek(0, SEEK_END) ? f.Tell() : -1;
+    bool ok = size >= 0;
+    if (ok && size > s64(m_p.ringSize)) {
+        ok = f.Flush() && ftruncate(f.GetFileDescriptor(), off_t(m_p.ringSize)) == 0;
+    } else if (ok && size < s64(m_p.ringSize)) {
+        std::vector<u8> ff(m_p.ringSize - u32(size), 0xFF);
+        ok = f.Write(ff.data(), 1, u32(ff.size()));
+    }
+    ok = f.Close() && ok;
+    if (size != s64(m_p.ringSize)) TShell::Sync();
+    return ok;
+}
+
 bool TLogBase::StartupLocked() {
     std::vector<u8> block(kBlockSize);
     if (!SramRead(m_infoStart, block.data(), kBlockSize)) return false;
-    bool found = TakeNewestSlot(block);
-    FileHandler file;
-    bool exists = file.Exists(m_path);
     // A raw image written by a PC may carry any info record: one that points
     // beyond the ring is as corrupt as a missing one.
-    if (!found || !InfoInRing() || !exists || m_info.erasePending || isFirstTimeG) {
+    bool found = TakeNewestSlot(block) && InfoInRing();
+    FileHandler file;
+    bool exists = file.Exists(m_path);
+    if (!found || m_info.erasePending || isFirstTimeG) {
         if (!EraseLocked()) return Q_FAIL(m_p.module);
+    } else if (!exists) {
+        // The file went, the SRAM did not: the staged records still go to
+        // the recreated ring.
+        if (!EraseRingLocked(true)) return Q_FAIL(m_p.module);
+    } else if (!RepairRingSize()) {
+        return Q_FAIL(m_p.module);
     }
     u8 next[4];
     if (!SramRead(m_infoStart + ((m_slot + 1) % kInfoSlots) * kInfoSize, next, 4)) return false;
@@ -514,14 +565,16 @@ void TLogBase::FileStartup() {
     Unlock();
 }
 
-bool TLogBase::EraseLocked() {
-    // The whole ring back to 0xFF in one buffer.
+bool TLogBase::EraseLocked() { return EraseRingLocked(false); }
+
+bool TLogBase::EraseRingLocked(bool keepStage) {
+    // The whole ring back to 0xFF in one buffer; a file of another size
+    // takes the ring's size.
     {
         FileHandler f;
-        bool ok = f.Exists(m_path) ? f.Open(m_path, "rb+") : f.Open(m_path, "wb");
+        bool ok = f.Open(m_path, "wb");
         if (!ok) return Q_FAIL(m_p.module);
         std::vector<u8> ff(m_p.ringSize, 0xFF);
-        f.Rewind();
         ok = f.Write(ff.data(), 1, m_p.ringSize);
         ok = f.Close() && ok;
         TShell::Sync();
@@ -531,8 +584,18 @@ bool TLogBase::EraseLocked() {
     if (!m_sram.EraseAllocatedBlock(m_p.infoBlk, 0xFF)) return Q_FAIL(m_p.module);
     m_info.Clear();
     if (!SaveInfo()) return false;
-    if (m_p.hasStage && !ClearStage()) return false;
+    if (m_p.hasStage) {
+        if (!keepStage) {
+            if (!ClearStage()) return false;
+        } else {
+            // Records logged from here go after the kept ones.
+            std::vector<u8> stage(m_stageEnd - m_stageStart);
+            if (!SramRead(m_stageStart, stage.data(), u32(stage.size()))) return false;
+            m_stageAddr = m_stageStart + ValidStagedBytes(stage.data());
+        }
+    }
     ClearCounts();
+    m_damaged = 0;
     RecordEraseEvent();
     return true;
 }
@@ -636,7 +699,8 @@ u16 TLogBase::CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::func
             break;
         }
         for (u32 pos = 0; pos + recSize <= n && out + recSize <= length && copied < 0xFFFF; pos += recSize) {
-            if (!match(&piece[pos])) continue;
+            // Damage the ring kept is skipped, never taken for a record.
+            if (!RecordPossible(&piece[pos]) || !match(&piece[pos])) continue;
             std::memcpy(buffer + out, &piece[pos], recSize);
             out += recSize;
             ++copied;

@@ -116,12 +116,18 @@ public:
     u32 RingSize() const { return m_p.ringSize; }
     // A copy of the info record, taken under the lock.
     InfoT Info();
+    // Kept records that cannot be records (damage the ring file took),
+    // found by the last count; every reader skips them.
+    u32 DamagedRecords() const { return m_damaged; }
 
 protected:
     ViewT ViewOf(u8 type) const;
     u8 FileNumOf(u8 type) const;
     // A staged record is whole: the marker and its CRC in the last two bytes.
     virtual bool StagedRecordValid(const u8* rec) const;
+    // A kept record of a fixed-size log can be one: whole, and (the logs
+    // add their rules) every field in range.
+    virtual bool RecordPossible(const u8* rec) const;
     // Per-kind counters of the logs that keep them.
     virtual void CountRecord(const u8* rec);
     virtual void ClearCounts();
@@ -144,6 +150,9 @@ protected:
     virtual bool StoreToFlashLocked();
     bool EraseLocked();
     bool AppendRecordLocked(const u8* rec);
+    // Walks the kept records of a fixed-size log oldest first: CountRecord
+    // for each possible one, the others counted as damaged.
+    void CountKeptRecords();
     // Data appended at the write position: held for the ports that have the
     // log open, undelivered for the others.
     void AddToPorts(u32 size);
@@ -189,6 +198,7 @@ protected:
     u32 m_infoStart;
     u32 m_lastMove;
     u32 m_nameTblSize;
+    u32 m_damaged;
     std::atomic<bool> m_started;
 
     struct PortT {
@@ -208,6 +218,12 @@ protected:
 
 private:
     bool StartupLocked();
+    // The ring back to 0xFF and the info record cleared; keepStage leaves the
+    // staged records for the next move (a lost file loses no staged record).
+    bool EraseRingLocked(bool keepStage);
+    // A ring file of the wrong size is brought back to its size: the kept
+    // bytes stay, 0xFF beyond them.
+    bool RepairRingSize();
     bool CreateStringTableLocked(char force);
     bool TakeNewestSlot(std::vector<u8>& block);
     bool StageAlreadyInFile(const u8* stage, u32 size);

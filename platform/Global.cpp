@@ -7,6 +7,7 @@
 #include "TAlarmLog.h"
 #include "TAppCode.h"
 #include "TBoard.h"
+#include "TBubbler.h"
 #include "TDataLog.h"
 #include "TDiskManger.h"
 #include "TEventLog.h"
@@ -104,5 +105,7 @@ TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
 TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
+// 45. The RT5300 mirror of the screens (reads the live program).
+TBubbler bubblerG;
 // The register server behind both slave engines.
 TRegisterServer regServerG;

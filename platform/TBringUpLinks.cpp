@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
 #include "TFileLog.h"
@@ -227,6 +228,23 @@ public:
     void Clear() override { TSensor::ResetPaceVolResidue(); }
 };
 
+// The program's RT5300 setters select the next forced query's code; the
+// slave's remote commands ask for the RT5300's forced queries.
+class TBubblerCmdLinks : public IBubblerCmd, public IBubblerControl {
+public:
+    void SetBubblerDataCmd(u8 code, u8 port) override { TBubbler::SetBubblerDataCmd(code, port); }
+    // A port from a PC beyond the four never reaches the driver's checks.
+    bool WritePgmParam(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::WritePgmParamToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ManualPurge(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::EnableManualPurge(static_cast<SensorPortT>(port)) != 0;
+    }
+    bool ReadUnCalibLvl(u8 port) override {
+        return port < TSensor::kNumPorts && TBubbler::ReadUnCalibLvlToBubbler(static_cast<SensorPortT>(port)) != 0;
+    }
+};
+
 // The I/O board's health, output calibration, measurements and what a
 // destructive program change clears of its totals and pacing residue.
 class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements, public IAlarmIo {
@@ -380,6 +398,7 @@ TIoLinks ioLinksG;
 TIntIoTotalsStep intIoTotalsStepG;
 TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
+TBubblerCmdLinks bubblerCmdLinksG;
 TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
@@ -441,6 +460,8 @@ void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     sensorFilesLinkG.Wire(&sensorLinksG);
+    bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
+    bubblerControlLinkG.Wire(&bubblerCmdLinksG);
     sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
@@ -475,7 +496,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
     sensorLoggingLinkG.WireStandIn();
-    bubblerCmdLinkG.WireStandIn();
+    bubblerCmdLinkG.WireStandIn();  // until WireSensors
     // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
@@ -485,7 +506,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorControlLinkG.WireStandIn();
     intIoControlLinkG.WireStandIn();     // wired in WireIo
     ioModuleControlLinkG.WireStandIn();  // wired in WireIo
-    bubblerControlLinkG.WireStandIn();
+    bubblerControlLinkG.WireStandIn();   // until WireSensors
     usbHostTestLinkG.WireStandIn();
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();

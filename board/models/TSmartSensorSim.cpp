@@ -2,17 +2,24 @@
 
 #include <cstdio>
 
-namespace {
-
-std::uint16_t Be16(const std::vector<std::uint8_t>& f, size_t at) {
+std::uint16_t TSmartSensorSim::Be16(const std::vector<std::uint8_t>& f, size_t at) {
     return static_cast<std::uint16_t>((f[at] << 8) | f[at + 1]);
 }
-void PushBe16(std::vector<std::uint8_t>& f, std::uint16_t v) {
+
+void TSmartSensorSim::PushBe16(std::vector<std::uint8_t>& f, std::uint16_t v) {
     f.push_back(static_cast<std::uint8_t>(v >> 8));
     f.push_back(static_cast<std::uint8_t>(v));
 }
 
-}  // namespace
+std::string TSmartSensorSim::HexText(const std::vector<std::uint8_t>& f) {
+    std::string hex;
+    char b[4];
+    for (std::uint8_t c : f) {
+        std::snprintf(b, sizeof b, "%02X ", c);
+        hex += b;
+    }
+    return hex;
+}
 
 TSmartSensorSim::TSmartSensorSim(std::uint16_t deviceId, std::uint16_t mfgId, const std::vector<std::uint8_t>& serial,
                                  std::uint16_t fwVersion, std::uint8_t address)
@@ -65,13 +72,7 @@ std::vector<std::uint8_t> TSmartSensorSim::WithCrc(std::vector<std::uint8_t> bod
 }
 
 void TSmartSensorSim::Fault(const std::string& what, const std::vector<std::uint8_t>& request) {
-    std::string hex;
-    char b[4];
-    for (std::uint8_t c : request) {
-        std::snprintf(b, sizeof b, "%02X ", c);
-        hex += b;
-    }
-    m_faults.push_back(what + ": " + hex);
+    m_faults.push_back(what + ": " + HexText(request));
 }
 
 std::vector<std::uint8_t> TSmartSensorSim::Answer(const std::vector<std::uint8_t>& request) {

@@ -41,6 +41,10 @@ public:
     // CRC-16 of the Modbus standard, bit by bit (low byte first on the wire).
     static std::uint16_t Crc16(const std::uint8_t* data, size_t n);
     static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> body);
+    // Register fields of a frame, big-endian; the bytes as hex for a fault note.
+    static std::uint16_t Be16(const std::vector<std::uint8_t>& f, size_t at);
+    static void PushBe16(std::vector<std::uint8_t>& f, std::uint16_t v);
+    static std::string HexText(const std::vector<std::uint8_t>& f);
 
 private:
     bool Known(std::uint16_t reg) const { return m_regs.count(reg) != 0; }

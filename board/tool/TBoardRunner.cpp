@@ -129,6 +129,7 @@ int TBoardRunner::Run() {
         const int status = StartOnce();
         if (stopRequested) {
             std::printf("zpk-board: stopped\n");
+            std::fflush(stdout);
             return 0;
         }
         const bool rebooted = WIFEXITED(status) && WEXITSTATUS(status) == TCommandEmulator::kRebootExitCode;
@@ -142,9 +143,13 @@ int TBoardRunner::Run() {
             // Nobody kicks the watchdog any more: it resets the unit.
             std::printf("zpk-board: watchdog reset\n");
             std::ofstream(m_root + "/board/watchdog_bootstatus") << "32\n";
+            // Printed before the reset's pause, so that a script can time
+            // the restart from the line.
+            std::fflush(stdout);
             sleep(1);
         } else {
             std::printf("zpk-board: zpk ended (status %d)\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            std::fflush(stdout);
             return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
         }
         std::fflush(stdout);

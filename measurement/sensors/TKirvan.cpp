@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
+#include "TSensorRecordFile.h"
 #include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
@@ -58,8 +59,7 @@ TKirvan::TKirvan()
       m_lastInRangeVel(-100.0f),
       m_cutoutHoldCnt(0),
       m_surchargeActive(0),
-      m_duzInhibited(1),
-      m_file(TFileLog::REC_KIRVAN, kPayloadSize, kInfoSize) {}
+      m_duzInhibited(1) {}
 
 void TKirvan::Serialize(const TSensorInfo& s, u8* out) {
     std::memset(out, 0, kInfoSize);
@@ -655,9 +655,9 @@ void TKirvan::WriteRawRecord() {
 // ---- files ----
 
 bool TKirvan::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
-    return m_file.Read(m_infoRecord, byteOffset, byteCount, dst);
+    return TSensorRecordFile::Read(TFileLog::REC_KIRVAN, kRecordSize, m_infoRecord, byteOffset, byteCount, dst);
 }
 
-u32 TKirvan::GetFileSize(SlavePortT) { return m_file.RecordSize() / 2; }
+u32 TKirvan::GetFileSize(SlavePortT) { return kRecordSize / 2; }
 
-u8 TKirvan::GetLastSensorInfo(void* buffer, u16 size) { return m_file.LastInfo(m_infoRecord, buffer, size); }
+u8 TKirvan::GetLastSensorInfo(void* buffer, u16 size) { return size != kInfoSize ? 0 : TSensorRecordFile::LastInfo(TFileLog::REC_KIRVAN, kPayloadSize, m_infoRecord, buffer, size); }

@@ -2,7 +2,6 @@
 #include "TMedianRing.h"
 #include "TReadingBuffer.h"
 #include "TSensor.h"
-#include "TSensorRecordFile.h"
 
 class TVuko;
 
@@ -34,6 +33,7 @@ public:
     };
     static constexpr u16 kInfoSize = 72;
     static constexpr u16 kPayloadSize = kInfoSize + kUtilBufSize;
+    static constexpr u32 kRecordSize = 14 + kPayloadSize;
     static constexpr u32 kNumCmds = 6;
 
     TKirvan();
@@ -117,5 +117,4 @@ private:
     TMedianRing m_velMedian;
     u8 m_surchargeActive;
     u8 m_duzInhibited;
-    TSensorRecordFile m_file;
 };

@@ -113,7 +113,7 @@ public:
     void SetInhibit(char inhibit) { m_inhibit = inhibit != 0 ? 1 : 0; }
     u16 GetDeviceId() const { return m_deviceId; }
     u16 GetMfgId() const { return m_mfgId; }
-    f32 GetLastVelocity() const { return m_lastVelocity; }
+    f32 GetLastVelocity() const { return m_lastVelocity.load(); }
     SensorPortT GetPort() const { return m_port; }
     void Lock();
     void Unlock();
@@ -152,13 +152,14 @@ protected:
     static void OrderPulses(double residue, float volumePerPulse, char totalizer);
     static u8 IsPortValid(SensorPortT port);
 
-    // Read and set by the Kir-Van driver of another port (its DUZ).
-    std::atomic<u8> m_inhibit;
+    u8 m_inhibit;
     u8 m_lastStepOk;
     u8 m_alwaysOn;
     SensorPortT m_port;
     u16 m_deviceId;
     u16 m_mfgId;
+    // Read by the drivers of other ports, which name this one their flow
+    // velocity source, on other threads.
     std::atomic<f32> m_lastVelocity;
     TPgmSettings* m_pgm;
     u32 m_infoRecord;

@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
+#include "TSensorRecordFile.h"
 #include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
@@ -84,8 +85,7 @@ TVuko::TVuko()
       m_samplesLeft(0),
       m_numSamples(0),
       m_velSum(0),
-      m_lvlSum(0),
-      m_file(TFileLog::REC_VUKO, kInfoSize, kInfoSize) {}
+      m_lvlSum(0) {}
 
 void TVuko::Serialize(const TSensorInfo& s, u8* out) {
     std::memset(out, 0, kInfoSize);
@@ -475,12 +475,12 @@ void TVuko::WriteRawRecord() {
 }
 
 bool TVuko::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
-    return m_file.Read(m_infoRecord, byteOffset, byteCount, dst);
+    return TSensorRecordFile::Read(TFileLog::REC_VUKO, kRecordSize, m_infoRecord, byteOffset, byteCount, dst);
 }
 
-u32 TVuko::GetFileSize(SlavePortT) { return m_file.RecordSize() / 2; }
+u32 TVuko::GetFileSize(SlavePortT) { return kRecordSize / 2; }
 
 u8 TVuko::GetLastSensorInfo(void* buffer, u16 size) {
     if (m_sensorType == SENSOR_DUZ) return 0;
-    return m_file.LastInfo(m_infoRecord, buffer, size);
+    return size != kInfoSize ? 0 : TSensorRecordFile::LastInfo(TFileLog::REC_VUKO, kInfoSize, m_infoRecord, buffer, size);
 }

@@ -4,7 +4,6 @@
 #include "TMedianRing.h"
 #include "TReadingBuffer.h"
 #include "TSensor.h"
-#include "TSensorRecordFile.h"
 
 // The Kir-Vuko area-velocity sensor in the flow, and the same device as the
 // surcharge velocity sensor (DUZ, type 6) of a Kir-Van port: its ASCII
@@ -28,6 +27,7 @@ public:
         f32 flow = 0;
     };
     static constexpr u16 kInfoSize = 52;
+    static constexpr u32 kRecordSize = 14 + kInfoSize;
     static constexpr u32 kNumCmds = 3;
 
     TVuko();
@@ -92,5 +92,4 @@ private:
     // only once every sample of the query has passed.
     f32 m_velSum;
     f32 m_lvlSum;
-    TSensorRecordFile m_file;
 };

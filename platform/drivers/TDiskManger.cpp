@@ -22,9 +22,9 @@ TDiskManger::TDiskManger() : m_lock(PTHREAD_MUTEX_INITIALIZER) {}
 
 bool TDiskManger::FormatDisk(DiskTypeT type) {
     if (type == DISK_USB) return true;
-    const std::string value = GetEnvVariableValue("format_mmc");
-    if (value.empty()) return false;
-    if (std::strtol(value.c_str(), nullptr, 10) != 0) {
+    // A missing or empty variable reads as unset: a damaged boot environment
+    // must not stop every start (nor format the card).
+    if (EnvNumber("format_mmc") != 0) {
         TShell::Run("dd if=/dev/zero of=/dev/mmcblk0 bs=512 count=1");
         TShell::Run("sfdisk /dev/mmcblk0 < /etc/zpk/config/zpk_mmc.layout");
         TShell::Run("mkfs.ext4 /dev/mmcblk0p1");

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -180,26 +181,36 @@ TEST_F(GenSettings, BackgroundEraseReturnsToTheDefaultsInTheUpkeep) {
     EXPECT_EQ((std::vector<u32>{1, 1}), Events());
 }
 
-TEST_F(GenSettings, RestartKeepsTwoGoodCopiesAndOtherwiseReturnsToDefaults) {
+TEST_F(GenSettings, RestartKeepsAValidCopyAndRewritesTheOther) {
     struct Case {
         const char* name;
         std::function<void(TTempBoard&)> damage;
         u8 firstStart;
         u8 address;
+        bool dirty;
     } cases[] = {
-        {"both good", [](TTempBoard&) {}, 0, 9},
-        {"first start", [](TTempBoard&) {}, 1, 2},
-        {"secondary missing", [](TTempBoard& b) { std::remove(b.Path(kSec).c_str()); }, 0, 2},
-        {"primary short", [](TTempBoard& b) { b.WriteFile(kPri, b.ReadFile(kPri).substr(0, 424)); }, 0, 2},
+        {"both good", [](TTempBoard&) {}, 0, 9, false},
+        {"first start", [](TTempBoard&) {}, 1, 2, true},
+        {"secondary missing", [](TTempBoard& b) { std::remove(b.Path(kSec).c_str()); }, 0, 9, true},
+        {"primary short", [](TTempBoard& b) { b.WriteFile(kPri, b.ReadFile(kPri).substr(0, 424)); }, 0, 9, true},
         {"primary body damaged",
          [](TTempBoard& b) {
              std::string s = b.ReadFile(kPri);
              s[300] ^= 1;
              b.WriteFile(kPri, s);
          },
-         0, 2},
+         0, 9, true},
+        {"both missing",
+         [](TTempBoard& b) {
+             std::remove(b.Path(kPri).c_str());
+             std::remove(b.Path(kSec).c_str());
+         },
+         0, 2, true},
     };
     for (const auto& c : cases) {
+        // Through another address, so that the files take 9 whatever the
+        // previous case left in them.
+        ASSERT_TRUE(m_gen.PutModbusAddr(1));
         ASSERT_TRUE(m_gen.PutModbusAddr(9));
         m_gen.CheckFile();
         c.damage(m_board);
@@ -208,11 +219,12 @@ TEST_F(GenSettings, RestartKeepsTwoGoodCopiesAndOtherwiseReturnsToDefaults) {
         restarted.FileStartup();
         EXPECT_EQ(c.address, restarted.GetModbusAddr()) << c.name;
         EXPECT_EQ(1, restarted.IsStartupDone());
-        // Defaults are announced and written back to both files.
-        EXPECT_EQ(c.address == 2, restarted.IsDirty()) << c.name;
+        // Defaults, or the one valid copy, are written back to both files.
+        EXPECT_EQ(c.dirty, restarted.IsDirty()) << c.name;
         restarted.CheckFile();
         EXPECT_EQ(Read(kPri), Read(kSec)) << c.name;
         EXPECT_EQ(425u, Read(kPri).size()) << c.name;
+        EXPECT_EQ(c.address, Read(kSec)[68]) << c.name;
         isFirstTimeG = 0;
     }
 }
@@ -254,6 +266,11 @@ TEST_F(GenSettings, OnePacketWriteStaysInsideTheImage) {
     Reseal(img);
     ASSERT_TRUE(WriteIn(img, 213));
     EXPECT_EQ(0, ReadOut()[425]);
+    EXPECT_EQ(5, m_gen.GetLanguageID());
+    // An empty packet at the end offset (a fuzz finding: it reached one past
+    // the pad byte, out of the image, under the sanitizers).
+    u8 none[2] = {0xEE, 0xEE};
+    EXPECT_TRUE(m_gen.WriteFile(SLAVE_PORT_USB, 213, 0, none));
     EXPECT_EQ(5, m_gen.GetLanguageID());
 }
 
@@ -368,3 +385,25 @@ TEST_F(GenSettings, DescriptorAndSlaveIdentificationBytes) {
 }
 
 }  // namespace
+
+// A save never writes over a stored copy: each copy is written whole under a
+// new name and then takes the copy's name, so a power loss mid-save leaves
+// the old copy or the new one. A reader of the old copy keeps the old bytes.
+TEST_F(GenSettings, ASaveReplacesEachCopyWhole) {
+    const std::string oldPri = Read(kPri);
+    std::FILE* held[2] = {std::fopen(m_board.Path(kPri).c_str(), "rb"), std::fopen(m_board.Path(kSec).c_str(), "rb")};
+    ASSERT_TRUE(held[0] != nullptr && held[1] != nullptr);
+    ASSERT_TRUE(m_gen.PutModbusAddr(17));
+    ASSERT_TRUE(m_gen.CheckFile());
+    for (std::FILE* f : held) {
+        std::string bytes(425, '\0');
+        EXPECT_EQ(425u, std::fread(&bytes[0], 1, bytes.size(), f));
+        EXPECT_EQ(oldPri, bytes);
+        std::fclose(f);
+    }
+    EXPECT_EQ(17, Read(kPri)[68]);
+    EXPECT_EQ(Read(kPri), Read(kSec));
+    for (const auto& e : std::filesystem::directory_iterator(m_board.Path(kLogDir))) {
+        EXPECT_EQ(std::string::npos, e.path().string().find(".new")) << e.path();
+    }
+}

@@ -358,10 +358,9 @@ TEST_F(TLogTest, EraseAndOpensUnderTheLogsLock) {
 TEST_F(TLogTest, MissingOrCorruptStateErasesTheLogAtStartUp) {
     struct Case {
         const char* name;
-        int damage;  // 0 file deleted, 1 info block cleared, 2 erase pending, 3 first start
+        int damage;  // 1 info block cleared, 2 erase pending, 3 first start
     };
     const Case cases[] = {
-        {"log file deleted while off", 0},
         {"no valid info record", 1},
         {"erase interrupted", 2},
         {"first start after a factory reset", 3},
@@ -376,7 +375,6 @@ TEST_F(TLogTest, MissingOrCorruptStateErasesTheLogAtStartUp) {
             AddEvents(*log, 70);
             info = log->Info();
         }
-        if (c.damage == 0) std::remove(LogFile(kElog).c_str());
         if (c.damage == 1) PutBlock(kInfo, std::vector<u8>(kBlk, 0));
         if (c.damage == 2) {
             info.erasePending = 1;

@@ -1,11 +1,13 @@
 // The sample and alarm logs: 16-byte records staged 128 at a time.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "Crc.h"
 #include "LoggingLinks.h"
 #include "TAlarmLog.h"
+#include "TFileDamage.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TLogTestBoard.h"
@@ -179,6 +181,44 @@ TEST_F(SampleAlarmLogTest, InfoBeyondTheRingErasesTheLogAtStartUp) {
         EXPECT_EQ(Events(TEventMgr::EVT_SAMPLE_LOG_ERASED), before + 1);
         EXPECT_EQ(m_sample->Info().ringStart, 0u);
         EXPECT_EQ(m_sample->Info().Used(1), 0u);
+    }
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+// The shared repair of a damaged ring file, on a log of 16-byte records:
+// its size comes back, its impossible records are skipped and counted, its
+// staged records are kept.
+TEST_F(SampleAlarmLogTest, ADamagedAlarmRingKeepsWhatSurvivedAndTheStage) {
+    typedef TFileDamage D;
+    constexpr u32 kInFile = 128, kStaged = 10;
+    struct Case {
+        D::DamageT damage;
+        u32 kept;     // alarms counted after the restart
+        u32 damaged;  // records counted as damaged
+    };
+    const Case cases[] = {
+        {D::DAMAGE_MISSING, kStaged, 0},         {D::DAMAGE_EMPTY, kStaged, kInFile},
+        {D::DAMAGE_CUT, kInFile + kStaged, 0},   {D::DAMAGE_LONGER, kInFile + kStaged, 0},
+        {D::DAMAGE_RANDOM, kStaged, kInFile},    {D::DAMAGE_FLIPPED, kInFile + kStaged, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(D::Name(c.damage));
+        ASSERT_TRUE(m_alarm->EraseFile());
+        // Staged alarms of another index: equal to the file's last records
+        // they would read as already moved.
+        for (u32 i = 0; i < kInFile; ++i) m_alarm->LogAlarm(TAlarmLog::ALOG_SYSTEM, 3, 1, 0.0f, 2);
+        for (u32 i = 0; i < kStaged; ++i) m_alarm->LogAlarm(TAlarmLog::ALOG_SYSTEM, 4, 1, 0.0f, 2);
+        ASSERT_EQ(kInFile * 16, m_alarm->Info().Used(0));
+        m_alarm.reset();
+        D::Apply(m_board.Path(TLogBase::kLogDir) + "Alog.bin", c.damage, 5);
+        m_alarm.reset(new TAlarmLog(sramG));
+        m_alarm->FileStartup();
+        EXPECT_TRUE(m_alarm->IsStarted());
+        EXPECT_EQ(m_alarm->RingSize(), std::filesystem::file_size(m_board.Path(TLogBase::kLogDir) + "Alog.bin"));
+        EXPECT_EQ(c.kept, m_alarm->GetLogOccurance(TAlarmLog::ALOG_SYSTEM, 3) +
+                              m_alarm->GetLogOccurance(TAlarmLog::ALOG_SYSTEM, 4));
+        EXPECT_EQ(kStaged, m_alarm->GetLogOccurance(TAlarmLog::ALOG_SYSTEM, 4));
+        EXPECT_EQ(c.damaged, m_alarm->DamagedRecords());
     }
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }

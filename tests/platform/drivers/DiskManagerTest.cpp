@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "TDiskManger.h"
 #include "TDriverTestBoard.h"
 
@@ -38,8 +41,15 @@ TEST_F(DiskTest, FormatRunsOnceWhenAsked) {
     // The tool's output is read through a pipe: no file is left behind.
     EXPECT_NE(0, access(m_board.Path("/tmp/env.output").c_str(), F_OK));
 
-    SetEnv("bootcount=0\n");
-    EXPECT_FALSE(m_disk.FormatDisk(TDiskManger::DISK_MMC));
+    // A missing variable, or an environment a kill left empty, reads as
+    // unset: the start goes on without a format.
+    for (const char* env : {"bootcount=0\n", "", "format_mmc=\n"}) {
+        SetEnv(env);
+        NewCommands();
+        EXPECT_TRUE(m_disk.FormatDisk(TDiskManger::DISK_MMC)) << env;
+        EXPECT_EQ("fw_printenv format_mmc\n", NewCommands()) << env;
+        EXPECT_EQ(0u, m_disk.GetBootStatus()) << env;
+    }
 }
 
 TEST_F(DiskTest, MountsOnceEach) {
@@ -94,7 +104,14 @@ TEST_F(DiskTest, BootEnvironment) {
     }
     SetEnv("format_mmc=0\n");
     EXPECT_EQ(0u, m_disk.GetBootStatus());
+    // The board replaces the environment whole, never rewrites it in place:
+    // a kill mid-write cannot leave it empty. A reader of the old one keeps it.
+    std::ifstream held(m_board.Path("/board/fw_env"));
     m_disk.SetBootStatus(2);
+    std::string old((std::istreambuf_iterator<char>(held)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("format_mmc=0\n", old);
+    EXPECT_EQ("bootcount=2\nformat_mmc=0\n", m_board.ReadFile("/board/fw_env"));
+    EXPECT_NE(0, access(m_board.Path("/board/fw_env.new").c_str(), F_OK));
     m_disk.SetUpdateEnvFlag(1);
     EXPECT_EQ(2u, m_disk.GetBootStatus());
     EXPECT_EQ(1u, m_disk.GetUpdateEnvFlag());
