@@ -660,4 +660,7 @@ bool TKirvan::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
 
 u32 TKirvan::GetFileSize(SlavePortT) { return kRecordSize / 2; }
 
-u8 TKirvan::GetLastSensorInfo(void* buffer, u16 size) { return size != kInfoSize ? 0 : TSensorRecordFile::LastInfo(TFileLog::REC_KIRVAN, kPayloadSize, m_infoRecord, buffer, size); }
+u8 TKirvan::GetLastSensorInfo(void* buffer, u16 size) {
+    if (size != kInfoSize) return 0;
+    return TSensorRecordFile::LastInfo(TFileLog::REC_KIRVAN, kPayloadSize, m_infoRecord, buffer, size);
+}
