@@ -36,3 +36,13 @@ std::string TAsciiSensorModel::Get(const PresetT& p, const char* key, const char
 }
 
 bool TAsciiSensorModel::Fault(const char* name) const { return Get(m_preset, name, "0") == "1"; }
+
+size_t TAsciiSensorModel::FrameLength(const Bytes& pending) {
+    if (pending.empty()) return 0;
+    if (pending[0] != '[' && pending[0] != '{') return 1;
+    const std::uint8_t end = pending[0] == '[' ? ']' : '\n';
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i] == end) return i + 1;
+    }
+    return 0;
+}

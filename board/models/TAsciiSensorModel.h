@@ -22,11 +22,17 @@ public:
     // The reply to a request received at nowMs; empty for silence.
     ReplyT Answer(const Bytes& request, std::uint64_t nowMs);
     virtual void PowerLost() { m_afterPower = true; }
+    // What the sensor sends on its own once its supply comes on.
+    virtual ReplyT PowerUp() { return ReplyT(); }
     virtual void Apply(const PresetT& preset);
     // The frames received, one "t=MS FRAME" line each, then the model's values.
     std::string StateText() const;
     // The 16-bit sum of the bytes between open and "#", as four upper-case digits.
     static std::string Cksum(const std::string& body);
+    // The length of the first request in the bytes received: a "[" frame
+    // ends at "]", a "{" frame at its line end; 0 while incomplete. A byte
+    // that opens no frame stands alone.
+    static size_t FrameLength(const Bytes& pending);
 
 protected:
     virtual ReplyT Reply(const std::string& request) = 0;

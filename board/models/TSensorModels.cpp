@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "TAsciiBusModel.h"
+#include "TKirvanSensorModel.h"
 #include "TPhSensorModel.h"
+#include "TVukoSensorModel.h"
 #include "TSmartSensorSim.h"
 
 namespace {
@@ -108,11 +111,23 @@ std::unique_ptr<TSensorModel> MakeModel(const PresetT& p) {
     return std::unique_ptr<TSensorModel>(new M(p));
 }
 
+std::unique_ptr<TSensorModel> MakeKirvan(const PresetT&) {
+    return std::unique_ptr<TSensorModel>(new TAsciiBusModel(std::unique_ptr<TAsciiSensorModel>(new TKirvanSensorModel)));
+}
+
+template <bool kDuz>
+std::unique_ptr<TSensorModel> MakeVuko(const PresetT&) {
+    return std::unique_ptr<TSensorModel>(new TAsciiBusModel(std::unique_ptr<TAsciiSensorModel>(new TVukoSensorModel(kDuz))));
+}
+
 }  // namespace
 
 const TSensorModels::EntryT TSensorModels::kModels[] = {
     {"ph", &MakeModel<TPhBusModel>},
     {"smart", &MakeModel<TSmartBusModel>},
+    {"kirvan", &MakeKirvan},
+    {"kirvuko", &MakeVuko<false>},
+    {"duz", &MakeVuko<true>},
 };
 
 std::unique_ptr<TSensorModel> TSensorModels::Make(const std::string& name, const TSensorModel::PresetT& preset) {

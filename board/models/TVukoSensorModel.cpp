@@ -7,6 +7,12 @@ void TVukoSensorModel::Apply(const PresetT& preset) {
 
 std::string TVukoSensorModel::BootText() const { return Fault("boot") ? "{00,B,BOOT}\r\n" : ""; }
 
+TAsciiSensorModel::ReplyT TVukoSensorModel::PowerUp() {
+    // Talks a little after power-up, while the driver waits for silence.
+    if (!Fault("boot")) return ReplyT();
+    return ReplyT{{300, BootText()}};
+}
+
 std::string TVukoSensorModel::Frame(const std::string& body) const {
     const std::string ck = Fault("badck") ? Cksum(body + "x") : Cksum(body);
     return "{" + body + "#" + ck + "}\r\n";

@@ -11,6 +11,7 @@ public:
     void Apply(const PresetT& preset) override;
     // Bytes the sensor sends on its own after power-up (the boot fault).
     std::string BootText() const;
+    ReplyT PowerUp() override;
 
 protected:
     ReplyT Reply(const std::string& request) override;
