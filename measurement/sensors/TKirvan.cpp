@@ -7,13 +7,13 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
-#include "TSensorRecordFile.h"
-#include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
+#include "TPortChannels.h"
 #include "TPrimaryDevice.h"
 #include "TSensorPwrDriver.h"
+#include "TSensorRecordFile.h"
 #include "TTimeDate.h"
 #include "TUartDriver.h"
 #include "TVuko.h"
@@ -557,8 +557,8 @@ void TKirvan::RoutineReading() {
             m_lastInRangeVel = vel;
         }
     }
-    vel = m_velMedian.Apply(vel, m_pgm->GetKirVanVelFilterSize(p));
-    level = m_lvlMedian.Apply(level, m_pgm->GetKirVanLvlFilterSize(p));
+    vel = m_velMedian.Median(vel, m_pgm->GetKirVanVelFilterSize(p));
+    level = m_lvlMedian.Median(level, m_pgm->GetKirVanLvlFilterSize(p));
     s.level = level;
     s.velocity = vel;
     m_lastVelocity = vel;
@@ -613,26 +613,25 @@ void TKirvan::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char l
         AvgBufferMeasurement();
     }
     const TSensorInfo& s = m_sensorInfo;
-    auto row = [&s](const TPgmSettings::LogChanStruct& ch, f32& v, bool& totalize) {
-        if (ch.sensorType != SENSOR_KIRVAN) return false;
-        switch (ch.param) {
-            case PARAM_LEVEL: v = s.level; break;
-            case PARAM_VELOCITY: v = s.velocity; break;
-            case PARAM_FLOW: v = s.flow; totalize = s.flow > 0; break;
-            case PARAM_TEMPERATURE: v = s.temperature; break;
-            case PARAM_SURFACE_VELOCITY: v = s.surfaceVel; break;
-            case PARAM_DISTANCE: v = s.distance; break;
-            case PARAM_MIN_DISTANCE: v = s.minDistance; break;
-            case PARAM_MAX_DISTANCE: v = s.maxDistance; break;
-            case PARAM_DISTANCE_COUNT: v = static_cast<f32>(s.distCount); break;
-            case PARAM_SURCHARGE_LEVEL: v = s.surchargeLvl; break;
-            case PARAM_PMR: v = s.pmr; break;
-            case PARAM_NOS: v = s.nos; break;
-            default: return false;
-        }
-        return true;
+    const TPortChannels::ParamValueStruct values[] = {
+        {PARAM_LEVEL, s.level},
+        {PARAM_VELOCITY, s.velocity},
+        {PARAM_FLOW, s.flow},
+        {PARAM_TEMPERATURE, s.temperature},
+        {PARAM_SURFACE_VELOCITY, s.surfaceVel},
+        {PARAM_DISTANCE, s.distance},
+        {PARAM_MIN_DISTANCE, s.minDistance},
+        {PARAM_MAX_DISTANCE, s.maxDistance},
+        {PARAM_DISTANCE_COUNT, static_cast<f32>(s.distCount)},
+        {PARAM_SURCHARGE_LEVEL, s.surchargeLvl},
+        {PARAM_PMR, s.pmr},
+        {PARAM_NOS, s.nos},
     };
-    TChannelPass::Run(*m_pgm, m_port, t, logNow, row, [this, &time] { ProcessFlow(time); });
+    const u32 flows = TPortChannels::Store(*m_pgm, m_port, SENSOR_KIRVAN, t, logNow, values,
+                                           static_cast<u32>(sizeof values / sizeof values[0]));
+    // The totals once for each logged flow channel, and only for a flow.
+    for (u32 i = 0; i < flows && s.flow > 0; ++i) ProcessFlow(time);
+    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TKirvan::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "TMedianRing.h"
+#include "TFilterRing.h"
 #include "TReadingBuffer.h"
 #include "TSensor.h"
 
@@ -113,8 +113,8 @@ private:
     u8 m_velHoldCnt;
     f32 m_lastInRangeVel;
     u8 m_cutoutHoldCnt;
-    TMedianRing m_lvlMedian;
-    TMedianRing m_velMedian;
+    TFilterRing<f32> m_lvlMedian;
+    TFilterRing<f32> m_velMedian;
     u8 m_surchargeActive;
     u8 m_duzInhibited;
 };

@@ -7,13 +7,13 @@
 #include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
-#include "TSensorRecordFile.h"
-#include "TChannelPass.h"
 #include "TDataLog.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
+#include "TPortChannels.h"
 #include "TPrimaryDevice.h"
 #include "TSensorPwrDriver.h"
+#include "TSensorRecordFile.h"
 #include "TTimeDate.h"
 #include "TUartDriver.h"
 #include "TUnit.h"
@@ -375,8 +375,8 @@ void TVuko::ProcessRawData(MeasureTypeT type, TTimeDate& time, char logNow) {
                 m_velMedian.Empty();
             }
             if (type == MEASURE_ROUTINE) {
-                vel = m_velMedian.Apply(vel, m_pgm->GetVukoMedianVelFilterSize(p));
-                level = m_lvlMedian.Apply(level, m_pgm->GetVukoMedianLvlFilterSize(p));
+                vel = m_velMedian.Median(vel, m_pgm->GetVukoMedianVelFilterSize(p));
+                level = m_lvlMedian.Median(level, m_pgm->GetVukoMedianLvlFilterSize(p));
             }
             const double q = CalcFlow(vel, level);
             flow = static_cast<f32>(q);
@@ -436,26 +436,22 @@ void TVuko::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char log
         AvgBufferMeasurement();
     }
     const TSensorInfo& s = m_sensorInfo;
-    auto row = [this, &s](const TPgmSettings::LogChanStruct& ch, f32& v, bool& totalize) {
-        if (ch.sensorType != SENSOR_VUKO && ch.sensorType != SENSOR_DUZ) return false;
-        switch (ch.param) {
-            case PARAM_LEVEL:
-                if (ch.sensorType != SENSOR_VUKO) return false;
-                v = m_lastLvl = s.level;
-                break;
-            case PARAM_VELOCITY:
-            case PARAM_SURCHARGE_VELOCITY: v = m_lastVel = s.velocity; break;
-            case PARAM_FLOW:
-                v = m_lastFlow = s.flow;
-                totalize = IsInhibited() == 0 && ch.sensorType == SENSOR_VUKO && s.flow > 0;
-                break;
-            case PARAM_TEMPERATURE: v = m_lastTemp; break;
-            case PARAM_CONDUCTIVITY: v = m_lastCond; break;
-            default: return false;
-        }
-        return true;
+    // The level is the Kir-Vuko's alone; the other values serve the
+    // channels of its use as a DUZ too.
+    const TPortChannels::ParamValueStruct values[] = {
+        {PARAM_LEVEL, s.level, TPortChannels::kNoType, &m_lastLvl},
+        {PARAM_VELOCITY, s.velocity, SENSOR_DUZ, &m_lastVel},
+        {PARAM_SURCHARGE_VELOCITY, s.velocity, SENSOR_DUZ, &m_lastVel},
+        {PARAM_FLOW, s.flow, SENSOR_DUZ, &m_lastFlow},
+        {PARAM_TEMPERATURE, m_lastTemp, SENSOR_DUZ},
+        {PARAM_CONDUCTIVITY, m_lastCond, SENSOR_DUZ},
     };
-    TChannelPass::Run(*m_pgm, m_port, t, logNow, row, [this, &time] { ProcessFlow(time); });
+    const u32 flows = TPortChannels::Store(*m_pgm, m_port, SENSOR_VUKO, t, logNow, values,
+                                           static_cast<u32>(sizeof values / sizeof values[0]));
+    // The totals once for each logged Kir-Vuko flow channel, not for a DUZ
+    // channel nor while inhibited.
+    for (u32 i = 0; i < flows && IsInhibited() == 0 && s.flow > 0; ++i) ProcessFlow(time);
+    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TVuko::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }

@@ -1,7 +1,7 @@
 #pragma once
 #include <atomic>
 
-#include "TMedianRing.h"
+#include "TFilterRing.h"
 #include "TReadingBuffer.h"
 #include "TSensor.h"
 
@@ -84,8 +84,8 @@ private:
     SensorTypeT m_sensorType;
     TSensorInfo m_sensorInfo;
     std::atomic<f32> m_conductivity;
-    TMedianRing m_lvlMedian;
-    TMedianRing m_velMedian;
+    TFilterRing<f32> m_lvlMedian;
+    TFilterRing<f32> m_velMedian;
     u8 m_samplesLeft;
     u8 m_numSamples;
     // The query's sums of velocity and level: the record takes their means
