@@ -3,7 +3,8 @@
 tool (models "kirvan" and "duz"), watched from outside: the models' state
 files, the event log in SRAM and its file, and the now-values of the
 instrument descriptor read by an independent Modbus master (function 100)
-on the slave RS-485 peer.
+on the slave RS-485 peer. First, with the board's models off, a Kir-Van
+written here from its frames answers on the sensor bus's peer.
 
 usage: kirvan_board_check.py ZPK_BOARD ZPK
 """
@@ -15,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import serial
@@ -122,6 +124,64 @@ def circle_flow_gpm(level, velocity, d=12.0):
     return area_ft2 * velocity * 448.831
 
 
+def cksum(body):
+    return "%04X" % (sum(body.encode()) & 0xFFFF)
+
+
+class PeerKirvan(threading.Thread):
+    """A Kir-Van on ROOT/board/ttyLP1.peer: answers the frames of port 1
+    (select lines low) while that port is powered, and counts the data
+    requests it answered."""
+    LOGON = "[KIR-VAN 450 SENSOR REV 2.05 S/N KV0012345678 CAL 03/15/2014]\r\n"
+
+    def __init__(self, root):
+        super().__init__(daemon=True)
+        self.root = root
+        self.stop = threading.Event()
+        self.data_answers = 0
+        self.frames = []
+
+    def selected(self):
+        sel = [read(self.root + "/sys/class/gpio/%s/value" % g).startswith("1") for g in ("gpio2", "gpio40")]
+        power = read(self.root + "/board/sensor_power").splitlines()
+        return not any(sel) and bool(power) and power[0].startswith("0 on")
+
+    def answer(self, frame):
+        if frame == "[U#0055]":
+            return self.LOGON
+        if frame.startswith("[B398E") and len(frame) == 24:
+            return "!\r\n>"
+        if frame == "[R#0052]":
+            self.data_answers += 1
+            body = "R +1.000 0 10.00 9.90 10.10 0 00C8 0 45.00 0 0 1.0 50.00 20.00 "
+            return "[" + body + "#" + cksum(body) + " ]\r\n"
+        if frame == "[F#0046]":
+            spectrum = "FF" + "".join("%04X" % i for i in range(1026))
+            return "[" + spectrum + "#" + cksum(spectrum) + "]"
+        return ""
+
+    def run(self):
+        with serial.Serial(self.root + "/board/ttyLP1.peer", 19200, timeout=0.1) as port:
+            pending = ""
+            while not self.stop.is_set():
+                pending += port.read(256).decode("latin-1")
+                start = pending.find("[")
+                end = pending.find("]", start)
+                if start < 0:
+                    pending = ""
+                    continue
+                if end < 0:
+                    continue
+                frame, pending = pending[start:end + 1], pending[end + 1:]
+                if not self.selected():
+                    continue
+                self.frames.append(frame)
+                reply = self.answer(frame)
+                if reply:
+                    port.write(reply.encode("latin-1"))
+                    port.flush()
+
+
 def write_program(log):
     pgm = bytearray(open(log + "PgmSettings.bin", "rb").read())
     for port, kind in ((0, 4), (1, 6)):
@@ -150,22 +210,39 @@ def main():
     try:
         subprocess.run([board, "init", root], check=True, stdout=subprocess.DEVNULL)
         p = run(board, root, [])
-        ok = wait_for(lambda: os.path.exists(log + "PgmSettings.bin"), 60)
-        time.sleep(2)
+        ok = wait_for(lambda: os.path.getsize(log + "PgmSettings.bin") >= 3072
+                      if os.path.exists(log + "PgmSettings.bin") else False, 120)
         stop(p)
         check("a first run writes the program", bool(ok))
         if not ok:
             return
         write_program(log)
+        # No board models: the sensor bus's bytes reach its peer.
+        p = run(board, root, [])
+        peer = PeerKirvan(root)
+        try:
+            ok = wait_for(lambda: os.path.exists(root + "/board/ttyLP1.peer"), 60)
+            peer.start()
+            ok = wait_for(lambda: peer.data_answers >= 2 and 10 in events(root), 180)
+            check("a Kir-Van written from its frames on the peer is identified and read", bool(ok),
+                  (peer.frames[-6:], events(root)))
+            # level 12 - 10 = 2 in, as with the models below.
+            vals = wait_for(lambda: (lambda v: v if v and abs(v[0] - 2.0) < 1e-4 else None)(now_values(root)), 60)
+            check("its level reaches the now-values", bool(vals), now_values(root))
+        finally:
+            peer.stop.set()
+            stop(p)
+            peer.join(5)
         # Far from the sensor: no DUZ wanted, level 12 - 10 = 2 in.
         preset(root, 0, "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n")
         preset(root, 1, "vel=+2.000\ncond=60.0\n")
+        first = len(events(root))
         p = run(board, root, ["--sensor", "0=kirvan", "--sensor", "1=duz"])
         s0 = root + "/board/chips/sensor0.state"
         try:
-            ok = wait_for(lambda: "[R#0052]" in read(s0), 60)
+            ok = wait_for(lambda: "[R#0052]" in read(s0), 180)
             check("the Kir-Van is identified and read", bool(ok), read(s0)[-400:])
-            ok = wait_for(lambda: 10 in events(root) and events(root).count(10) >= 2, 60)
+            ok = wait_for(lambda: events(root)[first:].count(10) >= 2, 120)
             check("event 10 for both sensors", bool(ok), events(root))
             want_vel = mean_velocity(2.0, 1.0)
             vals = wait_for(lambda: (lambda v: v if v and abs(v[1] - want_vel) < 1e-4 else None)(now_values(root)), 40)
@@ -183,10 +260,10 @@ def main():
                   bool(ok) and 34 in new and new.index(34) < new.index(32), new)
             before = len(events(root))
             preset(root, 0, "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n")
-            ok = wait_for(lambda: 33 in events(root)[before:] and 35 in events(root)[before:], 70)
+            ok = wait_for(lambda: 33 in events(root)[before:] and 35 in events(root)[before:], 150)
             check("a far surface logs 33 and 35", bool(ok), events(root)[before:])
-            vals = now_values(root)
-            check("the DUZ channel reads 0", bool(vals) and vals[3] == 0.0, vals)
+            vals = wait_for(lambda: (lambda v: v if v and v[3] == 0.0 else None)(now_values(root)), 60)
+            check("the DUZ channel reads 0", bool(vals), now_values(root))
         finally:
             stop(p)
     finally:
