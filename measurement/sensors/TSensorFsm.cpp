@@ -112,6 +112,8 @@ TSensorFsm::TSensorFsm()
       m_uart(nullptr),
       m_activePort(SENSOR_PORT_1),
       m_retries(0),
+      m_stepsDone(0),
+      m_failedAfter(0),
       m_identifyAttempts(0),
       m_resetCmdBlock(1),
       m_pollWaitTime(0),
@@ -412,6 +414,8 @@ void TSensorFsm::StartLoop() {
     m_replyTimeoutEvt.disarm();
     m_uartPollEvt.disarm();
     m_retries = 0;
+    m_stepsDone = 0;
+    m_failedAfter = 0;
     m_resetCmdBlock = 1;
     TEvt::PostLIFO(this, CYCLE_SIG);
 }
@@ -490,7 +494,7 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
                     m_uartPollEvt.armX(1);
                     break;
                 case TSensor::DECODE_DONE:
-                    m_retries = 0;
+                    if (++m_stepsDone > m_failedAfter) m_retries = 0;
                     TEvt::PostLIFO(this, CYCLE_SIG);
                     break;
                 case TSensor::DECODE_ERROR:
@@ -499,7 +503,11 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
                         ret = Finish(loop, false);
                         return true;
                     }
-                    if ((loop.flags & TLoopT::F_RESTART) != 0) m_resetCmdBlock = 1;
+                    if ((loop.flags & TLoopT::F_RESTART) != 0) {
+                        m_resetCmdBlock = 1;
+                        m_failedAfter = m_stepsDone;
+                        m_stepsDone = 0;
+                    }
                     TEvt::PostLIFO(this, CYCLE_SIG);
                     break;
                 case TSensor::DECODE_POLL_LATER: {

@@ -196,6 +196,11 @@ private:
 
     SensorPortT m_activePort;
     u8 m_retries;
+    // Steps done since the table (re)started, and how many were done before
+    // the step that failed: a restarted table's earlier steps, passing
+    // again, do not give the failing step its retries back.
+    u32 m_stepsDone;
+    u32 m_failedAfter;
     u8 m_identifyAttempts;
     u8 m_resetCmdBlock;
     u32 m_pollWaitTime;

@@ -264,6 +264,23 @@ def main():
             check("a far surface logs 33 and 35", bool(ok), events(root)[before:])
             vals = wait_for(lambda: (lambda v: v if v and v[3] == 0.0 else None)(now_values(root)), 60)
             check("the DUZ channel reads 0", bool(vals), now_values(root))
+            # Each fault: the query fails after its retries, a failure record
+            # of port 1 heads the sensor debug file, the now-values stay.
+            good = now_values(root)
+            dbg = root + "/home/root/SnsrDbg.log"
+            for fault, kind, command, retries in (("badck", 1, 4, 1), ("ckbracket", 1, 4, 1),
+                                                  ("shortlogon", 0, 2, 2), ("silent", 0, 2, 2)):
+                before = read(dbg)
+                preset(root, 0, "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n%s=1\n" % fault)
+                want = "CmdType(0-Boot/1-Data)=%d\ncommandEnum=%d\n" % (kind, command)
+                ok = wait_for(lambda: read(dbg) != before and read(dbg).startswith("SnsrPort=0\n"), 150)
+                head = read(dbg).split("\n\n")[0]
+                check("%s: a failure record after %d retries" % (fault, retries),
+                      bool(ok) and want in head and ("m_RetryCnt=%d" % retries) in head, head)
+                vals = now_values(root)
+                check("%s: the now-values stay" % fault, bool(vals) and bool(good) and
+                      all(abs(a - b) < 1e-4 for a, b in zip(vals[:3], good[:3])), (vals, good))
+                check("%s: the program runs on" % fault, p.poll() is None)
         finally:
             stop(p)
     finally:
