@@ -134,6 +134,12 @@ void TKeypadModel::HandleLine(const std::string& line) {
     if (!(in >> verb >> name)) return;
     const int code = CodeOf(name);
     if (code < 0) return;
+    // A tap still held ends before the next key goes down: taps in quick
+    // succession each count once, also of the same key.
+    if (m_tapCode >= 0 && verb != "release") {
+        Release(m_tapCode);
+        m_tapCode = -1;
+    }
     if (verb == "press") {
         Press(code);
     } else if (verb == "release") {

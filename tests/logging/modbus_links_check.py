@@ -7,11 +7,7 @@ frames.
 usage: modbus_links_check.py ZPK_BOARD ZPK [ROOT]
 """
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 import serial
@@ -19,55 +15,15 @@ from pymodbus.client import ModbusSerialClient
 from pymodbus.diag_message import ReturnQueryDataRequest
 from pymodbus.other_message import ReportSlaveIdRequest
 
-ADDRESS = 2  # the general settings' default
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from boardcheck import ADDRESS, Board, check, frame, frame_ok, summary, transact, wire_crc  # noqa: E402,F401
+
 PORTS = (("RS-485", "ttyLP2.peer"), ("USB", "ttyGS0.peer"))
-failures = []
-passes = []
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return bytes([crc & 0xFF, crc >> 8])
-
-
-def frame(*body):
-    b = bytes(body)
-    return b + crc16(b)
-
-
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    (passes if ok else failures).append(what)
-
-
-def transact(port, request, quiet=0.6):
-    """Writes one request in one write; returns what came back until the
-    line stayed quiet."""
-    port.reset_input_buffer()
-    port.write(request)
-    port.flush()
-    reply = b""
-    deadline = time.monotonic() + 3.0
-    last = time.monotonic()
-    while time.monotonic() < deadline:
-        chunk = port.read(512)
-        if chunk:
-            reply += chunk
-            last = time.monotonic()
-        elif reply and time.monotonic() - last > 0.15:
-            break
-        elif not reply and time.monotonic() - last > quiet:
-            break
-    return reply
 
 
 def exception_frame(address, code, ex, detail=b""):
     body = bytes([address, code | 0x80, ex]) + detail.ljust(6, b"\0")
-    return body + crc16(body)
+    return body + wire_crc(body)
 
 
 def wait_ready(path, timeout=20.0):
@@ -119,11 +75,11 @@ def raw_checks(name, path):
         for what, request, expected in cases:
             reply = transact(p, request)
             if expected is None and request[1] == 17:
-                ok = len(reply) == 17 and reply[:4] == bytes([ADDRESS, 17, 12, 213]) and crc16(reply[:-2]) == reply[-2:]
+                ok = len(reply) == 17 and reply[:4] == bytes([ADDRESS, 17, 12, 213]) and frame_ok(reply)
             elif expected is None:
                 # '{', 3, 0, instrument id 134, firmware version 130, and the address at 2 + 37.
                 ok = (len(reply) == 128 and reply[:9] == bytes([ADDRESS, 100, 0x7B, 3, 0, 134, 0, 130, 0])
-                      and reply[39] == ADDRESS and crc16(reply[:-2]) == reply[-2:])
+                      and reply[39] == ADDRESS and frame_ok(reply))
             else:
                 ok = reply == expected
             check(name + ": " + what, ok, "got " + reply.hex(" "))
@@ -133,29 +89,10 @@ def powered_board(board, program, root, checks, title):
     """Powers a board on root (a temporary one when root is None), runs
     checks(root, board_log) and stops the board; prints the summary and
     returns the exit status."""
-    keep = root is not None
-    root = root or tempfile.mkdtemp(prefix="zpk-mb-")
-    os.makedirs(root, exist_ok=True)
-    log_path = os.path.join(root, "zpk-board.out")
-    log = open(log_path, "w")
-    run = subprocess.Popen([board, "run", root], stdout=log, stderr=subprocess.STDOUT,
-                           env=dict(os.environ, ZPK_PROGRAM=program))
-    try:
-        checks(root, log_path)
-    finally:
-        run.send_signal(signal.SIGTERM)
-        try:
-            run.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            run.kill()
-        log.close()
-        if failures:
-            with open(log_path) as f:
-                print("board output:\n" + "".join(f.readlines()[-30:]))
-        if not keep:
-            shutil.rmtree(root, ignore_errors=True)
-    print("%s: %d checks passed, %d failed" % (title, len(passes), len(failures)))
-    return 1 if failures else 0
+    with Board(board, program, root, "zpk-mb-") as b:
+        b.start()
+        checks(b.root, b.log_path)
+    return summary(title)
 
 
 def main():

@@ -18,7 +18,9 @@ import serial
 from pymodbus.client import ModbusSerialClient
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import modbus_links_check as mb  # noqa: E402  the shared framing helpers
+from boardcheck import file_crc, frame_ok  # noqa: E402
 
 ADDRESS = mb.ADDRESS
 PORTS = mb.PORTS
@@ -35,7 +37,7 @@ def raw(p, *body):
 
 
 def reply_ok(reply, code):
-    return len(reply) >= 4 and reply[1] == code and mb.crc16(reply[:-2]) == reply[-2:]
+    return len(reply) >= 4 and reply[1] == code and frame_ok(reply)
 
 
 def regs_raw(p, start, n, code=3):
@@ -123,8 +125,7 @@ def header_ok(data, file_num):
 
 
 def stored_crc(data):
-    c = mb.crc16(data)
-    return bytes([c[1], c[0]])
+    return file_crc(data)
 
 
 def library_reads(name, path, raw_all):

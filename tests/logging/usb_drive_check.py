@@ -21,6 +21,8 @@ import serial
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modbus_links_check as mb  # noqa: E402  board runner and framing
 import register_map_check as rm  # noqa: E402  register helpers
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from boardcheck import check, file_crc, wait, wire_crc  # noqa: E402
 
 BOARD = sys.argv[1]
 FILE_NUMS = {"DataLog.bin": 2, "MfrSett.bin": 24, "GenSett.bin": 25, "FileLog.bin": 28, "ProgSett.bin": 23,
@@ -29,35 +31,15 @@ EXPORT_ORDER = ["DataLog.bin", "MfrSett.bin", "GenSett.bin", "FileLog.bin", "Pro
                 "SampLog.bin", "EventLog.bin"]
 CONTAINER_ORDER = ["QM4820INF.bin", "ProgSett.bin", "GenSett.bin", "MfrSett.bin", "DataLog.bin", "EventLog.bin",
                    "FileLog.bin", "AlarmLog.bin", "SampLog.bin"]
-check = mb.check
-
-
-def crc_std(data):
-    """CRC-16/MODBUS, written here from its definition."""
-    crc = 0xFFFF
-    for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
 
 
 def stored_ok(data, at):
     """A stored CRC: the standard value high byte first."""
-    return data[at:at + 2] == struct.pack(">H", crc_std(data[:at]))
+    return data[at:at + 2] == file_crc(data[:at])
 
 
 def board(root, *args):
     return subprocess.run([BOARD, "usb", root] + list(args), check=False).returncode
-
-
-def wait(cond, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if cond():
-            return True
-        time.sleep(0.01)
-    return cond()
 
 
 def mounted(root):
@@ -92,7 +74,7 @@ def check_bin_file(name, data):
             start -= 64
         covered, records = body[:start], body[start:]
     if data[10:12] != b"\xff\xff":
-        ok = ok and data[10:12] == struct.pack(">H", crc_std(covered))
+        ok = ok and data[10:12] == file_crc(covered)
     check("bin/" + name + ": size, header and body CRC", ok, "%d bytes" % len(data))
     if name == "EventLog.bin":
         good = len(records) > 0 and all(stored_ok(records[i:i + 64], 62) for i in range(0, len(records), 64))
@@ -118,7 +100,7 @@ def walk_data_export(root):
     inf = files["QM4820INF.bin"]
     ok = len(inf) == 147 and inf[128] == 3 and stored_ok(inf, 145)
     ok = ok and all(inf[129 + 2 * i:131 + 2 * i] == files[n][10:12] for i, n in enumerate(EXPORT_ORDER))
-    ok = ok and inf[:2] == b"\x00\x64" and inf[126:128] == struct.pack("<H", crc_std(inf[:126]))
+    ok = ok and inf[:2] == b"\x00\x64" and inf[126:128] == wire_crc(inf[:126])
     check("QM4820INF.bin: descriptor, body CRCs and CRC", ok)
     with open(qm4[0], "rb") as f:
         c = f.read()

@@ -2,7 +2,8 @@
 // frame takes on this host (median of 1000), for a full-screen redraw, for
 // one step down in a 20-row list without and with scrolling, for a base
 // window's redraw, for the title clock's redraw every 8 s, for one arrow
-// in a numeric edit window and for a 16-field spin line's first layout.
+// in a numeric edit window, for a 16-field spin line's first layout and
+// for a trend graph of 1440 points (redraw, cursor step, a new day).
 // The program's screen driver copies into the LCD of a temporary board
 // root.
 #include <stdlib.h>
@@ -31,6 +32,7 @@
 #include "TIconMenuWin.h"
 #include "TIconText.h"
 #include "TFixedPointEdit.h"
+#include "TGraphViewWin.h"
 #include "TInputEntry.h"
 #include "TLanguageManager.h"
 #include "TLcdDriver.h"
@@ -221,6 +223,29 @@ int main() {
             if (grid->SelectedIx() != 0) grid->Message(up);
         },
         [&] { grid->Message(down); });
+    PegFramework::Presentation()->CloseWindow(grid);
+
+    // A day of flow, a point a minute, at four decimals: the whole window's
+    // redraw, a cursor step (the window redraws), and the paging to a new
+    // day (every point is mapped again as the range widens).
+    auto* graph = new TGraphViewWin([](TBaseWin*) -> char { return 1; }, [](TBaseWin*) -> char { return 1; }, 0, 0, 4,
+                                    TString(L"gpm"));
+    graph->SetParamType(PARAM_FLOW);
+    const u32 day = 9851U * 1440U;
+    auto fill = [&] {
+        graph->ClearGraph();
+        for (u32 m = 0; m < 1440; ++m) graph->AddPoint((day + m) * 60UL, 2500.0f + 2400.0f * static_cast<float>((m * 37) % 100) / 100.0f);
+    };
+    fill();
+    PegFramework::Presentation()->AddWindow(graph);
+    PegFramework::Presentation()->Update();
+    const Result graphFull = Measure([] {}, [&] { graph->Invalidate(); });
+    PegMessage right(0x400C, graph);
+    const Result graphStep = Measure([&] { graph->SetCursorPos(day * 60UL); }, [&] { graph->Message(right); });
+    const Result graphFill = Measure([] {}, [&] {
+        fill();
+        graph->Invalidate();
+    });
 
     std::printf("%-34s %13s %14s %10s\n", "frame (240 x 320, median of 1000)", "pixels drawn", "pixels copied", "host us");
     const struct {
@@ -236,7 +261,10 @@ int main() {
                 {"icon menu move", iconMove},
                 {"numeric window arrow", arrow},
                 {"16-field line, first layout", layout},
-                {"16-field line, laid out", line}};
+                {"16-field line, laid out", line},
+                {"graph of 1440 points, redraw", graphFull},
+                {"graph of 1440 points, cursor step", graphStep},
+                {"graph of 1440 points, new day", graphFill}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }

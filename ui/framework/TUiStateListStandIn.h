@@ -5,7 +5,8 @@
 
 // What a main-menu entry opens until its screen is in the program: a list
 // titled with the entry's caption, one row of each selectable item layout
-// and one disabled row. A row may name the screen its right soft key opens.
+// and one disabled row. A row may name the screen its right soft key opens
+// and the value it shows, read again whenever the list is current again.
 class TUiStateListStandIn : public TUiState {
 public:
     struct RowT {
@@ -14,6 +15,7 @@ public:
         SelectButtonTypeT layout;
         u8 enabled;
         TUiState* (*open)();  // null: the right soft key opens nothing
+        TString (*current)();  // null: the value is fixed
     };
     static const RowT m_rows[];
     static const unsigned m_rowCount;
@@ -24,4 +26,8 @@ public:
     TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
+    void DataReacquire() override;
+
+private:
+    static TString RowValue(const RowT& r);
 };

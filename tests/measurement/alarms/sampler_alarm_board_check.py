@@ -6,97 +6,30 @@ slave RS-485 peer.
 
 Usage: sampler_alarm_board_check.py ZPK_BOARD ZPK [ROOT]"""
 import os
-import shutil
-import signal
 import struct
-import subprocess
 import sys
-import tempfile
 import time
 
-import serial
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
 
-ADDRESS = 2
 SUPPLY = "sys/bus/iio/devices/iio:device0/in_voltage5_raw"
-failures = []
-passes = []
 
 
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    (passes if ok else failures).append(what)
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
-
-
-class Board:
-    def __init__(self, root):
-        self.root = root
-
-    def path(self, rel):
-        return os.path.join(self.root, rel)
-
-    def read(self, rel):
-        try:
-            with open(self.path(rel)) as f:
-                return f.read().strip()
-        except OSError:
-            return ""
-
-    def write(self, rel, text):
-        with open(self.path(rel), "w") as f:
-            f.write(text)
-
-    def gpio(self, n):
-        return self.read(f"sys/class/gpio/gpio{n}/value")
-
+class AlarmBoard(Board):
     def set_gpio(self, n, level):
         self.write(f"sys/class/gpio/gpio{n}/value", f"{level}\n")
-
-    def sram(self, offset, n):
-        with open(self.path("board/sram.bin"), "rb") as f:
-            f.seek(offset)
-            return f.read(n)
 
     def staged(self, offset, length):
         """The 16-byte records staged in an SRAM block."""
         block = self.sram(offset, length)
         return [block[i:i + 16] for i in range(0, length, 16) if block[i:i + 2] == b"\xaa\xaa"]
 
-    def wait(self, cond, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if cond():
-                return True
-            time.sleep(0.05)
-        return cond()
-
 
 def asr(board):
     """The alarm status register of the instrument descriptor (function 100)."""
-    req = bytes([ADDRESS, 100])
-    c = crc16(req)
-    req += bytes([c & 0xFF, c >> 8])
-    with serial.Serial(board.path("board/ttyLP2.peer"), 115200, timeout=0.2) as p:
-        for _ in range(5):
-            p.reset_input_buffer()
-            p.write(req)
-            p.flush()
-            reply = b""
-            deadline = time.monotonic() + 2.0
-            while time.monotonic() < deadline and len(reply) < 48:
-                reply += p.read(256)
-            if len(reply) >= 48 and reply[1] == 100:
-                return struct.unpack("<Q", reply[40:48])[0]
-            time.sleep(0.5)
-    return None
+    d = wait(board.descriptor, 5, 0.5)
+    return struct.unpack("<Q", d[38:46])[0] if d else None
 
 
 def program_with_supply_alarm(board):
@@ -105,8 +38,7 @@ def program_with_supply_alarm(board):
     d = bytearray(open(p, "rb").read())
     d[619] = 0
     d[620:624] = (2).to_bytes(4, "little")
-    c = crc16(d[:3070])
-    d[3070], d[3071] = c >> 8, c & 0xFF
+    put_file_crc(d, 3070, d[:3070])
     open(p, "wb").write(d)
 
 
@@ -152,31 +84,21 @@ def pacing_widths(board, pulses):
 
 def main():
     tool, program = sys.argv[1], sys.argv[2]
-    root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-alarm-")
-    board = Board(root)
-    subprocess.run([tool, "init", root], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, ZPK_PROGRAM=program)
-    log = open(board.path("zpk-board.out"), "w")
-    run = None
-
-    def start():
-        return subprocess.Popen([tool, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
-
-    try:
+    with AlarmBoard(tool, program, sys.argv[3] if len(sys.argv) > 3 else None, "zpk-alarm-") as board:
+        board.init()
         # A first run lays out the settings files; the program is edited stopped.
-        run = start()
-        check("program file written", board.wait(lambda: os.path.exists(board.path("media/zpk/log/PgmSettings.bin")), 30))
-        check("lines claimed", board.wait(lambda: board.gpio(88) != "" and board.gpio(11) != "", 30))
-        run.send_signal(signal.SIGTERM)
-        run.wait(timeout=30)
+        board.start()
+        check("program file written", wait(board.settings_written, 30))
+        check("lines claimed", wait(lambda: board.gpio(88) != "" and board.gpio(11) != "", 30))
+        board.stop()
         program_with_supply_alarm(board)
-        run = start()
-        check("started", board.wait(lambda: board.gpio(11) == "0" and asr(board) == 0, 30))
+        board.start()
+        check("started", wait(lambda: board.gpio(11) == "0" and asr(board) == 0, 30))
 
         # Sample report.
         sample_report(board)
         number = lambda: struct.unpack("<I", board.sram(0x9000, 4))[0]
-        check("sample number 1 at 0x9000", board.wait(lambda: number() == 1, 3), str(number()))
+        check("sample number 1 at 0x9000", wait(lambda: number() == 1, 3), str(number()))
         recs = board.staged(0x9400, 2048)
         check("one sample record: success, bottle 2, number 1",
               len(recs) == 1 and recs[0][10] == 1 and recs[0][12] == 2 and struct.unpack("<I", recs[0][6:10])[0] == 1,
@@ -193,7 +115,7 @@ def main():
         # Supply low: the alarm enables the sampler.
         supply = board.read(SUPPLY)
         board.write(SUPPLY, "60\n")
-        check("low supply enables the sampler (gpio11)", board.wait(lambda: board.gpio(11) == "1", 60))
+        check("low supply enables the sampler (gpio11)", wait(lambda: board.gpio(11) == "1", 60))
         value = asr(board)
         check("ASR bit 32 in the instrument descriptor", value == 1 << 32, str(value))
         alarms = board.staged(0x0000, 2048)
@@ -202,7 +124,7 @@ def main():
         lit = led_lit(board, 4.0)
         check("status LED flashes the alarm function", "alarm" in lit and "all well" not in lit, str(lit))
         board.write(SUPPLY, supply + "\n")
-        check("restored supply inhibits the sampler", board.wait(lambda: board.gpio(11) == "0", 60))
+        check("restored supply inhibits the sampler", wait(lambda: board.gpio(11) == "0", 60))
         value = asr(board)
         check("ASR clear again", value == 0, str(value))
         alarms = board.staged(0x0000, 2048)
@@ -211,25 +133,11 @@ def main():
         check("status LED back off the alarm function", "alarm" not in lit, str(lit))
 
         # The sample number survives a reboot.
-        subprocess.run([tool, "reboot", root], check=True)
+        board.tool_run("reboot", board.root)
         time.sleep(1.0)
-        check("back after the reboot", board.wait(lambda: asr(board) is not None, 60))
+        check("back after the reboot", wait(lambda: asr(board) is not None, 60))
         check("sample number kept after the reboot", number() == 1, str(number()))
-    finally:
-        if run is not None and run.poll() is None:
-            run.send_signal(signal.SIGTERM)
-            try:
-                run.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                run.kill()
-        log.close()
-        if failures:
-            with open(board.path("zpk-board.out")) as f:
-                print("board output:\n" + "".join(f.readlines()[-30:]))
-        if len(sys.argv) <= 3:
-            shutil.rmtree(root, ignore_errors=True)
-    print("sampler and alarm board: %d checks passed, %d failed" % (len(passes), len(failures)))
-    return 1 if failures else 0
+    return summary("sampler and alarm board")
 
 
 if __name__ == "__main__":

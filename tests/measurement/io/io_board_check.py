@@ -6,90 +6,17 @@ GPIO value files and the module expanders' state files.
 
 Usage: io_board_check.py ZPK_BOARD ZPK [ROOT]"""
 import os
-import signal
 import struct
-import subprocess
 import sys
-import tempfile
 import time
 
-import serial
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
 
-ADDRESS = 2
 STATUS_IO_MODULE_CONNECTED = 16
-failures = []
-passes = []
 
 
-def check(what, ok, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    (passes if ok else failures).append(what)
-
-
-def crc16(data):
-    crc = 0xFFFF
-    for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
-    return crc
-
-
-def put_crc(d, at, data):
-    """A CRC as the logger stores it: the table method's value, low byte first."""
-    c = crc16(data)
-    d[at], d[at + 1] = c >> 8, c & 0xFF
-
-
-class Board:
-    def __init__(self, root):
-        self.root = root
-
-    def path(self, rel):
-        return os.path.join(self.root, rel)
-
-    def read(self, rel):
-        try:
-            with open(self.path(rel)) as f:
-                return f.read().strip()
-        except OSError:
-            return ""
-
-    def write(self, rel, text):
-        with open(self.path(rel), "w") as f:
-            f.write(text)
-
-    def gpio(self, n):
-        return self.read(f"sys/class/gpio/gpio{n}/value")
-
-    def wait(self, cond, timeout):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if cond():
-                return True
-            time.sleep(0.1)
-        return cond()
-
-    def descriptor(self):
-        """The 124-byte instrument descriptor, or None."""
-        req = bytes([ADDRESS, 100])
-        c = crc16(req)
-        req += bytes([c & 0xFF, c >> 8])
-        try:
-            with serial.Serial(self.path("board/ttyLP2.peer"), 115200, timeout=0.2) as p:
-                p.reset_input_buffer()
-                p.write(req)
-                p.flush()
-                reply = b""
-                deadline = time.monotonic() + 2.0
-                while time.monotonic() < deadline and len(reply) < 128:
-                    reply += p.read(256)
-        except (serial.SerialException, OSError):
-            return None
-        if len(reply) >= 128 and reply[1] == 100 and crc16(reply[:126]) == reply[126] | (reply[127] << 8):
-            return reply[2:126]
-        return None
-
+class IoBoard(Board):
     def now_value(self, chan):
         d = self.descriptor()
         return None if d is None else struct.unpack("<f", d[47 + 4 * chan:51 + 4 * chan])[0]
@@ -121,7 +48,7 @@ def edit_program(board):
     for slot, action in ((0, 5), (1, 7)):
         at = 107 + 16 * slot
         d[at:at + 16] = struct.pack("<BBffHI", 0, 2, 40.0, 5.0, 0, action)
-    put_crc(d, 3070, d[:3070])
+    put_file_crc(d, 3070, d[:3070])
     open(p, "wb").write(d)
 
 
@@ -132,8 +59,8 @@ def enable_module(board):
             continue
         d = bytearray(open(p, "rb").read())
         d[413] = 1
-        put_crc(d, 10, d[14:])
-        put_crc(d, 12, d[:12])
+        put_file_crc(d, 10, d[14:])
+        put_file_crc(d, 12, d[:12])
         open(p, "wb").write(d)
 
 
@@ -143,77 +70,55 @@ def counts(board, n):
 
 def main():
     tool, program = sys.argv[1], sys.argv[2]
-    root = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="zpk-io-")
-    board = Board(root)
-    subprocess.run([tool, "init", root], check=True, stdout=subprocess.DEVNULL)
-    env = dict(os.environ, ZPK_PROGRAM=program)
-    log = open(board.path("zpk-board.out"), "w")
-    run = None
+    with IoBoard(tool, program, sys.argv[3] if len(sys.argv) > 3 else None, "zpk-io-") as board:
+        board.init()
 
-    def start():
-        return subprocess.Popen([tool, "run", root], stdout=log, stderr=subprocess.STDOUT, env=env)
+        def module(action):
+            board.tool_run("module", board.root, action)
 
-    def module(action):
-        subprocess.run([tool, "module", root, action], check=True)
-
-    try:
         # A first run lays out the settings files; they are edited stopped.
-        run = start()
+        board.start()
         check("settings files written",
-              board.wait(lambda: os.path.exists(board.path("media/zpk/log/PgmSettings.bin"))
-                         and os.path.exists(board.path("media/zpk/log/GenSettingsPri.bin")), 30))
-        check("descriptor answers", board.wait(lambda: board.descriptor() is not None, 30))
-        run.send_signal(signal.SIGTERM)
-        run.wait(timeout=30)
+              wait(lambda: board.settings_written()
+                   and os.path.exists(board.path("media/zpk/log/GenSettingsPri.bin")), 30))
+        check("descriptor answers", wait(lambda: board.descriptor() is not None, 30))
+        board.stop()
         edit_program(board)
         enable_module(board)
         counts(board, 1490)  # 12 mA with the default manufacturing counts
-        run = start()
+        board.start()
 
         check("now-value 50 within 15 s of the first refresh",
-              board.wait(lambda: abs((board.now_value(0) or 0) - 50.0) < 0.2, 30), str(board.now_value(0)))
-        check("High alarm with action 5 turns relay 1 (gpio103) on", board.wait(lambda: board.gpio(103) == "1", 30),
+              wait(lambda: abs((board.now_value(0) or 0) - 50.0) < 0.2, 30), str(board.now_value(0)))
+        check("High alarm with action 5 turns relay 1 (gpio103) on", wait(lambda: board.gpio(103) == "1", 30),
               board.gpio(103))
         status = board.status() or 0
         check("no module: status flag 16 clear", not status & STATUS_IO_MODULE_CONNECTED, hex(status))
 
         module("plug")
         check("plugged: status flag 16 within 30 s",
-              board.wait(lambda: (board.status() or 0) & STATUS_IO_MODULE_CONNECTED, 40), hex(board.status() or 0))
-        check("action 7 drives EC pin 8 high", board.wait(lambda: board.ec_pin(8) == 1, 30),
+              wait(lambda: (board.status() or 0) & STATUS_IO_MODULE_CONNECTED, 40), hex(board.status() or 0))
+        check("action 7 drives EC pin 8 high", wait(lambda: board.ec_pin(8) == 1, 30),
               board.read("board/chips/i2c-0.0x76.state"))
 
         counts(board, 900)  # about 7.3 mA: 20, below the deadband
-        check("lower counts release relay 1", board.wait(lambda: board.gpio(103) == "0", 40), board.gpio(103))
-        check("and the module relay", board.wait(lambda: board.ec_pin(8) == 0, 40),
+        check("lower counts release relay 1", wait(lambda: board.gpio(103) == "0", 40), board.gpio(103))
+        check("and the module relay", wait(lambda: board.ec_pin(8) == 0, 40),
               board.read("board/chips/i2c-0.0x76.state"))
 
         module("unplug")
         check("unplugged: status flag 16 clears",
-              board.wait(lambda: not (board.status() or 0) & STATUS_IO_MODULE_CONNECTED, 40),
+              wait(lambda: not (board.status() or 0) & STATUS_IO_MODULE_CONNECTED, 40),
               hex(board.status() or 0))
 
         # A dead input converter: the program keeps running.
         board.write("board/chips/i2c-1.0x48.preset", "present=0\n")
-        run.send_signal(signal.SIGTERM)
-        run.wait(timeout=30)
-        run = start()
+        board.stop()
+        board.start()
         time.sleep(5)
-        check("input converter absent: zpk keeps running", board.wait(lambda: board.descriptor() is not None, 30))
-        check("and answers again a little later", run.poll() is None)
-    finally:
-        if run is not None and run.poll() is None:
-            run.send_signal(signal.SIGTERM)
-            try:
-                run.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                run.kill()
-        log.close()
-        if failures:
-            with open(board.path("zpk-board.out")) as f:
-                print("board output:\n" + "".join(f.readlines()[-40:]))
-    print("io board: %d checks passed, %d failed" % (len(passes), len(failures)))
-    return 1 if failures else 0
+        check("input converter absent: zpk keeps running", wait(lambda: board.descriptor() is not None, 30))
+        check("and answers again a little later", board.running())
+    return summary("io board")
 
 
 if __name__ == "__main__":

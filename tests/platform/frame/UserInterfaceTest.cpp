@@ -2,6 +2,8 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -62,6 +64,27 @@ public:
     // The selection box (colour 108) at the left of the list row that
     // starts at y.
     bool RowSelected(int y) { return Load() && Px(4, y + 12) == 0x0339; }
+    // The pixels of the right half of the list row that starts at y: its
+    // value.
+    std::vector<uint16_t> RowValue(int y) {
+        std::vector<uint16_t> px;
+        if (!Load()) return px;
+        for (int j = y + 2; j < y + 23; ++j)
+            for (int x = 120; x < 232; ++x) px.push_back(Px(x, j));
+        return px;
+    }
+    // An edit window (background colour 112) is on the screen.
+    bool EditWindow() { return Load() && Px(2, 30) == 0xCF5F && PromptBar(); }
+    // The error line of a numeric edit window holds text.
+    bool ErrorShown() {
+        if (!EditWindow()) return false;
+        for (int y = 92; y < 109; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (Px(x, y) != 0xCF5F) return true;
+        return false;
+    }
+
+    const std::string& Bytes() const { return m_bytes; }
 
 private:
     std::string m_path;
@@ -80,6 +103,38 @@ int Tool(const TTempBoard& board, const std::vector<std::string>& args) {
     int status = -1;
     EXPECT_TRUE(t.Wait(20000, &status));
     return status;
+}
+
+// Pictures of each step of a board check, kept beside the test's output.
+class TPictures {
+public:
+    TPictures(const TTempBoard& board, const std::string& name)
+        : m_board(board), m_dir(std::string(ZPK_PICTURES_DIR) + "/" + name) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        std::filesystem::create_directories(m_dir, ec);
+    }
+    void Take(const std::string& step) {
+        char n[16];
+        std::snprintf(n, sizeof(n), "%02d-", ++m_count);
+        EXPECT_EQ(Tool(m_board, {"fb", m_board.Root(), m_dir + "/" + n + step + ".png"}), 0);
+    }
+
+private:
+    const TTempBoard& m_board;
+    std::string m_dir;
+    int m_count = 0;
+};
+
+// Taps through the board tool, each waited for until the screen changed:
+// presses of a key still queued in the program fold into one.
+void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*> keys) {
+    for (const char* k : keys) {
+        ASSERT_TRUE(lcd.Load());
+        const std::string before = lcd.Bytes();
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", k}), 0) << k;
+        ASSERT_TRUE(TWait::Until([&] { return lcd.Load() && lcd.Bytes() != before; })) << k;
+    }
 }
 
 }  // namespace
@@ -135,6 +190,50 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     EXPECT_FALSE(lcd.RowSelected(50));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 1; }));
+    run.Signal(SIGINT);
+    EXPECT_TRUE(run.Wait(20000));
+}
+
+// The stand-in list's "Numeric" row: the sign turned to minus makes 12.50
+// into -12.50, below the minimum -10.00, which the right soft key refuses;
+// -2.50 is accepted and shown in the row. 1300.01 shows the error, the right
+// key is refused and Back leaves the row as it was.
+TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
+    TTempBoard board;
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TLcd lcd(board.Root());
+    TPictures pictures(board, "NumericRow");
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
+    Taps(board, lcd, {"right-soft", "down"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
+    const std::vector<uint16_t> start = lcd.RowValue(75);
+    pictures.Take("row-12.50");
+
+    Taps(board, lcd, {"right-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.EditWindow(); }));
+    pictures.Take("editor-12.50");
+    Taps(board, lcd, {"up", "right-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.ErrorShown(); }));
+    pictures.Take("minus-12.50-refused");
+    Taps(board, lcd, {"right", "right", "right", "down", "right-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
+    const std::vector<uint16_t> accepted = lcd.RowValue(75);
+    EXPECT_NE(accepted, start);
+    pictures.Take("row-minus-2.50");
+
+    Taps(board, lcd, {"right-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.EditWindow(); }));
+    // -0002.50 -> +1300.01, field by field.
+    Taps(board, lcd, {"up", "right", "up", "right", "up", "up", "up", "right", "right", "down", "down", "right", "up", "up",
+                 "up", "up", "up", "right", "up"});
+    pictures.Take("editor-1300.01");
+    Taps(board, lcd, {"right-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.ErrorShown(); }));
+    pictures.Take("1300.01-refused");
+    Taps(board, lcd, {"left-soft"});
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
+    EXPECT_EQ(lcd.RowValue(75), accepted);
+    pictures.Take("row-kept");
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }

@@ -127,6 +127,31 @@ TEST(Keypad, HeldKeyRepeatsAtTheConfiguredRateOnTheHostBoard) {
     EXPECT_EQ(kb.GetLastKeyPress(), TKbPollDriver::KB_UP);
 }
 
+// Taps written faster than a tap is held each count once: the held tap
+// ends before the next key goes down, also when it is the same key.
+TEST(Keypad, QuickTapsEachCountOnce) {
+    TTempBoard board;
+    TBoardModels::InstallAll();
+    TSignalProbe probe({KEY_PRESS_SIG, KEY_RELEASE_SIG, KEY_REPEAT_SIG});
+    TKbPollDriver kb;
+    ASSERT_TRUE(kb.Init());
+    Command(board, "tap up");
+    Command(board, "tap up");
+    Command(board, "tap down");
+    ASSERT_TRUE(probe.WaitFor(6, TWait::kDueMs));
+    kb.DeleteKBPollThread();
+    const auto recs = probe.Records();
+    ASSERT_EQ(recs.size(), 6u);
+    const std::pair<QP::QSignal, TKbPollDriver::KeyT> want[] = {
+        {KEY_PRESS_SIG, TKbPollDriver::KB_UP},   {KEY_RELEASE_SIG, TKbPollDriver::KB_UP},
+        {KEY_PRESS_SIG, TKbPollDriver::KB_UP},   {KEY_RELEASE_SIG, TKbPollDriver::KB_UP},
+        {KEY_PRESS_SIG, TKbPollDriver::KB_DOWN}, {KEY_RELEASE_SIG, TKbPollDriver::KB_DOWN}};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(recs[i].sig, want[i].first) << i;
+        EXPECT_EQ(recs[i].payload, static_cast<u32>(want[i].second)) << i;
+    }
+}
+
 TEST(Keypad, InitFailsWithoutTheDevice) {
     TTempBoard board;
     TBoardModels::InstallAll();

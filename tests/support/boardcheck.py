@@ -1,0 +1,196 @@
+"""What the board checks share: their result lines, the Modbus CRC and
+frames, waiting on a condition, and a board root with its running program
+and an independent master's view of the instrument descriptor."""
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+import serial
+
+ADDRESS = 2  # the general settings' default slave address
+failures = []
+passes = []
+
+
+def check(what, ok, detail=""):
+    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
+    (passes if ok else failures).append(what)
+
+
+def summary(title):
+    """Prints the count line and returns the exit status."""
+    print("%s: %d checks passed, %d failed" % (title, len(passes), len(failures)))
+    return 1 if failures else 0
+
+
+def crc16(data):
+    """CRC-16/MODBUS, written here from its definition rather than taken
+    from the program under test."""
+    crc = 0xFFFF
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def wire_crc(data):
+    """The two CRC bytes as a frame carries them: low byte first."""
+    c = crc16(data)
+    return bytes([c & 0xFF, c >> 8])
+
+
+def file_crc(data):
+    """The two CRC bytes as the settings files store them: high byte first."""
+    return struct.pack(">H", crc16(data))
+
+
+def put_file_crc(image, at, data):
+    image[at:at + 2] = file_crc(data)
+
+
+def frame(*body):
+    b = bytes(body)
+    return b + wire_crc(b)
+
+
+def frame_ok(reply):
+    return len(reply) >= 4 and wire_crc(reply[:-2]) == reply[-2:]
+
+
+def wait(cond, timeout=30.0, step=0.02):
+    """Polls cond until it gives a true value or the time is up; returns
+    its last value."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        v = cond()
+        if v:
+            return v
+        time.sleep(step)
+    return cond()
+
+
+def transact(port, request, quiet=0.6):
+    """Writes one request in one write; returns what came back until the
+    line stayed quiet."""
+    port.reset_input_buffer()
+    port.write(request)
+    port.flush()
+    reply = b""
+    deadline = time.monotonic() + 3.0
+    last = time.monotonic()
+    while time.monotonic() < deadline:
+        chunk = port.read(512)
+        if chunk:
+            reply += chunk
+            last = time.monotonic()
+        elif reply and time.monotonic() - last > 0.15:
+            break
+        elif not reply and time.monotonic() - last > quiet:
+            break
+    return reply
+
+
+class Board:
+    """A board root laid out by the board tool, and the program it runs.
+    A root not given is a temporary one, removed at the end."""
+
+    def __init__(self, tool, program, root=None, prefix="zpk-check-"):
+        self.tool = tool
+        self.program = program
+        self.keep = root is not None
+        self.root = root or tempfile.mkdtemp(prefix=prefix)
+        os.makedirs(self.root, exist_ok=True)
+        self.run = None
+        self.log_path = self.path("zpk-board.out")
+        self.log = open(self.log_path, "w")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def path(self, rel):
+        return os.path.join(self.root, rel)
+
+    def read(self, rel):
+        try:
+            with open(self.path(rel)) as f:
+                return f.read().strip()
+        except OSError:
+            return ""
+
+    def write(self, rel, text):
+        with open(self.path(rel), "w") as f:
+            f.write(text)
+
+    def gpio(self, n):
+        return self.read(f"sys/class/gpio/gpio{n}/value")
+
+    def sram(self, offset, n):
+        with open(self.path("board/sram.bin"), "rb") as f:
+            f.seek(offset)
+            return f.read(n)
+
+    def tool_run(self, *args):
+        return subprocess.run([self.tool] + list(args), check=False, stdout=subprocess.DEVNULL).returncode
+
+    def init(self):
+        subprocess.run([self.tool, "init", self.root], check=True, stdout=subprocess.DEVNULL)
+
+    def start(self, *args):
+        """Powers the board: `zpk-board run ROOT ARGS`."""
+        self.run = subprocess.Popen([self.tool, "run", self.root] + list(args), stdout=self.log,
+                                    stderr=subprocess.STDOUT, env=dict(os.environ, ZPK_PROGRAM=self.program))
+        return self.run
+
+    def running(self):
+        return self.run is not None and self.run.poll() is None
+
+    def stop(self):
+        if self.running():
+            self.run.send_signal(signal.SIGTERM)
+            try:
+                self.run.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.run.kill()
+                self.run.wait()
+        self.run = None
+
+    def close(self):
+        self.stop()
+        self.log.close()
+        if failures:
+            with open(self.log_path) as f:
+                print("board output:\n" + "".join(f.readlines()[-40:]))
+        if not self.keep:
+            if os.environ.get("KEEP_ROOT"):
+                print("root", self.root)
+            else:
+                shutil.rmtree(self.root, ignore_errors=True)
+
+    def settings_written(self):
+        return os.path.exists(self.path("media/zpk/log/PgmSettings.bin"))
+
+    def descriptor(self, address=ADDRESS, peer="ttyLP2.peer"):
+        """The 124-byte instrument descriptor (function 100) read by an
+        independent master on the slave port's peer, or None."""
+        try:
+            with serial.Serial(self.path("board/" + peer), 115200, timeout=0.2) as p:
+                p.reset_input_buffer()
+                p.write(frame(address, 100))
+                p.flush()
+                reply = b""
+                deadline = time.monotonic() + 2.0
+                while time.monotonic() < deadline and len(reply) < 128:
+                    reply += p.read(256)
+        except (serial.SerialException, OSError):
+            return None
+        if len(reply) >= 128 and reply[1] == 100 and frame_ok(reply[:128]):
+            return reply[2:126]
+        return None
