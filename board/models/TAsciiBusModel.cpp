@@ -1,14 +1,21 @@
 #include "TAsciiBusModel.h"
 
-TAsciiBusModel::TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model) : m_model(std::move(model)) {}
+#include <chrono>
 
-std::uint64_t TAsciiBusModel::NowMs() const {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
+TAsciiBusModel::TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model, ClockFn nowMs)
+    : m_model(std::move(model)), m_nowMs(std::move(nowMs)) {
+    if (!m_nowMs) {
+        const auto start = std::chrono::steady_clock::now();
+        m_nowMs = [start] {
+            return static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count());
+        };
+    }
 }
 
 TSensorModel::Bytes TAsciiBusModel::Start(TAsciiSensorModel::ReplyT pieces) {
-    m_since = NowMs();
+    m_since = m_nowMs();
     m_later = std::move(pieces);
     Bytes out;
     while (!m_later.empty() && m_later.front().delayMs == 0) {
@@ -18,10 +25,10 @@ TSensorModel::Bytes TAsciiBusModel::Start(TAsciiSensorModel::ReplyT pieces) {
     return out;
 }
 
-TSensorModel::Bytes TAsciiBusModel::Answer(const Bytes& request) { return Start(m_model->Answer(request, NowMs())); }
+TSensorModel::Bytes TAsciiBusModel::Answer(const Bytes& request) { return Start(m_model->Answer(request, m_nowMs())); }
 
 TSensorModel::Bytes TAsciiBusModel::Due() {
-    if (m_later.empty() || NowMs() < m_since + m_later.front().delayMs) return Bytes();
+    if (m_later.empty() || m_nowMs() < m_since + m_later.front().delayMs) return Bytes();
     Bytes out(m_later.front().text.begin(), m_later.front().text.end());
     m_later.erase(m_later.begin());
     return out;

@@ -1,5 +1,5 @@
 #pragma once
-#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "TAsciiSensorModel.h"
@@ -11,7 +11,9 @@
 // its own after power-up goes out the same way.
 class TAsciiBusModel : public TSensorModel {
 public:
-    explicit TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model);
+    // Milliseconds of a steady clock; the board's own unless a test gives one.
+    using ClockFn = std::function<std::uint64_t()>;
+    explicit TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model, ClockFn nowMs = ClockFn());
     Bytes Answer(const Bytes& request) override;
     Bytes Due() override;
     size_t RequestLength(const Bytes& pending) const override { return TAsciiSensorModel::FrameLength(pending); }
@@ -21,12 +23,11 @@ public:
     std::string StateText() override { return m_model->StateText(); }
 
 private:
-    std::uint64_t NowMs() const;
     // Sends the pieces without a pause now, keeps the others for Due.
     Bytes Start(TAsciiSensorModel::ReplyT pieces);
 
     std::unique_ptr<TAsciiSensorModel> m_model;
     TAsciiSensorModel::ReplyT m_later;
+    ClockFn m_nowMs;
     std::uint64_t m_since = 0;
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

@@ -2,6 +2,7 @@
 // drivers: every frame the driver sends goes to the model, its reply back.
 #include <gtest/gtest.h>
 
+#include "TAsciiBusModel.h"
 #include "TKirvan.h"
 #include "TKirvanSensorModel.h"
 #include "TVelocityFixture.h"
@@ -88,6 +89,44 @@ TEST_F(AsciiModels, VukoAndDuzAnswer) {
     model.Apply({{"vel", "+4.000"}, {"badck", "1"}});
     EXPECT_EQ(Walk(vk, model, false).back(), TSensor::DECODE_ERROR);
     EXPECT_FLOAT_EQ(vk.GetSensorInfo().reportedVel, 3.0f);  // the last good query
+}
+
+// On the bus: requests end at their frame's close, a busy Kir-Van's line
+// follows its "!" once the pause has passed, a Kir-Vuko with the boot fault
+// talks after power-up, and a lost supply drops what was still to come.
+TEST(AsciiBusModel, FramingLaterPiecesAndPowerUp) {
+    auto bytes = [](const std::string& t) { return TSensorModel::Bytes(t.begin(), t.end()); };
+    auto text = [](const TSensorModel::Bytes& b) { return std::string(b.begin(), b.end()); };
+    const struct {
+        const char* pending;
+        size_t length;
+    } frames[] = {{"", 0}, {"[R#00", 0}, {"[R#0052]", 8}, {"[R#0052][U", 8}, {"{00,E#00D1}\r", 0},
+                  {"{00,E#00D1}\r\n{", 13}, {"x[R", 1}};
+    for (const auto& f : frames) EXPECT_EQ(TAsciiSensorModel::FrameLength(bytes(f.pending)), f.length) << f.pending;
+
+    std::uint64_t now = 0;
+    std::unique_ptr<TKirvanSensorModel> kv(new TKirvanSensorModel);
+    kv->Apply({{"busy", "1"}});
+    TAsciiBusModel bus(std::move(kv), [&now] { return now; });
+    EXPECT_EQ(text(bus.Answer(bytes("[R#0052]"))), "!");
+    now = 1499;
+    EXPECT_TRUE(bus.Due().empty());
+    now = 1500;
+    const std::string line = text(bus.Due());
+    EXPECT_EQ(line.compare(0, 3, "[R "), 0) << line;
+    EXPECT_TRUE(bus.Due().empty()) << "sent once";
+    bus.Answer(bytes("[R#0052]"));
+    bus.PowerLost();
+    now = 5000;
+    EXPECT_TRUE(bus.Due().empty()) << "no supply, no line";
+
+    std::unique_ptr<TVukoSensorModel> vk(new TVukoSensorModel(false));
+    vk->Apply({{"boot", "1"}});
+    TAsciiBusModel vuko(std::move(vk), [&now] { return now; });
+    vuko.PowerGained();
+    EXPECT_TRUE(vuko.Due().empty()) << "not at the instant of power-up";
+    now += 300;
+    EXPECT_EQ(text(vuko.Due()), "{00,B,BOOT}\r\n");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ import os
 import struct
 import sys
 import threading
+import time
 
 import serial
 
@@ -197,17 +198,23 @@ def model_phase(board):
           bool(ok) and 34 in new and new.index(34) < new.index(32), str(new))
     before = len(events(root))
     board.write("board/chips/sensor0.preset", "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n")
+    far_since = time.time()
     ok = wait(lambda: 33 in events(root)[before:] and 35 in events(root)[before:], 150, 0.2)
     check("a far surface logs 33 and 35", bool(ok), str(events(root)[before:]))
     ok = wait(lambda: now_value_near(board, 3, 0.0, 0.0), 60, 0.2)
     check("the DUZ channel reads 0", bool(ok), str(now_values(board)))
-    fault_phase(board)
+    fault_phase(board, far_since)
 
 
-def fault_phase(board):
+def fault_phase(board, far_since):
     """Each fault: the query fails after its retries, a failure record of
     port 1 heads the sensor debug file, the now-values stay."""
-    good = now_values(board)
+    # A logging sets the now-values, and the record that a failed query's
+    # reading reuses, to the means of its readings: let one pass that holds
+    # far readings only (the channels log at every minute).
+    boundary = (int(far_since // 60) + 2) * 60 + 15
+    wait(lambda: time.time() >= boundary, 150, 0.5)
+    good = wait(lambda: now_value_near(board, 0, 2.0), 60, 0.2)
     dbg = board.path("home/root/SnsrDbg.log")
     for fault, kind, command, retries in (("badck", 1, 4, 1), ("ckbracket", 1, 4, 1),
                                           ("shortlogon", 0, 2, 2), ("silent", 0, 2, 2)):
