@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "TScreenView.h"
+#include "TUiHarness.h"
+
+// Screen tests written as key scripts, in the notation of the user journeys:
+//   L R U D < > M S   left soft, right soft, up, down, left, right, Menu,
+//                     Status; a key may be followed by xN (Dx7: seven times)
+//   #1234             the number typed into the current numeric spinner:
+//                     right-aligned (leading zeros) onto the digit fields
+//                     from the active one on, each field stepped up with U
+//                     to its digit (read back after each press), then >;
+//                     after "Retry" the cursor is where it was left, so
+//                     move it back first (<x3 #1234)
+//   ~N                N UI ticks (0.5 s each; ~ alone is one)
+//   +Nms, +Ns         the clock steps on (the millisecond tick count and the
+//                     system clock), without UI ticks
+// Blanks separate nothing and may be used freely. Every key press is kept
+// as a board key name (Taps()), so a board test can replay the same run
+// with `zpk-board key ROOT tap NAME`, 250 ms or more apart.
+//
+// The fixture starts the UI object on the program's home screens (the main
+// menu, index 0 selected). Arrange() runs before the start: fixtures set the
+// settings, the live program and the sensors there.
+class TKeyScript : public TUiHarness {
+protected:
+    void SetUp() override;
+    virtual void Arrange() {}
+
+    // Runs the script; a token it cannot run fails the test and stops it.
+    void Keys(const std::string& script);
+    void Key(TKbPollDriver::KeyT k);
+    void UiTicks(unsigned n);
+    void StepClockMs(u32 ms);
+    // Pushes a screen over the current one, as a menu would.
+    void Open(TUiState* s);
+
+    TScreenView Screen() const;
+    const std::vector<std::string>& Taps() const { return m_taps; }
+    // Beeps sounded since the start.
+    size_t Beeps() const;
+
+    static const char* BoardKeyName(TKbPollDriver::KeyT k);
+    // The key of a script character; KB_NONE for none.
+    static TKbPollDriver::KeyT KeyOf(char c);
+
+private:
+    bool TypeNumber(const std::string& digits);
+
+    std::vector<std::string> m_taps;
+};
