@@ -113,7 +113,15 @@ class PeerKirvan(threading.Thread):
         return ""
 
     def run(self):
-        with serial.Serial(self.board.path("board/ttyLP1.peer"), 19200, timeout=0.1) as port:
+        port = None
+        while port is None and not self.stop.is_set():
+            try:
+                port = serial.Serial(self.board.path("board/ttyLP1.peer"), 19200, timeout=0.1)
+            except (serial.SerialException, OSError):
+                self.stop.wait(0.2)
+        if port is None:
+            return
+        with port:
             pending = ""
             while not self.stop.is_set():
                 pending += port.read(256).decode("latin-1")
@@ -151,6 +159,11 @@ def write_program(log):
 
 def peer_phase(board):
     """No board models: the sensor bus's bytes reach its peer."""
+    # The first run's link names a pseudo-terminal that is gone: wait for
+    # this run's own.
+    link = board.path("board/ttyLP1.peer")
+    if os.path.lexists(link):
+        os.remove(link)
     board.start()
     peer = PeerKirvan(board)
     try:
