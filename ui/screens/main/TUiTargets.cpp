@@ -1,18 +1,28 @@
 #include "TUiTargets.h"
 
 #include "TUiStateListStandIn.h"
+#include "TUiStateFlowPacingSetup.h"
 #include "TUiStateSecurity.h"
+#include "TUiStateStatusDisplaySetup.h"
+#include "TUiStateTotalizerSetup.h"
+#include "TUiStatusSlides.h"
 
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+TUiState* Totalizers(u32) { return new TUiStateTotalizerSetup(); }
+TUiState* DatalogSlides(u32) { return TUiStatusSlides::NewDatalogSlides(); }
+TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
+TUiState* SlideShow(u32) { return TUiStatusSlides::NewSlideShow(); }
+TUiState* StatusDisplaySetup(u32) { return new TUiStateStatusDisplaySetup(); }
+TUiState* FlowPacing(u32) { return new TUiStateFlowPacingSetup(); }
 
 }  // namespace
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_PROGRAMMING, 3, nullptr},
-    {TARGET_TOTALIZERS, 917, nullptr},
+    {TARGET_TOTALIZERS, 917, &Totalizers},
     {TARGET_SENSOR_SETUP, 814, nullptr},
     {TARGET_HW_SETUP, 7, nullptr},
     {TARGET_CALIBRATION, 6, nullptr},
@@ -28,9 +38,12 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SENSOR_DIAG, 70, nullptr},
     {TARGET_KEYPAD_TEST, 651, nullptr},
     {TARGET_DISPLAY_TEST, 444, nullptr},
-    {TARGET_DATALOG_SLIDES, 792, nullptr},
-    {TARGET_TOTALIZER_SLIDES, 977, nullptr},
-    {TARGET_SLIDESHOW, 78, nullptr},
+    {TARGET_DATALOG_SLIDES, 792, &DatalogSlides},
+    {TARGET_TOTALIZER_SLIDES, 977, &TotalizerSlides},
+    {TARGET_SLIDESHOW, 78, &SlideShow},
+    {TARGET_STATUS_DISPLAY_SETUP, 975, &StatusDisplaySetup},
+    {TARGET_FLOW_PACING, 999, &FlowPacing},
+    {TARGET_DATALOG_PROGRAM, 802, nullptr},
 };
 
 const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
