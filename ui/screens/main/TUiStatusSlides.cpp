@@ -235,8 +235,9 @@ void TUiStatusSlides::DataLogStatusInfoScreenDataAcquire(TUiState* s) {
             TSelectButton* b = TSelectButton::DiagnosticItem(label, TString(), TString());
             b->ValueText(NowText(pgm, param, now));
             const bool fresh = now.time != 0 && nowSecs >= now.time && nowSecs - now.time < kFreshSeconds;
-            b->SetBackgroundColor(fresh ? kFreshColor : kStaleColor);
+            // After adding: the list gives each new item its own colour.
             w->AddButton(b, i);
+            b->SetBackgroundColor(fresh ? kFreshColor : kStaleColor);
         }
         port = c.source;
     }
