@@ -163,6 +163,7 @@ void TUiStatusSlides::DataLogStatusInfoScreenDataAcquire(TUiState* s) {
     bool headerOpen = false;
     unsigned long headerTag = 16;
     const u32 nowSecs = TTimeDate::GetSecondsSince2K();
+    u32 colors[TPgmSettings::NUM_LOG_CHANNELS] = {};
     for (u8 i = 0; i < TPgmSettings::NUM_LOG_CHANNELS; ++i) {
         const TPgmSettings::LogChanStruct& c = m_logChannels[i];
         if (c.source == DATA_SRC_NONE) break;
@@ -235,11 +236,15 @@ void TUiStatusSlides::DataLogStatusInfoScreenDataAcquire(TUiState* s) {
             TSelectButton* b = TSelectButton::DiagnosticItem(label, TString(), TString());
             b->ValueText(NowText(pgm, param, now));
             const bool fresh = now.time != 0 && nowSecs >= now.time && nowSecs - now.time < kFreshSeconds;
-            // After adding: the list gives each new item its own colour.
             w->AddButton(b, i);
-            b->SetBackgroundColor(fresh ? kFreshColor : kStaleColor);
+            colors[i] = fresh ? kFreshColor : kStaleColor;
         }
         port = c.source;
+    }
+    // Only now: adding an item gives every item the window's colour.
+    for (u8 i = 0; i < TPgmSettings::NUM_LOG_CHANNELS; ++i) {
+        TSelectButton* b = colors[i] != 0 ? w->ButtonByTag(i) : nullptr;
+        if (b != nullptr) b->SetBackgroundColor(colors[i]);
     }
     w->SelectedIx(0);
 }
