@@ -145,6 +145,8 @@ void TUiStateStatusDisplaySetup::SlideSelectionDataAcquire(TUiState* s) {
 void TUiStateStatusDisplaySetup::SlideSelectionDataCommit(TUiState* s) {
     TUiState* kind = NewListStep(&SlideKindDataAcquire, &SlideKindDataCommit);
     kind->MiscData(static_cast<u32>(TUiSettingSteps::Chosen(s)));
+    // Both keys of the kind's screen go back to the setup menu, past this list.
+    kind->HomeLevel(2);
     if (!TUiStateMgr::AddState(kind)) Q_FAIL(kModule);
 }
 

@@ -12,7 +12,9 @@ void TSlidesFixture::Arrange() {
     TUiStateStatus::ResetCounters();
     ResetSlidePositions();
     alarmStatusLinkG.Wire(&m_asr);
-    // Each test starts from the default program.
+    // Each test starts without a password and from the default program.
+    genSettingsG.PutUsrPwd(0);
+    TUiState::m_isSecurityUnlocked = 0;
     TLivePgm pgm;
     pgm->RestoreDefaults();
     pgm.Apply();
