@@ -1,5 +1,8 @@
 #include "TUiTargets.h"
 
+#include "TDisplayDiagWin.h"
+#include "TKeypadDiagWin.h"
+#include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateFlowPacingSetup.h"
 #include "TUiStateSecurity.h"
@@ -16,6 +19,11 @@ TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
 TUiState* SlideShow(u32) { return TUiStatusSlides::NewSlideShow(); }
 TUiState* StatusDisplaySetup(u32) { return new TUiStateStatusDisplaySetup(); }
 TUiState* FlowPacing(u32) { return new TUiStateFlowPacingSetup(); }
+// The test windows turn the keys that end them into the left soft key.
+TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
+TUiState* DisplayTest(u32) {
+    return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -36,8 +44,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, nullptr},
-    {TARGET_KEYPAD_TEST, 651, nullptr},
-    {TARGET_DISPLAY_TEST, 444, nullptr},
+    {TARGET_KEYPAD_TEST, 651, &KeypadTest},
+    {TARGET_DISPLAY_TEST, 444, &DisplayTest},
     {TARGET_DATALOG_SLIDES, 792, &DatalogSlides},
     {TARGET_TOTALIZER_SLIDES, 977, &TotalizerSlides},
     {TARGET_SLIDESHOW, 78, &SlideShow},
