@@ -193,7 +193,8 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // Press and release: a tap still held (80 ms) would swallow the next.
-    for (int icon : {2, 4, 6, 1}) {
+    // Down to Calibration (icon 4), a stand-in yet.
+    for (int icon : {2, 4}) {
         EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon << " " << lcd.SelectedIcon();
         EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
@@ -206,7 +207,7 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     EXPECT_FALSE(lcd.RowSelected(50));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 1; }));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 4; }));
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
@@ -221,7 +222,7 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    Taps(board, lcd, {"right-soft", "down"});
+    Taps(board, lcd, {"down", "down", "right-soft", "down"});  // Calibration still opens the stand-in list
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
     const std::vector<uint16_t> start = lcd.RowValue(75);
     pictures.Take("row-12.50");
@@ -257,10 +258,15 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu to the stand-in list's row (rows 25 pixels high, row 1
+// From the main menu's first icon to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
+    // Calibration (icon 4) opens the stand-in list.
+    for (int icon : {2, 4}) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "down"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
+    }
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {
