@@ -264,8 +264,9 @@ namespace {
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
     // Calibration (icon 4) opens the stand-in list.
     for (int icon : {2, 4}) {
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "down"}), 0);
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     }
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
