@@ -16,18 +16,23 @@ constexpr u8 kParamIntAi = 25;
 constexpr u32 kTotIntAi = 4;
 constexpr u32 kTotModuleIn1 = 5;
 
+// What follows "Flow" for a source: the port digit, "INT " or "IO " and the
+// input's digit.
+TString Suffix(u32 t) {
+    if (t == kTotIntAi) return TString::AI_INT;
+    if (t >= kTotModuleIn1) {
+        TString s = TString::ANLG_INP;
+        s.Append(TString(static_cast<unsigned long>(t - kTotModuleIn1 + 1), 0UL));
+        return s;
+    }
+    return TString(static_cast<unsigned long>(t + 1), 0UL);
+}
+
 // The channel label: "Flow", a blank and the source.
 TString Label(u32 t) {
     TString s = TUiText::Of(kTextFlow);
     s.Append(TString(L" "));
-    if (t == kTotIntAi) {
-        s.Append(TString::AI_INT);
-    } else if (t >= kTotModuleIn1) {
-        s.Append(TString::ANLG_INP);
-        s.Append(TString(static_cast<unsigned long>(t - kTotModuleIn1 + 1), 0UL));
-    } else {
-        s.Append(TString(static_cast<unsigned long>(t + 1), 0UL));
-    }
+    s.Append(Suffix(t));
     return s;
 }
 }  // namespace
@@ -49,14 +54,7 @@ u32 TUiFlowSources::OfChannel(const TPgmSettings& pgm, const TPgmSettings::LogCh
 TString TUiFlowSources::Text(u32 t) {
     if (t >= kNone) return TUiText::Of(kTextNone);
     TString s = TUiText::Of(kTextFlow);
-    if (t == kTotIntAi) {
-        s.Append(TString::AI_INT);
-    } else if (t >= kTotModuleIn1) {
-        s.Append(TString::ANLG_INP);
-        s.Append(TString(static_cast<unsigned long>(t - kTotModuleIn1 + 1), 0UL));
-    } else {
-        s.Append(TString(static_cast<unsigned long>(t + 1), 0UL));
-    }
+    s.Append(Suffix(t));
     return s;
 }
 
