@@ -3,11 +3,16 @@
 #include "TDisplayDiagWin.h"
 #include "TKeypadDiagWin.h"
 #include "TPromptBar.h"
+#include "TUiStateAlarmLog.h"
+#include "TUiStateClearData.h"
+#include "TUiStateDatalogProgram.h"
+#include "TUiStateEventLog.h"
+#include "TUiStateFlowPacingSetup.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
-#include "TUiStateDatalogProgram.h"
-#include "TUiStateFlowPacingSetup.h"
+#include "TUiStateMeasLog.h"
 #include "TUiStateProgramming.h"
+#include "TUiStateSampleLog.h"
 #include "TUiStateSecurity.h"
 #include "TUiStateStatusDisplaySetup.h"
 #include "TUiStateTotalizerSetup.h"
@@ -47,11 +52,11 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_CALIBRATION, 6, nullptr},
     {TARGET_GEN_SETTINGS, 9, nullptr},
     {TARGET_SECURITY, 445, &Security},
-    {TARGET_MEAS_LOG, 441, nullptr},
-    {TARGET_SAMPLE_LOG, 1048, nullptr},
-    {TARGET_EVENT_LOG, 411, nullptr},
-    {TARGET_ALARM_LOG, 410, nullptr},
-    {TARGET_CLEAR_DATA, 646, nullptr},
+    {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
+    {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
+    {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
+    {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
+    {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, nullptr},
