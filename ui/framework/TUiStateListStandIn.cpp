@@ -3,8 +3,8 @@
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
 #include "TUiStateEditStandIn.h"
-#include "TUiStateMessageStandIn.h"
 #include "TUiStateGraphStandIn.h"
+#include "TUiStateMessageStandIn.h"
 #include "TUiStatePrimDevStandIn.h"
 
 namespace {

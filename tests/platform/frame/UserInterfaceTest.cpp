@@ -150,6 +150,16 @@ void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*>
     }
 }
 
+// From the first icon down to Calibration (icon 4), a screen not built yet:
+// it opens the stand-in list.
+void ToCalibration(const TTempBoard& board, TLcd& lcd) {
+    for (int icon : {2, 4}) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
+    }
+}
+
 }  // namespace
 
 // The screen's text model the program writes with --screen-model.
@@ -198,7 +208,8 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // Press and release: a tap still held (80 ms) would swallow the next.
-    for (int icon : {2, 4, 6, 1}) {
+    // Down to Calibration (icon 4), a stand-in yet.
+    for (int icon : {2, 4}) {
         EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon << " " << lcd.SelectedIcon();
         EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
@@ -211,7 +222,7 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     EXPECT_FALSE(lcd.RowSelected(50));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 1; }));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 4; }));
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
@@ -226,10 +237,9 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    // Totalizers still opens the stand-in list. Keys pressed between two
+    // Calibration still opens the stand-in list. Keys pressed between two
     // windows go nowhere: the list first.
-    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
+    ToCalibration(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     Taps(board, lcd, {"down"});
@@ -268,13 +278,12 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu's Totalizers to the stand-in list's row (rows 25 pixels high, row 1
+// From the main menu's Calibration to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
-    // Totalizers still opens the stand-in list.
-    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
+    // Calibration still opens the stand-in list.
+    ToCalibration(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {

@@ -18,6 +18,7 @@
 #include "TTitleBar.h"
 #include "TUiStateAlarmProgram.h"
 #include "TUiStateInputScreen.h"
+#include "TUiStatusSlides.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
 
@@ -60,8 +61,6 @@ constexpr u32 kHeadingColor = 109;
 constexpr u8 kParamModuleIn1 = 23;
 constexpr u8 kParamModuleIn2 = 24;
 constexpr u8 kParamIntAi = 25;
-constexpr u32 kTotIntAi = 4;
-constexpr u32 kTotModuleIn1 = 5;
 constexpr wchar_t kAlertMark = 0x2606;
 
 TString Concat(TString a, const TString& b) {
@@ -235,24 +234,8 @@ void TUiStateStatus::RefreshAlarmsStatusButton() {
 void TUiStateStatus::RefreshTotalizerStatusButton() {
     TSelectButton* b = Tile(TILE_TOTALIZERS);
     if (b == nullptr) return;
-    const TPgmSettings& pgm = TPgmSettings::LivePgm();
-    const bool fourPorts = mfgSettingsG.GetModelType() == 1;
-    unsigned long count = 0;
-    TPgmSettings::LogChanStruct c;
-    for (u8 i = 0; i < TPgmSettings::NUM_LOG_CHANNELS; ++i) {
-        if (!pgm.GetLogChanSetupInfo(i, c) || c.source == DATA_SRC_NONE) break;
-        if (!fourPorts && (c.source == DATA_SRC_PORT3 || c.source == DATA_SRC_PORT4)) break;
-        if (c.source == DATA_SRC_LOGGER && c.param == kParamIntAi) {
-            count += pgm.GetAIIntChanParamType() == PARAM_FLOW && pgm.GetAIIntChanEn() != 0 &&
-                     pgm.GetVirtualTotEnableFlag(kTotIntAi) != 0;
-        } else if (c.source >= DATA_SRC_PORT1 && c.source <= DATA_SRC_PORT4 && c.param == PARAM_FLOW) {
-            count += pgm.GetVirtualTotEnableFlag(c.source - DATA_SRC_PORT1) != 0;
-        } else if (c.source == DATA_SRC_IO_MODULE && (c.param == kParamModuleIn1 || c.param == kParamModuleIn2)) {
-            const u32 in = c.param - kParamModuleIn1;
-            count += pgm.GetAIChanParamType(in) == PARAM_FLOW && pgm.GetAIChanEn(in) != 0 &&
-                     pgm.GetVirtualTotEnableFlag(kTotModuleIn1 + in) != 0;
-        }
-    }
+    // The totalizer slides walk the channels the same way.
+    const unsigned long count = TUiStatusSlides::UsableTotalizers(TPgmSettings::LivePgm(), nullptr, 0);
     b->SetStatusButtonValues(TString(count, 0UL), LastLogTimeText(), TString());
     if (count == 0) List()->EnabledByTag(TILE_TOTALIZERS, 0);
 }

@@ -2,19 +2,38 @@
 
 #include "TDisplayDiagWin.h"
 #include "TKeypadDiagWin.h"
+#include "TPromptBar.h"
 #include "TUiStateAlarmLog.h"
 #include "TUiStateClearData.h"
+#include "TUiStateDatalogProgram.h"
 #include "TUiStateEventLog.h"
+#include "TUiStateFlowPacingSetup.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateMeasLog.h"
 #include "TUiStateProgramming.h"
 #include "TUiStateSampleLog.h"
 #include "TUiStateSecurity.h"
+#include "TUiStateStatusDisplaySetup.h"
+#include "TUiStateTotalizerSetup.h"
+#include "TUiStatusSlides.h"
+#include "TUiText.h"
 
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+TUiState* Totalizers(u32) { return new TUiStateTotalizerSetup(); }
+TUiState* DatalogSlides(u32) { return TUiStatusSlides::NewDatalogSlides(); }
+TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
+TUiState* SlideShow(u32) { return TUiStatusSlides::NewSlideShow(); }
+TUiState* StatusDisplaySetup(u32) { return new TUiStateStatusDisplaySetup(); }
+TUiState* FlowPacing(u32) { return new TUiStateFlowPacingSetup(); }
+// Opened from a source list to log a new flow channel: "Save" stores it.
+TUiState* DatalogProgram(u32 arg) {
+    TUiState* s = new TUiStateDatalogProgram();
+    if (arg == 1) s->Window()->PromptBar()->PromptLeft(TUiText::Id(396));
+    return s;
+}
 // The test windows turn the keys that end them into the left soft key.
 TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
 TUiState* DisplayTest(u32) {
@@ -27,7 +46,7 @@ TUiState* NewProgramming(u32) { return new TUiStateProgramming(); }
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_PROGRAMMING, 3, NewProgramming},
-    {TARGET_TOTALIZERS, 917, nullptr},
+    {TARGET_TOTALIZERS, 917, &Totalizers},
     {TARGET_SENSOR_SETUP, 814, nullptr},
     {TARGET_HW_SETUP, 7, nullptr},
     {TARGET_CALIBRATION, 6, nullptr},
@@ -43,9 +62,12 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SENSOR_DIAG, 70, nullptr},
     {TARGET_KEYPAD_TEST, 651, &KeypadTest},
     {TARGET_DISPLAY_TEST, 444, &DisplayTest},
-    {TARGET_DATALOG_SLIDES, 792, nullptr},
-    {TARGET_TOTALIZER_SLIDES, 977, nullptr},
-    {TARGET_SLIDESHOW, 78, nullptr},
+    {TARGET_DATALOG_SLIDES, 792, &DatalogSlides},
+    {TARGET_TOTALIZER_SLIDES, 977, &TotalizerSlides},
+    {TARGET_SLIDESHOW, 78, &SlideShow},
+    {TARGET_STATUS_DISPLAY_SETUP, 975, &StatusDisplaySetup},
+    {TARGET_FLOW_PACING, 999, &FlowPacing},
+    {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
 };
 
 const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
