@@ -87,3 +87,21 @@ bool TBoardHooks::TakeUsbOrder(UsbOrderT& order, unsigned& slot) {
     }
     return false;
 }
+
+bool TBoardHooks::ScreenModelArmed() {
+    static const bool armed = TBoard::IsHost() && std::ifstream(TBoard::StatePath("screen-model")).good();
+    return armed;
+}
+
+void TBoardHooks::WriteScreenModel(const std::string& text) {
+    static std::string last;
+    if (!ScreenModelArmed() || text == last) return;
+    const std::string path = TBoard::StatePath("screen.txt");
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << text;
+        if (!out) return;
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) == 0) last = text;
+}

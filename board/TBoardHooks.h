@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What a test or the board tool can do to the running program on the host
 // board. Faults: each line of ROOT/board/faults names one point (for example
@@ -21,4 +22,10 @@ public:
     // (slot 1-10); the file is consumed.
     enum UsbOrderT { USB_DETECT, USB_EXPORT_DATA, USB_EXPORT_SETTINGS, USB_IMPORT_SETTINGS };
     static bool TakeUsbOrder(UsbOrderT& order, unsigned& slot);
+    // "zpk-board run ROOT --screen-model" leaves ROOT/board/screen-model;
+    // then the program writes the screen's text model to
+    // ROOT/board/screen.txt after each redraw that changed it (replaced
+    // whole, so a reader never sees half of it). Read once per run.
+    static bool ScreenModelArmed();
+    static void WriteScreenModel(const std::string& text);
 };

@@ -26,6 +26,7 @@
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TUiMainScreens.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
 #include "UtilLinks.h"
@@ -478,6 +479,7 @@ TMfgSettingsLinks mfgSettingsLinksG;
 TWatchdogLinks watchdogLinksG;
 TLanguageLinks languageLinksG;
 TPowerLinks powerLinksG;
+TUiMainScreens mainScreensG;
 
 }  // namespace
 
@@ -509,6 +511,8 @@ void TBringUpLinks::WireFiles() {
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
+
+void TBringUpLinks::WireScreens() { TUiHomeScreens::Install(&mainScreensG); }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
 

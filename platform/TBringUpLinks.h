@@ -28,6 +28,8 @@ public:
     // The I/O objects' health, output calibration, measurements and
     // destroy steps; loads their totals.
     static void WireIo();
+    // The end of the bring-up: the screens the user interface starts on.
+    static void WireScreens();
     // Providers the program does not have yet: their stand-ins answer.
     static void WireNotYetBuilt();
 };

@@ -168,6 +168,7 @@ QP::QState TSystemFsm::InitState(TSystemFsm* const me, QP::QEvt const* const) {
     me->subscribe(REBOOT_SIG);
     // 18. "Power On" in the event log.
     eventSinkLinkG->AddEvent(TEventIds::EVT_POWER_ON, 1);
+    TBringUpLinks::WireScreens();
     return Q_TRAN(&TSystemFsm::RunState);
 }
 

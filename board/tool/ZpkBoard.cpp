@@ -31,12 +31,30 @@ int CmdRun(const std::vector<std::string>& args) {
     if (args.empty()) return -1;
     std::vector<std::string> programArgs;
     std::vector<std::string> sensors;
+    bool screenModel = false;
     size_t i = 1;
-    while (i + 1 < args.size() && args[i] == "--sensor") {
-        sensors.push_back(args[i + 1]);
-        i += 2;
+    for (;;) {
+        if (i + 1 < args.size() && args[i] == "--sensor") {
+            sensors.push_back(args[i + 1]);
+            i += 2;
+        } else if (i < args.size() && args[i] == "--screen-model") {
+            screenModel = true;
+            ++i;
+        } else {
+            break;
+        }
     }
     if (!sensors.empty() && !TSensorBusSim::WriteSensors(args[0], sensors)) return -1;
+    // The program looks for the flag file once at start; a run without the
+    // option writes no screen model.
+    const std::string flag = args[0] + "/board/screen-model";
+    if (screenModel) {
+        std::error_code ec;
+        std::filesystem::create_directories(args[0] + "/board", ec);
+        std::ofstream(flag).flush();
+    } else {
+        std::remove(flag.c_str());
+    }
     if (i < args.size() && args[i] == "--") ++i;
     for (; i < args.size(); ++i) programArgs.push_back(args[i]);
     return TBoardRunner(args[0], programArgs).Run();
@@ -114,7 +132,10 @@ int CmdModule(const std::vector<std::string>& args) {
 
 const BoardCommand kCommands[] = {
     {"init", "ROOT", "lay out a new board root", &CmdInit},
-    {"run", "ROOT [--sensor P=MODEL]... [-- ARGS]", "power the board: serial peers, zpk, restarts after reboot or watchdog reset", &CmdRun},
+    {"run", "ROOT [--sensor P=MODEL]... [--screen-model] [-- ARGS]",
+     "power the board: serial peers, zpk, restarts after reboot or watchdog reset; --screen-model: the screen's text "
+     "model in ROOT/board/screen.txt after each redraw",
+     &CmdRun},
     {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
     {"key", "ROOT press|release|tap NAME", "a key on the keypad (left-soft status up left right down right-soft menu)", &TBoardScreenCommands::Key},
     {"usb", "ROOT insert|remove|detect|export-data|export-settings N|import N",

@@ -27,9 +27,8 @@ std::vector<PegModelItem> PegModelDump::Items(const PegThing* root) {
     return out;
 }
 
-namespace {
-
-void PutUtf8(std::ostringstream& out, const std::wstring& s) {
+std::string PegModelDump::Utf8(const std::wstring& s) {
+    std::ostringstream out;
     for (wchar_t wc : s) {
         const unsigned c = static_cast<unsigned>(wc);
         if (c < 0x80) {
@@ -41,9 +40,8 @@ void PutUtf8(std::ostringstream& out, const std::wstring& s) {
                 << static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return out.str();
 }
-
-}  // namespace
 
 std::string PegModelDump::Text(const PegThing* root) {
     std::ostringstream out;
@@ -54,10 +52,9 @@ std::string PegModelDump::Text(const PegThing* root) {
         if (i.focus) out << " focus";
         if (i.selected) out << " selected";
         if (i.selection >= 0) out << " selection=" << i.selection;
+        for (const std::string& m : i.marks) out << " " << m;
         for (const std::wstring& t : i.texts) {
-            out << " \"";
-            PutUtf8(out, t);
-            out << "\"";
+            out << " \"" << Utf8(t) << "\"";
         }
         out << "\n";
     }

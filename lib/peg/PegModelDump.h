@@ -18,6 +18,8 @@ struct PegModelItem {
     bool selected = false;
     int selection = -1;  // selected index of a list, -1 for none
     std::vector<std::wstring> texts;
+    // Words a kind adds about its state, e.g. "tag=441", "disabled".
+    std::vector<std::string> marks;
 };
 
 // The window model below a thing (default: the whole screen), depth first
@@ -29,6 +31,7 @@ public:
     static std::string Text(const PegThing* root = nullptr);
     // The first item of the kind, or null.
     static const PegModelItem* Find(const std::vector<PegModelItem>& items, const std::string& kind);
+    static std::string Utf8(const std::wstring& s);
 
 private:
     static void Walk(const PegThing* thing, int depth, std::vector<PegModelItem>& out);

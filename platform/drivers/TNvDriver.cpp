@@ -40,3 +40,8 @@ bool TNvDriver::SetMemoryKey(NvDataItemT item, const u8* data, u32 length) {
     u8 back[4] = {};
     return Access(false, item, back) && std::memcmp(back, data, length) == 0;
 }
+
+bool TNvDriver::GetMemoryKey(NvDataItemT item, u8* data, u32 length) {
+    if (item >= NV_ITEM_COUNT || data == nullptr || length != m_memObjs[item].length) return false;
+    return Access(false, item, data);
+}

@@ -17,6 +17,9 @@ public:
     // Writes the item and reads it back; false for a null buffer, a length
     // other than the item's, or a read-back that differs.
     bool SetMemoryKey(NvDataItemT item, const u8* data, u32 length);
+    // Reads the item; false for a null buffer, a length other than the
+    // item's, or a failed read.
+    bool GetMemoryKey(NvDataItemT item, u8* data, u32 length);
 
     static const NvItemT m_memObjs[NV_ITEM_COUNT];
     static constexpr const char* kFirstStartMarker = "ZPK";

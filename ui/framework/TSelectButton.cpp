@@ -1,5 +1,7 @@
 #include "TSelectButton.h"
 
+#include <string>
+
 #include "Default_Theme.h"
 #include "PegFramework.h"
 #include "PegModelDump.h"
@@ -507,5 +509,8 @@ void TSelectButton::DrawFlowMenu(const PegRect& r) {
 void TSelectButton::Describe(PegModelItem& item) const {
     item.kind = "select-button";
     item.selected = IsSelected();
+    item.marks.push_back("tag=" + std::to_string(m_tag));
+    if (m_enabled == 0) item.marks.push_back("disabled");
+    if (m_checked != 0) item.marks.push_back("checked");
     for (unsigned long i = 0; i < m_texts.Count(); ++i) item.texts.push_back(m_texts.SafeString(i));
 }

@@ -110,5 +110,6 @@ int TTitleBar::Message(const PegMessage& msg) {
 
 void TTitleBar::Describe(PegModelItem& item) const {
     item.kind = "title-bar";
+    if (m_dynamic != 0) item.marks.push_back("dynamic");
     item.texts.push_back(m_title);
 }

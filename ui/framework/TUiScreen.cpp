@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "QAssert.h"
+#include "TBoardHooks.h"
 #include "TLcdDriver.h"
+#include "TScreenModel.h"
 
 TUiScreen* TUiScreen::m_uiScreenPtr = nullptr;
 
@@ -46,4 +48,5 @@ void TUiScreen::MemoryToScreen() {
     lcdG.Lock();
     L16Screen::MemoryToScreen();
     lcdG.Unlock();
+    if (TBoardHooks::ScreenModelArmed()) TBoardHooks::WriteScreenModel(TScreenModel::Text());
 }

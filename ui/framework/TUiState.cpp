@@ -66,6 +66,10 @@ TUiState* TUiState::StatusButton() {
     m_lastKey = KEY_STATUS;
     // May delete this state: from here on only statics.
     if (!TUiStateMgr::MainMenu()) return nullptr;
+    return NewStatusScreen();
+}
+
+TUiState* TUiState::NewStatusScreen() {
     TUiHomeScreens& screens = TUiHomeScreens::Get();
     if (genSettingsG.GetStatusScreenSlideshowStat() != 1) return screens.Status();
     if (genSettingsG.GetStatusScreenDatalogChannelsDisplayStat() == 0 &&

@@ -9,6 +9,9 @@ class TUiState;
 // screen sets it.
 typedef void (*UiStateTimerFuncT)(TUiState* state, TUiState*& next);
 typedef void (*UiStateSignalFuncT)(QP::QEvt const* evt, TUiState* state, TUiState*& next);
+// A step of a screen written as plain functions (acquire, commit, cancel,
+// rejected, entry): it reaches the window and data through the state.
+typedef void (*UiStateFuncT)(TUiState* state);
 
 // A screen: one full-screen window, owned, and the answers to keys, UI ticks
 // and system signals. Each answer is the state to be current afterwards:
@@ -69,6 +72,10 @@ public:
 
     void Beep();
     static void AutoCommit();
+    // What the Status key shows: the slideshow when it is on, has a slide
+    // kind on and the live program logs or alarms something; else the plain
+    // status screen.
+    static TUiState* NewStatusScreen();
     void SetTimerCallback(UiStateTimerFuncT f) { m_timerFunc = f; }
     void SetSignalCallback(UiStateSignalFuncT f) { m_signalFunc = f; }
 

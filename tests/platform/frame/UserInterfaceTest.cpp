@@ -139,27 +139,36 @@ void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*>
 
 }  // namespace
 
+// The screen's text model the program writes with --screen-model.
+std::string ScreenModel(const TTempBoard& board) { return board.ReadFile("/board/screen.txt"); }
+
+bool Shows(const TTempBoard& board, const std::string& line) {
+    return ScreenModel(board).find(line) != std::string::npos;
+}
+
 TEST(UserInterface, MenuStatusBeepAndRebootOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root(), "--screen-model"}, board.Root());
     TLcd lcd(board.Root());
     // The main menu: the clock line on top, the prompt bar below.
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); })) << run.Output();
-    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "status"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && !lcd.TitleRightHasText(); }));
-    // The stand-in has no soft keys: the left one is refused with one beep.
+    ASSERT_TRUE(TWait::Until([&] { return Shows(board, "screen icon-menu-window"); })) << ScreenModel(board);
+    // The main menu has no left soft key: it is refused with one beep.
     const size_t beeps = Beeps(board);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return Beeps(board) == beeps + 1; }));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "status"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return Shows(board, "row tag=21"); })) << ScreenModel(board);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "menu"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText(); }));
+    ASSERT_TRUE(TWait::Until([&] { return Shows(board, "screen icon-menu-window"); })) << ScreenModel(board);
     EXPECT_EQ(Beeps(board), beeps + 1);
     // An orderly reboot: the program and its menu come back.
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "status"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return !lcd.TitleRightHasText(); }));
+    ASSERT_TRUE(TWait::Until([&] { return Shows(board, "row tag=21"); })) << ScreenModel(board);
     EXPECT_EQ(Tool(board, {"reboot", board.Root()}), 0);
     ASSERT_TRUE(TWait::Until([&] { return run.Output().find("zpk-board: reboot") != std::string::npos; }, 30000));
-    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); }, 30000)) << run.Output();
+    ASSERT_TRUE(TWait::Until([&] { return Shows(board, "screen icon-menu-window"); }, 30000)) << run.Output();
+    EXPECT_TRUE(lcd.PromptBar() && lcd.TitleRightHasText());
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }

@@ -1,0 +1,297 @@
+#include "TKeyScript.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "TLanguageManager.h"
+#include "TScreenModel.h"
+#include "TSysClock.h"
+#include "TTimer.h"
+#include "TUiMainScreens.h"
+#include "TUiStateMgr.h"
+
+namespace {
+
+TUiMainScreens mainScreensG;
+
+// The quoted texts and the bare words of one model line.
+void SplitLine(const std::string& line, std::vector<std::string>& words, std::vector<std::string>& texts) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+        } else if (line[i] == '"') {
+            std::string t;
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    ++i;
+                    t += line[i] == 'n' ? '\n' : line[i];
+                } else {
+                    t += line[i];
+                }
+            }
+            ++i;
+            texts.push_back(t);
+        } else {
+            const size_t end = line.find(' ', i);
+            words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+            i = end == std::string::npos ? line.size() : end;
+        }
+    }
+}
+
+bool Has(const std::vector<std::string>& words, const char* w) {
+    for (const std::string& x : words) {
+        if (x == w) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TScreenView TScreenView::Parse(const std::string& model) {
+    TScreenView v;
+    v.text = model;
+    std::istringstream in(model);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> words, texts;
+        SplitLine(line, words, texts);
+        if (words.empty()) continue;
+        const std::string& what = words[0];
+        if (what == "screen" && words.size() > 1) {
+            v.kind = words[1];
+        } else if (what == "title") {
+            v.dynamicTitle = Has(words, "dynamic");
+            if (!texts.empty()) v.title = texts[0];
+        } else if (what == "heading") {
+            v.headings.push_back(texts.empty() ? std::string() : texts[0]);
+        } else if (what == "row") {
+            RowT r;
+            for (const std::string& w : words) {
+                if (w.rfind("tag=", 0) == 0) r.tag = std::stol(w.substr(4));
+            }
+            r.enabled = !Has(words, "disabled");
+            r.checked = Has(words, "checked");
+            r.selected = Has(words, "selected");
+            r.texts = texts;
+            v.rows.push_back(r);
+        } else if (what == "icon") {
+            v.icons.push_back(IconT{texts.empty() ? std::string() : texts[0], Has(words, "selected")});
+        } else if (what == "spin") {
+            v.spin = texts;
+        } else if (what == "prompt") {
+            if (texts.size() > 0) v.left = texts[0];
+            if (texts.size() > 1) v.right = texts[1];
+        } else {
+            v.other.push_back(line);
+        }
+    }
+    return v;
+}
+
+const TScreenView::RowT* TScreenView::Row(long tag) const {
+    for (const RowT& r : rows) {
+        if (r.tag == tag) return &r;
+    }
+    return nullptr;
+}
+
+long TScreenView::SelectedTag() const {
+    for (const RowT& r : rows) {
+        if (r.selected) return r.tag;
+    }
+    return -1;
+}
+
+int TScreenView::SelectedIcon() const {
+    for (size_t i = 0; i < icons.size(); ++i) {
+        if (icons[i].selected) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::vector<long> TScreenView::Tags() const {
+    std::vector<long> out;
+    for (const RowT& r : rows) out.push_back(r.tag);
+    return out;
+}
+
+std::vector<long> TScreenView::EnabledTags() const {
+    std::vector<long> out;
+    for (const RowT& r : rows) {
+        if (r.enabled) out.push_back(r.tag);
+    }
+    return out;
+}
+
+bool TScreenView::Shows(const std::string& t) const {
+    for (const std::string& l : other) {
+        if (l.find(t) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void TKeyScript::SetUp() {
+    TUiHarness::SetUp();
+    // The prompts and captions come from the language tables.
+    lngMgrG.Init();
+    Arrange();
+    TUiHomeScreens::Install(&mainScreensG);
+    Start();
+}
+
+const char* TKeyScript::BoardKeyName(TKbPollDriver::KeyT k) {
+    static const char* const kNames[] = {"left-soft", "status", "up", "left", "right", "down", "right-soft", "menu"};
+    return k < TKbPollDriver::KB_NONE ? kNames[k] : "";
+}
+
+TKbPollDriver::KeyT TKeyScript::KeyOf(char c) {
+    switch (c) {
+        case 'L':
+            return TKbPollDriver::KB_LEFT_SOFT;
+        case 'R':
+            return TKbPollDriver::KB_RIGHT_SOFT;
+        case 'U':
+            return TKbPollDriver::KB_UP;
+        case 'D':
+            return TKbPollDriver::KB_DOWN;
+        case '<':
+            return TKbPollDriver::KB_LEFT;
+        case '>':
+            return TKbPollDriver::KB_RIGHT;
+        case 'M':
+            return TKbPollDriver::KB_MENU;
+        case 'S':
+            return TKbPollDriver::KB_STATUS;
+        default:
+            return TKbPollDriver::KB_NONE;
+    }
+}
+
+void TKeyScript::Key(TKbPollDriver::KeyT k) {
+    m_taps.push_back(BoardKeyName(k));
+    Press(k);
+    Release(k);
+    Settle();
+    // Past a beep and its quiet time, so the next key is heard and counted.
+    PegTicks(TBaseWin::kBeepOnTicks);
+    Settle();
+    PegTicks(TBaseWin::kBeepQuietTicks);
+    Settle();
+}
+
+void TKeyScript::UiTicks(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) {
+        Ticks(TUiFsm::kUiTickTicks);
+        Settle();
+    }
+}
+
+void TKeyScript::StepClockMs(u32 ms) {
+    sysTimeG = sysTimeG.load() + ms;
+    TSysClock::Advance(static_cast<time_t>(ms / 1000));
+}
+
+void TKeyScript::Open(TUiState* s) {
+    EXPECT_TRUE(TUiStateMgr::State(s));
+    Settle();
+}
+
+TScreenView TKeyScript::Screen() const { return TScreenView::Parse(TScreenModel::Text()); }
+
+size_t TKeyScript::Beeps() const {
+    size_t n = 0;
+    for (const auto& l : BeeperLog()) n += !l.empty() && l.back() == '1';
+    return n;
+}
+
+bool TKeyScript::TypeNumber(const std::string& digits) {
+    // The digit fields of the spinner from its active one on.
+    auto fields = [this](int& active) {
+        std::vector<int> out;
+        active = -1;
+        const std::vector<std::string> spin = Screen().spin;
+        for (size_t i = 0; i < spin.size(); ++i) {
+            std::string f = spin[i];
+            const bool on = f.size() == 3 && f.front() == '[' && f.back() == ']';
+            if (on) f = f.substr(1, 1);
+            if (f.size() != 1 || !std::isdigit(static_cast<unsigned char>(f[0]))) continue;
+            if (on) active = static_cast<int>(out.size());
+            out.push_back(f[0] - '0');
+        }
+        return out;
+    };
+    int active = -1;
+    std::vector<int> now = fields(active);
+    if (active < 0 || digits.size() > now.size() - static_cast<size_t>(active)) {
+        ADD_FAILURE() << "#" << digits << ": no numeric spinner with room for it\n" << TScreenModel::Text();
+        return false;
+    }
+    const std::string target = std::string(now.size() - static_cast<size_t>(active) - digits.size(), '0') + digits;
+    for (size_t j = 0; j < target.size(); ++j) {
+        for (int n = 0; n < 10 && now[static_cast<size_t>(active)] != target[j] - '0'; ++n) {
+            Key(TKbPollDriver::KB_UP);
+            now = fields(active);
+        }
+        if (now[static_cast<size_t>(active)] != target[j] - '0') {
+            ADD_FAILURE() << "#" << digits << ": field " << j << " does not reach " << target[j] << "\n"
+                          << TScreenModel::Text();
+            return false;
+        }
+        if (j + 1 < target.size()) {
+            Key(TKbPollDriver::KB_RIGHT);
+            now = fields(active);
+        }
+    }
+    return true;
+}
+
+void TKeyScript::Keys(const std::string& script) {
+    size_t i = 0;
+    auto number = [&](unsigned dflt) {
+        unsigned n = 0;
+        bool any = false;
+        while (i < script.size() && std::isdigit(static_cast<unsigned char>(script[i]))) {
+            n = n * 10 + static_cast<unsigned>(script[i++] - '0');
+            any = true;
+        }
+        return any ? n : dflt;
+    };
+    while (i < script.size()) {
+        const char c = script[i++];
+        if (c == ' ') continue;
+        const TKbPollDriver::KeyT k = KeyOf(c);
+        if (k != TKbPollDriver::KB_NONE) {
+            unsigned times = 1;
+            if (i < script.size() && script[i] == 'x') {
+                ++i;
+                times = number(0);
+            }
+            for (unsigned t = 0; t < times; ++t) Key(k);
+        } else if (c == '#') {
+            std::string digits;
+            while (i < script.size() && std::isdigit(static_cast<unsigned char>(script[i]))) digits += script[i++];
+            if (digits.empty() || !TypeNumber(digits)) {
+                ADD_FAILURE() << "script \"" << script << "\": cannot type #" << digits;
+                return;
+            }
+        } else if (c == '~') {
+            UiTicks(number(1));
+        } else if (c == '+') {
+            const unsigned n = number(0);
+            if (script.compare(i, 2, "ms") == 0) {
+                i += 2;
+                StepClockMs(n);
+            } else if (i < script.size() && script[i] == 's') {
+                ++i;
+                StepClockMs(n * 1000);
+            } else {
+                ADD_FAILURE() << "script \"" << script << "\": a clock step needs ms or s";
+                return;
+            }
+        } else {
+            ADD_FAILURE() << "script \"" << script << "\": unknown token '" << c << "' at " << (i - 1);
+            return;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "TUiStateMainMenu.h"
+
+#include "TPromptBar.h"
+#include "TTitleBar.h"
+#include "TUiStateDiagnostics.h"
+#include "TUiStateReviewData.h"
+#include "TUiStateSecurity.h"
+
+namespace {
+constexpr u32 kTextSelect = 11;
+constexpr short kLastIcon = 7;
+}  // namespace
+
+const IconItemStruct TUiStateMainMenu::m_mainMenuIcons[9] = {
+    {113, 3}, {144, 813}, {137, 814}, {99, 7}, {81, 6}, {93, 5}, {95, 4}, {133, 9}, {0, 1},
+};
+
+// The entries behind the password lock. Review Data (5) and Diagnostics (4)
+// open freely and are menus of this library.
+const TUiStateMainMenu::EntryT TUiStateMainMenu::m_entries[] = {
+    {3, TARGET_PROGRAMMING}, {813, TARGET_TOTALIZERS}, {814, TARGET_SENSOR_SETUP},
+    {7, TARGET_HW_SETUP},    {6, TARGET_CALIBRATION},  {9, TARGET_GEN_SETTINGS},
+};
+
+TUiStateMainMenu::TUiStateMainMenu() : TUiState(new TIconMenuWin(m_mainMenuIcons, 0)) {
+    FlagSet(STATE_MAIN_MENU);
+    Window()->TitleBar()->ShowDynamicTitle(1);
+    Window()->PromptBar()->PromptRight(static_cast<ELngMess>(kTextSelect));
+    Window()->PromptBar()->VisibleLeft(0);
+    Window()->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
+}
+
+TUiStateMainMenu::~TUiStateMainMenu() = default;
+
+void TUiStateMainMenu::DataReacquire() { Window()->PromptBar()->PromptRight(static_cast<ELngMess>(kTextSelect)); }
+
+TUiState* TUiStateMainMenu::TimerTick() {
+    // The clock line and the grid are drawn again every UI tick.
+    Window()->Invalidate();
+    return this;
+}
+
+u32 TUiStateMainMenu::EntryText(short ix) { return m_mainMenuIcons[ix < 0 || ix > kLastIcon ? 0 : ix].textId; }
+
+TUiState* TUiStateMainMenu::RightSoftkeyButton() {
+    return Open(EntryText(static_cast<TIconMenuWin*>(Window())->SelectedIx()));
+}
+
+TUiState* TUiStateMainMenu::Open(u32 textId) {
+    if (textId == 5) return new TUiStateReviewData();
+    if (textId == 4) return new TUiStateDiagnostics();
+    for (const EntryT& e : m_entries) {
+        if (e.textId != textId) continue;
+        return TUiStateSecurity::UnlockScreen(TUiTargets::Create(e.target));
+    }
+    return nullptr;
+}

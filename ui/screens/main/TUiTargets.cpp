@@ -1,0 +1,57 @@
+#include "TUiTargets.h"
+
+#include "TUiStateListStandIn.h"
+#include "TUiStateSecurity.h"
+
+namespace {
+
+TUiState* Security(u32) { return new TUiStateSecurity(); }
+
+}  // namespace
+
+// One row per target; a screen's issue puts its creator in its row.
+const TUiTargets::RowT TUiTargets::m_rows[] = {
+    {TARGET_PROGRAMMING, 3, nullptr},
+    {TARGET_TOTALIZERS, 917, nullptr},
+    {TARGET_SENSOR_SETUP, 814, nullptr},
+    {TARGET_HW_SETUP, 7, nullptr},
+    {TARGET_CALIBRATION, 6, nullptr},
+    {TARGET_GEN_SETTINGS, 9, nullptr},
+    {TARGET_SECURITY, 445, &Security},
+    {TARGET_MEAS_LOG, 441, nullptr},
+    {TARGET_SAMPLE_LOG, 1048, nullptr},
+    {TARGET_EVENT_LOG, 411, nullptr},
+    {TARGET_ALARM_LOG, 410, nullptr},
+    {TARGET_CLEAR_DATA, 646, nullptr},
+    {TARGET_INT_IO_DIAG, 918, nullptr},
+    {TARGET_IO_DIAG, 919, nullptr},
+    {TARGET_SENSOR_DIAG, 70, nullptr},
+    {TARGET_KEYPAD_TEST, 651, nullptr},
+    {TARGET_DISPLAY_TEST, 444, nullptr},
+    {TARGET_DATALOG_SLIDES, 792, nullptr},
+    {TARGET_TOTALIZER_SLIDES, 977, nullptr},
+    {TARGET_SLIDESHOW, 78, nullptr},
+};
+
+const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
+
+const TUiTargets::RowT* TUiTargets::Find(TUiTargetT target) {
+    for (const RowT& r : m_rows) {
+        if (r.target == target) return &r;
+    }
+    return nullptr;
+}
+
+bool TUiTargets::IsBuilt(TUiTargetT target) {
+    const RowT* r = Find(target);
+    return r != nullptr && r->create != nullptr;
+}
+
+TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {
+    const RowT* r = Find(target);
+    if (r != nullptr && r->create != nullptr) {
+        TUiState* s = r->create(arg);
+        if (s != nullptr) return s;
+    }
+    return new TUiStateListStandIn(static_cast<ELngMess>(r != nullptr ? r->titleText : 0));
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "Types.h"
+
+class TUiState;
+
+// The screens that the menus and tiles open, one row each in TUiTargets.cpp.
+// A row without its creator opens the stand-in list under the row's title
+// ("Back" goes back; its rows try the item layouts and editors).
+enum TUiTargetT : u32 {
+    TARGET_PROGRAMMING,
+    TARGET_TOTALIZERS,
+    TARGET_SENSOR_SETUP,
+    TARGET_HW_SETUP,
+    TARGET_CALIBRATION,
+    TARGET_GEN_SETTINGS,
+    TARGET_SECURITY,
+    TARGET_MEAS_LOG,
+    TARGET_SAMPLE_LOG,
+    TARGET_EVENT_LOG,
+    TARGET_ALARM_LOG,
+    TARGET_CLEAR_DATA,
+    TARGET_INT_IO_DIAG,
+    TARGET_IO_DIAG,
+    TARGET_SENSOR_DIAG,  // argument: the sensor port 0-3
+    TARGET_KEYPAD_TEST,
+    TARGET_DISPLAY_TEST,
+    TARGET_DATALOG_SLIDES,
+    TARGET_TOTALIZER_SLIDES,
+    TARGET_SLIDESHOW,
+    TARGET_COUNT
+};
+
+class TUiTargets {
+public:
+    typedef TUiState* (*CreateFuncT)(u32 arg);
+    struct RowT {
+        TUiTargetT target;
+        u32 titleText;  // the stand-in's title
+        CreateFuncT create;
+    };
+    static const RowT m_rows[];
+    static const unsigned m_rowCount;
+
+    // A new screen of the target; never null.
+    static TUiState* Create(TUiTargetT target, u32 arg = 0);
+    // Whether the row has its screen (not a stand-in).
+    static bool IsBuilt(TUiTargetT target);
+
+private:
+    static const RowT* Find(TUiTargetT target);
+};
