@@ -4,6 +4,7 @@
 #include "TTitleBar.h"
 #include "TUiStateEditStandIn.h"
 #include "TUiStateGraphStandIn.h"
+#include "TUiStateMessageStandIn.h"
 #include "TUiStatePrimDevStandIn.h"
 
 namespace {
@@ -24,6 +25,12 @@ const TUiStateListStandIn::RowT TUiStateListStandIn::m_rows[] = {
     {L"Date and time", L"", LIST_MENU_ITEM, 1, TUiStateEditStandIn::OpenDateTime, AcceptedDateTime},
     {L"Name", L"", LIST_MENU_ITEM, 1, TUiStateEditStandIn::OpenName, AcceptedName},
     {L"Duration", L"", LIST_MENU_ITEM, 1, TUiStateEditStandIn::OpenDuration, AcceptedDuration},
+    {L"Keypad test", L"", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenKeypad, nullptr},
+    {L"Display test", L"", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenDisplay, nullptr},
+    {L"Brightness", L"", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenBrightness, TUiStateMessageStandIn::Brightness},
+    {L"Confirmation", L"", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenConfirmation, nullptr},
+    {L"Summary", L"", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenSummary, nullptr},
+    {L"Waiting", L"3 s", LIST_MENU_ITEM, 1, TUiStateMessageStandIn::OpenWaiting, nullptr},
     {L"10:00", L"Event log", EVENT_LOG_ITEM, 1, nullptr, nullptr},
     {L"10:00", L"Alarm log", ALARM_LOG_ITEM, 1, nullptr, nullptr},
     {L"Alarm list", L"Level high", ALARM_LIST_ITEM, 1, nullptr, nullptr},

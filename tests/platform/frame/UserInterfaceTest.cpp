@@ -85,6 +85,14 @@ public:
     }
 
     const std::string& Bytes() const { return m_bytes; }
+    // The pixels of a rectangle of the screen.
+    std::vector<uint16_t> Area(int left, int top, int right, int bottom) {
+        std::vector<uint16_t> px;
+        if (!Load()) return px;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) px.push_back(Px(x, y));
+        return px;
+    }
 
 private:
     std::string m_path;
@@ -243,6 +251,94 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
     EXPECT_EQ(lcd.RowValue(75), accepted);
     pictures.Take("row-kept");
+    run.Signal(SIGINT);
+    EXPECT_TRUE(run.Wait(20000));
+}
+
+namespace {
+
+// From the main menu to the stand-in list's row (rows 25 pixels high, row 1
+// disabled), then opens it: done when another title is drawn over a prompt
+// bar (keys pressed between two windows go nowhere).
+void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
+    for (int r = 2; r <= row; ++r) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "down"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25 + 25 * r); })) << r;
+    }
+    const std::vector<uint16_t> title = lcd.Area(0, 0, 239, 24);
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.Area(0, 0, 239, 24) != title; }));
+}
+
+uint64_t ReadNumber(const TTempBoard& board, const char* path) { return std::stoull(board.ReadFile(path)); }
+
+}  // namespace
+
+// The keypad test names each tap (the name's picture is that key's), stays
+// for a first left soft key and leaves at a second one in a row.
+TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
+    TTempBoard board;
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TLcd lcd(board.Root());
+    TPictures pictures(board, "KeypadTest");
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
+    OpenRow(board, lcd, 6);
+    const std::vector<uint16_t> none = lcd.Area(0, 120, 239, 140);
+    std::vector<std::vector<uint16_t>> names;
+    for (const char* k : {"left-soft", "up", "left-soft", "status", "down", "menu", "left", "right", "right-soft"}) {
+        const std::vector<uint16_t> before = lcd.Area(0, 120, 239, 140);
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", k}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 120, 239, 140) != before; })) << k << run.Output();
+        names.push_back(lcd.Area(0, 120, 239, 140));
+        pictures.Take(k);
+        EXPECT_NE(names.back(), none) << k << run.Output();
+        EXPECT_FALSE(lcd.RowSelected(175)) << k;
+    }
+    EXPECT_EQ(names[0], names[2]) << run.Output();  // left soft, named again after up
+    for (size_t i = 1; i < names.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (i != 2 || j != 0) {
+                EXPECT_NE(names[i], names[j]) << i << " " << j;
+            }
+        }
+    }
+    const std::vector<uint16_t> last = lcd.Area(0, 120, 239, 140);
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 120, 239, 140) != last; }));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(175); }));
+    run.Signal(SIGINT);
+    EXPECT_TRUE(run.Wait(20000));
+}
+
+// The brightness editor from 50 %: two lefts and OK store 30 %, which the
+// backlight's duty file shows at once.
+TEST(UserInterface, BrightnessThirtyLightsTheBacklightOnTheBoard) {
+    TTempBoard board;
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TLcd lcd(board.Root());
+    TPictures pictures(board, "Brightness");
+    ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
+    const char* duty = "/sys/class/pwm/pwmchip0/pwm0/duty_cycle";
+    const uint64_t period = ReadNumber(board, "/sys/class/pwm/pwmchip0/pwm0/period");
+    ASSERT_EQ(ReadNumber(board, duty), period * 50 / 100);
+    OpenRow(board, lcd, 8);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.EditWindow(); }));
+    pictures.Take("editor-50");
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<uint16_t> before = lcd.Area(0, 181, 239, 206);  // the level in %
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 181, 239, 206) != before; }));
+    }
+    pictures.Take("editor-30");
+    EXPECT_EQ(ReadNumber(board, duty), period * 50 / 100);  // not before OK
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(225); }));
+    ASSERT_TRUE(TWait::Until([&] { return ReadNumber(board, duty) == period * 30 / 100; }))
+        << ReadNumber(board, duty);
+    pictures.Take("row-30");
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
