@@ -43,18 +43,19 @@ void TSettingsMenu::Rebuild() {
     w->ClearList();
     for (u32 i = 0; i < m_menu.count; ++i) {
         const RowT& r = m_menu.rows[i];
-        if (r.visible != nullptr && !r.visible(*this)) continue;
+        if (r.visible != nullptr && !r.visible(*this, r)) continue;
         TString label = r.label != nullptr ? r.label(*this, r)
                                            : (r.value != nullptr ? TSensorText::Label(r.tag) : TSensorText::Of(r.tag));
         TSelectButton* b = r.kind == ITEM_ARROW
                                ? TSelectButton::ArrowButtonItem(label)
-                               : TSelectButton::ListMenuItem(label, r.value != nullptr ? r.value(*this) : TString());
-        b->Enabled(r.enabled == nullptr || r.enabled(*this) ? 1 : 0);
+                               : TSelectButton::ListMenuItem(label, r.value != nullptr ? r.value(*this, r) : TString());
+        b->Enabled(r.enabled == nullptr || r.enabled(*this, r) ? 1 : 0);
         w->AddButton(b, r.tag);
     }
     const int ix = had ? w->ButtonIxByTag(selected) : -1;
     if (ix >= 0) w->SelectedIx(ix);
     else if (w->ListCount() > 0) w->SelectedIx(0);
+    if (m_menu.rebuilt != nullptr) m_menu.rebuilt(*this);
 }
 
 TUiState* TSettingsMenu::TimerTick() {
@@ -81,8 +82,8 @@ TUiState* TSettingsMenu::RightSoftkeyButton() {
     for (u32 i = 0; i < m_menu.count; ++i) {
         const RowT& r = m_menu.rows[i];
         if (r.tag != tag) continue;
-        if (r.enabled != nullptr && !r.enabled(*this)) return nullptr;
-        return r.open != nullptr ? r.open(*this) : nullptr;
+        if (r.enabled != nullptr && !r.enabled(*this, r)) return nullptr;
+        return r.open != nullptr ? r.open(*this, r) : nullptr;
     }
     Q_FAIL(kModule);
     return nullptr;

@@ -22,10 +22,11 @@ public:
         u32 tag;
         ItemKindT kind;
         TString (*label)(TSettingsMenu& m, const RowT& r);  // null: the tag's text (":" with a value)
-        TString (*value)(TSettingsMenu& m);                  // null: no value
-        bool (*visible)(TSettingsMenu& m);                   // null: always
-        bool (*enabled)(TSettingsMenu& m);                   // null: always
-        TUiState* (*open)(TSettingsMenu& m);                 // null or null result: stays
+        TString (*value)(TSettingsMenu& m, const RowT& r);   // null: no value
+        bool (*visible)(TSettingsMenu& m, const RowT& r);    // null: always
+        bool (*enabled)(TSettingsMenu& m, const RowT& r);    // null: always
+        TUiState* (*open)(TSettingsMenu& m, const RowT& r);  // null or null result: stays
+        u32 arg;  // the row's own word (a port, a channel)
     };
     struct MenuT {
         const RowT* rows;
@@ -35,6 +36,7 @@ public:
         bool everyTick;  // rebuilt on every UI tick
         bool holdCopy;   // holds a program copy until it goes
         int firstSelected;
+        void (*rebuilt)(TSettingsMenu& m);  // after each rebuild; may be null
     };
 
     TSettingsMenu(const MenuT& menu, SensorPortT port);
