@@ -26,6 +26,8 @@
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TPortTypeSink.h"
+#include "TSensorScreenHost.h"
 #include "TUiMainScreens.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
@@ -480,6 +482,8 @@ TWatchdogLinks watchdogLinksG;
 TLanguageLinks languageLinksG;
 TPowerLinks powerLinksG;
 TUiMainScreens mainScreensG;
+TSensorScreenHost sensorScreenHostG;
+TPortTypeSink portTypeSinkG;
 
 }  // namespace
 
@@ -512,7 +516,10 @@ void TBringUpLinks::WireFiles() {
     destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
 
-void TBringUpLinks::WireScreens() { TUiHomeScreens::Install(&mainScreensG); }
+void TBringUpLinks::WireScreens() {
+    TUiHomeScreens::Install(&mainScreensG);
+    sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+}
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
 
@@ -533,6 +540,9 @@ void TBringUpLinks::WireSamplerAndAlarms() {
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorFsmG.SetUart(&uartG);
+    // Before the sensor object runs: every identified type reaches the
+    // port assignment's table.
+    sensorTypeForUILinkG.Wire(&portTypeSinkG);
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
     sensorLoggingLinkG.Wire(&sensorObjectLinksG);
@@ -594,7 +604,8 @@ void TBringUpLinks::WireNotYetBuilt() {
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
     // User interface (its password lock is wired with the files).
-    sensorTypeForUILinkG.WireStandIn();
+    sensorTypeForUILinkG.WireStandIn();  // until WireSensors
+    sensorScreenHostLinkG.WireStandIn();  // until WireScreens
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();

@@ -1,11 +1,21 @@
 #include "TUiTargets.h"
 
 #include "TUiStateListStandIn.h"
+#include "TUiStateCalibration.h"
+#include "TUiStateConfigSensors.h"
+#include "TUiStatePortAssign.h"
 #include "TUiStateSecurity.h"
+#include "TUiStateSensorDiagMenu.h"
 
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+TUiState* SensorSetup(u32) { return new TUiStateConfigSensors(); }
+TUiState* Calibration(u32) { return new TUiStateCalibration(); }
+TUiState* PortAssign(u32) { return new TUiStatePortAssign(); }
+TUiState* SensorDiag(u32 port) {
+    return port < 4 ? TUiStateSensorDiagMenu::CreateSensorDiagTypeScreen(static_cast<SensorPortT>(port)) : nullptr;
+}
 
 }  // namespace
 
@@ -13,9 +23,9 @@ TUiState* Security(u32) { return new TUiStateSecurity(); }
 const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_PROGRAMMING, 3, nullptr},
     {TARGET_TOTALIZERS, 917, nullptr},
-    {TARGET_SENSOR_SETUP, 814, nullptr},
+    {TARGET_SENSOR_SETUP, 814, &SensorSetup},
     {TARGET_HW_SETUP, 7, nullptr},
-    {TARGET_CALIBRATION, 6, nullptr},
+    {TARGET_CALIBRATION, 6, &Calibration},
     {TARGET_GEN_SETTINGS, 9, nullptr},
     {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, nullptr},
@@ -25,7 +35,9 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_CLEAR_DATA, 646, nullptr},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
-    {TARGET_SENSOR_DIAG, 70, nullptr},
+    {TARGET_SENSOR_DIAG, 70, &SensorDiag},
+    {TARGET_CONFIGURE_SENSORS, 814, &SensorSetup},
+    {TARGET_PORT_ASSIGN, 203, &PortAssign},
     {TARGET_KEYPAD_TEST, 651, nullptr},
     {TARGET_DISPLAY_TEST, 444, nullptr},
     {TARGET_DATALOG_SLIDES, 792, nullptr},

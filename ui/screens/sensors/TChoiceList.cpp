@@ -29,6 +29,12 @@ void TChoiceList::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
     w->ClientColor(kColour);
     TSensorText::Title(w, m_def.title(MiscData()), m_def.icon);
+    if (m_def.heading != 0) {
+        TStringList lines;
+        TSensorText::Lines(m_def.heading, lines);
+        w->Heading().Add(new TString(L" "), 65535);
+        for (unsigned long i = 0; i < lines.Count(); ++i) w->Heading().Add(new TString(*lines[i]), 65535);
+    }
     w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
     w->PromptBar()->PromptRight(TSensorText::Id(kTextOk));
     const u32 current = m_def.current(MiscData());

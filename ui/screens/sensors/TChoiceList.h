@@ -21,6 +21,7 @@ public:
         u32 (*current)(u32 misc);
         TUiState* (*choose)(TChoiceList& list, u32 tag);
         bool guarded;  // tests the lock at OK
+        u32 heading;   // text id of heading lines under a blank one; 0: none
     };
 
     // misc: the caller's word (usually the port).

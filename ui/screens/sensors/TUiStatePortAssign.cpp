@@ -130,7 +130,7 @@ TUiState* TUiStatePortAssign::RightSoftkeyButton() {
         return nullptr;
     }
     static const TChoiceList::DefT kDef = {&SelectTitle, kIcon, kTypes, sizeof(kTypes) / sizeof(kTypes[0]),
-                                           &CurrentType, &TypeChosen, true};
+                                           &CurrentType, &TypeChosen, true, 0};
     auto* list = new TChoiceList(kDef, static_cast<u32>(port));
     list->HomeLevel(sensorScreenHostLinkG->MyPgm() != nullptr ? 1 : 2);
     list->CanHome(0);
