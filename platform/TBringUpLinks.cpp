@@ -484,6 +484,14 @@ TPowerLinks powerLinksG;
 TUiMainScreens mainScreensG;
 TSensorScreenHost sensorScreenHostG;
 TPortTypeSink portTypeSinkG;
+// The sensor object's records, for the sensor screens.
+class TSensorRecordSource : public ISensorRecords {
+public:
+    bool GetLastSensorInfo(SensorPortT port, void* buffer, u16 size) override {
+        return sensorFsmG.GetLastSensorInfo(port, buffer, size) != 0;
+    }
+};
+TSensorRecordSource sensorRecordSourceG;
 
 }  // namespace
 
@@ -543,6 +551,7 @@ void TBringUpLinks::WireSensors() {
     // Before the sensor object runs: every identified type reaches the
     // port assignment's table.
     sensorTypeForUILinkG.Wire(&portTypeSinkG);
+    sensorRecordsLinkG.Wire(&sensorRecordSourceG);
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
     sensorLoggingLinkG.Wire(&sensorObjectLinksG);
@@ -606,6 +615,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     // User interface (its password lock is wired with the files).
     sensorTypeForUILinkG.WireStandIn();  // until WireSensors
     sensorScreenHostLinkG.WireStandIn();  // until WireScreens
+    sensorRecordsLinkG.WireStandIn();     // until WireSensors
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();

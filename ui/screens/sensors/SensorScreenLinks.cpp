@@ -20,8 +20,20 @@ public:
 
 TSensorScreenHostStandIn sensorScreenHostStandInG;
 
+class TSensorRecordsStandIn : public ISensorRecords {
+public:
+    bool GetLastSensorInfo(SensorPortT, void*, u16) override { return false; }
+};
+
+TSensorRecordsStandIn sensorRecordsStandInG;
+
 }  // namespace
 
 TLink<ISensorScreenHost> sensorScreenHostLinkG("sensorScreenHost", &sensorScreenHostStandInG);
 
-void WireSensorScreenStandIns() { sensorScreenHostLinkG.WireStandIn(); }
+TLink<ISensorRecords> sensorRecordsLinkG("sensorRecords", &sensorRecordsStandInG);
+
+void WireSensorScreenStandIns() {
+    sensorScreenHostLinkG.WireStandIn();
+    sensorRecordsLinkG.WireStandIn();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "TDataDef.h"
 #include "TLink.h"
 #include "TPgmSettings.h"
 #include "Types.h"
@@ -31,8 +32,20 @@ protected:
     ~ISensorScreenHost() = default;
 };
 
+// The sensor-info record of a port's last query, as the sensor object
+// keeps it; false when it has none of that size.
+class ISensorRecords {
+public:
+    virtual bool GetLastSensorInfo(SensorPortT port, void* buffer, u16 size) = 0;
+
+protected:
+    ~ISensorRecords() = default;
+};
+
 // Stand-in: no Programming menu; channels from the live program; the kit's
 // own notice; no password prompt.
 extern TLink<ISensorScreenHost> sensorScreenHostLinkG;
+// Stand-in: no record.
+extern TLink<ISensorRecords> sensorRecordsLinkG;
 
 void WireSensorScreenStandIns();

@@ -6,7 +6,9 @@
 #include "TSelectListWin.h"
 #include "TSensor.h"
 #include "TSensorDiagLists.h"
-#include "TSensorFsm.h"
+#include "LoggingLinks.h"
+#include "SensorScreenLinks.h"
+#include "TSensor.h"
 #include "TSensorResult.h"
 #include "TSensorText.h"
 #include "TTitleBar.h"
@@ -38,7 +40,7 @@ TUiState* TUiStateSensorDiag::CreateSensorDiagScreen(SensorPortT port) {
         return nullptr;
     }
     m_sensorPort = port;
-    if (sensorFsmG.ForceQuery(port, MEASURE_FORCED) != 0) return new TUiStateSensorDiag();
+    if (sensorControlLinkG->ForceQuery(static_cast<u8>(port), MEASURE_FORCED)) return new TUiStateSensorDiag();
     return TSensorResult::MeasureFailed(PortTitle(port), 1);
 }
 
@@ -76,7 +78,7 @@ TUiState* TUiStateSensorDiag::TimerTick() {
     m_infoPtr.reset();
     if (m_diagTimeOut > 0) --m_diagTimeOut;
     if (m_diagTimeOut == 0) return Next(TSensorResult::MeasureFailed(Title(), 1));
-    const u32 status = sensorFsmG.IsForceQueryInProcess();
+    const u32 status = sensorControlLinkG->ForceQueryStatus();
     if (status == 2) return nullptr;
     if (status == 1) {
         // The detected type now: an unplugged sensor or a port identifying
@@ -85,7 +87,7 @@ TUiState* TUiStateSensorDiag::TimerTick() {
         const u16 size = TSensorDiagLists::RecordSize(type);
         if (size != 0) {
             std::unique_ptr<u8[]> rec(new u8[size]());
-            if (sensorFsmG.GetLastSensorInfo(m_sensorPort, rec.get(), size) != 0) {
+            if (sensorRecordsLinkG->GetLastSensorInfo(m_sensorPort, rec.get(), size)) {
                 m_infoPtr = std::move(rec);
                 m_infoSize = size;
                 m_infoType = type;
@@ -117,7 +119,7 @@ void TUiStateSensorDiag::ListDataAcquire(TUiState* s) {
 
 void TUiStateSensorDiag::RefreshInfoScreen(TUiState* s) {
     auto* wait = static_cast<TUiStateSensorDiag*>(s->PreviousState());
-    if (sensorFsmG.ForceQuery(m_sensorPort, MEASURE_FORCED) != 0) {
+    if (sensorControlLinkG->ForceQuery(static_cast<u8>(m_sensorPort), MEASURE_FORCED)) {
         wait->Restart();
         return;
     }
