@@ -1,5 +1,8 @@
 #include "TUiTargets.h"
 
+#include "TDisplayDiagWin.h"
+#include "TKeypadDiagWin.h"
+#include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
@@ -15,6 +18,11 @@ TUiState* Calibration(u32) { return new TUiStateCalibration(); }
 TUiState* PortAssign(u32) { return new TUiStatePortAssign(); }
 TUiState* SensorDiag(u32 port) {
     return port < 4 ? TUiStateSensorDiagMenu::CreateSensorDiagTypeScreen(static_cast<SensorPortT>(port)) : nullptr;
+}
+// The test windows turn the keys that end them into the left soft key.
+TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
+TUiState* DisplayTest(u32) {
+    return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -38,8 +46,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SENSOR_DIAG, 70, &SensorDiag},
     {TARGET_CONFIGURE_SENSORS, 814, &SensorSetup},
     {TARGET_PORT_ASSIGN, 203, &PortAssign},
-    {TARGET_KEYPAD_TEST, 651, nullptr},
-    {TARGET_DISPLAY_TEST, 444, nullptr},
+    {TARGET_KEYPAD_TEST, 651, &KeypadTest},
+    {TARGET_DISPLAY_TEST, 444, &DisplayTest},
     {TARGET_DATALOG_SLIDES, 792, nullptr},
     {TARGET_TOTALIZER_SLIDES, 977, nullptr},
     {TARGET_SLIDESHOW, 78, nullptr},

@@ -1,4 +1,8 @@
+#include "Crc.h"
 #include "TGenSettings.h"
+#include "TLeBytes.h"
+#include "TMfgSettings.h"
+#include "TSramDriver.h"
 #include "TKeyScript.h"
 #include "TSensor.h"
 
@@ -53,8 +57,45 @@ TEST_F(Diagnostics, TheDisplayTestEndsAtTheMainMenu) {
     TScreenView v = Screen();
     EXPECT_EQ(v.kind, "confirmation-window");
     EXPECT_TRUE(v.text.find("Press NEXT to begin") != std::string::npos) << v.text;
-    Keys("R L");
+    Keys("R");
+    EXPECT_EQ(Screen().kind, "base-window");
+    // Any key ends the test.
+    Keys("U");
     EXPECT_EQ(Screen().kind, "icon-menu-window");
+}
+
+TEST_F(Diagnostics, TheKeypadTestEndsOnASecondLeftKey) {
+    Keys(">x6 R Dx5 R");
+    EXPECT_EQ(Screen().kind, "base-window");
+    Keys("L L");
+    EXPECT_EQ(Screen().title, "Diagnostics");
+}
+
+}  // namespace
+
+namespace {
+
+// A four-port unit: the manufacturing settings with model type 1, as a PC
+// writes them.
+class FourPorts : public TKeyScript {
+protected:
+    void Arrange() override {
+        ASSERT_TRUE(sramG.Init());
+        TMfgSettings::TMfgSettingsFile f;
+        TMfgSettings::BuildDefaults(f);
+        f.bytes[24] = 1;
+        TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], 38));
+        TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
+        ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
+        ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
+    }
+};
+
+TEST_F(FourPorts, FourSensorPortRowsAndSixControllerRows) {
+    Keys(">x6 R Dx3 R");
+    EXPECT_EQ(Screen().Tags(), (std::vector<long>{0, 1, 2, 3}));
+    Keys("M S Dx4 R");
+    EXPECT_EQ(Screen().Tags(), (std::vector<long>{75, 76, 811, 812, 77, 765}));
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(Status, ADetectedTypeOtherThanTheAssignedOneIsMarked) {
     TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_ULVEX);
     TSensor::SetSensorType(SENSOR_PORT_2, SENSOR_IDENTIFYING);
     Keys("S");
-    const TScreenView::RowT* tile = Screen().Row(21);
+    const TScreenView v = Screen();
+    const TScreenView::RowT* tile = v.Row(21);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->Text(1), Label(SENSOR_ULVEX) + "\xE2\x98\x86");
     EXPECT_EQ(tile->Text(3), Label(SENSOR_IDENTIFYING));

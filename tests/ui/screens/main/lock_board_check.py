@@ -29,6 +29,19 @@ PEER = "board/ttyLP2.peer"
 KEY_GAP = 0.25  # seconds between two taps, at least
 
 
+PICTURES = os.environ.get("ZPK_PICTURES_DIR")
+shots = []
+
+
+def picture(b, name):
+    """The board's picture of a checked screen, kept for a person to look at."""
+    if not PICTURES:
+        return
+    os.makedirs(PICTURES, exist_ok=True)
+    shots.append(name)
+    b.tool_run("fb", b.root, os.path.join(PICTURES, "%02d-%s.png" % (len(shots), name)))
+
+
 def screen(b):
     return b.read("board/screen.txt")
 
@@ -139,9 +152,11 @@ def main():
         # Programming: the unlock prompt; a wrong number, Retry, the right one.
         tap(b, "right-soft")
         check("the unlock prompt", shows(b, 'prompt "Skip" "OK"'), screen(b))
+        picture(b, "unlock-prompt")
         type_number(b, "1111")
         tap(b, "right-soft")
         check("the mismatch notice", shows(b, 'prompt "Skip" "Retry"'), screen(b))
+        picture(b, "mismatch-notice")
         tap(b, "right-soft")
         check("Retry keeps the number", wait(lambda: "".join(t.strip("[]") for t in spin_fields(b)) == "1111"),
               screen(b))
@@ -150,9 +165,11 @@ def main():
         type_number(b, "1234")
         tap(b, "right-soft")
         check("Security Unlocked", shows(b, "Security Unlocked"), screen(b))
+        picture(b, "security-unlocked")
         check("the descriptor: lock open", wait(lambda: lock_word(b) == bytes([1, 1])), repr(lock_word(b)))
         tap(b, "right-soft")
         check("the target opens", shows(b, 'title "Programming"'), screen(b))
+        picture(b, "target")
         check("file 25 unchanged", read_file(path, 25) == written)
 
         # After a restart the lock is closed: Skip opens the target read-only.
@@ -179,6 +196,7 @@ def main():
                   "%d of %d bytes differ" % (sum(x != y for x, y in zip(got, want)), len(want)))
         tap(b, "left-soft")
         check("Skip opens the target", shows(b, 'title "Programming"'), screen(b))
+        picture(b, "read-only-target")
         check("read-only: the lock stays closed", lock_word(b) == bytes([1, 0]), repr(lock_word(b)))
         tap(b, "left-soft")
         check("Back returns to the main menu", shows(b, "screen icon-menu-window"), screen(b))
