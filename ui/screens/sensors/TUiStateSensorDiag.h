@@ -23,6 +23,7 @@ public:
     void DataAcquire() override;
     // Refresh accepted: wait anew.
     void Restart();
+    u16 TimeLeft() const { return m_diagTimeOut; }
 
     static SensorPortT m_sensorPort;
 

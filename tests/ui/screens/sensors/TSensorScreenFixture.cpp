@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "Crc.h"
 #include "SensorLinks.h"
-#include "TLeBytes.h"
-#include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
 #include "TSysClock.h"
+#include "TSensorWait.h"
+#include "TUiStateMgr.h"
 #include "TUiStatePortAssign.h"
+#include "TUiStateSensorDiag.h"
 
 bool TFakeSensorRecords::GetLastSensorInfo(SensorPortT, void* buffer, u16 size) {
     if (buffer == nullptr || record.size() != size) return false;
@@ -36,19 +36,10 @@ void TSensorScreenFixture::TearDown() {
     TKeyScript::TearDown();
 }
 
-void TSensorScreenFixture::SetModelType(u8 type) {
-    // Through the record's file, as a unit is configured.
-    static const char* kFile = "/media/zpk/log/MfgSettingsPri.bin";
-    mfgSettingsG.FileStartup();
-    std::string rec = m_board.ReadFile(kFile);
-    ASSERT_EQ(rec.size(), 52u);
-    rec[24] = static_cast<char>(type);
-    u8* d = reinterpret_cast<u8*>(&rec[0]);
-    TLeBytes::PutU16(d + 10, Crc(0xFFFF, d + 14, 38));
-    TLeBytes::PutU16(d + 12, Crc(0xFFFF, d, 12));
-    m_board.WriteFile(kFile, rec);
-    mfgSettingsG.FileStartup();
-    ASSERT_EQ(mfgSettingsG.GetModelType(), type);
+int TSensorScreenFixture::WaitLeft() {
+    if (auto* w = dynamic_cast<TSensorWait*>(TUiStateMgr::State())) return w->Countdown();
+    if (auto* d = dynamic_cast<TUiStateSensorDiag*>(TUiStateMgr::State())) return d->TimeLeft();
+    return -1;
 }
 
 void TSensorScreenFixture::CopyLive(TPgmSettings& p) {

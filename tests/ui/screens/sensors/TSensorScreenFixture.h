@@ -40,7 +40,8 @@ protected:
     void TearDown() override;
     virtual void ArrangeSensors() {}
 
-    void SetModelType(u8 type);
+    // Ticks left to the current sensor wait; -1 when none is shown.
+    static int WaitLeft();
     // What a PC writes into the live program through file 23 (nothing
     // checked): fn edits a copy, which then replaces the live image.
     template <class F>
