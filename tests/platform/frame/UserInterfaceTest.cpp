@@ -221,7 +221,7 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    Taps(board, lcd, {"right-soft", "down"});
+    Taps(board, lcd, {"right", "right-soft", "down"});  // Totalizers still opens the stand-in list
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
     const std::vector<uint16_t> start = lcd.RowValue(75);
     pictures.Take("row-12.50");

@@ -1,23 +1,23 @@
 #include "TSensorScreenHost.h"
 
-#include "TPgmFile.h"
-#include "TSensorResult.h"
+#include "TUiStateDatalogProgram.h"
+#include "TUiStateProgramming.h"
 #include "TUiStateSecurity.h"
 
-// Until the programming screens are in the program there is no shared copy
-// and the data-log programming reads the live program.
-TPgmSettings* TSensorScreenHost::MyPgm() { return nullptr; }
+TPgmSettings* TSensorScreenHost::MyPgm() { return TUiStateProgramming::MyPgm(); }
 
-TUiState* TSensorScreenHost::SaveMyPgm(char) { return nullptr; }
+TUiState* TSensorScreenHost::SaveMyPgm(char freeCopy) { return TUiStateProgramming::SaveMyPgm(freeCopy); }
 
-TUiState* TSensorScreenHost::CanModifyPgm() { return nullptr; }
+TUiState* TSensorScreenHost::CanModifyPgm() { return TUiStateProgramming::CanModifyPgm(); }
 
 bool TSensorScreenHost::GetLogChanSetupInfo(unsigned char c, TPgmSettings::LogChanStruct& chan) {
-    return TPgmFile::GetPgm()->GetLogChanSetupInfo(c, chan);
+    return TUiStateDatalogProgram::GetLogChanSetupInfo(c, chan);
 }
 
-void TSensorScreenHost::PutChangeportAssignment(unsigned char) {}
+void TSensorScreenHost::PutChangeportAssignment(unsigned char on) { TUiStateDatalogProgram::PutChangeportAssignment(on); }
 
-TUiState* TSensorScreenHost::SettingFailedNotice(short homeLevel) { return TSensorResult::SettingFailed(homeLevel); }
+TUiState* TSensorScreenHost::SettingFailedNotice(short homeLevel) {
+    return TUiStateProgramming::SettingFailedNotice(homeLevel);
+}
 
 TUiState* TSensorScreenHost::UnlockPrompt() { return TUiStateSecurity::UnlockScreen(nullptr); }

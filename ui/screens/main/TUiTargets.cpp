@@ -7,6 +7,7 @@
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
 #include "TUiStatePortAssign.h"
+#include "TUiStateProgramming.h"
 #include "TUiStateSecurity.h"
 #include "TUiStateSensorDiagMenu.h"
 
@@ -25,11 +26,12 @@ TUiState* DisplayTest(u32) {
     return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
 }
 
+TUiState* NewProgramming(u32) { return new TUiStateProgramming(); }
 }  // namespace
 
 // One row per target; a screen's issue puts its creator in its row.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
-    {TARGET_PROGRAMMING, 3, nullptr},
+    {TARGET_PROGRAMMING, 3, NewProgramming},
     {TARGET_TOTALIZERS, 917, nullptr},
     {TARGET_SENSOR_SETUP, 814, &SensorSetup},
     {TARGET_HW_SETUP, 7, nullptr},
