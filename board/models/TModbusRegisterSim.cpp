@@ -38,17 +38,30 @@ bool TModbusRegisterSim::AllKnown(std::uint16_t reg, std::uint16_t count) const 
     return true;
 }
 
+std::string TModbusRegisterSim::StateLines() const {
+    std::string out;
+    for (const auto& r : m_regs) out += "reg " + std::to_string(r.first) + "=" + std::to_string(r.second) + "\n";
+    out += "requests " + std::to_string(m_requestCount) + "\nwrites " + std::to_string(m_writeCount) +
+           "\nfaults " + std::to_string(m_faults.size()) + "\n";
+    if (!m_faults.empty()) out += "last_fault " + m_faults.back() + "\n";
+    return out;
+}
+
 void TModbusRegisterSim::Store(std::uint16_t reg, std::uint16_t value) {
     m_regs[reg] = value;
-    m_writes.emplace_back(reg, value);
+    ++m_writeCount;
+    if (m_keepHistory) m_writes.emplace_back(reg, value);
 }
 
 void TModbusRegisterSim::Fault(const std::string& what, const Bytes& request) {
     m_faults.push_back(what + ": " + S::HexText(request));
+    constexpr std::size_t kKeptFaults = 20;
+    if (!m_keepHistory && m_faults.size() > kKeptFaults) m_faults.erase(m_faults.begin());
 }
 
 TModbusRegisterSim::Bytes TModbusRegisterSim::Answer(const Bytes& request) {
-    m_requests.push_back(request);
+    ++m_requestCount;
+    if (m_keepHistory) m_requests.push_back(request);
     const size_t n = request.size();
     if (n < 8) {
         Fault("short frame", request);

@@ -43,8 +43,14 @@ public:
     void OnWrite(WriteHookT hook) { m_onWrite = std::move(hook); }
     // Writes to address 0 are taken (no answer) when set.
     void TakeBroadcastWrites(bool take) { m_takeBroadcast = take; }
+    // A sensor that runs for long (the host board's) keeps only counts and
+    // its last faults, not every request and write.
+    void KeepHistory(bool keep) { m_keepHistory = keep; }
 
     const std::vector<std::string>& Faults() const { return m_faults; }
+    // For a state file: "reg N=V" for every register, then the counts of
+    // requests, writes and faults and the last fault.
+    std::string StateLines() const;
     const std::vector<Bytes>& Requests() const { return m_requests; }
     // Registers written, in order: (register, value).
     const std::vector<std::pair<std::uint16_t, std::uint16_t>>& Writes() const { return m_writes; }
@@ -58,6 +64,9 @@ private:
     std::uint8_t m_address;
     std::uint8_t m_alsoAt = 0;
     bool m_takeBroadcast = false;
+    bool m_keepHistory = true;
+    std::size_t m_requestCount = 0;
+    std::size_t m_writeCount = 0;
     ReadHookT m_onRead;
     WriteHookT m_onWrite;
     std::vector<std::string> m_faults;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "TModbusRegisterSim.h"
@@ -31,7 +32,18 @@ public:
         bool neverReady = false;
         std::uint16_t fileRegisters = 300;
     };
-    explicit TRt5100Sim(const PresetStruct& preset);
+    // clockMs: with it a measurement is busy for the time the written
+    // settings give (cycle times 64-65, repeat count 90, delay 91), not
+    // for a number of polls.
+    explicit TRt5100Sim(const PresetStruct& preset, std::function<std::uint32_t()> clockMs = nullptr);
+
+    // New readings and faults for a running sensor: its address and the
+    // settings written stay.
+    void Apply(const PresetStruct& preset);
+    // Without supply the address given on the bus is forgotten.
+    void PowerLost() { m_identity.PowerLost(1); }
+    // Milliseconds one measurement takes with the settings written.
+    std::uint32_t MeasurementMs() const;
 
     TModbusRegisterSim::Bytes Answer(const TModbusRegisterSim::Bytes& request);
     TModbusRegisterSim& Map() { return m_map; }
@@ -47,6 +59,8 @@ private:
     PresetStruct m_preset;
     TSmartSensorSim m_identity;
     TModbusRegisterSim m_map;
+    std::function<std::uint32_t()> m_clockMs;
+    std::uint32_t m_busyUntilMs = 0;
     std::uint32_t m_busyLeft = 0;
     std::uint32_t m_measurements = 0;
 };

@@ -3,18 +3,15 @@
 #include <cmath>
 
 TRt5200Sim::TRt5200Sim(const PresetStruct& preset, std::function<std::uint32_t()> clockMs)
-    : m_preset(preset), m_clockMs(std::move(clockMs)), m_map(1) {
-    if (m_preset.answerAt248) m_map.AlsoAnswerAt(248);
+    : m_clockMs(std::move(clockMs)), m_map(1) {
     m_map.DefineRange(256, 32);
-    m_map.Set(256, m_preset.cfgWord);
+    m_map.Set(256, preset.cfgWord);
     m_map.Set(261, 50);
     m_map.DefineRange(288, 16);
     m_map.Define(304, 0);
     m_map.Define(309, 0);
     m_map.DefineRange(520, 7);
-    m_map.Define(530, m_preset.firmware);
-    m_map.Define(800, m_preset.model);
-    m_map.Set(525, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(m_preset.temperatureC * 4))));
+    Apply(preset);
     if (m_clockMs) m_lastSampleMs = m_clockMs();
     NextSample();
     m_map.OnRead([this](std::uint16_t reg, std::uint16_t) {
@@ -29,6 +26,15 @@ TRt5200Sim::TRt5200Sim(const PresetStruct& preset, std::function<std::uint32_t()
             NextSample();
         }
     });
+}
+
+void TRt5200Sim::Apply(const PresetStruct& preset) {
+    m_preset = preset;
+    m_map.AlsoAnswerAt(m_preset.answerAt248 ? 248 : 0);
+    m_map.Define(530, m_preset.firmware);
+    m_map.Define(800, m_preset.model);
+    m_map.Set(525, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(m_preset.temperatureC * 4))));
+    m_next = 0;
 }
 
 std::uint32_t TRt5200Sim::SamplePeriodMs() const {

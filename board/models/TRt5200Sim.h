@@ -25,6 +25,9 @@ public:
     // every read.
     TRt5200Sim(const PresetStruct& preset, std::function<std::uint32_t()> clockMs = nullptr);
 
+    // A new preset for a running sensor: what the bus wrote stays.
+    void Apply(const PresetStruct& preset);
+
     TModbusRegisterSim::Bytes Answer(const TModbusRegisterSim::Bytes& request) { return m_map.Answer(request); }
     TModbusRegisterSim& Map() { return m_map; }
     const TModbusRegisterSim& Map() const { return m_map; }

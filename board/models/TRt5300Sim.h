@@ -23,10 +23,17 @@ public:
     };
     explicit TRt5300Sim(const PresetStruct& preset);
 
+    // New readings for a running sensor (level, status, device id): its
+    // settings and address stay.
+    void ApplyReadings(const PresetStruct& preset);
+    // Without supply the sensor is back at its first address.
+    void PowerLost();
+
     TModbusRegisterSim::Bytes Answer(const TModbusRegisterSim::Bytes& request) { return m_map.Answer(request); }
     TModbusRegisterSim& Map() { return m_map; }
     const TModbusRegisterSim& Map() const { return m_map; }
 
 private:
     TModbusRegisterSim m_map;
+    std::uint8_t m_firstAddress;
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kLogLines = 400;
+constexpr size_t kLogLines = 1200;  // a whole RT5200 burst of the default program
 
 std::string Hex(const std::vector<unsigned char>& b) {
     std::string s;

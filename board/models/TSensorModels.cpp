@@ -1,9 +1,13 @@
 #include "TSensorModels.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
 #include "TPhSensorModel.h"
+#include "TRt5100Sim.h"
+#include "TRt5200Sim.h"
+#include "TRt5300Sim.h"
 #include "TSmartSensorSim.h"
 
 namespace {
@@ -103,6 +107,135 @@ private:
     TFaults m_faults;
 };
 
+// Milliseconds since the model was plugged: what paces a level sensor's
+// samples and measurements on the board.
+class TModelClock {
+public:
+    std::uint32_t Ms() const {
+        return static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+std::uint16_t U16(const PresetT& p, const char* key, const char* otherwise) {
+    return static_cast<std::uint16_t>(std::strtoul(Get(p, key, otherwise).c_str(), nullptr, 0));
+}
+
+float F32(const PresetT& p, const char* key, const char* otherwise) {
+    return std::strtof(Get(p, key, otherwise).c_str(), nullptr);
+}
+
+bool On(const PresetT& p, const char* key) { return Get(p, key, "0") == "1"; }
+
+// A level sensor's register map with the faults every model takes; its
+// clock starts before the map that may read it.
+template <class Sim>
+class TMapBusModel : public TSensorModel {
+public:
+    Bytes Answer(const Bytes& request) override {
+        Bytes r = m_sim.Answer(request);
+        m_faults.Filter(r);
+        return r;
+    }
+    void Apply(const PresetT& p) override {
+        m_faults.Apply(p);
+        Readings(p);
+    }
+
+protected:
+    explicit TMapBusModel(const typename Sim::PresetStruct& preset) : m_sim(preset) { m_sim.Map().KeepHistory(false); }
+    TMapBusModel(const typename Sim::PresetStruct& preset, bool /*clocked*/)
+        : m_sim(preset, [this] { return m_clock.Ms(); }) {
+        m_sim.Map().KeepHistory(false);
+    }
+    // Values of a preset read again.
+    virtual void Readings(const PresetT& p) = 0;
+
+    TModelClock m_clock;
+    Sim m_sim;
+    TFaults m_faults;
+};
+
+// RT5200: "model", "firmware", "temp" (degrees C), "distance" (counts, one
+// or a list taken in turn), "zero=1" (no echo), "spike=1" (far beyond the
+// zero-level distance), "frozen=1" (the sequence number stands still),
+// "answer248=1" (a device that answers the wake-up).
+class TRt5200BusModel : public TMapBusModel<TRt5200Sim> {
+public:
+    explicit TRt5200BusModel(const PresetT& p) : TMapBusModel(Preset(p), true) {}
+    void PowerLost() override {}
+    std::string StateText() override {
+        return "address 1\nseq " + std::to_string(m_sim.Map().Register(521)) + "\nperiod_ms " +
+               std::to_string(m_sim.SamplePeriodMs()) + "\n" + m_sim.Map().StateLines();
+    }
+
+private:
+    void Readings(const PresetT& p) override { m_sim.Apply(Preset(p)); }
+    static TRt5200Sim::PresetStruct Preset(const PresetT& p) {
+        TRt5200Sim::PresetStruct s;
+        s.model = U16(p, "model", "1000");
+        s.firmware = U16(p, "firmware", "12");
+        s.temperatureC = F32(p, "temp", "20");
+        s.distances.clear();
+        for (float f : Floats(Get(p, "distance", "2000"))) s.distances.push_back(static_cast<std::uint16_t>(f));
+        if (On(p, "zero")) s.distances = {0};
+        if (On(p, "spike")) s.distances = {65000};
+        s.frozenSequence = On(p, "frozen");
+        s.answerAt248 = On(p, "answer248");
+        return s;
+    }
+};
+
+// RT5300: "level" (cm), "status" (the alarm bits), "id" (device id).
+class TRt5300BusModel : public TMapBusModel<TRt5300Sim> {
+public:
+    explicit TRt5300BusModel(const PresetT& p) : TMapBusModel(Preset(p)) {}
+    void PowerLost() override { m_sim.PowerLost(); }
+    std::string StateText() override {
+        return "address " + std::to_string(m_sim.Map().Address()) + "\n" + m_sim.Map().StateLines();
+    }
+
+private:
+    void Readings(const PresetT& p) override { m_sim.ApplyReadings(Preset(p)); }
+    static TRt5300Sim::PresetStruct Preset(const PresetT& p) {
+        TRt5300Sim::PresetStruct s;
+        s.levelCm = F32(p, "level", "25.4");
+        s.status = static_cast<std::uint32_t>(std::strtoul(Get(p, "status", "0").c_str(), nullptr, 0));
+        s.deviceId = U16(p, "id", "135");
+        return s;
+    }
+};
+
+// RT5100: "id" (device id), "velocity" (ft/s), "level" (inches), "temp",
+// "file" (registers of data file 22), "never_ready=1"; a measurement is
+// busy for the time its written settings give.
+class TRt5100BusModel : public TMapBusModel<TRt5100Sim> {
+public:
+    explicit TRt5100BusModel(const PresetT& p) : TMapBusModel(Preset(p), true) {}
+    void PowerLost() override { m_sim.PowerLost(); }
+    std::string StateText() override {
+        return "address " + std::to_string(m_sim.Address()) + "\nmeasurements " + std::to_string(m_sim.Measurements()) +
+               "\nmeasurement_ms " + std::to_string(m_sim.MeasurementMs()) + "\n" + m_sim.Map().StateLines();
+    }
+
+private:
+    void Readings(const PresetT& p) override { m_sim.Apply(Preset(p)); }
+    static TRt5100Sim::PresetStruct Preset(const PresetT& p) {
+        TRt5100Sim::PresetStruct s;
+        s.deviceId = U16(p, "id", "128");
+        s.velocity = F32(p, "velocity", "1.5");
+        s.level = F32(p, "level", "8");
+        s.rawLevel = s.level;
+        s.temperature = F32(p, "temp", "18");
+        s.fileRegisters = U16(p, "file", "300");
+        s.neverReady = On(p, "never_ready");
+        return s;
+    }
+};
+
 template <class M>
 std::unique_ptr<TSensorModel> MakeModel(const PresetT& p) {
     return std::unique_ptr<TSensorModel>(new M(p));
@@ -113,6 +246,9 @@ std::unique_ptr<TSensorModel> MakeModel(const PresetT& p) {
 const TSensorModels::EntryT TSensorModels::kModels[] = {
     {"ph", &MakeModel<TPhBusModel>},
     {"smart", &MakeModel<TSmartBusModel>},
+    {"rt5200", &MakeModel<TRt5200BusModel>},
+    {"rt5300", &MakeModel<TRt5300BusModel>},
+    {"rt5100", &MakeModel<TRt5100BusModel>},
 };
 
 std::unique_ptr<TSensorModel> TSensorModels::Make(const std::string& name, const TSensorModel::PresetT& preset) {

@@ -59,6 +59,8 @@ size_t TSmartSensorSim::RequestLength(const std::vector<std::uint8_t>& bytes) {
             return bytes.size() >= 8 ? 8 : 0;
         case 16:
             return bytes.size() >= 7 && bytes.size() >= 9u + bytes[6] ? 9u + bytes[6] : 0;
+        case 20:  // a file-record read: its byte count, then the CRC
+            return bytes.size() >= 3 && bytes.size() >= 5u + bytes[2] ? 5u + bytes[2] : 0;
         default:
             return bytes.size();
     }

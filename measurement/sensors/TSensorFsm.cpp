@@ -99,6 +99,7 @@ TSensorFsm::TSensorFsm()
       m_lastLoggingTime(0),
       m_elapsedStart(0),
       m_cmdState(0),
+      m_walkState(0),
       m_cmdResult(0),
       m_portQueryAttempts(0),
       m_deferQueue{},
@@ -112,6 +113,7 @@ TSensorFsm::TSensorFsm()
       m_uart(nullptr),
       m_activePort(SENSOR_PORT_1),
       m_retries(0),
+      m_retryTxfr(0),
       m_identifyAttempts(0),
       m_resetCmdBlock(1),
       m_pollWaitTime(0),
@@ -408,10 +410,15 @@ TSensor* TSensorFsm::LoopDriver(const TLoopT& loop) {
     return m_activePort < TSensor::kNumPorts ? TSensor::GetSensorDriver(m_activePort) : nullptr;
 }
 
+u32& TSensorFsm::WalkState(const TLoopT& loop) {
+    return (loop.flags & TLoopT::F_CMD_STATE) != 0 ? m_cmdState : m_walkState;
+}
+
 void TSensorFsm::StartLoop() {
     m_replyTimeoutEvt.disarm();
     m_uartPollEvt.disarm();
     m_retries = 0;
+    m_retryTxfr = 0;
     m_resetCmdBlock = 1;
     TEvt::PostLIFO(this, CYCLE_SIG);
 }
@@ -459,7 +466,7 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
         case CYCLE_SIG:
         case SENSOR_POLL_WAIT_SIG: {
             if (sig == SENSOR_POLL_WAIT_SIG && loop.pollWait == TLoopT::kPollWaitNone) break;
-            u32* state = (loop.flags & TLoopT::F_CMD_STATE) != 0 ? &m_cmdState : nullptr;
+            u32* state = &WalkState(loop);
             const u8 sent = loop.send == TLoopT::SEND_BOOT ? d->SendBootCmds(static_cast<char>(m_resetCmdBlock), state, m)
                                                            : d->SendGetDataCmds(static_cast<char>(m_resetCmdBlock), state, m);
             if (sent == 0) {
@@ -481,15 +488,24 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
             const u16 n = m_uart != nullptr ? m_uart->GetReceivedPacketSize() : 0;
             const u8 r = d->DecodeResponse(n, m);
             if ((loop.flags & TLoopT::F_CMD_STATE) != 0) m_cmdResult = r;
+            const u16 txfr = static_cast<u16>(WalkState(loop) >> 16);
             switch (r) {
                 case TSensor::DECODE_MORE_BYTES:
                     m_uartPollEvt.armX(1);
                     break;
                 case TSensor::DECODE_DONE:
-                    m_retries = 0;
+                    // Retries count per transfer: after a restart the
+                    // transfers before the failed one are done again, and
+                    // only a step past it ends the count (else a transfer
+                    // that always fails would restart the table for ever).
+                    if ((loop.flags & TLoopT::F_RESTART) == 0 || txfr > m_retryTxfr) m_retries = 0;
                     TEvt::PostLIFO(this, CYCLE_SIG);
                     break;
                 case TSensor::DECODE_ERROR:
+                    if (m_retries == 0 || txfr > m_retryTxfr) {
+                        m_retries = 0;  // a later transfer: the earlier one got through
+                        m_retryTxfr = txfr;
+                    }
                     ++m_retries;
                     if (m_retries > d->GetCmdRetries()) {
                         ret = Finish(loop, false);

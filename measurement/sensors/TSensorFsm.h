@@ -117,6 +117,7 @@ private:
     bool Loop(LoopIdT id, QEvt const* e, QState& ret);
     void StartLoop();
     TSensor* LoopDriver(const TLoopT& loop);
+    u32& WalkState(const TLoopT& loop);
     QState Finish(const TLoopT& loop, bool completed);
     // A child state's return to its parent, which is then neither left
     // nor entered again.
@@ -169,6 +170,7 @@ private:
     std::atomic<u32> m_lastLoggingTime;
     u32 m_elapsedStart;
     u32 m_cmdState;
+    u32 m_walkState;  // what the send writes in the loops that keep no m_cmdState
     u8 m_cmdResult;
     u8 m_portQueryAttempts;
     TPh m_phDrv[TSensor::kNumPorts];
@@ -196,6 +198,7 @@ private:
 
     SensorPortT m_activePort;
     u8 m_retries;
+    u16 m_retryTxfr;  // the transfer whose failures m_retries counts
     u8 m_identifyAttempts;
     u8 m_resetCmdBlock;
     u32 m_pollWaitTime;

@@ -16,7 +16,9 @@
 #include "SensorLinks.h"
 #include "TBoard.h"
 #include "TBoardLayout.h"
+#include "TBoardModels.h"
 #include "TBubbler.h"
+#include "TChipModels.h"
 #include "TFileSystem.h"
 #include "TPgmFile.h"
 #include "TPirel.h"
@@ -24,6 +26,7 @@
 #include "TRt5200Sim.h"
 #include "TRt5300Sim.h"
 #include "TSensor.h"
+#include "TSramDriver.h"
 #include "TTimer.h"
 #include "TUartDriver.h"
 #include "TUlvex.h"
@@ -129,6 +132,12 @@ int main() {
     WireConfigStandIns();
     WireLoggingStandIns();
     WireSensorStandIns();
+    // The board the logs and settings start on: the chips' models and the
+    // SRAM.
+    std::filesystem::create_directories(BoardRoot() + "/media/zpk/log");
+    TBoardModels::InstallAll();
+    TChipModels::Reset();
+    if (!sramG.Init()) return 1;
     TPgmFile::GetPgm()->RestoreDefaults();
     TFileSystem::Reset();
     TTimedBus bus;
@@ -167,7 +176,9 @@ int main() {
     // Every routine query runs the smart-sensor boot first.
     const bool ok = Walk(bus, pirel, true) && Walk(bus, pirel, false);
     Row("rt5100", bus, ok);
-    // The instances are not taken down: the board root is gone by then.
+    // The instances are not taken down: the board root goes first.
     std::fflush(stdout);
+    std::error_code ec;
+    std::filesystem::remove_all(BoardRoot(), ec);
     std::_Exit(0);
 }

@@ -103,4 +103,66 @@ TEST_F(SensorBusSim, PresetAndSensorsAreReadAgainOnChange) {
     EXPECT_FALSE(TSensorBusSim::WriteSensors(m_board.Root(), {"7=ph"}));
 }
 
+// The level sensors' rows: each answers as its register map and preset
+// say; what the bus wrote shows in the state file.
+struct LevelModelCaseT {
+    const char* model;
+    const char* preset;
+    struct StepT {
+        Bytes request;
+        Bytes replyHead;  // empty: silence
+    };
+    std::vector<StepT> steps;
+    const char* stateLine;
+};
+
+const LevelModelCaseT kLevelModels[] = {
+    {"rt5200",
+     "model=3000\ntemp=-2.5\n",
+     {{TSmartSensorSim::WithCrc({1, 3, 0x03, 0x20, 0, 1}), {1, 3, 2, 0x0B, 0xB8}},
+      {TSmartSensorSim::WithCrc({248, 3, 0x01, 0x00, 0, 1}), {}},
+      {TSmartSensorSim::WithCrc({1, 16, 0x01, 0x04, 0, 2, 4, 0, 0, 0, 20}), {1, 16, 0x01, 0x04, 0, 2}},
+      {TSmartSensorSim::WithCrc({1, 3, 0x02, 0x08, 0, 7}), {1, 3, 14, 0, 0}}},
+     "reg 525=65526"},
+    {"rt5200", "answer248=1\n", {{TSmartSensorSim::WithCrc({248, 3, 0x01, 0x00, 0, 1}), {248, 3, 2}}}, "reg 261=50"},
+    {"rt5300",
+     "status=0x21\n",
+     {{TSmartSensorSim::WithCrc({247, 3, 0, 84, 0, 2}), {}},
+      {TSmartSensorSim::WithCrc({0, 6, 0x27, 0x0D, 0, 247}), {}},
+      {TSmartSensorSim::WithCrc({247, 3, 0, 84, 0, 2}), {247, 3, 4, 0, 0x21, 0, 0}}},
+     "address 247"},
+    {"rt5100",
+     "id=128\nfile=40\n",
+     {{kReadId, {0, 3, 12}},
+      {kSetAddress, {}},
+      {TSmartSensorSim::WithCrc({100, 6, 0x26, 0xE6, 0, 22}), {100, 6}},
+      {TSmartSensorSim::WithCrc({100, 6, 0x26, 0xE4, 0, 1}), {100, 6}},
+      {TSmartSensorSim::WithCrc({100, 20, 7, 6, 0, 22, 0, 0, 0, 2}), {100, 20, 6, 5, 6}},
+      {TSmartSensorSim::WithCrc({100, 20, 7, 6, 0, 22, 0, 39, 0, 2}), {100, 0x94, 2}}},
+     "reg 9957=40"},
+};
+
+TEST_F(SensorBusSim, LevelModelsAnswerAsTheirRegisterMaps) {
+    for (const LevelModelCaseT& c : kLevelModels) {
+        ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {std::string("0=") + c.model}));
+        Write("/board/chips/sensor0.preset", c.preset);
+        TSensorBusSim sim(m_board.Root());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            Bytes reply;
+            ASSERT_TRUE(Send(sim, c.steps[i].request, reply)) << c.model;
+            const Bytes& head = c.steps[i].replyHead;
+            if (head.empty()) {
+                EXPECT_TRUE(reply.empty()) << c.model << " step " << i;
+                continue;
+            }
+            ASSERT_GE(reply.size(), head.size() + 2) << c.model << " step " << i;
+            EXPECT_EQ(Bytes(reply.begin(), reply.begin() + static_cast<long>(head.size())), head) << c.model << " step " << i;
+            EXPECT_EQ(reply, TSmartSensorSim::WithCrc(Bytes(reply.begin(), reply.end() - 2))) << "its CRC";
+        }
+        const std::string state = Read("/board/chips/sensor0.state");
+        EXPECT_NE(state.find(std::string(c.stateLine) + "\n"), std::string::npos) << c.model << "\n" << state;
+        ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {}));
+    }
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include "TPgmSettings.h"
 #include "TPtyPeer.h"
 #include "TPhSensorModel.h"
+#include "TRt5100Sim.h"
+#include "TRt5200Sim.h"
 #include "TScriptedSensorBus.h"
 #include "TSensorFixture.h"
 #include "TSensorFsm.h"
@@ -26,6 +28,7 @@
 #include "TAssertRecorder.h"
 #include "TSpiPortExpander.h"
 #include "TSystemFsm.h"
+#include "TTimer.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
@@ -127,6 +130,19 @@ protected:
     void PlaySmart(u8 port, TSmartSensorSim& s) {
         m_bus.SetPeer(port, {[&s](const Bytes& r) { return s.Answer(r); }, [&s] { s.PowerLost(1); }});
     }
+    template <class Sim>
+    void PlayLevel(u8 port, Sim& s) {
+        m_bus.SetPeer(port, {[&s](const Bytes& r) { return s.Answer(r); }, nullptr});
+    }
+    // Requests sent to port that begin with head.
+    u32 Sent(u8 port, const Bytes& head) {
+        u32 n = 0;
+        for (const auto& f : m_bus.Frames()) {
+            if (f.port == port && f.request.size() >= head.size() && std::equal(head.begin(), head.end(), f.request.begin()))
+                ++n;
+        }
+        return n;
+    }
 
     void Start() {
         m_fsm.start(12, m_queue, 32, nullptr, 0, "Sensor");
@@ -184,6 +200,8 @@ protected:
     TPhSensorModel m_ph{17, kSerial};
     TPhSensorModel m_ph52{52, {1, 2, 3, 4, 5, 6}};
     TSmartSensorSim m_pirel{128, 0, kSerial, 100, 1};
+    TRt5100Sim m_rt5100{TRt5100Sim::PresetStruct{}};
+    TRt5200Sim m_rt5200{TRt5200Sim::PresetStruct{}};
     TRecorder m_rec;
     TSupply m_supply;
     TSettled<TSensorFsm> m_fsm;
@@ -340,6 +358,52 @@ TEST_F(SensorFsm, NoisyOrForeignRepliesCostRetriesNotAssertions) {
     EXPECT_EQ(m_fsm.EnableSnsrTimoutAlarm(), 1u);
     EXPECT_FALSE(TSensor::DebugInfo().Text().empty()) << "failure records";
     EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+// A routine query restarts its table after each failed transfer; a
+// transfer that always fails ends the query after the driver's retries
+// (the steps before it, done again, do not start the count anew).
+TEST_F(SensorFsm, TransferThatAlwaysFailsEndsTheRoutineQueryAfterItsRetries) {
+    // The start of a velocity measurement and the RT5200's first write.
+    const Bytes startMeasurement = {100, 16, 0x26, 0xCF, 0, 2, 4, 0, 1};
+    const Bytes gainBlock = {1, 16, 0x01, 0x20, 0, 16};
+    PlayLevel(0, m_rt5100);
+    Assign(0, SENSOR_PIREL);
+    LogChannel(0, 0, SENSOR_PIREL, PARAM_LEVEL);
+    PlayLevel(1, m_rt5200);
+    Assign(1, SENSOR_ULVEX);
+    LogChannel(1, 1, SENSOR_ULVEX, PARAM_LEVEL);
+    // The injected clock moves 100 ms at each pause between distance reads.
+    sysTimeG = 0;
+    SetDelayHook([](u64) { sysTimeG += 100; });
+    StartAndIdentify();
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PIREL);
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_2), SENSOR_ULVEX);
+    m_bus.ClearFrames();
+    Round();
+    ASSERT_EQ(Sent(0, startMeasurement), 1u) << "a good round";
+    ASSERT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 0u);
+
+    TRt5100Sim::PresetStruct neverReady;
+    neverReady.neverReady = true;
+    m_rt5100.Apply(neverReady);
+    TRt5200Sim::PresetStruct frozen;
+    frozen.frozenSequence = true;
+    m_rt5200.Apply(frozen);
+    m_bus.ClearFrames();
+    Round();
+    EXPECT_EQ(Sent(0, startMeasurement), 1u + TSensor::GetSensorDriver(SENSOR_PORT_1)->GetCmdRetries());
+    EXPECT_EQ(Sent(1, gainBlock), 1u + TSensor::GetSensorDriver(SENSOR_PORT_2)->GetCmdRetries());
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 1u);
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_2), 1u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+
+    // Ready again: the next round reads both.
+    m_rt5100.Apply(TRt5100Sim::PresetStruct{});
+    m_rt5200.Apply(TRt5200Sim::PresetStruct{});
+    Round();
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 0u);
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_2), 0u);
 }
 
 // ---- forced queries ----
