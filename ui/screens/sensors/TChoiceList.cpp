@@ -43,6 +43,7 @@ void TChoiceList::DataAcquire() {
         w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(m_def.items[i].text)), m_def.items[i].tag);
         if (m_def.items[i].tag == current) checked = static_cast<int>(i);
     }
+    w->SelectedIx(checked);
     w->Checked(checked, 1);
 }
 
