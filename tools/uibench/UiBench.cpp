@@ -2,8 +2,9 @@
 // frame takes on this host (median of 1000), for a full-screen redraw, for
 // one step down in a 20-row list without and with scrolling, for a base
 // window's redraw, for the title clock's redraw every 8 s, for one arrow
-// in a numeric edit window, for a 16-field spin line's first layout and
-// for a trend graph of 1440 points (redraw, cursor step, a new day).
+// in a numeric edit window, for a 16-field spin line's first layout, for
+// one frame of the progress wheel and for a trend graph of 1440 points
+// (redraw, cursor step, a new day).
 // The program's screen driver copies into the LCD of a temporary board
 // root.
 #include <stdlib.h>
@@ -39,6 +40,7 @@
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
 #include "TTextSpinner.h"
+#include "TProgressWin.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
@@ -194,6 +196,15 @@ int main() {
     const Result line = Measure([] {}, [&] { name->SpinLine()->Invalidate(); });
     PegFramework::Presentation()->CloseWindow(name);
 
+    // One frame of the busy wheel (timer 3 every 0.5 s).
+    auto* wheel = new TProgressWin(PROGRESS_WHEEL);
+    wheel->Heading(TString(L"Please wait"), TString(L"Searching for sensors"));
+    PegFramework::Presentation()->AddWindow(wheel);
+    PegFramework::Presentation()->Update();
+    const PegMessage wheelTick(PM_TIMER, wheel, TProgressWin::kWheelTimer);
+    const Result wheelFrame = Measure([] {}, [&] { wheel->Message(wheelTick); });
+    PegFramework::Presentation()->CloseWindow(wheel);
+
 
     // The program's list window with 20 menu rows, then the main menu's grid.
     auto* menu = new TSelectListWin(0);
@@ -262,6 +273,7 @@ int main() {
                 {"numeric window arrow", arrow},
                 {"16-field line, first layout", layout},
                 {"16-field line, laid out", line},
+                {"progress wheel frame", wheelFrame},
                 {"graph of 1440 points, redraw", graphFull},
                 {"graph of 1440 points, cursor step", graphStep},
                 {"graph of 1440 points, new day", graphFill}};

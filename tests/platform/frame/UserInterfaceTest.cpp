@@ -135,13 +135,18 @@ private:
 };
 
 // Taps through the board tool, each waited for until the screen changed:
-// presses of a key still queued in the program fold into one.
+// presses of a key still queued in the program fold into one. For keys
+// within one window (a change of window draws more than one picture).
 void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*> keys) {
     for (const char* k : keys) {
         ASSERT_TRUE(lcd.Load());
         const std::string before = lcd.Bytes();
         EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", k}), 0) << k;
-        ASSERT_TRUE(TWait::Until([&] { return lcd.Load() && lcd.Bytes() != before; })) << k;
+        ASSERT_TRUE(TWait::Until([&] {
+            if (!lcd.Load() || lcd.Bytes() == before) return false;
+            const std::string now = lcd.Bytes();
+            return lcd.Load() && lcd.Bytes() == now;
+        })) << k;
     }
 }
 
@@ -221,7 +226,13 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    Taps(board, lcd, {"right", "right-soft", "down"});  // Totalizers still opens the stand-in list
+    // Totalizers still opens the stand-in list. Keys pressed between two
+    // windows go nowhere: the list first.
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
+    Taps(board, lcd, {"down"});
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(75); }));
     const std::vector<uint16_t> start = lcd.RowValue(75);
     pictures.Take("row-12.50");
@@ -257,10 +268,13 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu to the stand-in list's row (rows 25 pixels high, row 1
+// From the main menu's Totalizers to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
+    // Totalizers still opens the stand-in list.
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == 1; }));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {
@@ -272,7 +286,22 @@ void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.Area(0, 0, 239, 24) != title; }));
 }
 
-uint64_t ReadNumber(const TTempBoard& board, const char* path) { return std::stoull(board.ReadFile(path)); }
+// A sysfs number as the board keeps it; a file caught while it is rewritten
+// reads as none.
+uint64_t ReadNumber(const TTempBoard& board, const char* path) {
+    const std::string s = board.ReadFile(path);
+    if (s.empty() || s[0] < '0' || s[0] > '9') return UINT64_MAX;
+    return std::stoull(s);
+}
+
+// An area of the screen once it changed from before and two loads agree (a
+// load may catch the program copying a picture).
+bool AreaChanged(TLcd& lcd, const std::vector<uint16_t>& before, int l, int t, int r, int b) {
+    return TWait::Until([&] {
+        const std::vector<uint16_t> now = lcd.Area(l, t, r, b);
+        return now != before && lcd.Area(l, t, r, b) == now;
+    });
+}
 
 }  // namespace
 
@@ -285,12 +314,17 @@ TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
     TPictures pictures(board, "KeypadTest");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
     OpenRow(board, lcd, 6);
-    const std::vector<uint16_t> none = lcd.Area(0, 120, 239, 140);
+    // The test's own picture: no name yet, the exit line drawn.
+    const std::vector<uint16_t> none(240 * 21, 0xFFFF);
+    ASSERT_TRUE(TWait::Until([&] {
+        return lcd.PromptBar() && lcd.Area(0, 120, 239, 140) == none &&
+               lcd.Area(0, 226, 239, 251) != std::vector<uint16_t>(240 * 26, 0xFFFF);
+    }));
     std::vector<std::vector<uint16_t>> names;
     for (const char* k : {"left-soft", "up", "left-soft", "status", "down", "menu", "left", "right", "right-soft"}) {
         const std::vector<uint16_t> before = lcd.Area(0, 120, 239, 140);
         EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", k}), 0);
-        ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 120, 239, 140) != before; })) << k << run.Output();
+        ASSERT_TRUE(AreaChanged(lcd, before, 0, 120, 239, 140)) << k;
         names.push_back(lcd.Area(0, 120, 239, 140));
         pictures.Take(k);
         EXPECT_NE(names.back(), none) << k << run.Output();
@@ -306,7 +340,7 @@ TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
     }
     const std::vector<uint16_t> last = lcd.Area(0, 120, 239, 140);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 120, 239, 140) != last; }));
+    ASSERT_TRUE(AreaChanged(lcd, last, 0, 120, 239, 140));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(175); }));
     run.Signal(SIGINT);
@@ -323,17 +357,20 @@ TEST(UserInterface, BrightnessThirtyLightsTheBacklightOnTheBoard) {
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
     const char* duty = "/sys/class/pwm/pwmchip0/pwm0/duty_cycle";
     const uint64_t period = ReadNumber(board, "/sys/class/pwm/pwmchip0/pwm0/period");
-    ASSERT_EQ(ReadNumber(board, duty), period * 50 / 100);
+    ASSERT_NE(period, UINT64_MAX);
+    ASSERT_TRUE(TWait::Until([&] { return ReadNumber(board, duty) == period * 50 / 100; }));
     OpenRow(board, lcd, 8);
     ASSERT_TRUE(TWait::Until([&] { return lcd.EditWindow(); }));
     pictures.Take("editor-50");
     for (int i = 0; i < 2; ++i) {
         const std::vector<uint16_t> before = lcd.Area(0, 181, 239, 206);  // the level in %
         EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left"}), 0);
-        ASSERT_TRUE(TWait::Until([&] { return lcd.Area(0, 181, 239, 206) != before; }));
+        ASSERT_TRUE(AreaChanged(lcd, before, 0, 181, 239, 206));
     }
     pictures.Take("editor-30");
-    EXPECT_EQ(ReadNumber(board, duty), period * 50 / 100);  // not before OK
+    uint64_t now = UINT64_MAX;
+    EXPECT_TRUE(TWait::Until([&] { return (now = ReadNumber(board, duty)) != UINT64_MAX; }));
+    EXPECT_EQ(now, period * 50 / 100);  // not before OK
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(225); }));
     ASSERT_TRUE(TWait::Until([&] { return ReadNumber(board, duty) == period * 30 / 100; }))

@@ -102,9 +102,13 @@ def squares(pixel):
     return a, b
 
 
-def lcd_pixels(root):
+def lcd_bytes(root):
     with open(os.path.join(root, "board", "lcd.fb"), "rb") as f:
-        fb = f.read()
+        return f.read()
+
+
+def lcd_pixels(root):
+    fb = lcd_bytes(root)
     return lambda x, y: fb[(y * 240 + x) * 2] | fb[(y * 240 + x) * 2 + 1] << 8
 
 
@@ -137,7 +141,11 @@ def main():
         path = os.path.join(root, "board", "ttyLP2.peer")
         mb.check("the link answers", mb.wait_ready(path, timeout=40))
         mb.check("main menu", until(lambda: lcd_pixels(root)(5, 300) == 0x1988, 40))
-        # To the display test's row (row 1 is disabled) and open it.
+        # Totalizers still opens the stand-in list; to the display test's row
+        # (row 1 is disabled) and open it.
+        menu = lcd_bytes(root)
+        tap(root, "right")
+        mb.check("Totalizers selected", until(lambda: lcd_bytes(root) != menu and lcd_bytes(root) == lcd_bytes(root)))
         tap(root, "right-soft")
         mb.check("stand-in list", until(lambda: row_selected(root, 0)))
         for row in range(2, 8):
@@ -153,35 +161,44 @@ def main():
         client = ModbusSerialClient(port=path, baudrate=115200, timeout=1.5, retries=1)
         client.register(ReadFileAtResponse)
         mb.check("pymodbus connects", client.connect())
+        # A capture is taken when the file opens: open it while the LCD
+        # shows white and black, then black and dark red.
         seen = set()
         reads = 0
-        deadline = time.monotonic() + 60
-        while not WANTED <= seen and time.monotonic() < deadline:
-            data, regs = read_screenshot(client)
-            reads += 1
-            if data is None:
-                mb.check("file 22 opens", False, repr(regs))
-                break
-            header = data[:54]
-            ok = (len(data) == 230454 and regs[1] | regs[2] << 16 == 230454 and header[:2] == b"BM"
-                  and struct.unpack("<IiiHH", header[14:30]) == (40, 240, 320, 1, 24))
-            if not ok:
-                mb.check("file 22 is a 240 x 320 24-bit picture", False, "%d bytes %s" % (len(data), header[:30].hex()))
-                break
+        started = time.monotonic()
+        for want in ((0xFFFF, 0x0000), (0x0000, 0xB800)):
+            for _ in range(3):
+                if not until(lambda: lcd_board(root) == want, 40):
+                    break
+                data, regs = read_screenshot(client)
+                reads += 1
+                if data is None:
+                    mb.check("file 22 opens", False, repr(regs))
+                    break
+                header = data[:54]
+                ok = (len(data) == 230454 and regs[1] | regs[2] << 16 == 230454 and header[:2] == b"BM"
+                      and struct.unpack("<IiiHH", header[14:30]) == (40, 240, 320, 1, 24))
+                if not ok:
+                    mb.check("file 22 is a 240 x 320 24-bit picture", False,
+                             "%d bytes %s" % (len(data), header[:30].hex()))
+                    break
 
-            def bmp(x, y):  # bottom row first, B G R
-                i = 54 + ((319 - y) * 240 + x) * 3
-                return data[i:i + 3]
+                def bmp(x, y):  # bottom row first, B G R
+                    i = 54 + ((319 - y) * 240 + x) * 3
+                    return data[i:i + 3]
 
-            got = squares(bmp)
-            if got is None:
-                mb.check("file 22 holds a checkerboard", False)
-                break
-            seen.update(got)
+                got = squares(bmp)
+                if got is None:
+                    mb.check("file 22 holds a checkerboard", False)
+                    break
+                seen.update(got)
+                # The step may have moved on between the look and the open.
+                if got == tuple(bytes([(c << 3) & 0xFF, (c >> 3) & 0xFC, (c >> 8) & 0xF8]) for c in want):
+                    break
         client.close()
         mb.check("file 22 holds F8 FC F8, 00 00 00 and 00 00 B8 squares", WANTED <= seen,
                  " ".join(sorted(c.hex(" ") for c in seen)))
-        print("%d screenshots read" % reads)
+        print("%d screenshots read in %.1f s" % (reads, time.monotonic() - started))
         tap(root, "up")
         mb.check("any key leaves the test", until(lambda: row_selected(root, 7)))
 
