@@ -6,7 +6,6 @@
 #include "TConfirmationWin.h"
 #include "TEvt.h"
 #include "ZpkSignals.h"
-#include "TMfgSettings.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
 #include "TPortReadiness.h"
@@ -57,20 +56,20 @@ void TUiStatePortAssign::ResetTable() {
 void TUiStatePortAssign::InitTable() {
     u32 table[4] = {SENSOR_NOT_ASSIGNED, SENSOR_NOT_ASSIGNED, SENSOR_NOT_ASSIGNED, SENSOR_NOT_ASSIGNED};
     bool found[4] = {false, false, false, false};
-    const bool model0 = mfgSettingsG.GetModelType() == 0;
+    // One model rule everywhere: two ports unless the model has four.
+    const u32 ports = TPortReadiness::NumSensorPorts();
     u32 nFound = 0;
     for (u8 c = 0; c < TPgmSettings::NUM_LOG_CHANNELS && nFound < 4; ++c) {
         TPgmSettings::LogChanStruct ch{};
         (void)sensorScreenHostLinkG->GetLogChanSetupInfo(c, ch);
-        if (model0 && ch.source > 2) break;
+        if (ports == 2 && ch.source > 2) break;
         if (ch.source >= 1 && ch.source <= 4 && !found[ch.source - 1]) {
             table[ch.source - 1] = ch.sensorType;
             found[ch.source - 1] = true;
             ++nFound;
         }
     }
-    const u32 fromPgm = mfgSettingsG.GetModelType() == 1 ? 4 : 2;
-    for (u32 p = 0; p < fromPgm; ++p) {
+    for (u32 p = 0; p < ports; ++p) {
         if (!found[p]) table[p] = TSensor::GetSensorPortAssignment(static_cast<SensorPortT>(p));
     }
     for (u32 p = 0; p < 4; ++p) m_portAssignment[p] = table[p];
