@@ -1,5 +1,6 @@
 #include "TDataLog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -302,6 +303,31 @@ u16 TDataLog::ReadRecords(LogChanT chan, u8* buffer, u32 length) {
     });
     Unlock();
     return copied;
+}
+
+u16 TDataLog::ReadLastRecords(LogChanT chan, u8* buffer, u32 length) {
+    std::memset(buffer, 0, length);
+    if (chan >= kChannels) {
+        Q_FAIL(kModule);
+        return 0;
+    }
+    const u32 cap = std::min<u32>(length / 8, 0xFFFF);
+    if (cap == 0) return 0;
+    if (!Lock()) return 0;
+    // A ring of cap pairs: each sample overwrites the oldest kept one.
+    u32 seen = 0;
+    WalkSamples(m_info.ringStart, m_info.Used(0), [&](LogChanT c, f32 value, u32 time) {
+        if (c != chan) return true;
+        u8* at = buffer + 8 * (seen % cap);
+        TLeBytes::PutF32(at, value);
+        TLeBytes::PutU32(at + 4, time);
+        ++seen;
+        return true;
+    });
+    Unlock();
+    if (seen <= cap) return u16(seen);
+    std::rotate(buffer, buffer + 8 * (seen % cap), buffer + 8 * cap);
+    return u16(cap);
 }
 
 // ---- events ----------------------------------------------------------------

@@ -50,6 +50,10 @@ public:
     // {f32 value, u32 time} pairs of a channel from the file, oldest first;
     // the stage is not read. Returns the number copied.
     u16 ReadRecords(LogChanT chan, u8* buffer, u32 length);
+    // The same pairs, but the newest that fit (at most 65535) when the
+    // channel holds more: a viewer shows the latest samples whatever the
+    // saturated count says. Still oldest first.
+    u16 ReadLastRecords(LogChanT chan, u8* buffer, u32 length);
     void Inhibit(u16 seconds);
     void Resume();
     void SetLogActiveIntvl(ActiveLogIntvlT kind, char reset);

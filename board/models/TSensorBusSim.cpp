@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "TSensorModels.h"
-#include "TSmartSensorSim.h"
 
 namespace {
 
@@ -113,11 +112,10 @@ bool TSensorBusSim::Take(const Bytes& bytes, Bytes& reply) {
     TPortT& port = m_ports[p];
     if (port.sensor == nullptr) return false;
     const bool powered = Powered(p);
-    if (port.powered && !powered) port.sensor->PowerLost();
-    port.powered = powered;
+    Supply(port, powered);
     port.pending.insert(port.pending.end(), bytes.begin(), bytes.end());
     for (;;) {
-        const size_t n = TSmartSensorSim::RequestLength(port.pending);
+        const size_t n = port.sensor->RequestLength(port.pending);
         if (n == 0 || n > port.pending.size()) break;
         const Bytes frame(port.pending.begin(), port.pending.begin() + static_cast<long>(n));
         port.pending.erase(port.pending.begin(), port.pending.begin() + static_cast<long>(n));
@@ -129,6 +127,29 @@ bool TSensorBusSim::Take(const Bytes& bytes, Bytes& reply) {
     }
     WriteState(p);
     return true;
+}
+
+void TSensorBusSim::Supply(TPortT& port, bool powered) {
+    if (port.powered && !powered) port.sensor->PowerLost();
+    if (!port.powered && powered) port.sensor->PowerGained();
+    port.powered = powered;
+}
+
+void TSensorBusSim::Due(Bytes& out) {
+    for (unsigned p = 0; p < 4; ++p) {
+        TPortT& port = m_ports[p];
+        if (port.sensor == nullptr) continue;
+        const bool powered = Powered(p);
+        Supply(port, powered);
+        const Bytes later = port.sensor->Due();
+        if (later.empty()) continue;
+        // Only while the port is still selected and powered does it reach the bus.
+        if (SelectedPort() != p || !powered) continue;
+        port.log.push_back("tx " + Stamp() + " " + Hex(later));
+        while (port.log.size() > kLogLines) port.log.erase(port.log.begin());
+        out.insert(out.end(), later.begin(), later.end());
+        WriteState(p);
+    }
 }
 
 void TSensorBusSim::WriteState(unsigned p) {

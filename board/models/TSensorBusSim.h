@@ -22,6 +22,10 @@ public:
     // Bytes the program sent: true when a model took them (reply gets its
     // answers), false when they belong to the peer.
     bool Take(const Bytes& bytes, Bytes& reply);
+    // Bytes the models send now on their own (the later pieces of an
+    // answer, a message after power-up), for the program; also follows
+    // each port's supply between frames.
+    void Due(Bytes& out);
 
     // Writes ROOT/board/sensors from "P=model" entries.
     static bool WriteSensors(const std::string& root, const std::vector<std::string>& entries);
@@ -39,6 +43,7 @@ private:
     void Reload();
     unsigned SelectedPort() const;
     bool Powered(unsigned port) const;
+    void Supply(TPortT& port, bool powered);
     void WriteState(unsigned port);
     std::string ReadText(const std::string& path) const;
     std::string Stamp() const;

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "TAsciiBusModel.h"
+#include "TKirvanSensorModel.h"
 #include "TPhSensorModel.h"
 #include "TRt5100Sim.h"
 #include "TRt5200Sim.h"
 #include "TRt5300Sim.h"
+#include "TVukoSensorModel.h"
 #include "TSmartSensorSim.h"
 
 namespace {
@@ -241,11 +244,23 @@ std::unique_ptr<TSensorModel> MakeModel(const PresetT& p) {
     return std::unique_ptr<TSensorModel>(new M(p));
 }
 
+std::unique_ptr<TSensorModel> MakeKirvan(const PresetT&) {
+    return std::unique_ptr<TSensorModel>(new TAsciiBusModel(std::unique_ptr<TAsciiSensorModel>(new TKirvanSensorModel)));
+}
+
+template <bool kDuz>
+std::unique_ptr<TSensorModel> MakeVuko(const PresetT&) {
+    return std::unique_ptr<TSensorModel>(new TAsciiBusModel(std::unique_ptr<TAsciiSensorModel>(new TVukoSensorModel(kDuz))));
+}
+
 }  // namespace
 
 const TSensorModels::EntryT TSensorModels::kModels[] = {
     {"ph", &MakeModel<TPhBusModel>},
     {"smart", &MakeModel<TSmartBusModel>},
+    {"kirvan", &MakeKirvan},
+    {"kirvuko", &MakeVuko<false>},
+    {"duz", &MakeVuko<true>},
     {"rt5200", &MakeModel<TRt5200BusModel>},
     {"rt5300", &MakeModel<TRt5300BusModel>},
     {"rt5100", &MakeModel<TRt5100BusModel>},

@@ -116,6 +116,7 @@ int TBoardRunner::Run() {
             hub->SetTap([&sensorBus](const std::vector<unsigned char>& in, std::vector<unsigned char>& out) {
                 return sensorBus.Take(in, out);
             });
+            hub->SetIdle([&sensorBus](std::vector<unsigned char>& out) { sensorBus.Due(out); });
         }
         const std::string peer = m_root + "/board/" + p.peer;
         if (!hub->Open(m_root + p.unitPath, peer)) {

@@ -61,7 +61,12 @@ bool TPtyHub::Open(const std::string& programLink, const std::string& peerLink) 
 void TPtyHub::Pump() {
     while (!m_stop) {
         pollfd fds[2] = {{m_progMaster, POLLIN, 0}, {m_peerMaster, POLLIN, 0}};
-        const int r = poll(fds, 2, 100);
+        const int r = poll(fds, 2, m_idle ? 20 : 100);
+        if (m_idle) {
+            std::vector<unsigned char> later;
+            m_idle(later);
+            if (!later.empty()) WriteAll(m_progMaster, later);
+        }
         if (r <= 0) continue;
         if ((fds[0].revents & POLLIN) && !FromProgram()) break;
         if ((fds[1].revents & POLLIN) && !Forward(m_peerMaster, m_progMaster)) break;
@@ -77,7 +82,11 @@ bool TPtyHub::FromProgram() {
     std::vector<unsigned char> reply;
     const bool taken = m_tap(bytes, reply);
     const std::vector<unsigned char>& out = taken ? reply : bytes;
-    const int to = taken ? m_progMaster : m_peerMaster;
+    WriteAll(taken ? m_progMaster : m_peerMaster, out);
+    return true;
+}
+
+void TPtyHub::WriteAll(int to, const std::vector<unsigned char>& out) {
     for (size_t off = 0; off < out.size();) {
         const ssize_t w = write(to, out.data() + off, out.size() - off);
         if (w < 0) {
@@ -86,7 +95,6 @@ bool TPtyHub::FromProgram() {
         }
         off += static_cast<size_t>(w);
     }
-    return true;
 }
 
 void TPtyHub::Close() {

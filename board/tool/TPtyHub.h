@@ -20,6 +20,9 @@ public:
     // bytes, its reply goes back to the program and the peer sees nothing.
     using TapFn = std::function<bool(const std::vector<unsigned char>&, std::vector<unsigned char>&)>;
     void SetTap(TapFn tap) { m_tap = std::move(tap); }
+    // Asked every 100 ms at most for bytes the tap's side sends on its own.
+    using IdleFn = std::function<void(std::vector<unsigned char>&)>;
+    void SetIdle(IdleFn idle) { m_idle = std::move(idle); }
 
     bool Open(const std::string& programLink, const std::string& peerLink);
     void Close();
@@ -31,7 +34,10 @@ private:
     int m_peerMaster = -1, m_peerSlave = -1;
     bool FromProgram();
 
+    void WriteAll(int to, const std::vector<unsigned char>& out);
+
     TapFn m_tap;
+    IdleFn m_idle;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -4,7 +4,7 @@
 
 #include "Types.h"
 
-// The averaging and median filters of the level drivers: a ring of up to
+// The averaging and median filters of the sensor drivers: a ring of up to
 // 11 values of type T with its write index and fill count. The size n of
 // a filter comes from the program; sizes other than 0, 3, 5, 7, 9 and 11
 // are taken as 0 (filter off), so a bad program byte never indexes past
@@ -20,6 +20,10 @@ public:
 
     void Clear() {
         std::fill(m_buf, m_buf + kCapacity, T());
+        Empty();
+    }
+    // Restarts the filter: the next values fill it again from the first slot.
+    void Empty() {
         m_idx = 0;
         m_fill = 0;
     }

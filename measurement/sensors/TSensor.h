@@ -152,7 +152,9 @@ protected:
     static void OrderPulses(double residue, float volumePerPulse, char totalizer);
     static u8 IsPortValid(SensorPortT port);
 
-    u8 m_inhibit;
+    // Set by a Kir-Van driver of another port, read at logging on the
+    // data-log object's thread: atomic, like the last velocity.
+    std::atomic<u8> m_inhibit;
     u8 m_lastStepOk;
     u8 m_alwaysOn;
     SensorPortT m_port;

@@ -483,10 +483,14 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
         }
         case SENSOR_FRAME_SIG:
         case SENSOR_REPLY_TIMEOUT_SIG: {
-            m_replyTimeoutEvt.disarm();
             m_uartPollEvt.disarm();
             const u16 n = m_uart != nullptr ? m_uart->GetReceivedPacketSize() : 0;
-            const u8 r = d->DecodeResponse(n, m);
+            u8 r = d->DecodeResponse(n, m);
+            // A sensor that is still busy is read on, but only until the
+            // command's reply time-out: one that stays busy (or keeps
+            // talking while it should go quiet) must not hold the bus.
+            if (r == TSensor::DECODE_MORE_BYTES && sig == SENSOR_REPLY_TIMEOUT_SIG) r = TSensor::DECODE_ERROR;
+            if (r != TSensor::DECODE_MORE_BYTES) m_replyTimeoutEvt.disarm();
             if ((loop.flags & TLoopT::F_CMD_STATE) != 0) m_cmdResult = r;
             const u16 txfr = static_cast<u16>(WalkState(loop) >> 16);
             switch (r) {

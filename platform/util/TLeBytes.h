@@ -20,6 +20,12 @@ public:
         std::memcpy(&f, &v, sizeof f);
         return f;
     }
+    static f64 GetF64(const u8* p) {
+        const u64 v = GetU64(p);
+        f64 f;
+        std::memcpy(&f, &v, sizeof f);
+        return f;
+    }
 
     static void PutU16(u8* p, u16 v) {
         p[0] = static_cast<u8>(v);
@@ -37,5 +43,10 @@ public:
         u32 v;
         std::memcpy(&v, &f, sizeof v);
         PutU32(p, v);
+    }
+    static void PutF64(u8* p, f64 f) {
+        u64 v;
+        std::memcpy(&v, &f, sizeof v);
+        PutU64(p, v);
     }
 };

@@ -133,6 +133,28 @@ TEST_F(DataLogTest, ReadRecordsGivesEachSampleItsTime) {
     EXPECT_EQ(now.time, t0 + 900);
 }
 
+TEST_F(DataLogTest, ReadLastRecordsKeepsTheNewestPairsThatFit) {
+    const u32 t0 = Now() / 60 * 60;
+    for (u32 i = 0; i < 10; ++i) {
+        ASSERT_TRUE(m_log->Write(t0 + 60 * i, 2, f32(i)));
+        ASSERT_TRUE(m_log->Write(t0 + 60 * i, 5, -1.0f));
+    }
+    EXPECT_EQ(m_log->GetLogChanOccurance(2), 10u);
+    // Room for 3 (and a part): samples 7, 8, 9, oldest first.
+    std::vector<u8> pairs(8 * 3 + 5);
+    ASSERT_EQ(m_log->ReadLastRecords(2, pairs.data(), u32(pairs.size())), 3u);
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(TLeBytes::GetF32(&pairs[8 * i]), f32(7 + i));
+        EXPECT_EQ(TLeBytes::GetU32(&pairs[8 * i + 4]), t0 + 60 * (7 + i));
+    }
+    // Room for all: the same as ReadRecords.
+    std::vector<u8> all(8 * 12), first(8 * 12);
+    EXPECT_EQ(m_log->ReadLastRecords(2, all.data(), u32(all.size())), 10u);
+    EXPECT_EQ(m_log->ReadRecords(2, first.data(), u32(first.size())), 10u);
+    EXPECT_EQ(all, first);
+    EXPECT_EQ(m_log->ReadLastRecords(2, pairs.data(), 7), 0u);
+}
+
 TEST_F(DataLogTest, InhibitRefusesSamplesAndKeepsTheNowValue) {
     m_log->SetNow(Now() + 7, 0, 5.0f);
     m_log->Inhibit(600);

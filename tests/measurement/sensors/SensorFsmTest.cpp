@@ -216,7 +216,7 @@ protected:
 struct IdentifyCaseT {
     const char* name;
     SensorTypeT assigned;
-    int model;  // 0 none, 1 pH (id 17), 2 smart id 128
+    int model;  // 0 none, 1 pH (id 17), 2 smart id 128, 3 a sensor that only answers busy ("!")
     SensorTypeT detected;
     bool faulty;
     bool powered;
@@ -231,6 +231,11 @@ TEST_P(SensorFsmIdentify, PortEndsAsAssignedOrNotDetected) {
     TSmartSensorSim& pirel = m_pirel;
     if (c.model == 1) PlayPh(1, ph);
     if (c.model == 2) PlaySmart(1, pirel);
+    if (c.model == 3) {
+        m_bus.SetPeer(1, {[](const Bytes&) { return Bytes{'!'}; }, nullptr});
+        // Nothing more comes after the "!": each poll of the line may give up at once.
+        TUartDriver::SetReplyTimes(0, 5);
+    }
     Assign(1, c.assigned);
     StartAndIdentify();
     EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_2), c.detected) << c.name;
@@ -248,8 +253,10 @@ const IdentifyCaseT kIdentifyCases[] = {
     {"pH on an RT5100 port", SENSOR_PIREL, 1, SENSOR_NOT_DETECTED, true, false, 0},
     {"pH assigned, nothing there", SENSOR_PH, 0, SENSOR_NOT_DETECTED, true, false, 0},
     {"RT5200 class not built", SENSOR_ULVEX, 0, SENSOR_NOT_DETECTED, true, false, 0},
-    {"Kir-Van class not built", SENSOR_KIRVAN, 0, SENSOR_NOT_DETECTED, true, false, 0},
-    {"Kir-Vuko class not built", SENSOR_VUKO, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"Kir-Van assigned, nothing there", SENSOR_KIRVAN, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    // Busy is read on only until the command's reply time-out.
+    {"Kir-Van that stays busy", SENSOR_KIRVAN, 3, SENSOR_NOT_DETECTED, true, false, 0},
+    {"Kir-Vuko assigned, nothing there", SENSOR_VUKO, 0, SENSOR_NOT_DETECTED, true, false, 0},
     {"RT5300 class not built", SENSOR_BUBBLER, 0, SENSOR_NOT_DETECTED, true, false, 0},
     {"not a sensor type: not assigned", SENSOR_LOGGER, 1, SENSOR_NOT_ASSIGNED, false, false, 0},
 };
@@ -407,6 +414,31 @@ TEST_F(SensorFsm, TransferThatAlwaysFailsEndsTheRoutineQueryAfterItsRetries) {
 }
 
 // ---- forced queries ----
+
+// A Kir-Van whose data line always fails its checksum: the data table
+// restarts at its first step, which passes, yet the data line keeps the
+// count of its retries, so the query fails and the round ends.
+TEST_F(SensorFsm, RestartedTableKeepsTheRetriesOfItsFailingStep) {
+    auto text = [](const char* t) { return Bytes(t, t + std::strlen(t)); };
+    u32 dataLines = 0;
+    m_bus.SetPeer(0, {[&](const Bytes& r) {
+                          const std::string q(r.begin(), r.end());
+                          if (q == "[U#0055]") return text("[KIR-VAN 450 SENSOR REV 2.05 S/N KV0012345678 CAL 03/15/2014]\r\n");
+                          if (q.compare(0, 6, "[B398E") == 0) return text("!\r\n>");
+                          if (q != "[R#0052]") return Bytes();
+                          ++dataLines;
+                          return text("[R +1.000 0 10.00 9.90 10.10 0 00C8 0 45.00 0 0 1.0 50.00 20.00 #0000 ]\r\n");
+                      },
+                      nullptr});
+    Assign(0, SENSOR_KIRVAN);
+    LogChannel(0, 0, SENSOR_KIRVAN, PARAM_LEVEL);
+    StartAndIdentify();
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_KIRVAN);
+    Round();
+    EXPECT_EQ(dataLines, 2u) << "the line and its one retry";
+    EXPECT_EQ(m_fsm.TimeoutCount(SENSOR_PORT_1), 1u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
 
 TEST_F(SensorFsm, ForcedQueryRefusalsAndSuccess) {
     TPhSensorModel& ph = m_ph;

@@ -14,7 +14,7 @@ void TFakeSensorBus::SendFrame(u16 n) {
     const Bytes request(TSensor::m_msgBuf, TSensor::m_msgBuf + len);
     m_sent.push_back(request);
     const Bytes reply = m_peer ? m_peer(request) : Bytes();
-    const u8 id = m_sensor->GetCommandTransferID();
+    const u8 id = m_sensor != nullptr ? m_sensor->GetCommandTransferID() : 100;
     if (id == 1 || id == 3 || id == 4) return;  // the frame signal comes without a read
     const size_t kept = std::min<size_t>(reply.size(), TSensor::kMsgBufSize);
     if (kept != 0) std::memcpy(TSensor::m_msgBuf, reply.data(), kept);

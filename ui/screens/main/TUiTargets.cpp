@@ -2,12 +2,17 @@
 
 #include "TDisplayDiagWin.h"
 #include "TKeypadDiagWin.h"
+#include "TUiStateAlarmLog.h"
+#include "TUiStateClearData.h"
+#include "TUiStateEventLog.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
+#include "TUiStateMeasLog.h"
 #include "TUiStatePortAssign.h"
 #include "TUiStateProgramming.h"
+#include "TUiStateSampleLog.h"
 #include "TUiStateSecurity.h"
 #include "TUiStateSensorDiagMenu.h"
 
@@ -38,11 +43,11 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_CALIBRATION, 6, &Calibration},
     {TARGET_GEN_SETTINGS, 9, nullptr},
     {TARGET_SECURITY, 445, &Security},
-    {TARGET_MEAS_LOG, 441, nullptr},
-    {TARGET_SAMPLE_LOG, 1048, nullptr},
-    {TARGET_EVENT_LOG, 411, nullptr},
-    {TARGET_ALARM_LOG, 410, nullptr},
-    {TARGET_CLEAR_DATA, 646, nullptr},
+    {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
+    {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
+    {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
+    {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
+    {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
     {TARGET_SENSOR_DIAG, 70, &SensorDiag},

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TDataLog.h"
+#include "TFakeSensorBus.h"
+#include "TPgmSettings.h"
+#include "TSensor.h"
+#include "TSensorFixture.h"
+#include "UtilLinks.h"
+
+class TSensor;
+
+// The velocity drivers' tests: the sensor fixture with started data and
+// file logs, recorded events, a recording sensor bus and helpers to hand a
+// driver a reply and to edit the live program.
+class TVelocityFixture : public TSensorFixture, public IEventSink {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void AddEvent(TEventIds::EventIdT id, char) override { m_events.push_back(id); }
+
+    // The reply as the UART leaves it in the frame buffer, decoded.
+    static u8 Decode(TSensor& driver, const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE);
+    void EditPgm(const std::function<void(TPgmSettings&)>& edit);
+    // Channel c of the program: source, sensor type, parameter, 1-minute
+    // interval.
+    static void PutChannel(TPgmSettings& p, u8 c, u8 source, SensorTypeT type, ParamTypeT param);
+    static f32 Now(u8 chan);
+    // The values written to the data log for a channel, oldest first.
+    static std::vector<f32> Logged(u8 chan);
+    u32 Count(TEventIds::EventIdT id) const;
+
+    TFakeSensorBus* m_bus = nullptr;
+    std::vector<TEventIds::EventIdT> m_events;
+};
+
+// An ASCII frame with its checksum: open + body + "#" + CCCC + tail.
+std::string AsciiFrame(char open, const std::string& body, char close, const std::string& afterCksum);
