@@ -26,6 +26,8 @@
 #include "SensorLinks.h"
 #include "TSensor.h"
 #include "TSramDriver.h"
+#include "TPortTypeSink.h"
+#include "TSensorScreenHost.h"
 #include "TUiMainScreens.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
@@ -480,6 +482,16 @@ TWatchdogLinks watchdogLinksG;
 TLanguageLinks languageLinksG;
 TPowerLinks powerLinksG;
 TUiMainScreens mainScreensG;
+TSensorScreenHost sensorScreenHostG;
+TPortTypeSink portTypeSinkG;
+// The sensor object's records, for the sensor screens.
+class TSensorRecordSource : public ISensorRecords {
+public:
+    bool GetLastSensorInfo(SensorPortT port, void* buffer, u16 size) override {
+        return sensorFsmG.GetLastSensorInfo(port, buffer, size) != 0;
+    }
+};
+TSensorRecordSource sensorRecordSourceG;
 
 }  // namespace
 
@@ -512,7 +524,10 @@ void TBringUpLinks::WireFiles() {
     destroyStepLinkG[IDestroyStep::DESTROY_LOG_INTERVAL].Wire(&resetLogIntervalG);
 }
 
-void TBringUpLinks::WireScreens() { TUiHomeScreens::Install(&mainScreensG); }
+void TBringUpLinks::WireScreens() {
+    TUiHomeScreens::Install(&mainScreensG);
+    sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+}
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
 
@@ -533,6 +548,10 @@ void TBringUpLinks::WireSamplerAndAlarms() {
 void TBringUpLinks::WireSensors() {
     TSensor::SetBusDrivers(&uartG, &sensorPwrG);
     sensorFsmG.SetUart(&uartG);
+    // Before the sensor object runs: every identified type reaches the
+    // port assignment's table.
+    sensorTypeForUILinkG.Wire(&portTypeSinkG);
+    sensorRecordsLinkG.Wire(&sensorRecordSourceG);
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
     sensorLoggingLinkG.Wire(&sensorObjectLinksG);
@@ -594,7 +613,9 @@ void TBringUpLinks::WireNotYetBuilt() {
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
     // User interface (its password lock is wired with the files).
-    sensorTypeForUILinkG.WireStandIn();
+    sensorTypeForUILinkG.WireStandIn();  // until WireSensors
+    sensorScreenHostLinkG.WireStandIn();  // until WireScreens
+    sensorRecordsLinkG.WireStandIn();     // until WireSensors
     // What the owners of the totals, pacing and alarms clear (the logs wire
     // their steps with the files, the sensor ports theirs in WireSensors).
     for (auto& step : destroyStepLinkG) step.WireStandIn();

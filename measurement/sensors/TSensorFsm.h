@@ -207,3 +207,6 @@ private:
     SensorTypeT m_sensorPriorityList[TSensor::kNumPorts];
     TSmartSensor m_smartSensor;
 };
+
+// The one sensor object (defined with the other globals).
+extern TSensorFsm sensorFsmG;

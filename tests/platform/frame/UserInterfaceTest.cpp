@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TProgramRun.h"
@@ -150,13 +151,13 @@ void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*>
     }
 }
 
-// From the first icon down to Calibration (icon 4), a screen not built yet:
+// From the first icon to Hardware Setup (icon 3), a screen not built yet:
 // it opens the stand-in list.
-void ToCalibration(const TTempBoard& board, TLcd& lcd) {
-    for (int icon : {2, 4}) {
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
+void ToHardwareSetup(const TTempBoard& board, TLcd& lcd) {
+    for (auto [key, icon] : {std::pair<const char*, int>{"down", 2}, {"right", 3}}) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", key}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", key}), 0);
     }
 }
 
@@ -208,12 +209,8 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // Press and release: a tap still held (80 ms) would swallow the next.
-    // Down to Calibration (icon 4), a stand-in yet.
-    for (int icon : {2, 4}) {
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
-        ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon << " " << lcd.SelectedIcon();
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
-    }
+    // To Hardware Setup (icon 3), a stand-in yet.
+    ToHardwareSetup(board, lcd);
     // The stand-in list: row 0 selected, the disabled row 1 skipped.
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25) && !lcd.TitleRightHasText(); }));
@@ -222,7 +219,7 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     EXPECT_FALSE(lcd.RowSelected(50));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 4; }));
+    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 3; }));
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
@@ -237,9 +234,9 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    // Calibration still opens the stand-in list. Keys pressed between two
+    // Hardware Setup still opens the stand-in list. Keys pressed between two
     // windows go nowhere: the list first.
-    ToCalibration(board, lcd);
+    ToHardwareSetup(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     Taps(board, lcd, {"down"});
@@ -278,12 +275,12 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu's Calibration to the stand-in list's row (rows 25 pixels high, row 1
+// From the main menu's Hardware Setup to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
-    // Calibration still opens the stand-in list.
-    ToCalibration(board, lcd);
+    // Hardware Setup still opens the stand-in list.
+    ToHardwareSetup(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {

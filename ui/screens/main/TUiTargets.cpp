@@ -9,11 +9,15 @@
 #include "TUiStateEventLog.h"
 #include "TUiStateFlowPacingSetup.h"
 #include "TUiStateInputScreen.h"
+#include "TUiStateCalibration.h"
+#include "TUiStateConfigSensors.h"
 #include "TUiStateListStandIn.h"
 #include "TUiStateMeasLog.h"
+#include "TUiStatePortAssign.h"
 #include "TUiStateProgramming.h"
 #include "TUiStateSampleLog.h"
 #include "TUiStateSecurity.h"
+#include "TUiStateSensorDiagMenu.h"
 #include "TUiStateStatusDisplaySetup.h"
 #include "TUiStateTotalizerSetup.h"
 #include "TUiStatusSlides.h"
@@ -34,6 +38,12 @@ TUiState* DatalogProgram(u32 arg) {
     if (arg == 1) s->Window()->PromptBar()->PromptLeft(TUiText::Id(396));
     return s;
 }
+TUiState* SensorSetup(u32) { return new TUiStateConfigSensors(); }
+TUiState* Calibration(u32) { return new TUiStateCalibration(); }
+TUiState* PortAssign(u32) { return new TUiStatePortAssign(); }
+TUiState* SensorDiag(u32 port) {
+    return port < 4 ? TUiStateSensorDiagMenu::CreateSensorDiagTypeScreen(static_cast<SensorPortT>(port)) : nullptr;
+}
 // The test windows turn the keys that end them into the left soft key.
 TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(), nullptr, nullptr, nullptr, nullptr); }
 TUiState* DisplayTest(u32) {
@@ -47,9 +57,9 @@ TUiState* NewProgramming(u32) { return new TUiStateProgramming(); }
 const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_PROGRAMMING, 3, NewProgramming},
     {TARGET_TOTALIZERS, 917, &Totalizers},
-    {TARGET_SENSOR_SETUP, 814, nullptr},
+    {TARGET_SENSOR_SETUP, 814, &SensorSetup},
     {TARGET_HW_SETUP, 7, nullptr},
-    {TARGET_CALIBRATION, 6, nullptr},
+    {TARGET_CALIBRATION, 6, &Calibration},
     {TARGET_GEN_SETTINGS, 9, nullptr},
     {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
@@ -59,7 +69,9 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
     {TARGET_INT_IO_DIAG, 918, nullptr},
     {TARGET_IO_DIAG, 919, nullptr},
-    {TARGET_SENSOR_DIAG, 70, nullptr},
+    {TARGET_SENSOR_DIAG, 70, &SensorDiag},
+    {TARGET_CONFIGURE_SENSORS, 814, &SensorSetup},
+    {TARGET_PORT_ASSIGN, 203, &PortAssign},
     {TARGET_KEYPAD_TEST, 651, &KeypadTest},
     {TARGET_DISPLAY_TEST, 444, &DisplayTest},
     {TARGET_DATALOG_SLIDES, 792, &DatalogSlides},

@@ -22,6 +22,8 @@ enum TUiTargetT : u32 {
     TARGET_INT_IO_DIAG,
     TARGET_IO_DIAG,
     TARGET_SENSOR_DIAG,  // argument: the sensor port 0-3
+    TARGET_CONFIGURE_SENSORS,  // the hardware setup's "Configure Sensors"
+    TARGET_PORT_ASSIGN,
     TARGET_KEYPAD_TEST,
     TARGET_DISPLAY_TEST,
     TARGET_DATALOG_SLIDES,

@@ -1,0 +1,45 @@
+#include "TSensorResult.h"
+
+#include "TPromptBar.h"
+#include "TSensorText.h"
+#include "TStringList.h"
+#include "TSummaryWin.h"
+#include "TUiStateInputScreen.h"
+
+namespace {
+constexpr u32 kIconDiag = 96;
+constexpr u32 kTextMeasureFailed = 395;
+constexpr u32 kTextMeasureFailedMsg = 440;
+constexpr u32 kTextBack = 10;
+constexpr u32 kTextOk = 13;
+constexpr u32 kTextSettingFailed = 1110;
+
+}  // namespace
+
+TUiState* TSensorResult::Page(const PageT& page) {
+    auto* w = new TSummaryWin();
+    TSensorText::Title(w, page.title, page.icon);
+    TStringList heading;
+    TSensorText::Lines(page.heading, heading);
+    w->Heading(heading, page.success);
+    if (page.summary != 0) {
+        TStringList lines;
+        TSensorText::Lines(page.summary, lines);
+        w->Summary(lines, 0);
+    }
+    if (page.left != 0) w->PromptBar()->PromptLeft(TSensorText::Id(page.left));
+    if (page.right != 0) w->PromptBar()->PromptRight(TSensorText::Id(page.right));
+    w->PromptBar()->VisibleLeft(page.left != 0 ? 1 : 0);
+    w->PromptBar()->VisibleRight(page.right != 0 ? 1 : 0);
+    auto* s = new TUiStateInputScreen(w, nullptr, nullptr, nullptr, nullptr);
+    s->HomeLevel(page.homeLevel);
+    return s;
+}
+
+TUiState* TSensorResult::MeasureFailed(const TString& title, short homeLevel) {
+    return Page({title, kIconDiag, kTextMeasureFailed, 0, kTextMeasureFailedMsg, kTextBack, 0, homeLevel});
+}
+
+TUiState* TSensorResult::SettingFailed(short homeLevel) {
+    return Page({TString(), 0, kTextSettingFailed, 0, 0, 0, kTextOk, homeLevel});
+}

@@ -1,0 +1,90 @@
+#include "TUiStateCalibration.h"
+
+#include "TGenSettings.h"
+#include "TIOFsm.h"
+#include "TMfgSettings.h"
+#include "TPgmFile.h"
+#include "TPortReadiness.h"
+#include "TPromptBar.h"
+#include "TSelectListWin.h"
+#include "TSensor.h"
+#include "TSensorScreenEntries.h"
+#include "TSensorText.h"
+
+namespace {
+constexpr u32 kTextTitle = 6;
+constexpr u32 kIcon = 82;
+using E = TSensorScreenEntries;
+
+// A sensor row's word: port, detected type and entry.
+constexpr u32 Arg(u32 port, SensorTypeT type, E::EntryT entry) { return port | (type << 8) | (entry << 16); }
+SensorPortT PortOf(u32 arg) { return static_cast<SensorPortT>(arg & 0xFF); }
+SensorTypeT TypeOf(u32 arg) { return static_cast<SensorTypeT>((arg >> 8) & 0xFF); }
+E::EntryT EntryOf(u32 arg) { return static_cast<E::EntryT>(arg >> 16); }
+
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+
+bool SensorShown(TSettingsMenu&, const TSettingsMenu::RowT& r) {
+    return TPortReadiness::IsShownPort(PortOf(r.arg)) && TSensor::GetSensorType(PortOf(r.arg)) == TypeOf(r.arg);
+}
+bool SensorOpen(TSettingsMenu&, const TSettingsMenu::RowT& r) {
+    return TPortReadiness::AreOthersSettled(PortOf(r.arg)) && TUiState::IsSecurityUnlocked();
+}
+TUiState* OpenSensor(TSettingsMenu&, const TSettingsMenu::RowT& r) {
+    return E::Open(TypeOf(r.arg), EntryOf(r.arg), PortOf(r.arg));
+}
+
+bool IoShown(TSettingsMenu&, const TSettingsMenu::RowT& r) {
+    const TPgmSettings* pgm = TPgmFile::GetPgm();
+    switch (r.arg) {
+        case E::IO_INT_AI: return pgm->GetAIIntChanEn() != 0;
+        case E::IO_INT_AO1: return pgm->GetAOIntChanEn(0) != 0;
+        case E::IO_INT_AO2: return pgm->GetAOIntChanEn(1) != 0;
+        case E::IO_INT_AO3: return mfgSettingsG.GetModelType() == 1 && pgm->GetAOIntChanEn(2) != 0;
+        default: return genSettingsG.GetRT54KEnFlgStat() != 0 && ioFsmG.IsModuleConnected();
+    }
+}
+bool Unlocked(TSettingsMenu&, const TSettingsMenu::RowT&) { return TUiState::IsSecurityUnlocked(); }
+TUiState* OpenIo(TSettingsMenu&, const TSettingsMenu::RowT& r) { return E::OpenIo(static_cast<E::IoEntryT>(r.arg)); }
+
+// Select does nothing while locked.
+void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState::IsSecurityUnlocked() ? 1 : 0); }
+
+}  // namespace
+
+#define SENSOR_ROWS(P, KIRVAN, VUKO, PLVL, PVEL, ULVEX, PH, BUB)                                                   \
+    {KIRVAN, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                                  \
+     Arg(P, SENSOR_KIRVAN, E::ENTRY_CAL_LEVEL)},                                                                   \
+        {VUKO, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                                \
+         Arg(P, SENSOR_VUKO, E::ENTRY_CAL_LEVEL)},                                                                 \
+        {PLVL, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                                \
+         Arg(P, SENSOR_PIREL, E::ENTRY_CAL_LEVEL)},                                                                \
+        {PVEL, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                                \
+         Arg(P, SENSOR_PIREL, E::ENTRY_CAL_VELOCITY)},                                                             \
+        {ULVEX, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                               \
+         Arg(P, SENSOR_ULVEX, E::ENTRY_CAL_LEVEL)},                                                                \
+        {PH, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor, Arg(P, SENSOR_PH, E::ENTRY_CAL_LEVEL)}, \
+        {BUB, ITEM_LIST, nullptr, nullptr, &SensorShown, &SensorOpen, &OpenSensor,                                 \
+         Arg(P, SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL)}
+
+// By port, then by the table's order of sensor types; each tag names its
+// port, whatever the list position.
+const TSettingsMenu::RowT TUiStateCalibration::m_rows[] = {
+    SENSOR_ROWS(0, 951, 1026, 478, 480, 476, 482, 1072),
+    SENSOR_ROWS(1, 952, 1027, 479, 481, 477, 483, 1073),
+    SENSOR_ROWS(2, 953, 1028, 897, 899, 895, 901, 1074),
+    SENSOR_ROWS(3, 954, 1029, 898, 900, 896, 902, 1075),
+    {904, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AI},
+    {683, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO1},
+    {684, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO2},
+    {685, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO3},
+    {770, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_RT5404},
+};
+#undef SENSOR_ROWS
+
+const TSettingsMenu::MenuT TUiStateCalibration::m_menu = {m_rows, sizeof(m_rows) / sizeof(m_rows[0]), &Title, kIcon,
+                                                          true, false, 0, &Rebuilt};
+
+TUiStateCalibration::TUiStateCalibration() : TSettingsMenu(m_menu, SENSOR_PORT_NONE) {}
+
+TUiStateCalibration::~TUiStateCalibration() = default;

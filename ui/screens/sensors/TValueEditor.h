@@ -1,0 +1,44 @@
+#pragma once
+#include "TDataDef.h"
+#include "TUiStateInputScreen.h"
+
+class TPgmCopyHolder;
+class TPgmSettings;
+
+// The one-value editor: a numeric entry over one setting of a port, shown
+// and entered in the program's unit for its parameter and stored in the
+// base unit with the setting's putter. Bounds come from functions, so a
+// minimum can be bounded by the stored maximum and the other way round.
+// Places 0 is the whole-number form. The edit goes into the holder's copy,
+// or without one onto a fresh copy that is stored at once. Confirming after
+// the lock closed stores nothing and asks for the password; a refused value
+// shows "Setting failed".
+class TValueEditor : public TUiStateInputScreen {
+public:
+    struct DefT {
+        u32 title;
+        u32 heading;
+        ParamTypeT param;  // PARAM_TYPE_COUNT: a plain number, no unit
+        u8 places;
+        f32 (*get)(const TPgmSettings& pgm, SensorPortT port);
+        bool (*put)(TPgmSettings& pgm, SensorPortT port, f32 base);
+        f32 (*minimum)(const TPgmSettings& pgm, SensorPortT port);
+        f32 (*maximum)(const TPgmSettings& pgm, SensorPortT port);
+    };
+
+    TValueEditor(const DefT& def, SensorPortT port, TPgmCopyHolder* holder);
+    ~TValueEditor() override;
+
+    TUiState* RightSoftkeyButton() override;
+    void DataAcquire() override;
+
+private:
+    const TPgmSettings& Source() const;
+    // Stores the edit (user unit); the screen to show instead when the lock
+    // or the putter refuses it, else null.
+    TUiState* Commit(f32 user);
+
+    const DefT& m_def;
+    SensorPortT m_port;
+    TPgmCopyHolder* m_holder;
+};
