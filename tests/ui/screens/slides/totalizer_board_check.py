@@ -15,7 +15,6 @@ the board tool, the screen followed in its text model (zpk-board run ROOT
   8 s, Pause (Start) keeps it for 15 s, and End opens the status screen."""
 import os
 import struct
-import subprocess
 import sys
 import time
 
@@ -61,6 +60,20 @@ def put_records(b, values):
             f.write(data)
 
 
+def selected_icon(b):
+    return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
+
+
+def to_totalizers_icon(b):
+    for _ in range(20):
+        if '"Totalizers"' in selected_icon(b):
+            return True
+        if '"Programming"' in selected_icon(b):
+            b.tool_run("key", b.root, "tap", "right")
+        wait(lambda: '"Programming"' not in selected_icon(b), timeout=3)
+    return '"Totalizers"' in selected_icon(b)
+
+
 def image(path):
     return read_file(path, 23)[HEADER:]
 
@@ -85,11 +98,9 @@ def main():
         b.start("--screen-model")
         check("the slave link answers after the restart", mb.wait_ready(path))
         check("the main menu after the restart", shows(b, "screen icon-menu-window", timeout=30), screen(b))
-        # The first tap once the program reads the keypad: Totalizers, index 1.
-        check("the keypad after the restart",
-              wait(lambda: subprocess.run([b.tool, "key", b.root, "tap", "right"], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0, timeout=30))
-        time.sleep(0.25)
+        # The program may not read the keypad yet right after the restart, so
+        # a tap can be lost: tap right until the Totalizers icon is selected.
+        check("the keypad after the restart", to_totalizers_icon(b), screen(b))
         tap(b, "right-soft")
         check("Totalizers", shows(b, 'title "Totalizers"'), screen(b))
         tap(b, "right-soft")
