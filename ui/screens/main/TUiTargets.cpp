@@ -80,6 +80,9 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_STATUS_DISPLAY_SETUP, 975, &StatusDisplaySetup},
     {TARGET_FLOW_PACING, 999, &FlowPacing},
     {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
+    {TARGET_IMPORT_EXPORT, 8, nullptr},
+    {TARGET_COMM_SETUP, 913, nullptr},
+    {TARGET_IO_SETUP, 915, nullptr},
 };
 
 const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);

@@ -32,6 +32,9 @@ enum TUiTargetT : u32 {
     TARGET_STATUS_DISPLAY_SETUP,
     TARGET_FLOW_PACING,
     TARGET_DATALOG_PROGRAM,  // argument 1: its left prompt is "Save"
+    TARGET_IMPORT_EXPORT,  // the general settings' "Export / Import"
+    TARGET_COMM_SETUP,     // the hardware setup's "Communication"
+    TARGET_IO_SETUP,       // the hardware setup's "I/O"
     TARGET_COUNT
 };
 
