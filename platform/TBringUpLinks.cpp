@@ -29,6 +29,7 @@
 #include "TPortTypeSink.h"
 #include "TSensorScreenHost.h"
 #include "TUiMainScreens.h"
+#include "TAvWizardEntries.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
 #include "UtilLinks.h"
@@ -526,6 +527,7 @@ void TBringUpLinks::WireFiles() {
 
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
+    TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
 }
 
