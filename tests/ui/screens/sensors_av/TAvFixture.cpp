@@ -7,6 +7,7 @@
 #include "TPgmFile.h"
 #include "TSelectListWin.h"
 #include "TSensor.h"
+#include "TSensorText.h"
 #include "TUiStateMgr.h"
 #include "TUiStatePortSettings.h"
 #include "ZpkSignals.h"
@@ -78,4 +79,17 @@ std::wstring TAvFixture::Range() {
 std::wstring TAvFixture::Error() {
     auto* w = dynamic_cast<TNumericWin*>(TUiStateMgr::State()->Window());
     return w != nullptr && w->HasError() ? std::wstring(w->ErrorText()) : std::wstring();
+}
+
+std::wstring TAvFixture::Text(u32 id) { return std::wstring(TSensorText::Of(id)); }
+
+std::wstring TAvFixture::Footer() {
+    auto* w = dynamic_cast<TNumericWin*>(TUiStateMgr::State()->Window());
+    return w != nullptr ? std::wstring(w->FooterText(TNumericWin::FOOTER_0)) : std::wstring();
+}
+
+bool TAvFixture::ShowsError(u32 id) {
+    const std::wstring t = Text(id);
+    const std::wstring fixed = t.substr(0, t.find(L'{'));
+    return !fixed.empty() && Error().compare(0, fixed.size(), fixed) == 0;
 }

@@ -36,6 +36,10 @@ protected:
     // The open editor's range line and error text.
     static std::wstring Range();
     static std::wstring Error();
+    static std::wstring Text(u32 id);
+    static std::wstring Footer();
+    // Whether the editor shows the error text id (its fixed part).
+    static bool ShowsError(u32 id);
     // PGM_CHANGED_SIG publications since the last call.
     u32 Changes() { return m_probe->Count(); }
 
