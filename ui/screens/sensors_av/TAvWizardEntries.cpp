@@ -1,12 +1,23 @@
 #include "TAvWizardEntries.h"
 
+#include "TAvCalHooks.h"
 #include "TSensorScreenEntries.h"
+#include "TUiStateKirvanAdvance.h"
+#include "TUiStateKirvanBasic.h"
 #include "TUiStateKirvanCalib.h"
 
 namespace {
+using KC = TUiStateKirvanCalib;
+
 TUiState* KirvanCalibration(SensorPortT port) {
-    return TUiStateKirvanCalib::CreateCalWizard(port, nullptr, TUiStateKirvanCalib::CAL_CHOICE,
-                                                TUiStateKirvanCalib::SRC_OWN);
+    return KC::CreateCalWizard(port, nullptr, KC::CAL_CHOICE, KC::SRC_OWN);
+}
+
+// The settings menus' "calculate" rows: the wizard works on the menu's copy.
+TUiState* KirvanFromMenu(SensorPortT port, TUiState* home, u32 type, u32 source) {
+    TPgmSettings* copy = source == KC::SRC_TECH_SUPPORT ? TUiStateKirvanAdvance::MyPgm() : TUiStateKirvanBasic::MyPgm();
+    return KC::CreateCalWizard(port, home, static_cast<KC::KirvanCalibrationTypeT>(type),
+                               static_cast<KC::CalibrationRoutineSrcT>(source), copy);
 }
 }  // namespace
 
@@ -14,4 +25,5 @@ void TAvWizardEntries::Install() {
     using E = TSensorScreenEntries;
     E::Install(SENSOR_KIRVAN, E::ENTRY_CALIBRATION, &KirvanCalibration);
     E::Install(SENSOR_KIRVAN, E::ENTRY_CAL_LEVEL, &KirvanCalibration);
+    TAvCalHooks::InstallKirvan(&KirvanFromMenu);
 }

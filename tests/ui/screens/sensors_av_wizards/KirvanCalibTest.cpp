@@ -4,12 +4,15 @@
 #include <limits>
 
 #include "TAssertRecorder.h"
+#include "TAvScreens.h"
+#include "TAvWizardEntries.h"
 #include "TLeBytes.h"
 #include "TPgmFile.h"
 #include "TReadingWait.h"
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
 #include "TSensorScreenFixture.h"
+#include "TUiStateKirvanBasic.h"
 #include "TUiStateKirvanCalib.h"
 #include "TNumericWin.h"
 #include "TUiStateInputScreen.h"
@@ -245,6 +248,29 @@ TEST_F(KirvanCalib, AGivenHomeOffersSkipAndTheSetupTitle) {
     Keys("L L");
     EXPECT_EQ(TUiStateMgr::State(), home);
     EXPECT_FALSE(C::IsRunning());
+}
+
+// Started from the basic settings' "calculate" row, the wizard works on
+// that menu's copy; Yes stores it at once.
+TEST_F(KirvanCalib, VerifyYesFromTheBasicMenuStoresTheMenusCopy) {
+    TAvScreens::Install();
+    TAvWizardEntries::Install();
+    Open(TSensorScreenEntries::Open(SENSOR_KIRVAN, TSensorScreenEntries::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R D R D R");  // Ultrasonic Settings, Sensor Height, Calculate
+    EXPECT_EQ(Screen().title, "Setup Port 1 (Kir-Van)");
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Calculate Sensor Height");
+    Keys("R");
+    Reading(10, 20);
+    Keys("<x2 #01250 R");
+    EXPECT_NEAR(TUiStateKirvanBasic::MyPgm()->GetKirVanUsonicHeight(0), 32.5f, 1e-4);
+    EXPECT_NE(Live().GetKirVanUsonicHeight(0), 32.5f);
+    Keys("R R");  // Finish, Yes
+    EXPECT_NEAR(Live().GetKirVanUsonicHeight(0), 32.5f, 1e-4);
+    Reading(10);
+    Keys("L");
+    EXPECT_FALSE(C::IsRunning());
+    EXPECT_NE(TUiStateKirvanBasic::MyPgm(), nullptr);  // back in the menu
 }
 
 }  // namespace
