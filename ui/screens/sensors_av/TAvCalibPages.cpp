@@ -1,5 +1,8 @@
 #include "TAvCalibPages.h"
 
+#include <cmath>
+
+#include "QAssert.h"
 #include "TConfirmationWin.h"
 #include "TFixedPointEdit.h"
 #include "TNumericSpinner.h"
@@ -9,9 +12,15 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TSpinItem.h"
+#include "TLeBytes.h"
+#include "TPgmCopyHolder.h"
 #include "TStringList.h"
+#include "TUiStateMgr.h"
+#include "TVerifyQuestion.h"
+#include "TWizardHome.h"
 
 namespace {
+const char* const kModule = "'TAvCalibPages'";
 constexpr u32 kTextNext = 15;
 constexpr u32 kTextCancel = 14;
 constexpr u32 kTextCountHeading = 391;
@@ -93,4 +102,25 @@ void TAvCalibPages::Entry(TNumericWin* w, const EntryT& e) {
 f32 TAvCalibPages::Typed(const TUiState* s) {
     auto* w = static_cast<TNumericWin*>(s->Window());
     return w->Spinner() != nullptr ? w->Spinner()->CurrentNumericValue() : 0.0f;
+}
+
+bool TAvCalibPages::TakeFloats(const u8* record, const u16* offsets, u32 count, f32* values) {
+    for (u32 i = 0; i < count; ++i) {
+        values[i] = TLeBytes::GetF32(record + offsets[i]);
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
+void TAvCalibPages::QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard,
+                                const std::unique_ptr<TPgmCopyHolder>& own, TPgmSettings* const& copy) {
+    auto* verify = new TVerifyQuestion(port, wizard, [&own, &copy] {
+        // A refused store keeps the live program as it is.
+        if (own) {
+            own->Store();
+        } else if (copy != nullptr) {
+            TPgmCopyHolder::StoreCopy(*copy);
+        }
+    });
+    if (!TUiStateMgr::AddState(TWizardHome::Follow(from, verify, 1))) Q_FAIL(kModule);
 }

@@ -1,12 +1,16 @@
 #pragma once
+#include <memory>
+
 #include "TDataDef.h"
 #include "TNumericWin.h"
 #include "TString.h"
 #include "TUiStateInputScreen.h"
 #include "Types.h"
 
+class TPgmCopyHolder;
 class TPgmSettings;
 class TSelectListWin;
+class TWizardHome;
 
 // The pages the Kir-Van and Kir-Vuko calibration wizards share: the count
 // of readings (1 to 3), the choice of the kind, the confirmation before the
@@ -42,4 +46,12 @@ public:
     static void Entry(TNumericWin* w, const EntryT& e);
     // The value typed, in the user's unit.
     static f32 Typed(const TUiState* s);
+
+    // The record's floats at the offsets; false (no reading) when one is
+    // not a number.
+    static bool TakeFloats(const u8* record, const u16* offsets, u32 count, f32* values);
+    // Queues the verify question after from; its Yes stores the working
+    // copy first: the own one (own set) or the lent menu copy.
+    static void QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard,
+                            const std::unique_ptr<TPgmCopyHolder>& own, TPgmSettings* const& copy);
 };

@@ -5,9 +5,12 @@
 #include "TUiStateKirvanAdvance.h"
 #include "TUiStateKirvanBasic.h"
 #include "TUiStateKirvanCalib.h"
+#include "TUiStateKirVukoBasic.h"
+#include "TUiStateKirVukoCalib.h"
 
 namespace {
 using KC = TUiStateKirvanCalib;
+using VC = TUiStateKirVukoCalib;
 
 TUiState* KirvanCalibration(SensorPortT port) {
     return KC::CreateCalWizard(port, nullptr, KC::CAL_CHOICE, KC::SRC_OWN);
@@ -19,6 +22,13 @@ TUiState* KirvanFromMenu(SensorPortT port, TUiState* home, u32 type, u32 source)
     return KC::CreateCalWizard(port, home, static_cast<KC::KirvanCalibrationTypeT>(type),
                                static_cast<KC::CalibrationRoutineSrcT>(source), copy);
 }
+
+TUiState* VukoCalibration(SensorPortT port) { return VC::CreateCalWizard(port, nullptr, VC::CAL_CHOICE, 0, 0); }
+
+TUiState* VukoFromMenu(SensorPortT port, TUiState* home, u32 type, u32 useMenuCopy, u32 fromSetup) {
+    return VC::CreateCalWizard(port, home, static_cast<VC::CalibrationTypeT>(type), static_cast<char>(useMenuCopy),
+                               static_cast<char>(fromSetup), TUiStateKirVukoBasic::MyPgm());
+}
 }  // namespace
 
 void TAvWizardEntries::Install() {
@@ -26,4 +36,7 @@ void TAvWizardEntries::Install() {
     E::Install(SENSOR_KIRVAN, E::ENTRY_CALIBRATION, &KirvanCalibration);
     E::Install(SENSOR_KIRVAN, E::ENTRY_CAL_LEVEL, &KirvanCalibration);
     TAvCalHooks::InstallKirvan(&KirvanFromMenu);
+    E::Install(SENSOR_VUKO, E::ENTRY_CALIBRATION, &VukoCalibration);
+    E::Install(SENSOR_VUKO, E::ENTRY_CAL_LEVEL, &VukoCalibration);
+    TAvCalHooks::InstallVuko(&VukoFromMenu);
 }

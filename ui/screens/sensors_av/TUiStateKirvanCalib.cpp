@@ -5,7 +5,6 @@
 #include "QAssert.h"
 #include "TAvCalibPages.h"
 #include "TCalibSummary.h"
-#include "TLeBytes.h"
 #include "TNumericWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPromptBar.h"
@@ -15,7 +14,6 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TUiStateMgr.h"
-#include "TVerifyQuestion.h"
 #include "UiTools.h"
 
 namespace {
@@ -60,14 +58,7 @@ constexpr short kEntryHomeLevel = 4;
 constexpr short kSummaryHomeLevel = 4;
 constexpr short kWaitHomeLevel = 3;
 
-bool TakeKirvan(const u8* r, f32* v) {
-    for (u32 i = 0; i < V_COUNT; ++i) {
-        v[i] = TLeBytes::GetF32(r + kOffsets[i]);
-        // A record with a value that is not a number is no reading.
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
+bool TakeKirvan(const u8* r, f32* v) { return TAvCalibPages::TakeFloats(r, kOffsets, V_COUNT, v); }
 const TReadingAccumulator::DefT kReadings = {SENSOR_KIRVAN, kRecordSize, V_COUNT, &TakeKirvan, true};
 
 // The parameter type of the entry of a kind.
@@ -338,14 +329,5 @@ void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
 }
 
 void TUiStateKirvanCalib::SummaryCommit(TUiState* s) {
-    const SensorPortT port = m_wizard.Record()->port;
-    auto* verify = new TVerifyQuestion(port, m_wizard, [] {
-        // Yes stores the working copy now; a refusal keeps the live program.
-        if (m_ownCopy) {
-            m_ownCopy->Store();
-        } else if (m_myPgmPtr != nullptr) {
-            TPgmCopyHolder::StoreCopy(*m_myPgmPtr);
-        }
-    });
-    if (!TUiStateMgr::AddState(TWizardHome::Follow(s, verify, 1))) Q_FAIL(kModule);
+    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_ownCopy, m_myPgmPtr);
 }
