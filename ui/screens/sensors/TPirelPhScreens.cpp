@@ -2,6 +2,9 @@
 
 #include "TSensorScreenEntries.h"
 #include "TUiStateFlowSettings.h"
+#include "TUiStatePhBasic.h"
+#include "TUiStatePhSetup.h"
+#include "TUiStatePirelBasic.h"
 #include "TUiStatePirelSetup.h"
 
 void TPirelPhScreens::Install() {
@@ -10,4 +13,7 @@ void TPirelPhScreens::Install() {
     // for pH).
     E::Install(SENSOR_IDENTIFYING, E::ENTRY_FLOW, &TUiStateFlowSettings::Create);
     E::Install(SENSOR_PIREL, E::ENTRY_SETUP, &TUiStatePirelSetup::Create);
+    E::Install(SENSOR_PIREL, E::ENTRY_BASIC, &TUiStatePirelBasic::Create);
+    E::Install(SENSOR_PH, E::ENTRY_SETUP, &TUiStatePhSetup::Create);
+    E::Install(SENSOR_PH, E::ENTRY_BASIC, &TUiStatePhBasic::Create);
 }
