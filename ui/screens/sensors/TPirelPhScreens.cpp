@@ -4,6 +4,7 @@
 #include "TUiStateFlowSettings.h"
 #include "TUiStatePhBasic.h"
 #include "TUiStatePhSetup.h"
+#include "TUiStatePirelAdvance.h"
 #include "TUiStatePirelBasic.h"
 #include "TUiStatePirelSetup.h"
 
@@ -14,6 +15,7 @@ void TPirelPhScreens::Install() {
     E::Install(SENSOR_IDENTIFYING, E::ENTRY_FLOW, &TUiStateFlowSettings::Create);
     E::Install(SENSOR_PIREL, E::ENTRY_SETUP, &TUiStatePirelSetup::Create);
     E::Install(SENSOR_PIREL, E::ENTRY_BASIC, &TUiStatePirelBasic::Create);
+    E::Install(SENSOR_PIREL, E::ENTRY_ADVANCED, &TUiStatePirelAdvance::Create);
     E::Install(SENSOR_PH, E::ENTRY_SETUP, &TUiStatePhSetup::Create);
     E::Install(SENSOR_PH, E::ENTRY_BASIC, &TUiStatePhBasic::Create);
 }
