@@ -6,6 +6,7 @@
 #include "TUiStatePhSetup.h"
 #include "TUiStatePirelAdvance.h"
 #include "TUiStatePirelBasic.h"
+#include "TUiStatePirelCalib.h"
 #include "TUiStatePirelSetup.h"
 
 void TPirelPhScreens::Install() {
@@ -16,6 +17,11 @@ void TPirelPhScreens::Install() {
     E::Install(SENSOR_PIREL, E::ENTRY_SETUP, &TUiStatePirelSetup::Create);
     E::Install(SENSOR_PIREL, E::ENTRY_BASIC, &TUiStatePirelBasic::Create);
     E::Install(SENSOR_PIREL, E::ENTRY_ADVANCED, &TUiStatePirelAdvance::Create);
+    E::Install(SENSOR_PIREL, E::ENTRY_CALIBRATION, &TUiStatePirelCalib::CalibrationEntry);
+    E::Install(SENSOR_PIREL, E::ENTRY_CAL_LEVEL, &TUiStatePirelCalib::CalibrationEntry);
+    E::Install(SENSOR_PIREL, E::ENTRY_CAL_VELOCITY, &TUiStatePirelCalib::VelocityEntry);
+    TUiStatePirelSetup::Calibration(&TUiStatePirelCalib::LevelAfterSetup);
+    TUiStatePirelAdvance::VelocityCalibration(&TUiStatePirelCalib::CreateVelocityCalWizard);
     E::Install(SENSOR_PH, E::ENTRY_SETUP, &TUiStatePhSetup::Create);
     E::Install(SENSOR_PH, E::ENTRY_BASIC, &TUiStatePhBasic::Create);
 }
