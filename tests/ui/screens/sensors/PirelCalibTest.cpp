@@ -132,7 +132,7 @@ TEST_F(PirelCalib, AReadingRefusedOrNeverEndingFails) {
     ASSERT_NE(wait, nullptr) << Screen().text;
     EXPECT_EQ(wait->Countdown(), TReadingWait::kReadingTicks);
     Keys("~100");
-    EXPECT_TRUE(Shows("Taking Measurement")) << Screen().text;
+    EXPECT_EQ(TUiStateMgr::State(), wait);
     Keys("~100");
     EXPECT_TRUE(Shows("Measurement Failed")) << Screen().text;
 }
