@@ -20,6 +20,7 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TPirelPhScreens.h"
 #include "TRainFsm.h"
 #include "TRegisterServer.h"
 #include "TSampleDriver.h"
@@ -531,6 +532,7 @@ void TBringUpLinks::WireScreens() {
     TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     TAvScreens::Install();
+    TPirelPhScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
