@@ -7,6 +7,7 @@
 #include "TUiStateKirvanCalib.h"
 #include "TUiStateKirVukoBasic.h"
 #include "TUiStateKirVukoCalib.h"
+#include "TUiStateKirVukoSetup.h"
 
 namespace {
 using KC = TUiStateKirvanCalib;
@@ -36,6 +37,7 @@ void TAvWizardEntries::Install() {
     E::Install(SENSOR_KIRVAN, E::ENTRY_CALIBRATION, &KirvanCalibration);
     E::Install(SENSOR_KIRVAN, E::ENTRY_CAL_LEVEL, &KirvanCalibration);
     TAvCalHooks::InstallKirvan(&KirvanFromMenu);
+    E::Install(SENSOR_VUKO, E::ENTRY_SETUP, &TUiStateKirVukoSetup::Create);
     E::Install(SENSOR_VUKO, E::ENTRY_CALIBRATION, &VukoCalibration);
     E::Install(SENSOR_VUKO, E::ENTRY_CAL_LEVEL, &VukoCalibration);
     TAvCalHooks::InstallVuko(&VukoFromMenu);
