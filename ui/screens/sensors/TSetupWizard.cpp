@@ -153,7 +153,7 @@ void TSetupWizard::Acquire(TSetupWizardStep& s) {
             const u8 n = C::GetPrimDevNumArgs(m_rec.type);
             const bool last = static_cast<u8>(n - m_rec.argIndex) == 1;
             const bool velocityFollows = m_def.velocityStep && m_rec.method == kAreaVelocity;
-            s.LeadsOn(!(last && !IsReady() && !velocityFollows));
+            s.LeadsOn(!(last && !IsReady() && !velocityFollows && !m_def.stepsFollow));
             w->PromptBar()->PromptLeft(TSensorText::Id(kTextBack));
             w->PromptBar()->PromptRight(TSensorText::Id(s.LeadsOn() ? kTextNext : kTextFinish));
             break;

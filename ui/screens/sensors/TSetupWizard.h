@@ -45,6 +45,10 @@ public:
         // calibration), with the home level its first step gets; null
         // there (or a null function) goes home.
         TUiState* (*calibration)(const TSetupWizard& w, short homeLevel);
+        // The family's own steps follow the dimensions whatever the port
+        // holds: the last dimension reads Next and calibration() makes the
+        // family's next step after the store.
+        bool stepsFollow = false;
     };
 
     TSetupWizard(const DefT& def, SensorPortT port);

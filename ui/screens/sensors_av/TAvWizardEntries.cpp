@@ -5,6 +5,7 @@
 #include "TUiStateKirvanAdvance.h"
 #include "TUiStateKirvanBasic.h"
 #include "TUiStateKirvanCalib.h"
+#include "TUiStateKirvanSetup.h"
 #include "TUiStateKirVukoBasic.h"
 #include "TUiStateKirVukoCalib.h"
 #include "TUiStateKirVukoSetup.h"
@@ -34,6 +35,7 @@ TUiState* VukoFromMenu(SensorPortT port, TUiState* home, u32 type, u32 useMenuCo
 
 void TAvWizardEntries::Install() {
     using E = TSensorScreenEntries;
+    E::Install(SENSOR_KIRVAN, E::ENTRY_SETUP, &TUiStateKirvanSetup::Create);
     E::Install(SENSOR_KIRVAN, E::ENTRY_CALIBRATION, &KirvanCalibration);
     E::Install(SENSOR_KIRVAN, E::ENTRY_CAL_LEVEL, &KirvanCalibration);
     TAvCalHooks::InstallKirvan(&KirvanFromMenu);

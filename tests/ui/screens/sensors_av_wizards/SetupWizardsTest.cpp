@@ -8,6 +8,8 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateKirVukoCalib.h"
 #include "TUiStateKirVukoSetup.h"
+#include "TUiStateKirvanCalib.h"
+#include "TUiStateKirvanSetup.h"
 #include "TUiStateMgr.h"
 
 namespace {
@@ -92,6 +94,68 @@ TEST_F(VukoSetup, LeftBeforeTheLastStepStoresNothing) {
     Keys("R R < #1800 L L L");
     EXPECT_EQ(TUiStateMgr::State(), home);
     EXPECT_EQ(LiveImage(), before);
+}
+
+class KirvanSetup : public VukoSetup {
+protected:
+    void ArrangeSensors() override { TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN); }
+    TUiState* OpenWizard() {
+        Open(new TUiStateInputScreen(new TNumericWin(0), nullptr, nullptr, nullptr, nullptr));
+        TUiState* home = TUiStateMgr::State();
+        Open(TUiStateKirvanSetup::Create(SENSOR_PORT_1));
+        return home;
+    }
+};
+
+// The road of one radar port: each step stores at once, the height is
+// followed by the level calibration, whose Skip returns home.
+TEST_F(KirvanSetup, EachStepStoresAtOnceAndTheHeightLeadsToTheCalibration) {
+    TUiState* home = OpenWizard();
+    Keys("R R < #1200 R");  // Area Velocity, Circular, 12.00 in
+    EXPECT_EQ(Live().GetFlowPdType(0), PD_AREA_VEL_CIRC);
+    EXPECT_FLOAT_EQ(Live().GetFlowPdArg(0, 0), 12.0f);
+    EXPECT_EQ(Screen().headings.at(0), "Ultrasonic Transducer Type:");
+    Keys("D R");  // Long Range
+    EXPECT_EQ(Live().GetKirVanUsonicType(0), 1u);
+    Keys("D R");  // DUZ: No
+    EXPECT_EQ(Live().GetKirVanDuzSrc(0), TUiStateKirvanSetup::kNoDuz);
+    EXPECT_EQ(Screen().headings.at(0), "Sensor Height:");
+    Keys("L");  // Back from the height after No returns to the transducer
+    EXPECT_EQ(Screen().headings.at(0), "Ultrasonic Transducer Type:");
+    Keys("R R U R");  // Long Range again, DUZ Yes, port 2
+    EXPECT_EQ(Live().GetKirVanDuzSrc(0), 2u);
+    Keys("< #3600 R");
+    EXPECT_FLOAT_EQ(Live().GetKirVanUsonicHeight(0), 36.0f);
+    TScreenView v = Screen();
+    EXPECT_EQ(v.left, "Skip");
+    EXPECT_EQ(v.title, "Setup Port 1 (Kir-Van)");
+    ASSERT_TRUE(TUiStateKirvanCalib::IsRunning());
+    Keys("L");
+    EXPECT_EQ(TUiStateMgr::State(), home);
+    EXPECT_FALSE(TUiStateKirvanCalib::IsRunning());
+}
+
+TEST_F(KirvanSetup, BackFromTheTransducerReturnsToTheFlowMethod) {
+    OpenWizard();
+    Keys("R R < #1200 R L");
+    EXPECT_EQ(Screen().headings.at(0), "Select the method to");
+}
+
+// A flume without dimensions is stored at once; the calibration follows
+// only while a Kir-Van is identified and no port identifies.
+TEST_F(KirvanSetup, AFlumeWithoutDimensionsCalibratesOnlyWhenReady) {
+    for (const SensorTypeT other : {SENSOR_NOT_ASSIGNED, SENSOR_IDENTIFYING}) {
+        SCOPED_TRACE(other);
+        TSensor::SetSensorType(SENSOR_PORT_2, other);
+        TUiState* home = OpenWizard();
+        Keys("D R Dx11 R");  // Flume, Trapezoidal (12'', 45 deg)
+        EXPECT_EQ(Live().GetFlowPdType(0), PD_FLUME_TRAP_12IN_45DEG);
+        EXPECT_EQ(TUiStateKirvanCalib::IsRunning(), other == SENSOR_NOT_ASSIGNED);
+        if (TUiStateKirvanCalib::IsRunning()) Keys("L");
+        EXPECT_EQ(TUiStateMgr::State(), home) << Screen().text;
+        Keys("L");
+        PcWrites([](TPgmSettings& p) { p.RestoreDefaults(); });
+    }
 }
 
 }  // namespace
