@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+"""The Kir-Van setup and calibration wizards on a powered board with the
+"kirvan" model on port 1 at a distance of 24.00 in, keys through the board
+tool, the screen followed in its text model and file 23 read by a Modbus
+master (pymodbus) on the RS-485 peer: Setup Wizard, Area Velocity, Circular
+12.00 in, Standard, DUZ No, height 36.00 in, two readings, actual level
+12.50 in, Finish, No. Then the measuring page with the model silenced:
+the failure page within 100 s, file 23 unchanged.
+
+usage: kirvan_wizards_board_check.py ZPK_BOARD ZPK [ROOT]
+"""
+import os
+import re
+import struct
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "main"))
+sys.path.insert(0, os.path.join(HERE, "..", "sensors"))
+from boardcheck import Board, check, summary, wait  # noqa: E402
+from programming_board_check import Master  # noqa: E402
+from sensors_board_check import screen, shows, tap, to_icon  # noqa: E402
+
+HEADER = 14  # file 23's header before the program image
+KIRVAN = HEADER + 779
+FLOW = HEADER + 1627
+ID = HEADER + 3070
+PRESET = "vel=1.0\ndist=24.00\ncount=200\ntemp=25.0\n"
+
+
+def selected_row(b):
+    return next((line for line in screen(b).splitlines() if line.startswith("row ") and " selected" in line), "")
+
+
+def select_row(b, text, key="down", tries=16):
+    """Moves the selection to the row showing text."""
+    for _ in range(tries):
+        if text in selected_row(b):
+            return True
+        tap(b, key)
+    return text in selected_row(b)
+
+
+def spin_fields(b):
+    """The spinner's fields and the index of the active one."""
+    line = next((l for l in screen(b).splitlines() if l.startswith("spin ")), "")
+    fields = re.findall(r'"([^"]*)"', line)
+    active = next((i for i, f in enumerate(fields) if f.startswith("[")), -1)
+    return [f.strip("[]") for f in fields], active
+
+
+def type_number(b, digits):
+    """Onto the digit fields from the active one on, each stepped up to its
+    digit (read back after each press), then right, as the key scripts do."""
+    for d in digits:
+        for _ in range(12):
+            fields, active = spin_fields(b)
+            if active < 0 or fields[active] == d:
+                break
+            tap(b, "up")
+        fields, active = spin_fields(b)
+        check("digit %s typed" % d, active >= 0 and fields[active] == d, screen(b))
+        tap(b, "right")
+
+
+def sensor_frames(b, frame):
+    return b.read("board/chips/sensor0.state").count(frame)
+
+
+def f32(data, at):
+    return struct.unpack_from("<f", data, at)[0]
+
+
+def main():
+    tool, program = sys.argv[1], sys.argv[2]
+    root = sys.argv[3] if len(sys.argv) > 3 else None
+    with Board(tool, program, root, prefix="zpk-kvwiz-") as board:
+        board.init()
+        os.makedirs(board.path("board/chips"), exist_ok=True)
+        board.write("board/chips/sensor0.preset", PRESET)
+        board.start("--screen-model", "--sensor", "0=kirvan")
+        check("the main menu is shown", shows(board, "icon-menu-window", 60))
+        check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
+        m = Master(board.path("board/ttyLP2.peer"))
+
+        # Port 1 assigned to the Kir-Van.
+        check("Sensor Setup reached", to_icon(board, "Sensor Setup"), screen(board))
+        tap(board, "right-soft")
+        check("Sensor Setup opens", shows(board, 'title "Sensor Setup"'), screen(board))
+        check("Change Port Assignments selected", select_row(board, "Port Assign", "up"), screen(board))
+        tap(board, "right-soft")
+        check("Port Assignments opens", shows(board, 'title "Port Assignments"'), screen(board))
+        tap(board, "right-soft")
+        check("the type list of port 1", shows(board, 'title "Select Port 1"'), screen(board))
+        check("Kir-Van selected", select_row(board, '"Kir-Van"'), screen(board))
+        tap(board, "right-soft")
+        check("back on Sensor Setup", shows(board, 'title "Sensor Setup"'), screen(board))
+        ok = wait(lambda: (lambda r: r and "disabled" not in r)(
+            next((l for l in screen(board).splitlines() if "Setup Port 1 (Kir-Van)" in l), "")), 180.0, 0.5)
+        check("once identified, Setup Port 1 (Kir-Van) is enabled", bool(ok), screen(board))
+        check("its row selected", select_row(board, "Setup Port 1 (Kir-Van)"), screen(board))
+        tap(board, "right-soft")
+        check("the port settings menu", select_row(board, "Setup Wizard"), screen(board))
+        before = m.read_file(23)
+        check("file 23 read before the wizard", before is not None)
+
+        # The setup wizard.
+        frames_before = sensor_frames(board, "[R#0052]")
+        tap(board, "right-soft")
+        check("the flow methods", shows(board, 'checked selected "Area Velocity"'), screen(board))
+        tap(board, "right-soft")
+        check("the devices", shows(board, 'checked selected "Circular"'), screen(board))
+        tap(board, "right-soft")
+        check("the diameter shows 12.00 in", spin_fields(board)[0][:6] == ["0", "1", "2", ".", "0", "0"],
+              screen(board))
+        tap(board, "right-soft")
+        check("the transducer type", shows(board, "[Standard]"), screen(board))
+        tap(board, "right-soft")
+        check("the DUZ question", shows(board, "[Yes]"), screen(board))
+        tap(board, "down")
+        check("No", shows(board, "[No]"), screen(board))
+        tap(board, "right-soft")
+        check("the sensor height", shows(board, '"Sensor Height:"'), screen(board))
+        tap(board, "left")
+        type_number(board, "3600")
+        tap(board, "right-soft")
+        check("the calibration's count page offers Skip", shows(board, 'prompt "Skip" "Next"'), screen(board))
+        tap(board, "up")
+        check("two readings", shows(board, "[02]"), screen(board))
+        tap(board, "right-soft")
+        check("the confirmation", shows(board, "a level measurement."), screen(board))
+        tap(board, "right-soft")
+        check("the entry after two readings", shows(board, "Sensor Level: 12.00 in", 100), screen(board))
+        check("two calibration queries reached the model",
+              sensor_frames(board, "[R#0052]") - frames_before >= 2, board.read("board/chips/sensor0.state")[-300:])
+        tap(board, "left")
+        type_number(board, "1250")
+        board.tool_run("fb", board.root, board.path("entry.png"))
+        tap(board, "right-soft")
+        check("the summary", shows(board, "Calibration Complete"), screen(board))
+        check("the level calibration 0.50 in", shows(board, '"0.50 in"'), screen(board))
+        tap(board, "right-soft")
+        check("the verify question", shows(board, 'prompt "No" "Yes"'), screen(board))
+        tap(board, "left-soft")
+        check("back on the port settings menu", shows(board, "Setup Wizard"), screen(board))
+
+        after = wait(lambda: (lambda d: d if d and abs(f32(d, KIRVAN + 58) - 0.5) < 1e-6 else None)(m.read_file(23)),
+                     15.0, 0.5)
+        check("file 23 read after the wizard", after is not None)
+        if before is not None and after is not None:
+            check("1627 +1/+2 = 00 00 (circular)", list(after[FLOW + 1:FLOW + 3]) == [0, 0],
+                  repr(list(after[FLOW + 1:FLOW + 3])))
+            check("1627 +3 = f32 12.0", f32(after, FLOW + 3) == 12.0, str(f32(after, FLOW + 3)))
+            check("779 +48 = FF (no DUZ)", after[KIRVAN + 48] == 0xFF, str(after[KIRVAN + 48]))
+            check("779 +49 = 00 (standard)", after[KIRVAN + 49] == 0, str(after[KIRVAN + 49]))
+            check("779 +50 = f32 36.0", f32(after, KIRVAN + 50) == 36.0, str(f32(after, KIRVAN + 50)))
+            check("779 +58 = f32 0.5", abs(f32(after, KIRVAN + 58) - 0.5) < 1e-6, str(f32(after, KIRVAN + 58)))
+            fields = set(range(FLOW + 1, FLOW + 3 + 4)) | {KIRVAN + 48, KIRVAN + 49} | \
+                set(range(KIRVAN + 50, KIRVAN + 54)) | set(range(KIRVAN + 58, KIRVAN + 62))
+            ident = {ID, ID + 1}
+            changed = [i for i in range(HEADER, min(len(before), len(after))) if before[i] != after[i]]
+            check("nothing else changed but the id", all(i in fields or i in ident for i in changed),
+                  repr([i for i in changed if i not in fields and i not in ident]))
+
+        # The model silenced on the measuring page: the failure page within
+        # 100 s, file 23 unchanged.
+        check("Calibration selected", select_row(board, '"Calibration"', "down"), screen(board))
+        tap(board, "right-soft")
+        check("the kinds", shows(board, 'title "Calibration"'), screen(board))
+        check("Level Calibration", select_row(board, "Level Calibration"), screen(board))
+        tap(board, "right-soft")
+        tap(board, "right-soft")
+        check("the confirmation", shows(board, "a level measurement."), screen(board))
+        board.write("board/chips/sensor0.preset", PRESET + "silent=1\n")
+        start = time.time()
+        tap(board, "right-soft", changes=False)
+        failed = shows(board, "Measurement Failed", 110)
+        check("the failure page within 100 s", failed and time.time() - start <= 105,
+              "%.0f s\n%s" % (time.time() - start, screen(board)))
+        tap(board, "left-soft")
+        unchanged = m.read_file(23)
+        check("file 23 unchanged", unchanged is not None and after is not None and unchanged == after)
+        m.close()
+    return summary("Kir-Van wizards board check")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
