@@ -7,8 +7,15 @@ master (pymodbus) on the RS-485 peer: Setup Wizard, Area Velocity, Circular
 12.50 in, Finish, No. Then the measuring page with the model silenced:
 the failure page within 100 s, file 23 unchanged.
 
-usage: kirvan_wizards_board_check.py ZPK_BOARD ZPK [ROOT]
+A second board with the "kirvuko" model on port 1 reporting 5.60 in and
+2.00 ft/s: Setup Wizard, Area Velocity, Circular 12.00 in, Next, Skip;
+Calibration menu, Velocity Calibration, one reading, actual 2.00 ft/s: the
+coefficient in file 23 as this script's own model computes it, the actual
+velocity stored as the substitute velocity.
+
+usage: kirvan_wizards_board_check.py ZPK_BOARD ZPK
 """
+import math
 import os
 import re
 import struct
@@ -73,9 +80,116 @@ def f32(data, at):
     return struct.unpack_from("<f", data, at)[0]
 
 
+def fl(x):
+    """x rounded to a 32-bit float."""
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+def site_coefficient(h, vm, va, d):
+    """The site coefficient of a circular pipe without sediment, written
+    here from the model's description: the flow at the actual velocity
+    matched by 18 halvings of the step from 0.05."""
+    theta = 2 * math.acos(1 - 2 * h / d)
+    q = fl(d * d / 8 * (theta - math.sin(theta)) / 144 * va * 448.831 * 1440 / 1e6)
+    sc0 = sc1 = fl(math.pi / 2)
+    a_fac = fl(-1.66135e-05 * d ** 2.1666666667)
+    b = fl(2.48791 + 0.007333333 * d)
+    r = fl(2 * h / d)
+    x = min(r, 2.0)
+    f = fl(((((((0.606412 * x - 4.557155) * x + 13.836006) * x - 21.794631) * x + 19.067987) * x - 9.362575) * x
+             + 2.45165) * x + 1.0024)
+    xs = fl(r - 1)
+    y = fl(math.sqrt(1 - xs * xs))
+    t = fl(math.atan2(xs, y))
+    area = fl(fl(xs * y) + t + sc0)
+    ah16 = fl(area * fl(fl(area / fl(sc1 + t)) ** fl(0.16666667)))
+    k = fl(fl(fl(a_fac * vm) * ah16) / (f * q))
+    b = fl(b + math.log(f))
+    n, step = fl(0.05), fl(0.025)
+    lim = fl(0.02388 * math.exp(-0.014578 * d / 2))
+    for _ in range(18):
+        if n > 0.1:
+            m, nn = 0.25, lim
+        elif n <= lim:
+            m, nn = 1.0, n
+        else:
+            m, nn = fl(1 + 0.75 * (n - lim) / (lim - 0.1)), lim
+        ratio = fl(fl(m * k) / fl(fl(fl(math.log(nn)) + b) * nn))
+        if ratio == 1.0:
+            break
+        n = fl(n + step) if ratio > 1.0 else fl(n - step)
+        step = fl(step / 2)
+    return n
+
+
+def vuko_phase(tool, program):
+    with Board(tool, program, None, prefix="zpk-kvwiz2-") as board:
+        board.init()
+        os.makedirs(board.path("board/chips"), exist_ok=True)
+        board.write("board/chips/sensor0.preset", "vel=+2.000\nlvl=+5.600\n")
+        board.start("--screen-model", "--sensor", "0=kirvuko")
+        check("the main menu is shown", shows(board, "icon-menu-window", 60))
+        check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
+        m = Master(board.path("board/ttyLP2.peer"))
+        check("Sensor Setup reached", to_icon(board, "Sensor Setup"), screen(board))
+        tap(board, "right-soft")
+        check("Change Port Assignments selected", select_row(board, "Port Assign", "up"), screen(board))
+        tap(board, "right-soft")
+        tap(board, "right-soft")
+        check("the type list of port 1", shows(board, 'title "Select Port 1"'), screen(board))
+        check("Kir-Vuko selected", select_row(board, '"Kir-Vuko"'), screen(board))
+        tap(board, "right-soft")
+        ok = wait(lambda: (lambda r: r and "disabled" not in r)(
+            next((l for l in screen(board).splitlines() if "Setup Port 1 (Kir-Vuko)" in l), "")), 180.0, 0.5)
+        check("once identified, Setup Port 1 (Kir-Vuko) is enabled", bool(ok), screen(board))
+        check("its row selected", select_row(board, "Setup Port 1 (Kir-Vuko)"), screen(board))
+        tap(board, "right-soft")
+        check("the port settings menu", select_row(board, "Setup Wizard"), screen(board))
+        tap(board, "right-soft")
+        check("the flow methods", shows(board, 'checked selected "Area Velocity"'), screen(board))
+        tap(board, "right-soft")
+        check("the devices", shows(board, 'checked selected "Circular"'), screen(board))
+        tap(board, "right-soft")
+        check("the diameter reads Next while ready", shows(board, 'prompt "Back" "Next"'), screen(board))
+        tap(board, "right-soft")
+        check("the level calibration offers Skip", shows(board, 'prompt "Skip" "Next"'), screen(board))
+        tap(board, "left-soft")
+        check("back on the port settings menu", shows(board, "Setup Wizard"), screen(board))
+
+        # The Calibration menu's row of port 1, Velocity Calibration.
+        tap(board, "menu")
+        check("Calibration reached", to_icon(board, "Calibration"), screen(board))
+        tap(board, "right-soft")
+        check("the Kir-Vuko row", select_row(board, "Kir-Vuko"), screen(board))
+        tap(board, "right-soft")
+        check("the kinds", select_row(board, "Velocity Calibration"), screen(board))
+        tap(board, "right-soft")
+        tap(board, "right-soft")
+        check("the confirmation", shows(board, "velocity measurement."), screen(board))
+        tap(board, "right-soft")
+        check("the velocity entry", shows(board, "Sensor Velocity: ", 100), screen(board))
+        heading = next((l for l in screen(board).splitlines() if "Sensor Velocity: " in l), "")
+        vm = re.search(r"Sensor Velocity: ([-0-9.]+)", heading)
+        check("the measured velocity 1.89 ft/s", vm is not None and vm.group(1) == "1.89", heading)
+        type_number(board, "200")
+        tap(board, "right-soft")
+        check("the summary", shows(board, "Calibration Complete"), screen(board))
+        tap(board, "right-soft")
+        tap(board, "left-soft")
+        want = round(site_coefficient(6.0, float(vm.group(1)) if vm else 1.89, 2.0, 12.0) * 10000)
+        pgm = wait(lambda: (lambda d: d if d and abs(f32(d, HEADER + 1167 + 15) - 2.0) < 1e-6 else None)(
+            m.read_file(23)), 15.0, 0.5)
+        check("1167 +15 = f32 2.0", pgm is not None)
+        if pgm is not None:
+            got = struct.unpack_from("<H", pgm, HEADER + 1167 + 1)[0]
+            check("1167 +1 = the coefficient %d +- 1" % want, abs(got - want) <= 1, "%d" % got)
+        m.close()
+
+
 def main():
     tool, program = sys.argv[1], sys.argv[2]
     root = sys.argv[3] if len(sys.argv) > 3 else None
+    vuko_phase(tool, program)
     with Board(tool, program, root, prefix="zpk-kvwiz-") as board:
         board.init()
         os.makedirs(board.path("board/chips"), exist_ok=True)
