@@ -16,7 +16,7 @@
 #include "TPgmCopyHolder.h"
 #include "TStringList.h"
 #include "TUiStateMgr.h"
-#include "TVerifyQuestion.h"
+#include "TAvVerifyQuestion.h"
 #include "TWizardHome.h"
 
 namespace {
@@ -114,13 +114,9 @@ bool TAvCalibPages::TakeFloats(const u8* record, const u16* offsets, u32 count, 
 
 void TAvCalibPages::QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard,
                                 const std::unique_ptr<TPgmCopyHolder>& own, TPgmSettings* const& copy) {
-    auto* verify = new TVerifyQuestion(port, wizard, [&own, &copy] {
-        // A refused store keeps the live program as it is.
-        if (own) {
-            own->Store();
-        } else if (copy != nullptr) {
-            TPgmCopyHolder::StoreCopy(*copy);
-        }
+    auto* verify = new TAvVerifyQuestion(port, wizard, [&own, &copy] {
+        if (own) return own->Store();
+        return copy == nullptr || TPgmCopyHolder::StoreCopy(*copy);
     });
     if (!TUiStateMgr::AddState(TWizardHome::Follow(from, verify, 1))) Q_FAIL(kModule);
 }

@@ -273,4 +273,24 @@ TEST_F(KirvanCalib, VerifyYesFromTheBasicMenuStoresTheMenusCopy) {
     EXPECT_NE(TUiStateKirvanBasic::MyPgm(), nullptr);  // back in the menu
 }
 
+// What a PC wrote meanwhile may make the program refuse the copy: Yes shows
+// the notice and keeps the live program; nothing asserts.
+TEST_F(KirvanCalib, ARefusedStoreAtYesShowsSettingFailed) {
+    OpenWizard(C::CAL_LEVEL);
+    Keys("R R");
+    Reading(10);
+    Keys("< #1200 R R");
+    PcWrites([](TPgmSettings& p) { p.Wr8(FieldOffset(TPgmSettings::FLD_BbRate, 3), 0); });
+    const std::vector<u8> before = LiveImage();
+    Keys("R");  // Yes
+    TScreenView v = Screen();
+    EXPECT_NE(v.text.find("Setting failed"), std::string::npos) << v.text;
+    EXPECT_EQ(LiveImage(), before);
+    Keys("R");  // the notice's OK: back to the question
+    EXPECT_TRUE(Shows(Screen(), "Verify")) << Screen().text;
+    Keys("L");
+    EXPECT_FALSE(C::IsRunning());
+    EXPECT_EQ(LiveImage(), before);
+}
+
 }  // namespace

@@ -158,4 +158,19 @@ TEST_F(KirvanSetup, AFlumeWithoutDimensionsCalibratesOnlyWhenReady) {
     }
 }
 
+// What a PC wrote elsewhere may make the program refuse a step's store:
+// the notice shows, the live program stays, its OK returns to the step.
+TEST_F(KirvanSetup, ARefusedStoreShowsSettingFailedAndKeepsTheLiveProgram) {
+    OpenWizard();
+    Keys("R R < #1200 R");
+    PcWrites([](TPgmSettings& p) { p.Wr8(FieldOffset(TPgmSettings::FLD_BbRate, 3), 0); });
+    const std::vector<u8> before = LiveImage();
+    Keys("D R");  // Long Range
+    TScreenView v = Screen();
+    EXPECT_NE(v.text.find("Setting failed"), std::string::npos) << v.text;
+    EXPECT_EQ(LiveImage(), before);
+    Keys("R");
+    EXPECT_EQ(Screen().headings.at(0), "Ultrasonic Transducer Type:");
+}
+
 }  // namespace
