@@ -13,7 +13,7 @@
 #include "TSensorUnits.h"
 #include "TSpinItem.h"
 #include "TLeBytes.h"
-#include "TPgmCopyHolder.h"
+#include "TAvCalibCopy.h"
 #include "TStringList.h"
 #include "TUiStateMgr.h"
 #include "TAvVerifyQuestion.h"
@@ -112,11 +112,7 @@ bool TAvCalibPages::TakeFloats(const u8* record, const u16* offsets, u32 count, 
     return true;
 }
 
-void TAvCalibPages::QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard,
-                                const std::unique_ptr<TPgmCopyHolder>& own, TPgmSettings* const& copy) {
-    auto* verify = new TAvVerifyQuestion(port, wizard, [&own, &copy] {
-        if (own) return own->Store();
-        return copy == nullptr || TPgmCopyHolder::StoreCopy(*copy);
-    });
+void TAvCalibPages::QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard, TAvCalibCopy& copy) {
+    auto* verify = new TAvVerifyQuestion(port, wizard, [&copy] { return copy.Store(); });
     if (!TUiStateMgr::AddState(TWizardHome::Follow(from, verify, 1))) Q_FAIL(kModule);
 }

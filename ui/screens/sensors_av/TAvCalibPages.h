@@ -1,13 +1,11 @@
 #pragma once
-#include <memory>
-
 #include "TDataDef.h"
 #include "TNumericWin.h"
 #include "TString.h"
 #include "TUiStateInputScreen.h"
 #include "Types.h"
 
-class TPgmCopyHolder;
+class TAvCalibCopy;
 class TPgmSettings;
 class TSelectListWin;
 class TWizardHome;
@@ -51,7 +49,6 @@ public:
     // not a number.
     static bool TakeFloats(const u8* record, const u16* offsets, u32 count, f32* values);
     // Queues the verify question after from; its Yes stores the working
-    // copy first: the own one (own set) or the lent menu copy.
-    static void QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard,
-                            const std::unique_ptr<TPgmCopyHolder>& own, TPgmSettings* const& copy);
+    // copy first.
+    static void QueueVerify(TUiState* from, SensorPortT port, const TWizardHome& wizard, TAvCalibCopy& copy);
 };

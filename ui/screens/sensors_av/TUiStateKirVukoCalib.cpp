@@ -6,7 +6,7 @@
 #include "TAvCalibPages.h"
 #include "TCalibSummary.h"
 #include "TNumericWin.h"
-#include "TPgmCopyHolder.h"
+#include "TPgmSettings.h"
 #include "TPgmFile.h"
 #include "TSelectListWin.h"
 #include "TSensorResult.h"
@@ -55,11 +55,9 @@ constexpr short kRefusedHomeLevel = 4;
 TWizardContext<TUiStateKirVukoCalib::TRecord> TUiStateKirVukoCalib::m_wizard;
 TReadingAccumulator TUiStateKirVukoCalib::m_readings(kReadings);
 const TReadingWait::DefT TUiStateKirVukoCalib::m_waitDef = {393, 924, &TUiStateKirVukoCalib::ReadingsDone};
-std::unique_ptr<TPgmCopyHolder> TUiStateKirVukoCalib::m_ownCopy;
-TPgmSettings* TUiStateKirVukoCalib::m_myPgmPtr = nullptr;
+TAvCalibCopy TUiStateKirVukoCalib::m_copy;
 TVukoSiteCoefModel TUiStateKirVukoCalib::m_model;
 TUiStateKirVukoCalib::KindT TUiStateKirVukoCalib::m_measurementType = KIND_NONE;
-bool TUiStateKirVukoCalib::m_committed = false;
 bool TUiStateKirVukoCalib::m_firstRefused = false;
 
 TUiState* TUiStateKirVukoCalib::CreateCalWizard(SensorPortT port, TUiState* home, CalibrationTypeT type,
@@ -80,22 +78,12 @@ TUiState* TUiStateKirVukoCalib::CreateCalWizard(SensorPortT port, TUiState* home
 }
 
 TUiStateKirVukoCalib::TUiStateKirVukoCalib(TBaseWin* window) : TUiState(window) {
-    m_committed = false;
     TRecord* rec = m_wizard.Record();
-    if (rec != nullptr && rec->basicCopy != nullptr) {
-        m_myPgmPtr = rec->basicCopy;
-    } else {
-        m_ownCopy = std::make_unique<TPgmCopyHolder>();
-        m_myPgmPtr = m_ownCopy->Pgm();
-    }
+    m_copy.Take(rec != nullptr ? rec->basicCopy : nullptr);
 }
 
 TUiStateKirVukoCalib::~TUiStateKirVukoCalib() {
-    // Only a copy an entry page put a value into is stored.
-    if (m_ownCopy && m_committed) m_ownCopy->Store();
-    m_ownCopy.reset();
-    m_myPgmPtr = nullptr;
-    m_committed = false;
+    m_copy.End();
     m_measurementType = KIND_NONE;
     m_wizard.End();
 }
@@ -179,7 +167,7 @@ TUiState* TUiStateKirVukoCalib::ReadingsDone(TReadingWait& wait, bool ok) {
                                             m_firstRefused ? kRefusedHomeLevel : level);
     }
     TRecord* rec = m_wizard.Record();
-    rec->level = m_readings.Average(V_LEVEL) + m_myPgmPtr->GetVukoSensorOffset(rec->port);
+    rec->level = m_readings.Average(V_LEVEL) + m_copy.Pgm()->GetVukoSensorOffset(rec->port);
     rec->velocity = m_readings.Average(V_VELOCITY);
     rec->temperature = m_readings.Average(V_TEMPERATURE);
     rec->conductivity = m_readings.Average(V_CONDUCTIVITY);
@@ -190,14 +178,14 @@ TUiState* TUiStateKirVukoCalib::ReadingsDone(TReadingWait& wait, bool ok) {
 
 f32 TUiStateKirVukoCalib::KirVukoCalcSiteCoef(f32 actual) {
     const TRecord* rec = m_wizard.Record();
-    if (rec == nullptr || m_myPgmPtr == nullptr) return 0;
-    return m_model.KirVukoCalcSiteCoef(*m_myPgmPtr, rec->port, rec->level, rec->velocity, actual);
+    if (rec == nullptr || m_copy.Pgm() == nullptr) return 0;
+    return m_model.KirVukoCalcSiteCoef(*m_copy.Pgm(), rec->port, rec->level, rec->velocity, actual);
 }
 
 void TUiStateKirVukoCalib::EntryAcquire(TUiState* s) {
     if (s->Reentering()) return;
     const TRecord* rec = m_wizard.Record();
-    const TPgmSettings& pgm = *m_myPgmPtr;
+    const TPgmSettings& pgm = *m_copy.Pgm();
     auto* w = static_cast<TNumericWin*>(s->Window());
     const bool level = m_measurementType == KIND_LEVEL;
     const ParamTypeT param = level ? PARAM_LEVEL : PARAM_VELOCITY;
@@ -231,7 +219,7 @@ void TUiStateKirVukoCalib::EntryAcquire(TUiState* s) {
 
 void TUiStateKirVukoCalib::EntryCommit(TUiState* s) {
     TRecord* rec = m_wizard.Record();
-    TPgmSettings& pgm = *m_myPgmPtr;
+    TPgmSettings& pgm = *m_copy.Pgm();
     const SensorPortT p = rec->port;
     rec->entered = TAvCalibPages::Typed(s);
     const bool level = m_measurementType == KIND_LEVEL;
@@ -258,7 +246,7 @@ void TUiStateKirVukoCalib::EntryCommit(TUiState* s) {
             ok = pgm.PutVukoSiteCoef(p, rec->coefficient);
         }
     }
-    if (ok) m_committed = true;
+    if (ok) m_copy.Committed();
 
     auto* sum = new TCalibSummary(ok, &SummaryCommit);
     const TString temperature = TCalibSummary::Value(
@@ -286,5 +274,5 @@ void TUiStateKirVukoCalib::EntryCommit(TUiState* s) {
 }
 
 void TUiStateKirVukoCalib::SummaryCommit(TUiState* s) {
-    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_ownCopy, m_myPgmPtr);
+    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_copy);
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include <memory>
-
+#include "TAvCalibCopy.h"
 #include "TDataDef.h"
 #include "TReadingAccumulator.h"
 #include "TReadingWait.h"
@@ -9,7 +8,6 @@
 #include "TWizardContext.h"
 
 class TBaseWin;
-class TPgmCopyHolder;
 class TPgmSettings;
 
 // The Kir-Vuko calibration wizard: one to three calibration readings of a
@@ -26,7 +24,7 @@ public:
     // useBasicCopy: work on the basic settings menu's copy (lent).
     static TUiState* CreateCalWizard(SensorPortT port, TUiState* home, CalibrationTypeT type, char useBasicCopy,
                                      char fromSetup, TPgmSettings* basicCopy = nullptr);
-    static TPgmSettings* MyPgm() { return m_myPgmPtr; }
+    static TPgmSettings* MyPgm() { return m_copy.Pgm(); }
     static bool IsRunning() { return m_wizard.IsRunning(); }
     // The model on the wizard's readings and copy: the coefficient for the
     // actual velocity in the copy's unit.
@@ -66,11 +64,9 @@ private:
     static TWizardContext<TRecord> m_wizard;
     static TReadingAccumulator m_readings;
     static const TReadingWait::DefT m_waitDef;
-    static std::unique_ptr<TPgmCopyHolder> m_ownCopy;
-    static TPgmSettings* m_myPgmPtr;
+    static TAvCalibCopy m_copy;
     static TVukoSiteCoefModel m_model;
     static KindT m_measurementType;
-    static bool m_committed;
     static bool m_firstRefused;
 
     bool m_built = false;

@@ -6,7 +6,7 @@
 #include "TAvCalibPages.h"
 #include "TCalibSummary.h"
 #include "TNumericWin.h"
-#include "TPgmCopyHolder.h"
+#include "TPgmSettings.h"
 #include "TPromptBar.h"
 #include "TReadingWait.h"
 #include "TSelectListWin.h"
@@ -78,10 +78,8 @@ TString UnitOf(const TPgmSettings& pgm, ParamTypeT p) {
 TWizardContext<TUiStateKirvanCalib::TRecord> TUiStateKirvanCalib::m_wizard;
 TReadingAccumulator TUiStateKirvanCalib::m_readings(kReadings);
 const TReadingWait::DefT TUiStateKirvanCalib::m_waitDef = {393, 924, &TUiStateKirvanCalib::ReadingsDone};
-std::unique_ptr<TPgmCopyHolder> TUiStateKirvanCalib::m_ownCopy;
-TPgmSettings* TUiStateKirvanCalib::m_myPgmPtr = nullptr;
+TAvCalibCopy TUiStateKirvanCalib::m_copy;
 TUiStateKirvanCalib::KindT TUiStateKirvanCalib::m_measurementType = KIND_NONE;
-bool TUiStateKirvanCalib::m_committed = false;
 
 TUiState* TUiStateKirvanCalib::CreateCalWizard(SensorPortT port, TUiState* home, KirvanCalibrationTypeT type,
                                                CalibrationRoutineSrcT source, TPgmSettings* menuCopy) {
@@ -102,23 +100,12 @@ TUiState* TUiStateKirvanCalib::CreateCalWizard(SensorPortT port, TUiState* home,
 }
 
 TUiStateKirvanCalib::TUiStateKirvanCalib(TBaseWin* window) : TUiState(window) {
-    m_committed = false;
     TRecord* rec = m_wizard.Record();
-    if (rec != nullptr && rec->source != SRC_OWN) {
-        m_myPgmPtr = rec->menuCopy;
-    } else {
-        m_ownCopy = std::make_unique<TPgmCopyHolder>();
-        m_myPgmPtr = m_ownCopy->Pgm();
-    }
+    m_copy.Take(rec != nullptr ? rec->menuCopy : nullptr);
 }
 
 TUiStateKirvanCalib::~TUiStateKirvanCalib() {
-    // A copy no entry page put a value into is not stored: a wizard left
-    // early changes nothing, nor writes a stale copy over the live program.
-    if (m_ownCopy && m_committed) m_ownCopy->Store();
-    m_ownCopy.reset();
-    m_myPgmPtr = nullptr;
-    m_committed = false;
+    m_copy.End();
     m_measurementType = KIND_NONE;
     m_wizard.End();
 }
@@ -217,7 +204,7 @@ TUiState* TUiStateKirvanCalib::ReadingsDone(TReadingWait& wait, bool ok) {
 void TUiStateKirvanCalib::EntryAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TRecord* rec = m_wizard.Record();
-    const TPgmSettings& pgm = *m_myPgmPtr;
+    const TPgmSettings& pgm = *m_copy.Pgm();
     const SensorPortT p = rec->port;
     auto* w = static_cast<TNumericWin*>(s->Window());
     const ParamTypeT param = EntryParam(m_measurementType, Surcharge());
@@ -275,7 +262,7 @@ void TUiStateKirvanCalib::EntryAcquire(TUiState* s) {
 
 void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
     TRecord* rec = m_wizard.Record();
-    TPgmSettings& pgm = *m_myPgmPtr;
+    TPgmSettings& pgm = *m_copy.Pgm();
     const SensorPortT p = rec->port;
     const f32 entry = TAvCalibPages::Typed(s);
     const ParamTypeT param = EntryParam(m_measurementType, Surcharge());
@@ -301,7 +288,7 @@ void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
         case KIND_NONE: Q_FAIL(kModule); return;
     }
     rec->ok = ok;
-    if (ok) m_committed = true;
+    if (ok) m_copy.Committed();
 
     auto* sum = new TCalibSummary(ok, &SummaryCommit);
     const TString unitText = UnitOf(pgm, param);
@@ -329,5 +316,5 @@ void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
 }
 
 void TUiStateKirvanCalib::SummaryCommit(TUiState* s) {
-    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_ownCopy, m_myPgmPtr);
+    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_copy);
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include <memory>
-
+#include "TAvCalibCopy.h"
 #include "TDataDef.h"
 #include "TReadingAccumulator.h"
 #include "TReadingWait.h"
@@ -8,7 +7,6 @@
 #include "TWizardContext.h"
 
 class TBaseWin;
-class TPgmCopyHolder;
 class TPgmSettings;
 
 // The Kir-Van calibration wizard: one to three calibration readings of a
@@ -32,7 +30,7 @@ public:
     // menuCopy: the copy of sources 1 and 2 (the menu's, lent).
     static TUiState* CreateCalWizard(SensorPortT port, TUiState* home, KirvanCalibrationTypeT type,
                                      CalibrationRoutineSrcT source, TPgmSettings* menuCopy = nullptr);
-    static TPgmSettings* MyPgm() { return m_myPgmPtr; }
+    static TPgmSettings* MyPgm() { return m_copy.Pgm(); }
     static bool IsRunning() { return m_wizard.IsRunning(); }
 
     explicit TUiStateKirvanCalib(TBaseWin* window);
@@ -70,11 +68,8 @@ private:
     static TWizardContext<TRecord> m_wizard;
     static TReadingAccumulator m_readings;
     static const TReadingWait::DefT m_waitDef;
-    static std::unique_ptr<TPgmCopyHolder> m_ownCopy;
-    static TPgmSettings* m_myPgmPtr;
+    static TAvCalibCopy m_copy;
     static KindT m_measurementType;
-    // An entry page put its value into the own copy: only then is it stored.
-    static bool m_committed;
 
     bool m_built = false;
 };

@@ -4,8 +4,8 @@
 tool, the screen followed in its text model and file 23 read by a Modbus
 master (pymodbus) on the RS-485 peer: Setup Wizard, Area Velocity, Circular
 12.00 in, Standard, DUZ No, height 36.00 in, two readings, actual level
-12.50 in, Finish, No. Then the measuring page with the model silenced:
-the failure page within 100 s, file 23 unchanged.
+12.50 in, Finish, No. Then the measuring page with the model silenced, and with the sensor
+unplugged: the failure page within 100 s, file 23 unchanged.
 
 A second board with the "kirvuko" model on port 1 reporting 5.60 in and
 2.00 ft/s: Setup Wizard, Area Velocity, Circular 12.00 in, Next, Skip;
@@ -80,6 +80,29 @@ def f32(data, at):
     return struct.unpack_from("<f", data, at)[0]
 
 
+def open_port1(b, label):
+    """Port 1 assigned to the type of label through the port assignment;
+    once identified, its port settings menu on the Setup Wizard row."""
+    check("Sensor Setup reached", to_icon(b, "Sensor Setup"), screen(b))
+    tap(b, "right-soft")
+    check("Sensor Setup opens", shows(b, 'title "Sensor Setup"'), screen(b))
+    check("Change Port Assignments selected", select_row(b, "Port Assign", "up"), screen(b))
+    tap(b, "right-soft")
+    check("Port Assignments opens", shows(b, 'title "Port Assignments"'), screen(b))
+    tap(b, "right-soft")
+    check("the type list of port 1", shows(b, 'title "Select Port 1"'), screen(b))
+    check(label + " selected", select_row(b, '"%s"' % label), screen(b))
+    tap(b, "right-soft")
+    check("back on Sensor Setup", shows(b, 'title "Sensor Setup"'), screen(b))
+    port = "Setup Port 1 (%s)" % label
+    ok = wait(lambda: (lambda r: r and "disabled" not in r)(
+        next((l for l in screen(b).splitlines() if port in l), "")), 180.0, 0.5)
+    check("once identified, %s is enabled" % port, bool(ok), screen(b))
+    check("its row selected", select_row(b, port), screen(b))
+    tap(b, "right-soft")
+    check("the port settings menu", select_row(b, "Setup Wizard"), screen(b))
+
+
 def fl(x):
     """x rounded to a 32-bit float."""
     return struct.unpack("<f", struct.pack("<f", x))[0]
@@ -131,20 +154,7 @@ def vuko_phase(tool, program):
         check("the main menu is shown", shows(board, "icon-menu-window", 60))
         check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
         m = Master(board.path("board/ttyLP2.peer"))
-        check("Sensor Setup reached", to_icon(board, "Sensor Setup"), screen(board))
-        tap(board, "right-soft")
-        check("Change Port Assignments selected", select_row(board, "Port Assign", "up"), screen(board))
-        tap(board, "right-soft")
-        tap(board, "right-soft")
-        check("the type list of port 1", shows(board, 'title "Select Port 1"'), screen(board))
-        check("Kir-Vuko selected", select_row(board, '"Kir-Vuko"'), screen(board))
-        tap(board, "right-soft")
-        ok = wait(lambda: (lambda r: r and "disabled" not in r)(
-            next((l for l in screen(board).splitlines() if "Setup Port 1 (Kir-Vuko)" in l), "")), 180.0, 0.5)
-        check("once identified, Setup Port 1 (Kir-Vuko) is enabled", bool(ok), screen(board))
-        check("its row selected", select_row(board, "Setup Port 1 (Kir-Vuko)"), screen(board))
-        tap(board, "right-soft")
-        check("the port settings menu", select_row(board, "Setup Wizard"), screen(board))
+        open_port1(board, "Kir-Vuko")
         tap(board, "right-soft")
         check("the flow methods", shows(board, 'checked selected "Area Velocity"'), screen(board))
         tap(board, "right-soft")
@@ -199,24 +209,7 @@ def main():
         check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
         m = Master(board.path("board/ttyLP2.peer"))
 
-        # Port 1 assigned to the Kir-Van.
-        check("Sensor Setup reached", to_icon(board, "Sensor Setup"), screen(board))
-        tap(board, "right-soft")
-        check("Sensor Setup opens", shows(board, 'title "Sensor Setup"'), screen(board))
-        check("Change Port Assignments selected", select_row(board, "Port Assign", "up"), screen(board))
-        tap(board, "right-soft")
-        check("Port Assignments opens", shows(board, 'title "Port Assignments"'), screen(board))
-        tap(board, "right-soft")
-        check("the type list of port 1", shows(board, 'title "Select Port 1"'), screen(board))
-        check("Kir-Van selected", select_row(board, '"Kir-Van"'), screen(board))
-        tap(board, "right-soft")
-        check("back on Sensor Setup", shows(board, 'title "Sensor Setup"'), screen(board))
-        ok = wait(lambda: (lambda r: r and "disabled" not in r)(
-            next((l for l in screen(board).splitlines() if "Setup Port 1 (Kir-Van)" in l), "")), 180.0, 0.5)
-        check("once identified, Setup Port 1 (Kir-Van) is enabled", bool(ok), screen(board))
-        check("its row selected", select_row(board, "Setup Port 1 (Kir-Van)"), screen(board))
-        tap(board, "right-soft")
-        check("the port settings menu", select_row(board, "Setup Wizard"), screen(board))
+        open_port1(board, "Kir-Van")
         before = m.read_file(23)
         check("file 23 read before the wizard", before is not None)
 
@@ -292,6 +285,27 @@ def main():
         tap(board, "right-soft", changes=False)
         failed = shows(board, "Measurement Failed", 110)
         check("the failure page within 100 s", failed and time.time() - start <= 105,
+              "%.0f s\n%s" % (time.time() - start, screen(board)))
+        tap(board, "left-soft")
+        unchanged = m.read_file(23)
+        check("file 23 unchanged", unchanged is not None and after is not None and unchanged == after)
+
+        # Speaking again, then unplugged on the measuring page.
+        board.write("board/chips/sensor0.preset", PRESET)
+        row_on = wait(lambda: (lambda r: r and "disabled" not in r)(
+            next((l for l in screen(board).splitlines() if '"Calibration"' in l), "")), 180.0, 0.5)
+        check("the Calibration row enabled again", bool(row_on), screen(board))
+        check("Calibration selected", select_row(board, '"Calibration"', "down"), screen(board))
+        tap(board, "right-soft")
+        check("Level Calibration", select_row(board, "Level Calibration"), screen(board))
+        tap(board, "right-soft")
+        tap(board, "right-soft")
+        check("the confirmation", shows(board, "a level measurement."), screen(board))
+        tap(board, "right-soft", changes=False)
+        board.write("board/sensors", "")
+        start = time.time()
+        failed = shows(board, "Measurement Failed", 110)
+        check("unplugged: the failure page within 100 s", failed and time.time() - start <= 105,
               "%.0f s\n%s" % (time.time() - start, screen(board)))
         tap(board, "left-soft")
         unchanged = m.read_file(23)
