@@ -290,13 +290,10 @@ def main():
         unchanged = m.read_file(23)
         check("file 23 unchanged", unchanged is not None and after is not None and unchanged == after)
 
-        # Speaking again, then unplugged on the measuring page.
+        # Speaking again, then unplugged on the measuring page. The failure
+        # page's Back went to the choice of kinds.
         board.write("board/chips/sensor0.preset", PRESET)
-        row_on = wait(lambda: (lambda r: r and "disabled" not in r)(
-            next((l for l in screen(board).splitlines() if '"Calibration"' in l), "")), 180.0, 0.5)
-        check("the Calibration row enabled again", bool(row_on), screen(board))
-        check("Calibration selected", select_row(board, '"Calibration"', "down"), screen(board))
-        tap(board, "right-soft")
+        check("back on the kinds", shows(board, 'title "Calibration"'), screen(board))
         check("Level Calibration", select_row(board, "Level Calibration"), screen(board))
         tap(board, "right-soft")
         tap(board, "right-soft")
