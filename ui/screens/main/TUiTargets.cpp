@@ -8,6 +8,7 @@
 #include "TUiStateDatalogProgram.h"
 #include "TUiStateEventLog.h"
 #include "TUiStateFlowPacingSetup.h"
+#include "TUiStateGenSettings.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
@@ -26,6 +27,7 @@
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+TUiState* GenSettings(u32) { return new TUiStateGenSettings(); }
 TUiState* Totalizers(u32) { return new TUiStateTotalizerSetup(); }
 TUiState* DatalogSlides(u32) { return TUiStatusSlides::NewDatalogSlides(); }
 TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
@@ -60,7 +62,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_SENSOR_SETUP, 814, &SensorSetup},
     {TARGET_HW_SETUP, 7, nullptr},
     {TARGET_CALIBRATION, 6, &Calibration},
-    {TARGET_GEN_SETTINGS, 9, nullptr},
+    {TARGET_GEN_SETTINGS, 9, &GenSettings},
     {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
     {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
