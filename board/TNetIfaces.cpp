@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "TBoard.h"
+#include "TBoardHooks.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool Dotted(const in_addr& a, std::string& out) {
 bool TNetIfaces::IPv4Addresses(std::vector<AddrT>& list) {
     list.clear();
 #ifdef ZPK_HOST_BOARD
+    if (TBoardHooks::Armed("netif:getifaddrs")) return false;
     std::ifstream in(TBoard::StatePath("netif"));
     std::string line;
     while (std::getline(in, line)) {

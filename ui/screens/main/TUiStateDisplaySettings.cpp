@@ -7,6 +7,7 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
+#include "TUiSettingSteps.h"
 #include "TUiStateInputScreen.h"
 #include "TUiText.h"
 
@@ -15,8 +16,6 @@ namespace {
 const char* const kModule = "'TUiStateDisplaySettings'";
 constexpr u32 kTextTitle = 444;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
 
 }  // namespace
 
@@ -32,10 +31,7 @@ void TUiStateDisplaySettings::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
-    w->TitleBar()->LeftIconID(kIcon);
-    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
-    w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
+    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTagBrightness)), kTagBrightness);
     DataReacquire();
     w->SelectedIx(0);

@@ -39,7 +39,6 @@ const char* const kModule = "'TUiStateGenSettings'";
 constexpr u32 kTextTitle = 9;
 constexpr u32 kIcon = 134;
 constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
 constexpr u32 kTextYes = 214;
 constexpr u32 kTextNo = 215;
 constexpr u32 kTextEnabled = 97;
@@ -112,7 +111,6 @@ void TUiStateGenSettings::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    w->TitleBar()->LeftIconID(kIcon);
     DataReacquire();
     w->SelectedIx(0);
 }
@@ -125,9 +123,7 @@ void TUiStateGenSettings::DataReacquire() {
     }
     // Every text again, so that a new language, password or lock state
     // shows at once.
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
-    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
-    w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
+    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTagAbout;
     w->ClearList();
     const bool unlocked = IsSecurityUnlocked();

@@ -20,8 +20,6 @@ namespace {
 const char* const kModule = "'TUiStateUnitsPref'";
 constexpr u32 kTextTitle = 218;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
 constexpr u32 kTextMetric = 798;
 constexpr u32 kTextUs = 799;
 // Fewer rows fit without scrolling.
@@ -68,10 +66,7 @@ void TUiStateUnitsPref::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
-    w->TitleBar()->LeftIconID(kIcon);
-    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
-    w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
+    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTagUnitSystem)), kTagUnitSystem);
     TString select = TUiText::Of(kTagSelectUnits);
     select.Append(TString::DOTS);
@@ -128,10 +123,7 @@ void TUiStateUnitsPref::UnitSystemSelectorScreenDataCommit(TUiState* s) {
 
 void TUiStateUnitsPref::ParamSelectorScreenDataAcquire(TUiState* s) {
     TSelectListWin* w = List(s);
-    w->TitleBar()->Title(TUiText::Id(kTagSelectUnits));
-    w->TitleBar()->LeftIconID(kIcon);
-    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
-    w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
+    TUiSettingSteps::MenuFrame(w, kTagSelectUnits, kIcon);
     // Rebuilt on every entry and return, the cursor kept on its parameter.
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : 0;
     w->ClearList();

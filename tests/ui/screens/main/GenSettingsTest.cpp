@@ -210,6 +210,17 @@ TEST_F(AboutSummary, MissingTextsLeaveValuesEmptyAndNoAddressEndsAfterTheKernel)
     EXPECT_EQ(p[19], "");  // no "PREEMPT": nothing, not a wrapped position
 }
 
+// Commands that cannot be started and an unreadable interface list leave
+// the values empty; nothing asserts.
+TEST_F(AboutSummary, FailedCommandsAndInterfaceListGiveEmptyValues) {
+    m_board.WriteFile("/board/netif", "eth0 192.168.10.7\n");
+    m_board.WriteFile("/board/faults", "shell:popen\nnetif:getifaddrs\n");
+    const std::vector<std::string> p = Pairs();
+    ASSERT_EQ(p.size(), 20u) << ::testing::PrintToString(p);
+    for (size_t i : {13u, 15u, 17u, 19u}) EXPECT_EQ(p[i], "") << p[i - 1];
+    EXPECT_EQ(TUiFsm::IsRunning(), true);
+}
+
 TEST(AboutInfo, ExtractionsAreBounded) {
     const struct {
         std::string (*take)(const std::string&);
@@ -350,6 +361,8 @@ TEST_F(DateTimeScreen, OnlyAnEnteredTimeMovesTheOffsetAndTheClockStays) {
 
 TEST_F(GenSettingsMenu, BrightnessStopsAtItsLimitsAndCancelChangesNothing) {
     ASSERT_TRUE(genSettingsG.PutBkltLevel(static_cast<TLcdDriver::BkLtT>(50)));
+    UiTicks(1);
+    const u32 duty = BacklightDuty();
     OpenMenu();
     Keys("Dx6 R");
     EXPECT_EQ(Screen().Row(665)->Text(1), "50%");
@@ -358,9 +371,12 @@ TEST_F(GenSettingsMenu, BrightnessStopsAtItsLimitsAndCancelChangesNothing) {
     EXPECT_EQ(Beeps(), beeps);
     Keys("<");
     EXPECT_EQ(Beeps(), beeps + 1);
+    // The editor never moves the backlight; Cancel stores nothing.
+    EXPECT_EQ(BacklightDuty(), duty);
     Keys("L");
     EXPECT_EQ(genSettingsG.GetBkltLevel(), 50u);
     EXPECT_EQ(Screen().Row(665)->Text(1), "50%");
+    EXPECT_EQ(BacklightDuty(), duty);
     Keys("R >x5");
     EXPECT_EQ(Beeps(), beeps + 1);
     Keys(">");
@@ -368,6 +384,8 @@ TEST_F(GenSettingsMenu, BrightnessStopsAtItsLimitsAndCancelChangesNothing) {
     Keys("R");
     EXPECT_EQ(genSettingsG.GetBkltLevel(), 100u);
     EXPECT_EQ(Screen().Row(665)->Text(1), "100%");
+    // The UI object lights the stored level on the settings' change signal.
+    EXPECT_EQ(BacklightDuty(), duty * 2);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ the files read and written by a PC master on the RS-485 peer:
 - with zpk stopped the service override code goes into NV item 2
   (ROOT/board/sram.bin 0xD400: the code and its complement); after the
   start General Settings, Skip, Security, Disable and the override code:
-  414 = 00 00 and the lock word 00 00;
+  414 = 00 00 and the lock word 00 01 (no password: open, as on a fresh
+  board);
 - factory reset: pymodbus writes file 25 (password 1234, site id "SITE7")
   and file 23 (one logger channel); the keys unlock, General Settings,
   Restore Factory Defaults, Yes: before the restart sram.bin holds "ZYX" at
@@ -38,7 +39,6 @@ MARKER = 0x8C00   # NV item 0, the first-start marker
 NV_ITEM_2 = 0xD400  # the service override code
 OVERRIDE = 2468
 EVT_GEN_SETTING_MODIFIED = 1
-EVT_PGM_SETTING_MODIFIED = 2
 EVT_POWER_ON = 4
 
 
@@ -105,10 +105,14 @@ def program_with_channel(file23):
     return with_crcs(new, 3070)
 
 
-def event_ids(path):
+def event_records(path):
     log = read_file(path, 27)
     body = log[HEADER:] if log else b""
-    return [struct.unpack_from("<H", body, i + 6)[0] & 0x7FFF for i in range(0, len(body) - 63, 64)]
+    return [body[i:i + 64] for i in range(0, len(body) - 63, 64)]
+
+
+def event_id(record):
+    return struct.unpack_from("<H", record, 6)[0] & 0x7FFF
 
 
 def default_program(tool):
@@ -149,7 +153,8 @@ def password_and_override(b, path):
     check("Security shows Disabled", shows(b, '"Disabled"'), screen(b))
     check("file 25: 414 = 00 00", wait(lambda: read_file(path, 25)[414:416] == bytes([0, 0])),
           read_file(path, 25)[414:416].hex())
-    check("the lock word 00 00", wait(lambda: lock_word(b) == bytes([0, 0])), repr(lock_word(b)))
+    # No password: the lock counts as open, as on a fresh board.
+    check("the lock word 00 01", wait(lambda: lock_word(b) == bytes([0, 1])), repr(lock_word(b)))
     tap(b, "left-soft")
     tap(b, "left-soft")
     check("back on the main menu", shows(b, "screen icon-menu-window"), screen(b))
@@ -164,7 +169,8 @@ def factory_reset(b, path, pgm_tool):
           wait(lambda: read_file(path, 23)[HEADER + 27:HEADER + 32] == bytes([0, 3, 0, 15, 15])),
           read_file(path, 23)[HEADER + 27:HEADER + 32].hex())
     check("file 25 holds the site id", read_file(path, 25)[52:57] == b"SITE7")
-    check("the event log has the PC's changes", EVT_GEN_SETTING_MODIFIED in event_ids(path))
+    before = event_records(path)
+    check("the event log has the PC's changes", EVT_GEN_SETTING_MODIFIED in [event_id(r) for r in before])
 
     check("the General Settings icon", to_icon(b, "General Settings"), screen(b))
     tap(b, "right-soft")
@@ -177,13 +183,18 @@ def factory_reset(b, path, pgm_tool):
     check("the restore row", to_row(b, 693), screen(b))
     tap(b, "right-soft")
     check("the restore question", shows(b, 'prompt "No" "Yes"'), screen(b))
-    commands = b.read("board/commands.log").count("\nreboot")
-    tap(b, "right-soft")
-    check("Restoring and Rebooting", shows(b, "Restoring and Rebooting"), screen(b))
-    check("the marker is ZYX before the restart", b.sram(MARKER, 3) == b"ZYX", repr(b.sram(MARKER, 3)))
+    commands = ("\n" + b.read("board/commands.log")).count("\nreboot")
+    reboots = b.read("zpk-board.out").count("zpk-board: reboot")
+    tap(b, "right-soft", changes=False)
+    # The marker goes at once; the reboot waits for every object's goodbye.
+    check("the marker is ZYX before the restart", wait(lambda: b.sram(MARKER, 3) == b"ZYX", timeout=5),
+          repr(b.sram(MARKER, 3)))
+    check("the waiting screen: the live clock, no prompts",
+          shows(b, "title dynamic") and 'prompt "" ""' in screen(b), screen(b))
     check("commands.log gains reboot",
           wait(lambda: ("\n" + b.read("board/commands.log")).count("\nreboot") > commands, timeout=60))
-    check("zpk ended with the reboot's exit code", wait(lambda: "75" in b.read("zpk-board.out"), timeout=30),
+    check("the board tool takes zpk's exit code 75 as a reboot",
+          wait(lambda: b.read("zpk-board.out").count("zpk-board: reboot") > reboots, timeout=30),
           b.read("zpk-board.out")[-400:])
     check("the marker is ZPK after the restart", wait(lambda: b.sram(MARKER, 3) == b"ZPK", timeout=60),
           repr(b.sram(MARKER, 3)))
@@ -199,10 +210,10 @@ def factory_reset(b, path, pgm_tool):
         check("site id sixteen 0", gen[52:68] == b"0" * 16, repr(gen[52:68]))
         check("user time offset -25200", struct.unpack_from("<i", gen, 421)[0] == -25200, gen[421:425].hex())
     check("file 23 is the default program", read_file(path, 23)[HEADER:] == default_program(pgm_tool))
-    ids = event_ids(path)
+    after = event_records(path)
+    ids = [event_id(r) for r in after]
     check("the event log holds only the new start's events",
-          EVT_GEN_SETTING_MODIFIED not in ids and EVT_PGM_SETTING_MODIFIED not in ids and ids.count(EVT_POWER_ON) == 1,
-          repr(ids))
+          ids.count(EVT_POWER_ON) == 1 and not set(after) & set(before), repr(ids))
     check("NV item 2 is kept", b.sram(NV_ITEM_2, 4) == struct.pack("<HH", OVERRIDE, ~OVERRIDE & 0xFFFF))
 
 
