@@ -108,7 +108,7 @@ TEST_F(GenSettingsMenu, LinkedScreens) {
 
 // Set the password from the general settings; the menu greys its rows on
 // return, and the next visit asks for it.
-TEST_F(GenSettingsMenu, SettingThePasswordGreysTheGuardedRows) {
+TEST_F(GenSettingsMenu, SettingThePasswordGreysTheGuardedRowsAndChangingItKeepsTheLock) {
     OpenMenu();
     Keys("Dx7 R R U R #1234 R #1234 R");
     EXPECT_EQ(Screen().Row(78)->Text(1), "Enabled");
@@ -118,6 +118,13 @@ TEST_F(GenSettingsMenu, SettingThePasswordGreysTheGuardedRows) {
     EXPECT_EQ(v.Row(445)->Text(1), "Enabled");
     EXPECT_EQ(v.EnabledTags(), (std::vector<long>{930, 797, 1269, 218, 444, 445, 446}));
     EXPECT_EQ(genSettingsG.GetUsrPwd(), 1234);
+    // Unlocked, then changed from the same row: the lock stays open.
+    Keys("M R #1234 R R");
+    EXPECT_EQ(Screen().EnabledTags(), kAllRows);
+    Keys("Dx7 R D R #1234 R #4321 R #4321 R");
+    EXPECT_EQ(Screen().title, "Security");
+    EXPECT_EQ(genSettingsG.GetUsrPwd(), 4321);
+    EXPECT_TRUE(TUiState::IsSecurityUnlocked());
 }
 
 TEST_F(GenSettingsMenu, ALanguageChangeRelabelsTheMenu) {
