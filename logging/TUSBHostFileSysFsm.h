@@ -44,3 +44,6 @@ private:
     TUSBHostFileSys* m_fileSys;
     TRebootAck m_rebootAck;
 };
+
+// The program's USB-host object (defined with the other globals).
+extern TUSBHostFileSysFsm usbhFsmG;
