@@ -16,6 +16,8 @@ u8 transmittingG = 0;
 class CommSetup : public TKeyScript {
 protected:
     void Arrange() override {
+        // The image as on a new unit, sealed like the file.
+        genSettingsG.RestoreDefaults();
         transmittingG = 0;
         TUiStateCommSetup::SetTransmissionCheck([] { return transmittingG; });
         if (m_password != 0) {

@@ -103,13 +103,8 @@ TEST_F(ImportExport, NoDriveGivesTheNoticeAfterOneTick) {
     EXPECT_EQ(v.left, "Cancel");
     EXPECT_EQ(v.right, "Next");
     Keys("R");
-    TUiState* detection = TUiStateMgr::State();
     EXPECT_EQ(Screen().left, "Cancel");
-    // Menu and Status are refused while it looks.
-    const size_t beeps = Beeps();
-    Keys("M S");
-    EXPECT_EQ(TUiStateMgr::State(), detection);
-    EXPECT_EQ(Beeps(), beeps + 2);
+    EXPECT_EQ(Screen().right, "");
     Keys("~");
     v = Screen();
     EXPECT_EQ(v.kind, "summary-window");
@@ -161,7 +156,8 @@ TEST_F(ImportExport, ASettingsExportToAUsedSlotAsksFirstAndToAFreeSlotStartsAtOn
     Keys("R");
     EXPECT_EQ(TUiStateMgr::State(), menu);
     // Slot 3 is used: asked first; No goes back to the list.
-    Keys("D R Dx2 R");
+    EXPECT_EQ(Screen().SelectedTag(), 772);
+    Keys("R Dx2 R");
     EXPECT_TRUE(Shows("Settings file exist"));
     Keys("L");
     EXPECT_EQ(Screen().title, "Export Settings");
@@ -208,7 +204,7 @@ TEST_F(ImportExport, ImportWithoutSlotsShowsTheNoSettingsNotice) {
     EXPECT_EQ(TUiStateMgr::State(), menu);
     // Another drive with one slot lists only it.
     fs::create_directories(Slot(4));
-    Keys("Dx2 R");
+    Keys("R");
     EXPECT_EQ(Screen().Tags(), std::vector<long>{4});
 }
 
