@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
 from boardcheck import Board, check, summary, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
-from lock_board_check import screen, shows, tap  # noqa: E402
+from lock_board_check import down_to, row_selected, screen, shows, tap, to_icon  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
 SETTINGS = "media/zpk/log/GenSettingsPri.bin"
@@ -47,44 +47,20 @@ def stored(b, offset, n):
         return b""
 
 
-def selected(b, tag):
-    return any(line.startswith("row tag=%d " % tag) and " selected" in line for line in screen(b).splitlines())
-
-
-def selected_icon(b):
-    icons = [line for line in screen(b).splitlines() if line.startswith("icon ")]
-    return next((i for i, line in enumerate(icons) if " selected" in line), -1)
-
-
-def down_to(b, tag):
-    for _ in range(10):
-        if selected(b, tag):
-            return True
-        tap(b, "down")
-    return selected(b, tag)
-
-
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-comm-") as b:
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))
         check("the main menu", shows(b, "screen icon-menu-window", timeout=30), screen(b))
-        # A first tap after the start can be lost: each is repeated until the
-        # icon it leads to is selected.
-        for key, icon in (("down", 2), ("right", 3)):
-            for _ in range(5):
-                if selected_icon(b) == icon:
-                    break
-                tap(b, key)
-        check("Hardware Setup's icon", selected_icon(b) == 3, screen(b))
+        check("Hardware Setup's icon", to_icon(b, 3), screen(b))
         tap(b, "right-soft")
         check("Hardware Setup", shows(b, 'title "Hardware Setup"'), screen(b))
         check("to Communication", down_to(b, 913), screen(b))
         tap(b, "right-soft")
         check("Communication Setup", shows(b, 'title "Communication Setup"'), screen(b))
         tap(b, "right-soft")
-        check("Local Settings, the address selected", shows(b, 'title "Local Settings"') and selected(b, 84),
+        check("Local Settings, the address selected", shows(b, 'title "Local Settings"') and row_selected(b, 84),
               screen(b))
         tap(b, "right-soft")
         check("the address editor", shows(b, 'title "Modbus Address"'), screen(b))
