@@ -21,6 +21,8 @@ public:
 
     // Client colour of the steps, title, left icon and both prompts.
     static void Frame(TBaseWin* w, const TString& title, u32 icon, u32 left, u32 right);
+    // The two prompts; text 0 hides its prompt.
+    static void Prompts(TBaseWin* w, u32 left, u32 right);
     // Radio items "Enable" (tag 1) and "Disable" (tag 0), enableFirst giving
     // the order; the item of current checked, the first when none is.
     static void EnableDisableList(TSelectListWin* w, bool enableFirst, u32 current);

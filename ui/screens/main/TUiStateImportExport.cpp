@@ -15,6 +15,7 @@
 #include "TTaggedString.h"
 #include "TTemplateList.h"
 #include "TTitleBar.h"
+#include "TUiSettingSteps.h"
 #include "TUSBHostFileSys.h"
 #include "TUSBHostFileSysFsm.h"
 #include "TUiStateInputScreen.h"
@@ -82,20 +83,6 @@ TUSBHostFileSys::FileOpInfoStruct Status() {
 
 bool DriveConnected() { return fSysG.GetDrvConnStat() == TUSBHostFileSys::DRV_CONNECTED; }
 
-void Prompts(TBaseWin* w, u32 left, u32 right) {
-    TPromptBar* pb = w->PromptBar();
-    if (left != 0) {
-        pb->PromptLeft(TUiText::Id(left));
-    } else {
-        pb->VisibleLeft(0);
-    }
-    if (right != 0) {
-        pb->PromptRight(TUiText::Id(right));
-    } else {
-        pb->VisibleRight(0);
-    }
-}
-
 TSummaryWin* SummaryOf(TUiState* s) { return static_cast<TSummaryWin*>(s->Window()); }
 TSelectListWin* ListOf(TUiState* s) { return static_cast<TSelectListWin*>(s->Window()); }
 
@@ -128,7 +115,7 @@ TUiStateImportExport::~TUiStateImportExport() { TEvt::Publish(USB_HOST_LEAVE_SIG
 void TUiStateImportExport::DataAcquire() {
     auto* w = static_cast<TConfirmationWin*>(Window());
     Decorate(this, kTextTitle);
-    Prompts(w, kTextCancel, kTextNext);
+    TUiSettingSteps::Prompts(w, kTextCancel, kTextNext);
     w->Heading(TUiText::Of(kTextHostMode));
     w->ConfirmationMsg(TUiText::Of(kTextConnect));
 }
@@ -166,7 +153,7 @@ void TUiStateImportExport::DetectionAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TProgressWin*>(s->Window());
     Decorate(s, kTextTitle);
-    Prompts(w, kTextCancel, 0);
+    TUiSettingSteps::Prompts(w, kTextCancel, 0);
     w->Heading(TUiText::Of(kTextDetecting), TUiText::Of(kTextWait));
     w->SetFooterTexts(Lines(kTextDoNotRemove));
     TEvt::Publish(USB_DRIVE_DETECT_SIG);
@@ -198,7 +185,7 @@ void TUiStateImportExport::DetectionFailedAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSummaryWin* w = SummaryOf(s);
     Decorate(s, kTextTitle);
-    Prompts(w, kTextBack, 0);
+    TUiSettingSteps::Prompts(w, kTextBack, 0);
     w->Heading(TUiText::Of(kTextDetectionFailed), 0);
     TStringList lines = Lines(kTextNotDetected);
     lines.Add(new TString());
@@ -235,7 +222,7 @@ void TUiStateImportExport::UsbMenuAcquire(TUiState* s) {
         return;
     }
     Decorate(s, kTextTitle);
-    Prompts(w, kTextBack, kTextSelect);
+    TUiSettingSteps::Prompts(w, kTextBack, kTextSelect);
     for (u32 tag : {kTextExportData, kTextExportSettings, kTextImportSettings}) {
         w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(tag)), tag);
     }
@@ -316,7 +303,7 @@ void TUiStateImportExport::ExportProgressAcquire(TUiState* s) {
     s->SetTimerCallback(&ExportProgressTimer);
     if (s->Reentering()) return;
     Decorate(s, s->MiscData() == EXPORT_DATA ? kTextExportData : kTextExportSettings);
-    Prompts(s->Window(), 0, 0);
+    TUiSettingSteps::Prompts(s->Window(), 0, 0);
     static_cast<TProgressWin*>(s->Window())->Heading(TUiText::Of(kTextExporting), TString());
 }
 
@@ -361,7 +348,7 @@ void TUiStateImportExport::ExportSlotListAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = ListOf(s);
     Decorate(s, kTextExportSettings);
-    Prompts(w, kTextBack, kTextSelect);
+    TUiSettingSteps::Prompts(w, kTextBack, kTextSelect);
     for (u32 n = 1; n <= kSlotCount; ++n) {
         const u32 used = m_freeSlotArray[n - 1] != 0 ? 1 : 0;
         w->AddButton(TSelectButton::RadioButtonItem(SlotLabel(n), TUiText::Of(used != 0 ? kTextUsed : kTextFree)),
@@ -390,7 +377,7 @@ void TUiStateImportExport::OverwriteAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TConfirmationWin*>(s->Window());
     Decorate(s, kTextExportSettings);
-    Prompts(w, kTextNo, kTextYes);
+    TUiSettingSteps::Prompts(w, kTextNo, kTextYes);
     w->Heading(TUiText::Of(kTextFileExists));
     w->ConfirmationMsg(TUiText::Of(kTextOverwrite));
 }
@@ -418,12 +405,12 @@ void TUiStateImportExport::ExportSummaryAcquire(TUiState* s) {
     Decorate(s, kTextExport);
     const u32 status = Status().m_status;
     if (status == TUSBHostFileSys::ST_EXP_DONE) {
-        Prompts(w, 0, kTextOk);
+        TUiSettingSteps::Prompts(w, 0, kTextOk);
         w->Heading(TUiText::Of(kTextExportSuccess), 1);
         SummaryPairs(s, kTextSummary);
         return;
     }
-    Prompts(w, kTextBack, 0);
+    TUiSettingSteps::Prompts(w, kTextBack, 0);
     w->Heading(TUiText::Of(kTextExportFailed), 0);
     if (status == TUSBHostFileSys::ST_DRIVE_WRITE_FAILED || status == TUSBHostFileSys::ST_FILE_NOT_CREATED ||
         status == TUSBHostFileSys::ST_NONE) {
@@ -443,7 +430,7 @@ void TUiStateImportExport::ImportSlotListAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = ListOf(s);
     Decorate(s, kTextImportSettings);
-    Prompts(w, kTextBack, kTextSelect);
+    TUiSettingSteps::Prompts(w, kTextBack, kTextSelect);
     for (u32 n = 1; n <= kSlotCount; ++n) {
         if (m_freeSlotArray[n - 1] != 0) w->AddButton(TSelectButton::RadioButtonItem(SlotLabel(n)), n);
     }
@@ -459,7 +446,7 @@ void TUiStateImportExport::ImportConfirmAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TConfirmationWin*>(s->Window());
     Decorate(s, kTextTitle);
-    Prompts(w, kTextNo, kTextYes);
+    TUiSettingSteps::Prompts(w, kTextNo, kTextYes);
     w->Heading(TUiText::Of(kTextImport));
     // The last line (the data is erased) emphasised.
     TStringList text = Lines(kTextImportQuestion);
@@ -481,7 +468,7 @@ void TUiStateImportExport::ImportProgressAcquire(TUiState* s) {
     s->SetTimerCallback(&ImportProgressTimer);
     if (s->Reentering()) return;
     Decorate(s, kTextImport);
-    Prompts(s->Window(), 0, 0);
+    TUiSettingSteps::Prompts(s->Window(), 0, 0);
     static_cast<TProgressWin*>(s->Window())->Heading(TUiText::Of(kTextImporting), TString());
 }
 
