@@ -178,7 +178,10 @@ def main():
             rm.write_raw(p, 9938, list(struct.unpack(">8H", b"A/B:C" + bytes(11))))
         check("usb insert", board(root, "insert") == 0 and os.path.exists(os.path.join(root, "dev", "sda1")))
         check("the main menu", shows(bd, "screen icon-menu-window", timeout=30), screen(bd))
-        check("the USB menu", open_usb_menu(bd), screen(bd))
+        if not open_usb_menu(bd):
+            # Nothing below can run without the screens.
+            check("the USB menu", False, screen(bd))
+            return
         check("data export ran", export_data(bd))
         walk_data_export(root)
         qm4 = glob.glob(os.path.join(root, "board", "usb_drive", "QM4820", "Data", "*", "*", "*.qm4"))

@@ -195,6 +195,7 @@ void TUiStateImportExport::DetectionFailedAcquire(TUiState* s) {
 
 void TUiStateImportExport::RemovalWaitAcquire(TUiState* s) {
     Decorate(s, kTextTitle);
+    TUiSettingSteps::Prompts(s->Window(), 0, 0);
     static_cast<TUiStateWaiting*>(s)->MyWindow()->Heading(TUiText::Of(kTextDetecting), TUiText::Of(kTextWait));
     s->SetTimerCallback(&RemovalWaitTimer);
 }
