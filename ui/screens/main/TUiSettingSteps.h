@@ -25,6 +25,8 @@ public:
     // A settings menu's title text, left icon and its prompts "Back" and
     // "Select".
     static void MenuFrame(TBaseWin* w, u32 title, u32 icon);
+    // The two prompts; text 0 hides its prompt.
+    static void Prompts(TBaseWin* w, u32 left, u32 right);
     // Radio items "Enable" (tag 1) and "Disable" (tag 0), enableFirst giving
     // the order; the item of current checked, the first when none is.
     static void EnableDisableList(TSelectListWin* w, bool enableFirst, u32 current);
