@@ -9,11 +9,6 @@ namespace {
 class KirVuko : public TAvFixture {
 protected:
     static constexpr u32 kPort2 = kVuko + 33;  // the block of port 2
-    void Select(long tag) {
-        for (int i = 0; i < 8 && Screen().SelectedTag() != tag; ++i) Keys("D");
-        ASSERT_EQ(Screen().SelectedTag(), tag) << Screen().text;
-        Keys("R");
-    }
 };
 
 TEST_F(KirVuko, BasicRowsAndTheCoefficientInFourDecimals) {

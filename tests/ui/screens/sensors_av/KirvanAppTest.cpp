@@ -9,10 +9,6 @@ protected:
         OpenEntry(0, 222);
         ASSERT_EQ(Screen().title, "Advanced Settings");
     }
-    void Select(long tag) {
-        while (Screen().SelectedTag() != tag) Keys("D");
-        Keys("R");
-    }
 };
 
 TEST_F(KirvanApp, RowsShowTheCopyNohWithoutColon) {

@@ -11,11 +11,6 @@ protected:
         ASSERT_EQ(Screen().title, "Tech Support Settings");
         Select(tag);
     }
-    void Select(long tag) {
-        for (int i = 0; i < 12 && Screen().SelectedTag() != tag; ++i) Keys("D");
-        ASSERT_EQ(Screen().SelectedTag(), tag) << Screen().text;
-        Keys("R");
-    }
 };
 
 TEST_F(KirvanTech, SurchargeRowsShowTheirFormsAndTheTriggerCountTakesWholeNumbers) {

@@ -64,6 +64,12 @@ void TAvFixture::OpenEntry(u32 port, u32 tag) {
     Keys("R");
 }
 
+void TAvFixture::Select(long tag) {
+    for (int i = 0; i < 12 && Screen().SelectedTag() != tag; ++i) Keys("D");
+    ASSERT_EQ(Screen().SelectedTag(), tag) << Screen().text;
+    Keys("R");
+}
+
 std::vector<u8> TAvFixture::Live(u32 off, u32 n) {
     const u8* b = TPgmFile::GetPgm()->PgmPtr();
     return std::vector<u8>(b + off, b + off + n);

@@ -30,6 +30,8 @@ protected:
 
     // Opens the port settings menu of the port and there the row of tag.
     void OpenEntry(u32 port, u32 tag);
+    // Down to the row of tag on the current list, then Select.
+    void Select(long tag);
     // Bytes of the live image from off.
     static std::vector<u8> Live(u32 off, u32 n);
     static f32 LiveF32(u32 off);
