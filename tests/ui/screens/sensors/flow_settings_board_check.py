@@ -28,13 +28,18 @@ ASSIGN_TYPE = 3006 + 4  # port 1's assigned sensor type in the image
 FLOW = 1627  # port 1's flow block: velocity source, type, five arguments
 
 
-def with_rt5100(image):
+def with_type(image, sensor_type):
+    """File 23 with port 1 assigned the sensor type, its CRCs recomputed."""
     new = bytearray(image)
-    new[HEADER + ASSIGN_TYPE:HEADER + ASSIGN_TYPE + 4] = struct.pack("<I", 7)
+    new[HEADER + ASSIGN_TYPE:HEADER + ASSIGN_TYPE + 4] = struct.pack("<I", sensor_type)
     new[HEADER + 3070:HEADER + 3072] = struct.pack("<H", crc16(bytes(new[HEADER:HEADER + 3070])))
     new[10:12] = file_crc(bytes(new[HEADER:HEADER + 3070]))
     new[12:14] = file_crc(bytes(new[0:12]))
     return bytes(new)
+
+
+def with_rt5100(image):
+    return with_type(image, 7)
 
 
 def main():
