@@ -59,13 +59,6 @@ bool Has(std::initializer_list<u32> types, u32 t) {
     return false;
 }
 
-void Check(TSelectListWin* w, unsigned long tag) {
-    int ix = w->ButtonIxByTag(tag);
-    if (ix < 0) ix = 0;
-    w->SelectedIx(ix);
-    w->Checked(ix, 1);
-}
-
 TSelectListWin* ListOf(TUiState* s) { return static_cast<TSelectListWin*>(s->Window()); }
 
 void Put(bool ok) {
@@ -261,7 +254,7 @@ void TUiStateFlowSettings::MethodDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     Decorate(s);
     C::PopulateFlowCalcMethodItems(ListOf(s));
-    Check(ListOf(s), static_cast<u32>(C::GetFlowCalcMethod(Device())));
+    TSetupWizard::CheckTag(ListOf(s), static_cast<u32>(C::GetFlowCalcMethod(Device())));
 }
 
 void TUiStateFlowSettings::MethodDataCommit(TUiState* s) {
@@ -274,7 +267,7 @@ void TUiStateFlowSettings::TypeDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     Decorate(s);
     C::PopulatePrimDevTypeItems(ListOf(s), static_cast<u16>(C::GetFlowCalcMethod(Device())));
-    Check(ListOf(s), Device());
+    TSetupWizard::CheckTag(ListOf(s), Device());
 }
 
 void TUiStateFlowSettings::TypeDataCommit(TUiState* s) {
@@ -305,7 +298,7 @@ void TUiStateFlowSettings::VelocityDataAcquire(TUiState* s) {
     for (u32 i = 0; i < count; ++i) {
         list->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(items[i].text)), items[i].tag);
     }
-    Check(list, MyPgm()->GetFlowVelSrc(m_port));
+    TSetupWizard::CheckTag(list, MyPgm()->GetFlowVelSrc(m_port));
 }
 
 void TUiStateFlowSettings::VelocityDataCommit(TUiState* s) {

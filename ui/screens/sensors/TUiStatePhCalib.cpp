@@ -10,6 +10,7 @@
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
 #include "TPgmFile.h"
+#include "TPh.h"
 #include "TPhCalDriver.h"
 #include "TProgressWin.h"
 #include "TPromptBar.h"
@@ -61,10 +62,10 @@ constexpr u32 kTextSummary = 25;
 constexpr u32 kTextRetry = 668;
 constexpr u32 kTextFinish = 422;
 constexpr u32 kTextUnknown = 63;
-constexpr f32 kPhMin = -2.0f;
-constexpr f32 kPhMax = 14.0f;
-constexpr f32 kTempMin = -20.0f;
-constexpr f32 kTempMax = 200.0f;
+constexpr f32 kPhMin = TPh::MIN_PH_VALUE_LIMIT;
+constexpr f32 kPhMax = TPh::MAX_PH_VALUE_LIMIT;
+constexpr f32 kTempMin = TPh::MIN_PH_TEMP_LIMIT;
+constexpr f32 kTempMax = TPh::MAX_PH_TEMP_LIMIT;
 constexpr u32 kCalStateDone = 8;
 // Record offsets.
 constexpr u32 kOffPh = 12;
