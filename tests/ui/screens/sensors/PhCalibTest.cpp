@@ -222,4 +222,15 @@ TEST_F(PhCalib, ARejectedCalibrationShowsTheSensorsReason) {
     }
 }
 
+TEST_F(PhCalib, BackOutOfTheFirstInstructionSendsNothingAndLetsTheDisplayDim) {
+    OpenWizard();
+    Keys("D R");  // 1 point manual: the instruction
+    EXPECT_TRUE(TUiFsm::KeepAwake());
+    Keys("L");
+    EXPECT_EQ(Screen().right, "Next");
+    EXPECT_FALSE(TUiFsm::KeepAwake());
+    EXPECT_EQ(m_ph.log, "");
+    EXPECT_TRUE(m_ctl.requests.empty());
+}
+
 }  // namespace
