@@ -12,7 +12,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TSetupWizard.h"
-#include "TUiStateInputScreen.h"
+#include "TGuardedStep.h"
 
 namespace {
 const char* const kModule = "'TUiStateFlowSettings'";
@@ -223,12 +223,12 @@ void TUiStateFlowSettings::Decorate(TUiState* s) {
 
 TUiState* TUiStateFlowSettings::OpenDevice(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &MethodDataAcquire, &MethodDataCommit, nullptr, nullptr);
+    return new TGuardedStep(new TSelectListWin(0), &MethodDataAcquire, &MethodDataCommit, nullptr, nullptr);
 }
 
 TUiState* TUiStateFlowSettings::OpenType(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &TypeDataAcquire, &TypeDataCommit, nullptr, nullptr);
+    return new TGuardedStep(new TSelectListWin(0), &TypeDataAcquire, &TypeDataCommit, nullptr, nullptr);
 }
 
 TUiState* TUiStateFlowSettings::OpenArg(TSettingsMenu&, const RowT& r) {
@@ -239,14 +239,14 @@ TUiState* TUiStateFlowSettings::OpenArg(TSettingsMenu&, const RowT& r) {
     TBaseWin* w = C::CreatePrimDevArgEditWin(t, n, pgm.GetFlowPdArg(m_port, C::AdjustPrimDevArgGap(t, n)),
                                              pgm.GetUnitPref(PARAM_DISTANCE));
     if (w == nullptr) return nullptr;
-    auto* s = new TUiStateInputScreen(w, &ArgDataAcquire, &ArgDataCommit, nullptr, nullptr);
+    auto* s = new TGuardedStep(w, &ArgDataAcquire, &ArgDataCommit, nullptr, nullptr);
     s->MiscData(n);
     return s;
 }
 
 TUiState* TUiStateFlowSettings::OpenVelocity(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &VelocityDataAcquire, &VelocityDataCommit, nullptr,
+    return new TGuardedStep(new TSelectListWin(0), &VelocityDataAcquire, &VelocityDataCommit, nullptr,
                                    nullptr);
 }
 
