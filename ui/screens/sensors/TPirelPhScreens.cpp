@@ -3,6 +3,7 @@
 #include "TSensorScreenEntries.h"
 #include "TUiStateFlowSettings.h"
 #include "TUiStatePhBasic.h"
+#include "TUiStatePhCalib.h"
 #include "TUiStatePhSetup.h"
 #include "TUiStatePirelAdvance.h"
 #include "TUiStatePirelBasic.h"
@@ -24,4 +25,7 @@ void TPirelPhScreens::Install() {
     TUiStatePirelAdvance::VelocityCalibration(&TUiStatePirelCalib::CreateVelocityCalWizard);
     E::Install(SENSOR_PH, E::ENTRY_SETUP, &TUiStatePhSetup::Create);
     E::Install(SENSOR_PH, E::ENTRY_BASIC, &TUiStatePhBasic::Create);
+    E::Install(SENSOR_PH, E::ENTRY_CALIBRATION, &TUiStatePhCalib::Create);
+    E::Install(SENSOR_PH, E::ENTRY_CAL_LEVEL, &TUiStatePhCalib::Create);
+    TUiStatePhSetup::Calibration(&TUiStatePhCalib::AfterSetup);
 }

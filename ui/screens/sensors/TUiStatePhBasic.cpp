@@ -7,7 +7,7 @@
 #include "TPromptBar.h"
 #include "TSensorText.h"
 #include "TTextSpinner.h"
-#include "TUiStateInputScreen.h"
+#include "TGuardedStep.h"
 #include "TUiStatePhSetup.h"
 
 namespace {
@@ -50,7 +50,7 @@ TString TUiStatePhBasic::FreqValue(TSettingsMenu& m, const RowT&) {
 }
 
 TUiState* TUiStatePhBasic::OpenFreq(TSettingsMenu& m, const RowT&) {
-    auto* s = new TUiStateInputScreen(new TNumericWin(0), &FreqDataAcquire, &FreqDataCommit, nullptr, nullptr);
+    auto* s = new TGuardedStep(new TNumericWin(0), &FreqDataAcquire, &FreqDataCommit, nullptr, nullptr);
     s->MiscData(m.Port());
     return s;
 }

@@ -10,7 +10,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TTextSpinner.h"
-#include "TUiStateInputScreen.h"
+#include "TGuardedStep.h"
 #include "TUiStatePortSettings.h"
 
 namespace {
@@ -290,7 +290,7 @@ TUiState* TUiStatePirelAdvance::ChooseCutout(TChoiceList& list, u32 tag) {
 }
 
 TUiState* TUiStatePirelAdvance::OpenFilterSize(TSettingsMenu& m, const RowT& r) {
-    auto* s = new TUiStateInputScreen(new TNumericWin(0), &FilterSizeDataAcquire, &FilterSizeDataCommit, nullptr,
+    auto* s = new TGuardedStep(new TNumericWin(0), &FilterSizeDataAcquire, &FilterSizeDataCommit, nullptr,
                                       nullptr);
     s->MiscData(Misc(m.Port(), r.arg));
     return s;

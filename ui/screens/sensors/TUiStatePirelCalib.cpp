@@ -230,25 +230,32 @@ bool TUiStatePirelCalib::StoreLevelCal(f32 offset) {
     return copy->PutPirelLvlCal(Rec().port, offset) && TPgmCopyHolder::StoreCopy(*copy);
 }
 
-void TUiStatePirelCalib::ActualLevelDataAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    RecordT& r = Rec();
+// The entry of the actual value: the measured one (base unit, turned
+// into the user's unit in the record) between lo and hi (base unit).
+void TUiStatePirelCalib::Entry(TUiState* s, u32 heading, ParamTypeT param, f32& measured, f32 lo, f32 hi,
+                               u32 footer) {
     const TPgmSettings& live = *TPgmFile::GetPgm();
     auto* w = static_cast<TNumericWin*>(s->Window());
     w->ClientColor(kColour);
     w->PromptBar()->PromptLeft(TSensorText::Id(kTextBack));
     w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
-    w->Heading(TSensorText::Of(kTextLevelEntry));
-    const f32 lo = TSensorUnits::ToUser(live, PARAM_LEVEL, r.level + PIREL_LVL_CAL_MIN);
-    const f32 hi = TSensorUnits::ToUser(live, PARAM_LEVEL, r.level + PIREL_LVL_CAL_MAX);
-    r.level = TSensorUnits::ToUser(live, PARAM_LEVEL, r.level);
-    const u32 places = TSensorUnits::Decimals(PARAM_LEVEL);
-    auto* edit = new TFixedPointEdit(r.level, lo, hi, static_cast<u8>(places), Unit(PARAM_LEVEL));
+    w->Heading(TSensorText::Of(heading));
+    measured = TSensorUnits::ToUser(live, param, measured);
+    const u32 places = TSensorUnits::Decimals(param);
+    auto* edit = new TFixedPointEdit(measured, TSensorUnits::ToUser(live, param, lo),
+                                     TSensorUnits::ToUser(live, param, hi), static_cast<u8>(places), Unit(param));
     w->Spinner(new TNumericSpinner(edit, SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr), 0);
     w->ActiveSpinIndex(2);
     w->ShowRange(1);
-    w->SetFooter(TNumericWin::FOOTER_0, Footer(kTextLevel, TCalibSummary::Value(r.level, places, Unit(PARAM_LEVEL))));
+    w->SetFooter(TNumericWin::FOOTER_0, Footer(footer, TCalibSummary::Value(measured, places, Unit(param))));
+}
+
+void TUiStatePirelCalib::ActualLevelDataAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    RecordT& r = Rec();
+    Entry(s, kTextLevelEntry, PARAM_LEVEL, r.level, r.level + PIREL_LVL_CAL_MIN, r.level + PIREL_LVL_CAL_MAX,
+          kTextLevel);
 }
 
 void TUiStatePirelCalib::ActualLevelDataCommit(TUiState* s) {
@@ -267,26 +274,11 @@ void TUiStatePirelCalib::ActualLevelDataCommit(TUiState* s) {
 void TUiStatePirelCalib::ActualVelocityDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     RecordT& r = Rec();
-    const TPgmSettings& live = *TPgmFile::GetPgm();
-    auto* w = static_cast<TNumericWin*>(s->Window());
-    w->ClientColor(kColour);
-    w->PromptBar()->PromptLeft(TSensorText::Id(kTextBack));
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
-    w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
-    w->Heading(TSensorText::Of(kTextVelocityEntry));
     // The bounds from the magnitude: a velocity measured negative must not
     // turn them round.
     const f32 m = std::fabs(r.velocity);
-    const f32 lo = TSensorUnits::ToUser(live, PARAM_VELOCITY, m * PIREL_SITE_MULTIPLIER_MIN);
-    const f32 hi = TSensorUnits::ToUser(live, PARAM_VELOCITY, m * PIREL_SITE_MULTIPLIER_MAX);
-    r.velocity = TSensorUnits::ToUser(live, PARAM_VELOCITY, r.velocity);
-    const u32 places = TSensorUnits::Decimals(PARAM_VELOCITY);
-    auto* edit = new TFixedPointEdit(r.velocity, lo, hi, static_cast<u8>(places), Unit(PARAM_VELOCITY));
-    w->Spinner(new TNumericSpinner(edit, SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr), 0);
-    w->ActiveSpinIndex(2);
-    w->ShowRange(1);
-    w->SetFooter(TNumericWin::FOOTER_0,
-                 Footer(kTextVelocity, TCalibSummary::Value(r.velocity, places, Unit(PARAM_VELOCITY))));
+    Entry(s, kTextVelocityEntry, PARAM_VELOCITY, r.velocity, m * PIREL_SITE_MULTIPLIER_MIN,
+          m * PIREL_SITE_MULTIPLIER_MAX, kTextVelocity);
 }
 
 void TUiStatePirelCalib::ActualVelocityDataCommit(TUiState* s) {

@@ -51,6 +51,7 @@ private:
     static void InstructionCommit(TUiState* s);
     static void CountDataAcquire(TUiState* s);
     static void CountDataCommit(TUiState* s);
+    static void Entry(TUiState* s, u32 heading, ParamTypeT param, f32& measured, f32 lo, f32 hi, u32 footer);
     static void ActualLevelDataAcquire(TUiState* s);
     static void ActualLevelDataCommit(TUiState* s);
     static void ActualVelocityDataAcquire(TUiState* s);

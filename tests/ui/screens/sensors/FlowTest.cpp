@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "TGenSettings.h"
 #include "TPgmFile.h"
 #include "TPrimDevCatalogue.h"
 #include "TSensor.h"
@@ -146,6 +147,20 @@ TEST_F(Flow, TheVelocitySourceOfALevelSensor) {
         EXPECT_EQ(Screen().Row(409), nullptr) << t;
         Keys("L");
     }
+}
+
+TEST_F(Flow, AnEditConfirmedAfterTheLockClosedChangesNothing) {
+    Device(PD_AREA_VEL_CIRC, {12.0f});
+    const std::vector<u8> before = LiveImage();
+    OpenFlow();
+    Keys("R Dx2");  // Manning chosen, not yet confirmed
+    ASSERT_TRUE(genSettingsG.PutUsrPwd(1234));
+    TUiState::m_isSecurityUnlocked = 0;
+    Keys("R");
+    EXPECT_EQ(Screen().SelectedTag(), 233) << "still on the list";
+    Keys("L L");
+    EXPECT_TRUE(LiveImage() == before);
+    (void)genSettingsG.PutUsrPwd(0);
 }
 
 class Wizard : public Flow {

@@ -166,4 +166,21 @@ TEST_F(PirelCalib, TheSetupWizardGoesOnIntoTheLevelCalibrationOfferingSkip) {
     EXPECT_FALSE(TUiStatePirelCalib::IsRunning());
 }
 
+TEST_F(PirelCalib, LeftAtAnyStepBeforeItsResultTheLiveProgramIsUntouched) {
+    const std::vector<u8> before = LiveImage();
+    // The type step; the readings count; a failed measurement; the actual
+    // level; the in-air instruction.
+    const char* const runs[] = {"L", "D R L", "D R R L L L", "D R R", "R R L L L L"};
+    for (const char* keys : runs) {
+        Level();
+        Keys(keys);
+        if (std::string(keys) == "D R R") {
+            Reading(10.0f, 0.0f);
+            Keys("L L L");
+        }
+        EXPECT_TRUE(LiveImage() == before) << keys;
+        while (TUiStatePirelCalib::IsRunning()) Keys("L");
+    }
+}
+
 }  // namespace
