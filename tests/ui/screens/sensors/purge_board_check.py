@@ -2,15 +2,16 @@
 """The RT5300 port settings on a powered board, keys through the board
 tool, the screen followed in its text model, file 23 read and written by a
 Modbus master on the RS-485 peer and the bubbler model's registers in
-ROOT/board/chips/sensor0.state. An RT5300 model on port 1, assigned by a PC
-with a bubble rate of 5, purges every 10 min and 1.00 in of sediment:
+ROOT/board/chips/sensor0.state. An RT5300 model on port 1, assigned by a PC:
 
 - Manual Purge, Select: "Purge Success"; the model was told to purge (its
   manual-purge register 83 written with 1);
 - the model silenced: "Purge Failed" once the wait's 15 ticks (7.5 s) ran;
-- Restore Defaults, Yes: transfer bytes 2944-2962 (port 1's bubbler block)
-  hold the block's defaults (rate 3, purge on, every 30 min, the rest 0)
-  and the defaults were sent to the model (register 57 = 3, 63 = 30).
+- a PC writes a bubble rate of 5, purges every 10 min and 1.00 in of
+  sediment; Restore Defaults, Yes: transfer bytes 2944-2962 (port 1's
+  bubbler block) hold the block's defaults (rate 3, purge on, every 30 min,
+  the rest 0) and the restore went to the model (registers 57 = 3, 63 = 30
+  and its reset register 82 = 1).
 
 usage: purge_board_check.py ZPK_BOARD ZPK [ROOT]
 """
@@ -23,10 +24,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "slides"))
-from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, summary, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file, read_file  # noqa: E402
-from sensors_board_check import row, screen, shows, tap, to_icon  # noqa: E402
-from totalizer_board_check import HEADER, with_crcs  # noqa: E402
+from sensors_board_check import row, screen, sealed_program, select_row, shows, tap, to_icon  # noqa: E402
+from totalizer_board_check import HEADER  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
 PORT1_TYPE = 3010
@@ -37,12 +38,17 @@ DEFAULTS = bytes(8) + bytes([3, 1, 30]) + bytes(8)
 
 def program_with_bubbler(file23):
     new = bytearray(file23)
-    at = HEADER
-    new[at + PORT1_TYPE:at + PORT1_TYPE + 4] = bytes([RT5300, 0, 0, 0])
-    new[at + BLOCK + 8:at + BLOCK + 11] = bytes([5, 1, 10])
-    new[at + BLOCK + 11:at + BLOCK + 15] = struct.pack("<f", 1.0)
-    put_file_crc(new, at + 3070, bytes(new[at:at + 3070]))
-    return with_crcs(new, 3070)
+    new[HEADER + PORT1_TYPE:HEADER + PORT1_TYPE + 4] = bytes([RT5300, 0, 0, 0])
+    return sealed_program(new)
+
+
+def program_with_settings(file23):
+    """Rate 5, purges every 10 min, 1.00 in of sediment: not the defaults."""
+    new = bytearray(file23)
+    at = HEADER + BLOCK
+    new[at + 8:at + 11] = bytes([5, 1, 10])
+    new[at + 11:at + 15] = struct.pack("<f", 1.0)
+    return sealed_program(new)
 
 
 def registers(b):
@@ -52,15 +58,6 @@ def registers(b):
             k, v = line[4:].split("=", 1)
             regs[int(k)] = int(v)
     return regs
-
-
-def select_row(b, text):
-    """Down until the row holding text is selected."""
-    for _ in range(10):
-        if " selected " in row(b, text):
-            return True
-        tap(b, "down")
-    return False
 
 
 def purge(b):
@@ -112,6 +109,14 @@ def main():
         check("Back: on the port's settings", shows(board, "Manual Purge"), screen(board))
         board.write("board/chips/sensor0.preset", "")
 
+        # The identified bubbler's own settings went into the program: a PC
+        # now writes others, so that the restore has something to undo.
+        check("pymodbus writes settings other than the defaults",
+              pymodbus_write_file(path, 23, program_with_settings(read_file(path, 23))))
+        before = read_file(path, 23)[HEADER + BLOCK:HEADER + BLOCK + 19]
+        check("file 23 holds them", before[8:11] == bytes([5, 1, 10]), before.hex(" "))
+        check("no reset sent yet (register 82 = 0)", registers(board).get(82) == 0,
+              board.read("board/chips/sensor0.state"))
         check("Restore Defaults selected", select_row(board, "Restore Defaults"), screen(board))
         tap(board, "right-soft")
         check("the restore question", shows(board, 'prompt "No" "Yes"'), screen(board))
@@ -120,8 +125,10 @@ def main():
             read_file(path, 23)), 30.0, 0.5)
         check("transfer bytes 2944-2962 hold the block's defaults", got is not None,
               (read_file(path, 23) or b"")[HEADER + BLOCK:HEADER + BLOCK + 19].hex(" "))
-        sent = wait(lambda: (lambda r: r.get(57) == 3 and r.get(63) == 30)(registers(board)), 40.0, 0.5)
-        check("the defaults were sent (register 57 = 3, 63 = 30)", sent, board.read("board/chips/sensor0.state"))
+        sent = wait(lambda: (lambda r: r.get(57) == 3 and r.get(63) == 30 and r.get(82) == 1)(registers(board)), 40.0,
+                    0.5)
+        check("the restore was sent (registers 57 = 3, 63 = 30, reset 82 = 1)", sent,
+              board.read("board/chips/sensor0.state"))
         check("the restore ends", shows(board, 'title "Restore Defaults"', 40), screen(board))
         with open(board.log_path) as f:
             check("no assertion", "assertion failed" not in f.read())

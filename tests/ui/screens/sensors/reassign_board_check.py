@@ -23,11 +23,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "slides"))
-from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, summary, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file, read_file  # noqa: E402
 from programming_board_check import event_ids  # noqa: E402
-from sensors_board_check import choose, row, screen, shows, tap, to_icon  # noqa: E402
-from totalizer_board_check import HEADER, with_crcs  # noqa: E402
+from sensors_board_check import choose, row, screen, sealed_program, select_row, shows, tap, to_icon  # noqa: E402
+from totalizer_board_check import HEADER  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
 PRESET = "board/chips/sensor0.preset"
@@ -43,21 +43,18 @@ def program_logging_port1(file23):
     at = HEADER
     new[at + PORT1_TYPE:at + PORT1_TYPE + 4] = bytes([RT5200, 0, 0, 0])
     new[at + CHANNEL0:at + CHANNEL0 + 5] = bytes([1, RT5200, 4, 15, 15])
-    put_file_crc(new, at + 3070, bytes(new[at:at + 3070]))
-    return with_crcs(new, 3070)
+    return sealed_program(new)
 
 
-def open_port1_diagnostics(b):
-    """From anywhere: Diagnostics, Sensor Ports, port 1."""
+def to_sensor_ports(b):
+    """From anywhere: Diagnostics, Sensor Ports."""
     tap(b, "menu")
     check("Diagnostics reached", to_icon(b, "Diagnostics"), screen(b))
     tap(b, "right-soft")
     for _ in range(3):
         tap(b, "down")
     tap(b, "right-soft")
-    check("the sensor ports", shows(b, 'title "Sensor Ports"'), screen(b))
-    tap(b, "right-soft")
-    return shows(b, "Take Measurement")
+    return shows(b, 'title "Sensor Ports"')
 
 
 def measurement_fails(b, what, during=None):
@@ -70,6 +67,7 @@ def measurement_fails(b, what, during=None):
     start = time.monotonic()
     failed = shows(b, "Measurement Failed", FAILED_WITHIN + 5)
     took = time.monotonic() - start
+    print("     %s: failed after %.0f s" % (what, took))
     check(what + ": Measurement Failed within %d s" % FAILED_WITHIN, failed and took <= FAILED_WITHIN,
           "%.0f s: %s" % (took, screen(b)))
     tap(b, "left-soft")
@@ -91,9 +89,11 @@ def main():
         check("file 23 logs port 1", logged is not None)
 
         # A sensor that fails a measurement in three ways.
-        check("the port's diagnostics", open_port1_diagnostics(board), screen(board))
-        check("port 1 identified", wait(lambda: "Query Port 1 (RT5200)" in screen(board), 120.0, 0.5),
-              screen(board))
+        check("the sensor ports", to_sensor_ports(board), screen(board))
+        identified = wait(lambda: (lambda r: r and "disabled" not in r)(row(board, "Query Port 1 (RT5200)")), 120.0, 0.5)
+        check("port 1 identified", bool(identified), screen(board))
+        tap(board, "right-soft")
+        check("the port's diagnostics", shows(board, "Take Measurement"), screen(board))
         os.makedirs(board.path("board/chips"), exist_ok=True)
         board.write(PRESET, "silent=1\n")
         measurement_fails(board, "silenced")
@@ -116,7 +116,7 @@ def main():
         check("Sensor Setup opens", shows(board, 'title "Sensor Setup"'), screen(board))
 
         def to_question():
-            tap(board, "up")
+            check("Change Port Assignments selected", select_row(board, "Change Port Assignments"), screen(board))
             tap(board, "right-soft")
             check("Port Assignments opens", shows(board, 'title "Port Assignments"'), screen(board))
             tap(board, "right-soft")
@@ -139,7 +139,7 @@ def main():
         check("Sensor Setup shows the new type", shows(board, "Setup Port 1 (RT5100)...", 15), screen(board))
         # The RT5200 model does not answer as an RT5100: identified anew,
         # the port ends up not detected.
-        check("the port's diagnostics again", open_port1_diagnostics(board), screen(board))
+        check("the sensor ports again", to_sensor_ports(board), screen(board))
         check("port 1 not detected under its new type",
               wait(lambda: "Query Port 1 (Not Detected)" in screen(board), 120.0, 0.5), screen(board))
     return summary("sensor reassignment board check")

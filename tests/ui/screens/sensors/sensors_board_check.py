@@ -72,13 +72,29 @@ def choose(b, label):
     return False
 
 
+def select_row(b, text):
+    """Down until the row holding text is selected (a menu keeps the row it
+    had, so where it starts is not known here)."""
+    for _ in range(10):
+        if " selected " in row(b, text):
+            return True
+        tap(b, "down")
+    return False
+
+
+def sealed_program(new):
+    """File 23 as a PC writes it: the program's CRC (which leaves out its id)
+    and the transfer file's CRCs recomputed."""
+    put_file_crc(new, HEADER + 3070, bytes(new[HEADER:HEADER + 3070]))
+    return with_crcs(new, 3070)
+
+
 def with_zero_level_dist(file23, inches):
     """A 40 in distance is out of range beyond 1.2 times the zero-level
     distance (12 in by default): the PC sets one that takes it."""
     new = bytearray(file23)
     new[HEADER + ZERO_LEVEL_DIST:HEADER + ZERO_LEVEL_DIST + 4] = struct.pack("<f", inches)
-    put_file_crc(new, HEADER + 3070, bytes(new[HEADER:HEADER + 3070]))
-    return with_crcs(new, 3070)
+    return sealed_program(new)
 
 
 def to_icon(b, caption):
