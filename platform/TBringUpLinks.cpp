@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAvScreens.h"
 #include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
@@ -527,6 +528,7 @@ void TBringUpLinks::WireFiles() {
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+    TAvScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
