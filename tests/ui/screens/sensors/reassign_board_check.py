@@ -26,7 +26,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "slides"))
 from boardcheck import Board, check, summary, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file, read_file  # noqa: E402
 from programming_board_check import event_ids  # noqa: E402
-from sensors_board_check import choose, row, screen, sealed_program, select_row, shows, tap, to_icon  # noqa: E402
+from sensors_board_check import (choose, row, screen, sealed_program, select_row, shows, tap,  # noqa: E402
+                                 to_icon, to_sensor_ports)
 from totalizer_board_check import HEADER  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
@@ -44,17 +45,6 @@ def program_logging_port1(file23):
     new[at + PORT1_TYPE:at + PORT1_TYPE + 4] = bytes([RT5200, 0, 0, 0])
     new[at + CHANNEL0:at + CHANNEL0 + 5] = bytes([1, RT5200, 4, 15, 15])
     return sealed_program(new)
-
-
-def to_sensor_ports(b):
-    """From anywhere: Diagnostics, Sensor Ports."""
-    tap(b, "menu")
-    check("Diagnostics reached", to_icon(b, "Diagnostics"), screen(b))
-    tap(b, "right-soft")
-    for _ in range(3):
-        tap(b, "down")
-    tap(b, "right-soft")
-    return shows(b, 'title "Sensor Ports"')
 
 
 def measurement_fails(b, what, during=None):

@@ -82,6 +82,17 @@ def select_row(b, text):
     return False
 
 
+def to_sensor_ports(b):
+    """From anywhere: Diagnostics, Sensor Ports."""
+    tap(b, "menu")
+    check("Diagnostics reached", to_icon(b, "Diagnostics"), screen(b))
+    tap(b, "right-soft")
+    for _ in range(3):
+        tap(b, "down")
+    tap(b, "right-soft")
+    return shows(b, 'title "Sensor Ports"')
+
+
 def sealed_program(new):
     """File 23 as a PC writes it: the program's CRC (which leaves out its id)
     and the transfer file's CRCs recomputed."""
@@ -147,13 +158,7 @@ def main():
         check("once identified, Setup Port 1 (RT5200)... is enabled", bool(ok), screen(board))
 
         # Diagnostics, Sensor Ports, port 1, Take Measurement.
-        tap(board, "menu")
-        check("Diagnostics reached", to_icon(board, "Diagnostics"), screen(board))
-        tap(board, "right-soft")
-        for _ in range(3):
-            tap(board, "down")
-        tap(board, "right-soft")
-        check("the sensor ports", shows(board, 'title "Sensor Ports"'), screen(board))
+        check("the sensor ports", to_sensor_ports(board), screen(board))
         wait(lambda: "disabled" not in row(board, "Query Port 1"), 60.0, 0.5)
         tap(board, "right-soft")
         check("the port's diagnostics", shows(board, "Take Measurement"), screen(board))
