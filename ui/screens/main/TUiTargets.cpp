@@ -1,6 +1,7 @@
 #include "TUiTargets.h"
 
 #include "TDisplayDiagWin.h"
+#include "TIoScreens.h"
 #include "TKeypadDiagWin.h"
 #include "TPromptBar.h"
 #include "TUiStateAlarmLog.h"
@@ -82,7 +83,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
     {TARGET_IMPORT_EXPORT, 8, nullptr},
     {TARGET_COMM_SETUP, 913, nullptr},
-    {TARGET_IO_SETUP, 915, nullptr},
+    {TARGET_IO_SETUP, 915, TIoScreens::NewIOSetup},
 };
 
 const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
