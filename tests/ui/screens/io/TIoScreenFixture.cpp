@@ -75,7 +75,8 @@ std::vector<u8> TIoScreenFixture::LiveImage() {
 void TIoScreenFixture::LogChannel(TPgmSettings& p, u32 c, u8 source, u8 param) {
     const u32 off = TPgmSettings::OFF_LOG_CHAN + c * TPgmSettings::LOG_CHAN_SIZE;
     p.Wr8(off, source);
-    p.Wr8(off + 1, 0);
+    const u8 type = source == DATA_SRC_LOGGER ? SENSOR_LOGGER : source == DATA_SRC_IO_MODULE ? SENSOR_IO_MODULE : SENSOR_KIRVAN;
+    p.Wr8(off + 1, type);
     p.Wr8(off + 2, param);
     p.Wr8(off + 3, 15);
     p.Wr8(off + 4, 15);

@@ -65,6 +65,8 @@ protected:
     static void CopyLive(TPgmSettings& p);
     static void ApplyLive(TPgmSettings& p);
     static std::vector<u8> LiveImage();
+    // A log channel as the data-log programming writes it (a port channel
+    // from a radar sensor).
     static void LogChannel(TPgmSettings& p, u32 c, u8 source, u8 param);
     void Lock();
 
