@@ -2,7 +2,9 @@
 #include "TIoScreenFixture.h"
 #include "TLeBytes.h"
 #include "TPgmFile.h"
+#include "TConfirmationWin.h"
 #include "TUiStateAoSetup.h"
+#include "TUiStateInputScreen.h"
 
 namespace {
 
@@ -133,6 +135,52 @@ TEST_F(Setup, TheModuleWizardCalibratesOnlyWithAModule) {
     Keys("D R R R <x4 #0000 R <x4 #0200 R R R");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOChanEn(0), 1);
     EXPECT_EQ(Screen().kind, "icon-menu-window");
+}
+
+// A program the store refuses (here a channel source a PC wrote) is kept,
+// and the user is told.
+TEST_F(Setup, ARefusedStoreShowsSettingFailedAndKeepsTheProgram) {
+    PcWrites([](TPgmSettings& p) {
+        p.PutAOIntChanEn(0, 1);
+        LogChannel(p, 5, 9, PARAM_LEVEL);
+    });
+    const std::vector<u8> before = LiveImage();
+    Start();
+    Keys("U R");
+    EXPECT_EQ(Screen().headings.at(0), "Setting failed") << Screen().text;
+    EXPECT_EQ(LiveImage(), before);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+// The data-log programming may renumber the channels: the source step
+// stores what the live program holds when it is shown again.
+class FakeDatalog : public IIoScreenHost {
+public:
+    TUiState* DatalogProgram() override {
+        ++opened;
+        return new TUiStateInputScreen(new TConfirmationWin(), nullptr, nullptr, nullptr, nullptr);
+    }
+    int opened = 0;
+};
+
+TEST_F(Setup, AfterTheDatalogProgrammingTheSourceIsReadAgain) {
+    FakeDatalog host;
+    ioScreenHostLinkG.Wire(&host);
+    PcWrites([](TPgmSettings& p) { LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE); });
+    Start();
+    Keys("D R U R");
+    EXPECT_EQ(host.opened, 1);
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanEn(0), 1);
+    // Meanwhile a channel went in front and the output's source moved to 1.
+    PcWrites([](TPgmSettings& p) {
+        LogChannel(p, 1, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_RAIN);
+        p.PutAOIntChanSrc(0, 1);
+    });
+    Keys("L");
+    EXPECT_EQ(Screen().SelectedTag(), 1) << Screen().text;
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanSrc(0), 1);
+    ioScreenHostLinkG.WireStandIn();
 }
 
 }  // namespace
