@@ -1,0 +1,207 @@
+"""The analog output calibration on a powered board, keys through the board
+tool, the screen followed in its text model (zpk-board run ROOT
+--screen-model), the program read and written by pymodbus on the RS-485 peer
+and the output's converter in its state file (ROOT/board/chips/i2c-1.0x18.state,
+"value=N"):
+
+- a PC writes file 23: log channel 0 the logger's supply voltage (27-31 =
+  0, 3, 0, 15, 15) and internal output 1 on, following it, 4-20 mA, 0 and
+  20 V, external loop power, 23.0 mA (2821-2844), as the setup wizard
+  stores them; Calibration, Analog Output 1, Next: the converter holds 735
+  (4 mA with the default manufacturing counts); 4.10, Next: 3355; 19.90,
+  Calibrate: the hold is released; Verify 12.00, Next: 2045 within one;
+  Menu keeps the driving page; OK, Finish: 2821-2844 = 01 00 01 00, f32
+  4.10, 19.90, 0, 20, 23.0 and nothing else changed but the id;
+- the calibration left by Menu on the low step, and by `zpk-board reboot`
+  on the driving page: the converter leaves the held count, and the exit
+  changes nothing in file 23."""
+import os
+import struct
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "main"))
+sys.path.insert(0, os.path.join(HERE, "..", "slides"))
+from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+import modbus_links_check as mb  # noqa: E402
+from lock_board_check import picture, pymodbus_write_file, read_file, screen, shows, spin_fields, tap  # noqa: E402
+from totalizer_board_check import with_crcs  # noqa: E402
+
+PEER = "board/ttyLP2.peer"
+HEADER = 14
+DAC = "board/chips/i2c-1.0x18.state"
+AO1 = 2821
+
+
+def dac(b):
+    try:
+        text = b.read(DAC)
+    except OSError:
+        return None
+    for line in text.splitlines():
+        if line.startswith("value="):
+            return int(line[6:])
+    return None
+
+
+def program_with_output(file23):
+    new = bytearray(file23)
+    at = HEADER
+    new[at + 27:at + 32] = bytes([0, 3, 0, 15, 15])
+    new[at + AO1:at + AO1 + 4] = bytes([1, 0, 1, 0])
+    new[at + AO1 + 12:at + AO1 + 24] = struct.pack("<fff", 0.0, 20.0, 23.0)
+    put_file_crc(new, at + 3070, bytes(new[at:at + 3070]))
+    return with_crcs(new, 3070)
+
+
+def image(path):
+    return read_file(path, 23)[HEADER:]
+
+
+def selected_icon(b):
+    return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
+
+
+def to_calibration(b):
+    """From the main menu to the Calibration menu; a first tap can be lost,
+    so each tap is checked on the screen."""
+    for _ in range(12):
+        if '"Calibration"' in selected_icon(b):
+            break
+        before = selected_icon(b)
+        b.tool_run("key", b.root, "tap", "right")
+        wait(lambda: selected_icon(b) != before, timeout=3)
+    if '"Calibration"' not in selected_icon(b):
+        return False
+    tap(b, "right-soft")
+    return shows(b, 'title "Calibration"')
+
+
+def to_output1(b):
+    for _ in range(12):
+        if "row tag=683 selected" in screen(b):
+            break
+        tap(b, "down")
+    if "row tag=683 selected" not in screen(b):
+        return False
+    tap(b, "right-soft")
+    return shows(b, "Calibrate Output 1")
+
+
+def digit_fields(b):
+    """The spin line's digit fields and the active one's index among them."""
+    out, active = [], -1
+    for t in spin_fields(b):
+        on = t.startswith("[") and t.endswith("]")
+        t = t.strip("[]")
+        if len(t) != 1 or not t.isdigit():
+            continue
+        if on:
+            active = len(out)
+        out.append(t)
+    return out, active
+
+
+def type_number(b, digits):
+    """As the key scripts type #digits: right-aligned onto the digit fields
+    from the active one on, each stepped up to its digit."""
+    f, active = digit_fields(b)
+    if active < 0 or len(digits) > len(f) - active:
+        check("a spin line to type " + digits, False, screen(b))
+        return
+    digits = digits.rjust(len(f) - active, "0")
+    for j, d in enumerate(digits):
+        for _ in range(10):
+            f, active = digit_fields(b)
+            if f[active] == d:
+                break
+            tap(b, "up")
+        if j + 1 < len(digits):
+            tap(b, "right")
+    f, _ = digit_fields(b)
+    check("typed " + digits, "".join(f).endswith(digits), repr(f))
+
+
+def near(v, want, tol=1):
+    return v is not None and abs(v - want) <= tol
+
+
+def main():
+    with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-ao-") as b:
+        b.start("--screen-model")
+        path = b.path(PEER)
+        check("the slave link answers", mb.wait_ready(path))
+        check("the main menu", shows(b, "screen icon-menu-window", timeout=30), screen(b))
+        check("pymodbus writes file 23", pymodbus_write_file(path, 23, program_with_output(read_file(path, 23))))
+        before = image(path)
+        check("the output is on in the program", before[AO1] == 1, before[AO1:AO1 + 4].hex())
+
+        check("the Calibration menu", to_calibration(b), screen(b))
+        check("Analog Output 1", to_output1(b), screen(b))
+        tap(b, "right-soft")
+        check("held at 4 mA: 735", wait(lambda: dac(b) == 735), str(dac(b)))
+        picture(b, "low-step")
+        type_number(b, "410")
+        tap(b, "right-soft")
+        check("held at 20 mA: 3355", wait(lambda: dac(b) == 3355), str(dac(b)))
+        type_number(b, "1990")
+        tap(b, "right-soft")
+        check("the summary", shows(b, "Calibration Complete"), screen(b))
+        picture(b, "summary")
+        check("Calibrate releases the hold", wait(lambda: dac(b) not in (None, 3355)), str(dac(b)))
+        tap(b, "left-soft")
+        check("the check step", shows(b, "verify calibration"), screen(b))
+        tap(b, "right-soft")
+        check("driven at 12 mA: 2045", wait(lambda: near(dac(b), 2045)), str(dac(b)))
+        picture(b, "driving")
+        tap(b, "menu", changes=False)
+        time.sleep(1)
+        check("Menu keeps the driving page", 'prompt "Back" "OK"' in screen(b), screen(b))
+        tap(b, "right-soft")
+        check("OK: the summary again", shows(b, 'prompt "Verify" "Finish"'), screen(b))
+        check("OK releases the hold", wait(lambda: not near(dac(b), 2045)), str(dac(b)))
+        tap(b, "right-soft")
+        check("Finish leaves the wizard", shows(b, 'title "Calibration"'), screen(b))
+        after = image(path)
+        want = bytes([1, 0, 1, 0]) + struct.pack("<fffff", 4.10, 19.90, 0.0, 20.0, 23.0)
+        check("2821-2844 hold the calibration", after[AO1:AO1 + 24] == want, after[AO1:AO1 + 24].hex())
+        changed = [i for i in range(3070) if after[i] != before[i] and not AO1 + 4 <= i < AO1 + 12]
+        check("nothing else changed but the id", not changed, repr(changed[:10]))
+
+        # Menu on the low step: the hold goes with the wizard.
+        calibrated = image(path)
+        check("Analog Output 1 again", to_output1(b), screen(b))
+        tap(b, "right-soft")
+        check("held at 4 mA again", wait(lambda: dac(b) is not None and dac(b) != 3355 and shows(b, "measured 4")),
+              str(dac(b)))
+        held = dac(b)
+        tap(b, "menu")
+        check("Menu: the main menu", shows(b, "screen icon-menu-window"), screen(b))
+        check("Menu releases the hold", wait(lambda: dac(b) != held), str(dac(b)))
+        check("the exit changes nothing in file 23", image(path) == calibrated)
+
+        # A restart on the driving page.
+        check("the Calibration menu again", to_calibration(b), screen(b))
+        check("Analog Output 1 a third time", to_output1(b), screen(b))
+        for key in ("right-soft", "right-soft", "right-soft", "left-soft"):
+            tap(b, key)
+        check("the check step again", shows(b, "verify calibration"), screen(b))
+        type_number(b, "2000")
+        tap(b, "right-soft")
+        check("driven at 20 mA", shows(b, 'prompt "Back" "OK"'), screen(b))
+        held = dac(b)
+        program = image(path)
+        check("a reboot is taken", b.tool_run("reboot", b.root) == 0)
+        check("the main menu after the restart",
+              wait(lambda: "screen icon-menu-window" in screen(b) and mb.wait_ready(path, timeout=1), timeout=60),
+              screen(b))
+        check("after the restart the output is not held", wait(lambda: dac(b) != held), str(dac(b)))
+        check("the restart changed nothing in file 23", image(path) == program)
+    return summary("analog output calibration on the board")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
