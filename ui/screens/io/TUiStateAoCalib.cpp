@@ -134,17 +134,24 @@ TUiState* TUiStateAoCalib::NextStep(TUiState* below, UiStateFuncT acquire, UiSta
     return s;
 }
 
-void TUiStateAoCalib::MeasureLowAcquire(TUiState* s) {
+// The two measuring steps differ in their end, their limits and the key.
+void TUiStateAoCalib::MeasureAcquire(TUiState* s, bool high) {
     if (s->Reentering()) return;
     TUiStateAoCalib* z = Live();
     if (z == nullptr) return;
     auto* w = static_cast<TNumericWin*>(s->Window());
     w->ClientColor(kColour);
     w->PromptBar()->VisibleLeft(0);
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
-    w->Heading(WithNumber(kTextEnterMeasured, TSensorText::Of(kText4)));
-    TAoEdit::CurrentEdit(w, z->m_measuredLow, kMeasureLowMin, kMeasureLowMax, kPlaces, 0);
+    w->PromptBar()->PromptRight(TSensorText::Id(high ? kTextCalibrate : kTextNext));
+    w->Heading(WithNumber(kTextEnterMeasured, TSensorText::Of(high ? kText20 : kText4)));
+    if (high) {
+        TAoEdit::CurrentEdit(w, z->m_measuredHigh, kMeasureHighMin, kMeasureHighMax, kPlaces, 0);
+    } else {
+        TAoEdit::CurrentEdit(w, z->m_measuredLow, kMeasureLowMin, kMeasureLowMax, kPlaces, 0);
+    }
 }
+
+void TUiStateAoCalib::MeasureLowAcquire(TUiState* s) { MeasureAcquire(s, false); }
 
 void TUiStateAoCalib::MeasureLowCommit(TUiState* s) {
     TUiStateAoCalib* z = Live();
@@ -157,17 +164,7 @@ void TUiStateAoCalib::MeasureLowCommit(TUiState* s) {
     Queue(NextStep(s, &MeasureHighAcquire, &MeasureHighCommit, nullptr, true));
 }
 
-void TUiStateAoCalib::MeasureHighAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    TUiStateAoCalib* z = Live();
-    if (z == nullptr) return;
-    auto* w = static_cast<TNumericWin*>(s->Window());
-    w->ClientColor(kColour);
-    w->PromptBar()->VisibleLeft(0);
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextCalibrate));
-    w->Heading(WithNumber(kTextEnterMeasured, TSensorText::Of(kText20)));
-    TAoEdit::CurrentEdit(w, z->m_measuredHigh, kMeasureHighMin, kMeasureHighMax, kPlaces, 0);
-}
+void TUiStateAoCalib::MeasureHighAcquire(TUiState* s) { MeasureAcquire(s, true); }
 
 void TUiStateAoCalib::MeasureHighCommit(TUiState* s) {
     TUiStateAoCalib* z = Live();

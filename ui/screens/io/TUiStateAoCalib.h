@@ -47,6 +47,7 @@ public:
     static TUiStateAoCalib* Current() { return m_wizard; }
 
 private:
+    static void MeasureAcquire(TUiState* s, bool high);
     bool Hold(f32 mA, u8 mode);
     void Release();
     static TUiState* NextStep(TUiState* below, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
