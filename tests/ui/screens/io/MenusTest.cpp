@@ -116,6 +116,13 @@ TEST_F(Menus, CalibrationEntriesOpenTheWizardsAndTheModuleMenuKeepsItsRows) {
     Open(s);
     EXPECT_EQ(Screen().title, "Analog Output 2");
     Keys("M");
+    // No module channel on: an empty list whose Select only beeps.
+    Open(TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_RT5404));
+    EXPECT_TRUE(Screen().Tags().empty());
+    const size_t beeps = Beeps();
+    Keys("R");
+    EXPECT_EQ(Beeps(), beeps + 1);
+    Keys("M");
     PcWrites([](TPgmSettings& p) {
         p.PutAOChanEn(0, 1);
         p.PutAIChanEn(1, 1);
