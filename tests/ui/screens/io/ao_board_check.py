@@ -14,7 +14,10 @@ and the output's converter in its state file (ROOT/board/chips/i2c-1.0x18.state,
   4.10, 19.90, 0, 20, 23.0 and nothing else changed but the id;
 - the calibration left by Menu on the low step, and by `zpk-board reboot`
   on the driving page: the converter leaves the held count, and the exit
-  changes nothing in file 23."""
+  changes nothing in file 23;
+- with Hardware Setup's I/O row in the program: `zpk-board module ROOT
+  plug`, External I/O, RT5404, Enable: the five channel rows enabled and
+  event 51 in file 27 within 30 s; Disable: greyed again."""
 import os
 import struct
 import sys
@@ -29,6 +32,7 @@ from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import picture, pymodbus_write_file, read_file, screen, shows, spin_fields, tap  # noqa: E402
 from totalizer_board_check import with_crcs  # noqa: E402
+from programming_board_check import event_ids  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
 HEADER = 14
@@ -125,6 +129,51 @@ def type_number(b, digits):
     check("typed " + digits, "".join(f).endswith(digits), repr(f))
 
 
+def select_row(b, tag):
+    for _ in range(12):
+        if "row tag=%d selected" % tag in screen(b):
+            return True
+        tap(b, "down")
+    return "row tag=%d selected" % tag in screen(b)
+
+
+def module_check(b, path):
+    """The module's switch through Hardware Setup, I/O, External I/O."""
+    for _ in range(12):
+        if '"Hardware Setup"' in selected_icon(b):
+            break
+        before = selected_icon(b)
+        b.tool_run("key", b.root, "tap", "right")
+        wait(lambda: selected_icon(b) != before, timeout=3)
+    tap(b, "right-soft")
+    wait(lambda: 'title "Hardware Setup"' in screen(b), timeout=10)
+    if "row tag=915" not in screen(b):
+        print("note: Hardware Setup has no I/O row in this program; the module check is not run")
+        return
+    check("the I/O row", select_row(b, 915), screen(b))
+    tap(b, "right-soft")
+    check("the I/O menu", shows(b, 'title "I/O"'), screen(b))
+    check("External I/O", select_row(b, 919), screen(b))
+    tap(b, "right-soft")
+    check("the External I/O menu", shows(b, 'title "External I/O"'), screen(b))
+    check("module plugged", b.tool_run("module", b.root, "plug") == 0)
+    tap(b, "right-soft")
+    check("the module switch", shows(b, '"Enable"'), screen(b))
+    tap(b, "down")
+    tap(b, "right-soft")
+    rows = ("525", "523", "527", "529", "531")
+    check("Enable: the five rows enabled",
+          wait(lambda: '"Enabled"' in screen(b) and all("row tag=%s disabled" % t not in screen(b) for t in rows)),
+          screen(b))
+    picture(b, "external-io")
+    check("event 51 in file 27 within 30 s", wait(lambda: 51 in event_ids(read_file(path, 27)), timeout=30, step=1))
+    tap(b, "right-soft")
+    check("the module switch again", shows(b, '"Disable"'), screen(b))
+    tap(b, "up")
+    tap(b, "right-soft")
+    check("Disable: greyed", wait(lambda: all("row tag=%s disabled" % t in screen(b) for t in rows)), screen(b))
+
+
 def near(v, want, tol=1):
     return v is not None and abs(v - want) <= tol
 
@@ -200,6 +249,8 @@ def main():
               screen(b))
         check("after the restart the output is not held", wait(lambda: dac(b) != held), str(dac(b)))
         check("the restart changed nothing in file 23", image(path) == program)
+
+        module_check(b, path)
     return summary("analog output calibration on the board")
 
 
