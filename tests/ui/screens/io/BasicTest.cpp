@@ -67,6 +67,39 @@ TEST_F(Basic, AnEqualEndIsNotStoredAndMenuStoresTheRest) {
     EXPECT_EQ(m_int.refreshes, 1);
 }
 
+// A two-output board: an output 3 a PC switched on goes back to its
+// defaults when the list is left.
+TEST_F(Basic, LeavingOnATwoOutputBoardRestoresOutput3) {
+    Model(0);
+    PcWrites([](TPgmSettings& p) {
+        p.PutAOIntChanEn(2, 1);
+        p.PutAOIntChanErrLoopVal(2, 5.0f);
+    });
+    Start();
+    Keys("L");
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanEn(2), 0);
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanErrLoopVal(2), 23.0f);
+}
+
+// Kept as it was: the source editor takes the live program again when it
+// changed, and with it edits not yet stored go.
+TEST_F(Basic, TheSourceEditorTakesTheLiveProgramAgain) {
+    PcWrites([](TPgmSettings& p) {
+        p.PutAOIntChanEn(0, 1);
+        LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        LogChannel(p, 1, DATA_SRC_PORT2, PARAM_LEVEL);
+    });
+    Start();
+    Keys("Dx6 R D R");  // Power Mode: Internal, in the copy
+    EXPECT_EQ(Screen().Row(572)->Text(1), "Internal");
+    PcWrites([](TPgmSettings& p) { p.PutAOIntChanSrc(0, 1); });
+    Keys("U R");
+    EXPECT_EQ(Screen().SelectedTag(), 1) << Screen().text;
+    Keys("L");
+    EXPECT_EQ(Screen().Row(572)->Text(1), "External");
+    EXPECT_EQ(Screen().Row(571)->Text(1), "Level 2");
+}
+
 // A scale under which the stored calibration would give counts out of
 // range is refused at once, not with the whole copy at the end.
 TEST_F(Basic, AScaleTheCalibrationCannotTakeIsRefused) {
