@@ -9,7 +9,7 @@ class TNumericWin;
 class TSelectListWin;
 class TUiState;
 
-// The pieces the analog output screens share: their titles, the radio and
+// What the analog output screens share: their titles, the radio and
 // source lists, the process-value and transfer-value editors, and the value
 // texts of a summary or settings row.
 class TAoEdit {
