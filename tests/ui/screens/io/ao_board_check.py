@@ -4,13 +4,14 @@ tool, the screen followed in its text model (zpk-board run ROOT
 and the output's converter in its state file (ROOT/board/chips/i2c-1.0x18.state,
 "value=N"):
 
-- a PC writes file 23: log channel 0 the logger's supply voltage (27-31 =
-  0, 3, 0, 15, 15) and internal output 1 on, following it, 4-20 mA, 0 and
-  20 V, external loop power, 23.0 mA (2821-2844), as the setup wizard
-  stores them; Calibration, Analog Output 1, Next: the converter holds 735
-  (4 mA with the default manufacturing counts); 4.10, Next: 3355; 19.90,
+- a PC writes file 23 with log channel 0 the logger's supply voltage
+  (27-31 = 0, 3, 0, 15, 15); Hardware Setup, I/O, Internal I/O, Analog
+  Outputs, Source 1, Setup Wizard: Enable, channel 0, 4-20 mA, 0, 20,
+  External, 23.0, Next: the converter holds 735 (4 mA with the default
+  manufacturing counts); 4.10, Next: 3355; 19.90,
   Calibrate: the hold is released; Verify 12.00, Next: 2045 within one;
-  Menu keeps the driving page; OK, Finish: 2821-2844 = 01 00 01 00, f32
+  Menu keeps the driving page; OK, Finish: the output's settings menu,
+  2821-2844 = 01 00 01 00, f32
   4.10, 19.90, 0, 20, 23.0 and nothing else changed but the id;
 - the calibration left by Menu on the low step, and by `zpk-board reboot`
   on the driving page: the converter leaves the held count, and the exit
@@ -51,12 +52,10 @@ def dac(b):
     return None
 
 
-def program_with_output(file23):
+def program_with_channel(file23):
     new = bytearray(file23)
     at = HEADER
     new[at + 27:at + 32] = bytes([0, 3, 0, 15, 15])
-    new[at + AO1:at + AO1 + 4] = bytes([1, 0, 1, 0])
-    new[at + AO1 + 12:at + AO1 + 24] = struct.pack("<fff", 0.0, 20.0, 23.0)
     put_file_crc(new, at + 3070, bytes(new[at:at + 3070]))
     return with_crcs(new, 3070)
 
@@ -69,16 +68,19 @@ def selected_icon(b):
     return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
 
 
-def to_calibration(b):
-    """From the main menu to the Calibration menu; a first tap can be lost,
-    so each tap is checked on the screen."""
+def to_icon(b, caption):
+    """A main-menu icon; a first tap can be lost, so each is checked."""
     for _ in range(12):
-        if '"Calibration"' in selected_icon(b):
+        if '"%s"' % caption in selected_icon(b):
             break
         before = selected_icon(b)
         b.tool_run("key", b.root, "tap", "right")
         wait(lambda: selected_icon(b) != before, timeout=3)
-    if '"Calibration"' not in selected_icon(b):
+    return '"%s"' % caption in selected_icon(b)
+
+
+def to_calibration(b):
+    if not to_icon(b, "Calibration"):
         return False
     tap(b, "right-soft")
     return shows(b, 'title "Calibration"')
@@ -139,12 +141,7 @@ def select_row(b, tag):
 
 def module_check(b, path):
     """The module's switch through Hardware Setup, I/O, External I/O."""
-    for _ in range(12):
-        if '"Hardware Setup"' in selected_icon(b):
-            break
-        before = selected_icon(b)
-        b.tool_run("key", b.root, "tap", "right")
-        wait(lambda: selected_icon(b) != before, timeout=3)
+    to_icon(b, "Hardware Setup")
     tap(b, "right-soft")
     wait(lambda: 'title "Hardware Setup"' in screen(b), timeout=10)
     if "row tag=915" not in screen(b):
@@ -178,18 +175,54 @@ def near(v, want, tol=1):
     return v is not None and abs(v - want) <= tol
 
 
+def setup_wizard(b):
+    """Hardware Setup to the setup wizard of internal output 1, and its steps."""
+    check("Hardware Setup", to_icon(b, "Hardware Setup"), screen(b))
+    tap(b, "right-soft")
+    check("its I/O row", shows(b, 'title "Hardware Setup"') and select_row(b, 915), screen(b))
+    tap(b, "right-soft")
+    check("the I/O menu", shows(b, 'title "I/O"'), screen(b))
+    tap(b, "right-soft")
+    check("Internal I/O", shows(b, 'title "Internal I/O"') and select_row(b, 523), screen(b))
+    tap(b, "right-soft")
+    check("Analog Outputs", shows(b, "Select Measurement Source"), screen(b))
+    tap(b, "right-soft")
+    check("Source 1's settings", shows(b, 'title "Analog Output 1"') and select_row(b, 216), screen(b))
+    tap(b, "right-soft")
+    check("the wizard", shows(b, 'prompt "Cancel" "Next"'), screen(b))
+    tap(b, "down")
+    tap(b, "right-soft")
+    check("the source list with channel 0", shows(b, "row tag=0 checked selected"), screen(b))
+    tap(b, "right-soft")
+    check("the scale, 4-20 mA", shows(b, 'row tag=1 checked selected "4-20mA"'), screen(b))
+    tap(b, "right-soft")
+    check("the low process value", shows(b, "corresponding to 4mA"), screen(b))
+    for key in ("left",) * 4:
+        tap(b, key, changes=False)
+    type_number(b, "0000")
+    tap(b, "right-soft")
+    check("the high process value", shows(b, "corresponding to 20mA"), screen(b))
+    for key in ("left",) * 4:
+        tap(b, key, changes=False)
+    type_number(b, "0200")
+    tap(b, "right-soft")
+    check("the loop power, External", shows(b, 'row tag=0 checked selected "External"'), screen(b))
+    tap(b, "right-soft")
+    check("the transfer value 23.0", shows(b, "Set Transfer Value") and "".join(digit_fields(b)[0]) == "230",
+          screen(b))
+    tap(b, "right-soft")
+    return shows(b, "Calibrate Output 1")
+
+
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-ao-") as b:
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))
         check("the main menu", shows(b, "screen icon-menu-window", timeout=30), screen(b))
-        check("pymodbus writes file 23", pymodbus_write_file(path, 23, program_with_output(read_file(path, 23))))
+        check("pymodbus writes file 23", pymodbus_write_file(path, 23, program_with_channel(read_file(path, 23))))
         before = image(path)
-        check("the output is on in the program", before[AO1] == 1, before[AO1:AO1 + 4].hex())
-
-        check("the Calibration menu", to_calibration(b), screen(b))
-        check("Analog Output 1", to_output1(b), screen(b))
+        check("the setup wizard ends in the calibration", setup_wizard(b), screen(b))
         tap(b, "right-soft")
         check("held at 4 mA: 735", wait(lambda: dac(b) == 735), str(dac(b)))
         picture(b, "low-step")
@@ -213,15 +246,18 @@ def main():
         check("OK: the summary again", shows(b, 'prompt "Verify" "Finish"'), screen(b))
         check("OK releases the hold", wait(lambda: not near(dac(b), 2045)), str(dac(b)))
         tap(b, "right-soft")
-        check("Finish leaves the wizard", shows(b, 'title "Calibration"'), screen(b))
+        check("Finish: the output's settings menu", shows(b, "row tag=216"), screen(b))
         after = image(path)
         want = bytes([1, 0, 1, 0]) + struct.pack("<fffff", 4.10, 19.90, 0.0, 20.0, 23.0)
         check("2821-2844 hold the calibration", after[AO1:AO1 + 24] == want, after[AO1:AO1 + 24].hex())
-        changed = [i for i in range(3070) if after[i] != before[i] and not AO1 + 4 <= i < AO1 + 12]
+        changed = [i for i in range(3070) if after[i] != before[i] and not AO1 <= i < AO1 + 24]
         check("nothing else changed but the id", not changed, repr(changed[:10]))
 
         # Menu on the low step: the hold goes with the wizard.
         calibrated = image(path)
+        tap(b, "menu")
+        check("the main menu", shows(b, "screen icon-menu-window"), screen(b))
+        check("the Calibration menu", to_calibration(b), screen(b))
         check("Analog Output 1 again", to_output1(b), screen(b))
         tap(b, "right-soft")
         check("held at 4 mA again", wait(lambda: dac(b) is not None and dac(b) != 3355 and shows(b, "measured 4")),
