@@ -32,6 +32,9 @@
 #include "TSensorScreenHost.h"
 #include "TUiMainScreens.h"
 #include "TAvWizardEntries.h"
+#include "IoScreenLinks.h"
+#include "TIoScreens.h"
+#include "TUiTargets.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
 #include "UtilLinks.h"
@@ -496,6 +499,34 @@ public:
 };
 TSensorRecordSource sensorRecordSourceG;
 
+// The I/O objects as the I/O screens use them.
+template <class F>
+class TIoBoardOf : public IIoBoard {
+public:
+    explicit TIoBoardOf(F& fsm) : m_fsm(fsm) {}
+    bool SetAOHold(u8 c, f32 mA, u8 mode) override { return m_fsm.SetAOHold(c, mA, mode); }
+    bool ClrAOHold(u8 c) override { return m_fsm.ClrAOHold(c); }
+    bool VerifyAO(u8 c, f32 low, f32 high) override { return m_fsm.VerifyAO(c, low, high); }
+    u16 GetAOCalLowDacCnts(u8 c) override { return m_fsm.GetAOCalLowDacCnts(c); }
+    u16 GetAOCalHighDacCnts(u8 c) override { return m_fsm.GetAOCalHighDacCnts(c); }
+    void Refresh() override { m_fsm.Refresh(); }
+    u8 GetModelType() override { return Model(m_fsm); }
+
+private:
+    static u8 Model(TIntIOFsm&) { return 1; }
+    static u8 Model(TIOFsm& m) { return m.GetModelType(); }
+    F& m_fsm;
+};
+TIoBoardOf<TIntIOFsm> intIoBoardG(intIoFsmG);
+TIoBoardOf<TIOFsm> ioModuleBoardG(ioFsmG);
+
+// The source lists' "Add Datalog Channel".
+class TIoScreenHost : public IIoScreenHost {
+public:
+    TUiState* DatalogProgram() override { return TUiTargets::Create(TARGET_DATALOG_PROGRAM, 1); }
+};
+TIoScreenHost ioScreenHostG;
+
 }  // namespace
 
 void TBringUpLinks::WireSystem() { rebootCounterLinkG.Wire(&systemRebootCounterG); }
@@ -533,6 +564,8 @@ void TBringUpLinks::WireScreens() {
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     TAvScreens::Install();
     TPirelPhScreens::Install();
+    ioScreenHostLinkG.Wire(&ioScreenHostG);
+    TIoScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }
@@ -586,6 +619,8 @@ void TBringUpLinks::WireIo() {
     ioMeasurementsLinkG.Wire(&moduleMeasurementsG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_TOTALS].Wire(&ioTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_PACE_RESIDUE].Wire(&ioPaceStepG);
+    intIoBoardLinkG.Wire(&intIoBoardG);
+    ioModuleBoardLinkG.Wire(&ioModuleBoardG);
     intIoFsmG.InitTotalizer();
     ioFsmG.InitTotalizer();
 }
@@ -613,6 +648,9 @@ void TBringUpLinks::WireNotYetBuilt() {
     sensorControlLinkG.WireStandIn();    // wired in WireSensors
     intIoControlLinkG.WireStandIn();     // wired in WireIo
     ioModuleControlLinkG.WireStandIn();  // wired in WireIo
+    intIoBoardLinkG.WireStandIn();       // wired in WireIo
+    ioModuleBoardLinkG.WireStandIn();    // wired in WireIo
+    ioScreenHostLinkG.WireStandIn();     // wired in WireScreens
     bubblerControlLinkG.WireStandIn();   // until WireSensors
     intIoMeasurementsLinkG.WireStandIn();
     ioMeasurementsLinkG.WireStandIn();

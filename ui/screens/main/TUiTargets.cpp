@@ -1,6 +1,7 @@
 #include "TUiTargets.h"
 
 #include "TDisplayDiagWin.h"
+#include "TIoScreens.h"
 #include "TKeypadDiagWin.h"
 #include "TPromptBar.h"
 #include "TUiStateAlarmLog.h"
@@ -90,7 +91,7 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
     {TARGET_IMPORT_EXPORT, 8, &ImportExport},
     {TARGET_COMM_SETUP, 913, &CommSetup},
-    {TARGET_IO_SETUP, 915, nullptr},
+    {TARGET_IO_SETUP, 915, TIoScreens::NewIOSetup},
 };
 
 const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);

@@ -1,0 +1,43 @@
+#pragma once
+#include "TLink.h"
+#include "Types.h"
+
+class TUiState;
+
+// What the I/O screens ask of an I/O object: the output holds of a
+// calibration, the converter counts of a calibration, a refresh, the model.
+class IIoBoard {
+public:
+    // false when the object refused the hold (output not on or not powered,
+    // no module, a current outside the mode's range).
+    virtual bool SetAOHold(u8 chan, f32 mA, u8 mode) = 0;
+    virtual bool ClrAOHold(u8 chan) = 0;
+    // Computes the converter counts of the measured currents (kept for the
+    // two getters); false when they are out of range.
+    virtual bool VerifyAO(u8 chan, f32 measuredLow, f32 measuredHigh) = 0;
+    virtual u16 GetAOCalLowDacCnts(u8 chan) = 0;
+    virtual u16 GetAOCalHighDacCnts(u8 chan) = 0;
+    virtual void Refresh() = 0;
+    // The module's model: 0 RT5401, 1 RT5404, 2 none; the board reads 1.
+    virtual u8 GetModelType() = 0;
+
+protected:
+    ~IIoBoard() = default;
+};
+
+// What the I/O screens ask of the programming screens.
+class IIoScreenHost {
+public:
+    // The data-log programming with "Save" on its left key; null: none.
+    virtual TUiState* DatalogProgram() = 0;
+
+protected:
+    ~IIoScreenHost() = default;
+};
+
+// Stand-ins: every hold refused, no module, no data-log programming.
+extern TLink<IIoBoard> intIoBoardLinkG;
+extern TLink<IIoBoard> ioModuleBoardLinkG;
+extern TLink<IIoScreenHost> ioScreenHostLinkG;
+
+void WireIoScreenStandIns();

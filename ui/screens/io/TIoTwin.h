@@ -1,0 +1,67 @@
+#pragma once
+#include "TLink.h"
+#include "TPgmSettings.h"
+#include "Types.h"
+
+class IIoBoard;
+
+// The two I/O boards as the screens see them: the logger's own board and
+// the RT5404 module share every screen; this table holds what differs (the
+// program accessors of the outputs, the output count, the I/O object and the
+// few rules of one board only). A screen's word packs the twin and the
+// channel (Pack, TwinOf, ChanOf).
+class TIoTwin {
+public:
+    enum TwinT : u8 { TWIN_INTERNAL = 0, TWIN_MODULE = 1, TWIN_COUNT };
+    static constexpr u32 kMaxAO = 3;
+
+    typedef u8 (TPgmSettings::*GetU8T)(u32) const;
+    typedef bool (TPgmSettings::*PutU8T)(u32, u8);
+    typedef f32 (TPgmSettings::*GetF32T)(u32) const;
+    typedef bool (TPgmSettings::*PutF32T)(u32, f32);
+
+    struct TraitsT {
+        TwinT twin;
+        GetU8T getEn;
+        PutU8T putEn;
+        GetU8T getSrc;
+        PutU8T putSrc;
+        GetU8T getScale;
+        PutU8T putScale;
+        GetU8T getLoopPwr;
+        PutU8T putLoopPwr;
+        GetF32T getMeasuredLow;
+        PutF32T putMeasuredLow;
+        GetF32T getMeasuredHigh;
+        PutF32T putMeasuredHigh;
+        GetF32T getLowPv;
+        PutF32T putLowPv;
+        GetF32T getHighPv;
+        PutF32T putHighPv;
+        GetF32T getErrLoop;
+        PutF32T putErrLoop;
+        void (TPgmSettings::*restoreAo)(u32);
+        TLink<IIoBoard>* board;
+        // Internal board: output 3 exists on the full model only and is
+        // switched off in a program of the two-output model.
+        bool output3OnFullModelOnly;
+        // Module: the wizards calibrate only with a module connected.
+        bool calibrateOnlyWithModule;
+        // Module: the process-value steps start from the live program.
+        bool processFromLive;
+    };
+
+    static const TraitsT& Of(TwinT t);
+    // Outputs of the twin: the internal board three on model type 1, else
+    // two; the module three.
+    static u32 NumAO(TwinT t);
+    static IIoBoard& Board(TwinT t);
+
+    static u32 Pack(TwinT t, u32 chan) { return (static_cast<u32>(t) << 8) | (chan & 0xFFu); }
+    static TwinT TwinOf(u32 word) { return ((word >> 8) & 0xFFu) == TWIN_MODULE ? TWIN_MODULE : TWIN_INTERNAL; }
+    static u32 ChanOf(u32 word) { return word & 0xFFu; }
+
+    // A scale or loop power a PC wrote out of range reads as the default.
+    static u8 Scale(const TraitsT& t, const TPgmSettings& pgm, u32 chan);
+    static u8 LoopPwr(const TraitsT& t, const TPgmSettings& pgm, u32 chan);
+};
