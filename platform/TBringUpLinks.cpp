@@ -28,6 +28,7 @@
 #include "TSramDriver.h"
 #include "TPortTypeSink.h"
 #include "TSensorScreenHost.h"
+#include "TLevelSensorScreens.h"
 #include "TUiMainScreens.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
@@ -527,6 +528,7 @@ void TBringUpLinks::WireFiles() {
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+    TLevelSensorScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }

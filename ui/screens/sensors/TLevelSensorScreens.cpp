@@ -1,0 +1,15 @@
+#include "TLevelSensorScreens.h"
+
+#include "TSensorScreenEntries.h"
+#include "TUiStateBubblerBasic.h"
+#include "TUiStateUlvexAdvance.h"
+#include "TUiStateUlvexApp.h"
+#include "TUiStateUlvexBasic.h"
+
+void TLevelSensorScreens::Install() {
+    using E = TSensorScreenEntries;
+    E::Install(SENSOR_ULVEX, E::ENTRY_BASIC, &TUiStateUlvexBasic::Create);
+    E::Install(SENSOR_ULVEX, E::ENTRY_APPLICATION, &TUiStateUlvexApp::Create);
+    E::Install(SENSOR_ULVEX, E::ENTRY_ADVANCED, &TUiStateUlvexAdvance::Create);
+    E::Install(SENSOR_BUBBLER, E::ENTRY_BASIC, &TUiStateBubblerBasic::Create);
+}
