@@ -19,6 +19,7 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TPirelPhScreens.h"
 #include "TRainFsm.h"
 #include "TRegisterServer.h"
 #include "TSampleDriver.h"
@@ -528,6 +529,7 @@ void TBringUpLinks::WireFiles() {
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+    TPirelPhScreens::Install();
     TLevelSensorScreens::Install();
 }
 
