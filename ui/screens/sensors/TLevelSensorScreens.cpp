@@ -5,11 +5,14 @@
 #include "TUiStateUlvexAdvance.h"
 #include "TUiStateUlvexApp.h"
 #include "TUiStateUlvexBasic.h"
+#include "TUiStateUlvexCalib.h"
 
 void TLevelSensorScreens::Install() {
     using E = TSensorScreenEntries;
     E::Install(SENSOR_ULVEX, E::ENTRY_BASIC, &TUiStateUlvexBasic::Create);
     E::Install(SENSOR_ULVEX, E::ENTRY_APPLICATION, &TUiStateUlvexApp::Create);
     E::Install(SENSOR_ULVEX, E::ENTRY_ADVANCED, &TUiStateUlvexAdvance::Create);
+    E::Install(SENSOR_ULVEX, E::ENTRY_CALIBRATION, &TUiStateUlvexCalib::Create);
+    E::Install(SENSOR_ULVEX, E::ENTRY_CAL_LEVEL, &TUiStateUlvexCalib::Create);
     E::Install(SENSOR_BUBBLER, E::ENTRY_BASIC, &TUiStateBubblerBasic::Create);
 }

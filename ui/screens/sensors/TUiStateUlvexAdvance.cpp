@@ -8,6 +8,7 @@
 #include "TPgmCopyHolder.h"
 #include "TSensorText.h"
 #include "TSensorUnits.h"
+#include "TUiStateUlvexCalib.h"
 #include "TValueEditor.h"
 
 namespace {
@@ -121,7 +122,7 @@ TUiStateUlvexAdvance::~TUiStateUlvexAdvance() {
 TPgmSettings* TUiStateUlvexAdvance::MyPgm() { return m_open != nullptr ? m_open->Holder()->Pgm() : nullptr; }
 
 f32 TUiStateUlvexAdvance::InPipeOffset(const TPgmSettings& p, SensorPortT port) {
-    return p.GetUlvexSensorType(port) == 1 ? ULVEX_RANGE_DIST_MIN : 0.0f;
+    return p.GetUlvexSensorType(port) == 1 ? TUiStateUlvexCalib::kInPipeOffset : 0.0f;
 }
 
 TUiState* TUiStateUlvexAdvance::OpenEditor(TSettingsMenu& m, const RowT& r) {

@@ -8,6 +8,7 @@
 #include "TSensor.h"
 #include "TSensorText.h"
 #include "TSensorUnits.h"
+#include "TUiStateUlvexCalib.h"
 #include "TValueEditor.h"
 
 namespace {
@@ -71,7 +72,6 @@ const TChoiceList::DefT kType = {&TypeTitle, kIcon, kTypes, 2, &TypeCurrent, &Ty
 }  // namespace
 
 TUiStateUlvexBasic* TUiStateUlvexBasic::m_open = nullptr;
-TUiState* (*TUiStateUlvexBasic::m_levelAdjust)(SensorPortT) = nullptr;
 
 const TSettingsMenu::RowT TUiStateUlvexBasic::m_rows[] = {
     {kTextType, ITEM_LIST, nullptr, &TypeValue, nullptr, nullptr, &OpenMounting, 0},
@@ -105,5 +105,5 @@ TUiState* TUiStateUlvexBasic::OpenOffset(TSettingsMenu& m, const RowT&) {
 }
 
 TUiState* TUiStateUlvexBasic::OpenAdjust(TSettingsMenu& m, const RowT&) {
-    return m_levelAdjust != nullptr ? m_levelAdjust(m.Port()) : nullptr;
+    return TUiStateUlvexCalib::CreateLevelAdjustWizard(m.Port(), nullptr, 1);
 }

@@ -12,9 +12,6 @@ public:
     // The open menu's copy; null while no menu is open.
     static TPgmSettings* MyPgm();
     static TUiState* Create(SensorPortT port) { return new TUiStateUlvexBasic(port); }
-    // What "Adjust Level..." opens (the level-adjust calibration on this
-    // menu's copy); null keeps the menu.
-    static void SetLevelAdjust(TUiState* (*open)(SensorPortT port)) { m_levelAdjust = open; }
 
 private:
     static TUiState* OpenMounting(TSettingsMenu& m, const RowT& r);
@@ -25,5 +22,4 @@ private:
     static const RowT m_rows[];
     static const MenuT m_menu;
     static TUiStateUlvexBasic* m_open;
-    static TUiState* (*m_levelAdjust)(SensorPortT port);
 };
