@@ -2,6 +2,7 @@
 
 #include "TSensorScreenEntries.h"
 #include "TUiStateBubblerBasic.h"
+#include "TUiStateBubblerCalib.h"
 #include "TUiStateUlvexAdvance.h"
 #include "TUiStateUlvexApp.h"
 #include "TUiStateUlvexBasic.h"
@@ -15,4 +16,6 @@ void TLevelSensorScreens::Install() {
     E::Install(SENSOR_ULVEX, E::ENTRY_CALIBRATION, &TUiStateUlvexCalib::Create);
     E::Install(SENSOR_ULVEX, E::ENTRY_CAL_LEVEL, &TUiStateUlvexCalib::Create);
     E::Install(SENSOR_BUBBLER, E::ENTRY_BASIC, &TUiStateBubblerBasic::Create);
+    E::Install(SENSOR_BUBBLER, E::ENTRY_CALIBRATION, &TUiStateBubblerCalib::Create);
+    E::Install(SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL, &TUiStateBubblerCalib::Create);
 }

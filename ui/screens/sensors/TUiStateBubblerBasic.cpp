@@ -104,12 +104,7 @@ bool StoreFresh(F edit) {
     return edit(*fresh) && TPgmCopyHolder::StoreCopy(*fresh);
 }
 
-// The command goes with its query; a sensor that is not there takes none.
-bool Send(SensorPortT port, u8 code) {
-    if (TSensor::GetSensorDriver(port) == nullptr) return false;
-    TBubbler::SetForceQueryStatus(2);
-    return TBubbler::RequestForcedQuery(port, code) != 0;
-}
+bool Send(SensorPortT port, u8 code) { return TUiStateBubblerBasic::SendCommand(port, code); }
 
 TUiState* Failure(u32 title, u32 heading, u32 summary, short home) {
     return TSensorResult::Page({TSensorText::Of(title), kIcon, heading, 0, summary, kTextBack, 0, home});
@@ -134,6 +129,7 @@ void Warning(TUiState* s, u32 title, u32 message) {
 
 }  // namespace
 
+TUiStateBubblerBasic::LevelsT (*TUiStateBubblerBasic::m_levels)() = &TUiStateBubblerBasic::DriverLevels;
 SensorPortT TUiStateBubblerBasic::m_port = SENSOR_PORT_NONE;
 u8 TUiStateBubblerBasic::m_autoPurgeEn = 0;
 f32 TUiStateBubblerBasic::m_levelAdj = 0.0f;
@@ -143,11 +139,11 @@ TUiState* TUiStateBubblerBasic::m_wizardHomePtr = nullptr;
 u16 TUiStateBubblerBasic::m_levelAdjTimeOut = TUiStateBubblerBasic::kLevelAdjTicks;
 bool TUiStateBubblerBasic::m_levelAdjAccepted = false;
 
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {1108, kTextWait, kRateTicks, &Poll, &RateResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {1111, kTextWait, kPurgeTicks, &Poll,
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {1108, kTextWait, kRateTicks, &PollCommand, &RateResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {1111, kTextWait, kPurgeTicks, &PollCommand,
                                                                    &IntervalResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {1114, kTextWait, kPurgeTicks, &Poll, &DisableResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {1159, kTextWait, kEraseTicks, &Poll, &EraseResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {1114, kTextWait, kPurgeTicks, &PollCommand, &DisableResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {1159, kTextWait, kEraseTicks, &PollCommand, &EraseResult};
 
 const TSettingsMenu::RowT TUiStateBubblerBasic::m_rows[] = {
     {kTextRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenRate, 0},
@@ -186,7 +182,20 @@ short TUiStateBubblerBasic::RunHomeLevel(char& flag, short fallback) {
     return level;
 }
 
-u32 TUiStateBubblerBasic::Poll() {
+// The command goes with its query; a sensor that is not there takes none.
+bool TUiStateBubblerBasic::SendCommand(SensorPortT port, u8 code) {
+    if (TSensor::GetSensorDriver(port) == nullptr) return false;
+    TBubbler::SetForceQueryStatus(2);
+    return TBubbler::RequestForcedQuery(port, code) != 0;
+}
+
+TUiStateBubblerBasic::LevelsT TUiStateBubblerBasic::DriverLevels() {
+    return {bubblerG.GetSensorInfo().m_uncalLevel, bubblerG.GetSensorLevel()};
+}
+
+void TUiStateBubblerBasic::LevelsSource(LevelsT (*source)()) { m_levels = source != nullptr ? source : &DriverLevels; }
+
+u32 TUiStateBubblerBasic::PollCommand() {
     switch (TBubbler::GetForceQueryStatus()) {
         case 0: return TSensorWait::POLL_FAILED;
         case 1: return TSensorWait::POLL_DONE;
@@ -360,11 +369,12 @@ TUiState* TUiStateBubblerBasic::LevelAdjustSummary(TUiState*) {
     w->SummaryTitle(TSensorText::Of(kTextSummary));
     TStringList lines;
     lines.Add(new TString(TSensorText::Label(433)), 65535);
-    lines.Add(new TString(Level(bubblerG.GetSensorInfo().m_uncalLevel)), 65535);
+    const LevelsT levels = BubblerLevels();
+    lines.Add(new TString(Level(levels.measured)), 65535);
     lines.Add(new TString(TSensorText::Label(kTextLevelAdjust)), 65535);
     lines.Add(new TString(Level(m_levelAdj)), 65535);
     lines.Add(new TString(TSensorText::Label(405)), 65535);
-    lines.Add(new TString(Level(bubblerG.GetSensorLevel())), 65535);
+    lines.Add(new TString(Level(levels.level)), 65535);
     w->Summary(lines, 1);
     w->PromptBar()->VisibleLeft(0);
     w->PromptBar()->PromptRight(TSensorText::Id(kTextFinish));

@@ -20,6 +20,22 @@ public:
     static TUiState* LevelAdjust(SensorPortT port, TUiState* home);
     static TUiState* SensorOffset(SensorPortT port, TUiState* home);
 
+    // Stores nothing: asks the port's bubbler to run the command, which goes
+    // with its query; false when refused or no sensor is there.
+    static bool SendCommand(SensorPortT port, u8 code);
+    // The bubbler's outcome of the last command as a wait reads it.
+    static u32 PollCommand();
+
+    // The bubbler's last levels (base unit): what it measures before its
+    // calibration, and its level. From the bubbler driver, unless a test
+    // gives its own source (null: the driver again).
+    struct LevelsT {
+        f32 measured;
+        f32 level;
+    };
+    static LevelsT BubblerLevels() { return m_levels(); }
+    static void LevelsSource(LevelsT (*source)());
+
     static bool LevelAdjFlag() { return m_levelAdjFlag != 0; }
     static bool OffsetFlag() { return m_offsetFlag != 0; }
     // The level-adjust wait's count of ticks left.
@@ -45,7 +61,6 @@ private:
     static TUiState* IntervalResult(TSensorWait* wait, bool ok);
     static TUiState* DisableResult(TSensorWait* wait, bool ok);
     static TUiState* EraseResult(TSensorWait* wait, bool ok);
-    static u32 Poll();
 
     static void LevelAdjustWarningDataAcquire(TUiState* s);
     static void LevelAdjustWarningDataCommit(TUiState* s);
@@ -68,6 +83,8 @@ private:
     static const TSensorWait::PolicyT m_disableWait;
     static const TSensorWait::PolicyT m_eraseWait;
 
+    static LevelsT DriverLevels();
+    static LevelsT (*m_levels)();
     static SensorPortT m_port;
     static u8 m_autoPurgeEn;
     static f32 m_levelAdj;

@@ -1,5 +1,7 @@
+#include <cmath>
 #include <cstring>
 
+#include "TBubbler.h"
 #include "TLevelSensorScreens.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
@@ -8,6 +10,8 @@
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
 #include "TSensorScreenFixture.h"
+#include "TUiStateBubblerBasic.h"
+#include "TUiStateBubblerCalib.h"
 #include "TUiStateMgr.h"
 #include "TUiStateUlvexCalib.h"
 
@@ -159,6 +163,174 @@ TEST_F(UlvexCalib, LevelAdjustBandStaysAboveAZeroLevelOfZeroOnTheBasicCopy) {
     EXPECT_FLOAT_EQ(Live().GetUlvexZeroLvlDts(0), 10.0f);  // 41.00 + 5.25 - 36.25
     EXPECT_EQ(Live().GetUlvexSensorType(0), 1);
     EXPECT_EQ(Live().GetUlvexLvlAdjust(0), 0.0f);
+}
+
+// ---- RT5300 calibration ----
+
+constexpr int kCalibrateFirstRead = 48;  // the count at the 72nd tick
+
+TUiStateBubblerBasic::LevelsT bubblerLevels = {0.0f, 0.0f};
+
+class BubblerCalib : public TSensorScreenFixture {
+protected:
+    void ArrangeSensors() override {
+        sensorControlLinkG.Wire(&m_codes);
+        TLevelSensorScreens::Install();
+        TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_BUBBLER);
+        TSensor::SetSensorDriver(SENSOR_PORT_1, &bubblerG, TBubbler::kDeviceId);
+        TUiStateBubblerBasic::LevelsSource([] { return bubblerLevels; });
+        bubblerLevels = {20.0f, 0.0f};
+        Status(2, 1);
+    }
+    void TearDown() override {
+        TSensor::SetSensorDriver(SENSOR_PORT_1, nullptr, 0);
+        TUiStateBubblerBasic::LevelsSource(nullptr);
+        TSensorScreenFixture::TearDown();
+    }
+    // The bubbler's outcome: status and whether its query still runs (2).
+    static void Status(u32 status, u8 complete) {
+        TBubbler::SetForceQueryStatus(status);
+        TBubbler::SetForceQueryComplete(complete);
+    }
+    const TPgmSettings& Live() const { return *TPgmFile::GetPgm(); }
+    bool Shows(const char* text) const { return Screen().text.find(text) != std::string::npos; }
+    // The uncalibrated level read, up to the warning (or what follows).
+    void Read(f32 uncalibrated) {
+        bubblerLevels.measured = uncalibrated;
+        Open(E::Open(SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL, SENSOR_PORT_1));
+        Keys("R");
+        Status(1, 1);
+        Keys("~");
+        for (int guard = 0; WaitLeft() >= 0 && guard < 100000; ++guard) Ticks(1);
+        Settle();
+    }
+    static std::pair<f32, f32> Bounds() {
+        auto* w = dynamic_cast<TNumericWin*>(TUiStateMgr::State()->Window());
+        auto* n = w != nullptr ? dynamic_cast<TNumericSpinner*>(w->Spinner()) : nullptr;
+        if (n == nullptr) return {-1, -1};
+        return {n->FixedPoint()->Minimum(), n->FixedPoint()->Maximum()};
+    }
+    void CalibrateUntil(int n) {
+        for (int guard = 0; TUiStateBubblerCalib::CalibrateTimeLeft() > n && guard < 100000; ++guard) Ticks(1);
+        Settle();
+    }
+    struct TCodes : TFakeSensorControl {
+        bool ForceQuery(u8 port, u8 type) override {
+            codes.push_back(TBubbler::GetBubblerDataCmd());
+            return TFakeSensorControl::ForceQuery(port, type);
+        }
+        std::vector<u8> codes;
+    } m_codes;
+};
+
+// The band is 0.7 to 1.77 times the level read, clipped to what the
+// program takes; no band, no number or too little water: no calibration.
+TEST_F(BubblerCalib, TheBandFollowsTheUncalibratedLevel) {
+    struct CaseT {
+        f32 uncalibrated;
+        std::pair<f32, f32> band;  // {-1, -1}: no editor
+        const char* shown;
+    };
+    const CaseT cases[] = {
+        {6.0f, {-1, -1}, "Minimum Submersion"},
+        {6.01f, {4.207f, 10.6377f}, "Warning"},
+        {20.0f, {14.0f, 35.4f}, "Warning"},
+        {1200.0f, {840.0f, 1769.98f}, "Warning"},
+        {3000.0f, {-1, -1}, "Level Read Failed"},
+        {NAN, {-1, -1}, "Level Read Failed"},
+    };
+    for (const CaseT& c : cases) {
+        Read(c.uncalibrated);
+        EXPECT_TRUE(Shows(c.shown)) << c.uncalibrated << Screen().text;
+        if (c.band.first >= 0) {
+            ASSERT_NE(TUiStateBubblerCalib::Record(), nullptr);
+            EXPECT_NEAR(TUiStateBubblerCalib::Record()->minimum, c.band.first, 1e-4f) << c.uncalibrated;
+            EXPECT_NEAR(TUiStateBubblerCalib::Record()->maximum, c.band.second, 1e-4f) << c.uncalibrated;
+            Keys("R");
+            const auto b = Bounds();  // the editor's, to its two places
+            EXPECT_NEAR(b.first, c.band.first, 0.01f) << c.uncalibrated;
+            EXPECT_NEAR(b.second, c.band.second, 0.01f) << c.uncalibrated;
+        }
+        Keys("M");
+        EXPECT_EQ(TUiStateBubblerCalib::Record(), nullptr);
+    }
+}
+
+TEST_F(BubblerCalib, ALevelReadThatNeverEndsFailsAfterItsTicks) {
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL, SENSOR_PORT_1));
+    Keys("R");
+    Status(1, 2);  // done, but the query still runs: not judged
+    EXPECT_GE(WaitLeft(), TUiStateBubblerCalib::kReadTicks - 2);
+    for (int guard = 0; WaitLeft() > 1 && guard < 100000; ++guard) Ticks(1);
+    Keys("~");
+    EXPECT_TRUE(Shows("Level Read Failed")) << Screen().text;
+}
+
+// Stored first (level adjust 0, the calibration), then the command; its
+// own status decides when the level is read back (not before tick 72),
+// the read-level query's from tick 79 on; nothing good by tick 120 fails.
+TEST_F(BubblerCalib, TheCalibrationIsJudgedByItsCommandThenByTheLevelRead) {
+    struct CaseT {
+        u32 commandStatus;
+        u32 readStatus;
+        const char* shown;
+    };
+    const CaseT cases[] = {
+        {1, 1, "Calibration Complete"},
+        {0, 1, "Calibration Failed"},
+        {1, 2, "Calibration Failed"},
+    };
+    for (const CaseT& c : cases) {
+        PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutBubblerLevelAdjust(0, 3.0f)); });
+        Read(20.0f);
+        m_codes.codes.clear();
+        Keys("R #2100 R");
+        EXPECT_EQ(Live().GetBubblerUserCalibrate(0), 21.0f);
+        EXPECT_EQ(Live().GetBubblerLevelAdjust(0), 0.0f);
+        Status(c.commandStatus, 1);
+        CalibrateUntil(kCalibrateFirstRead + 1);
+        EXPECT_EQ(m_codes.codes, std::vector<u8>{TBubbler::CMD_USER_CALIBRATE});
+        CalibrateUntil(kCalibrateFirstRead);
+        if (c.commandStatus != 1) {
+            EXPECT_TRUE(Shows(c.shown)) << Screen().text;
+            Keys("M");
+            continue;
+        }
+        EXPECT_EQ(m_codes.codes, (std::vector<u8>{TBubbler::CMD_USER_CALIBRATE, TBubbler::CMD_LEVEL_REGISTERS}));
+        Status(c.readStatus, 1);
+        CalibrateUntil(42);
+        EXPECT_FALSE(Shows("Calibration Complete") || Shows("Calibration Failed")) << Screen().text;
+        if (c.readStatus == 1) {
+            bubblerLevels = {20.5f, 21.0f};
+            CalibrateUntil(41);
+        } else {
+            CalibrateUntil(1);
+            Ticks(2000);
+            Settle();
+        }
+        EXPECT_TRUE(Shows(c.shown)) << Screen().text;
+        Keys("R L");
+        EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
+    }
+}
+
+TEST_F(BubblerCalib, AResetStoresZerosEvenWhenItsCommandFails) {
+    PcWrites([](TPgmSettings& p) {
+        ASSERT_TRUE(p.PutBubblerUserCalibrate(0, 21.0f));
+        ASSERT_TRUE(p.PutBubblerLevelAdjust(0, 3.0f));
+    });
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL, SENSOR_PORT_1));
+    Keys("D R R");
+    EXPECT_EQ(m_codes.codes, std::vector<u8>{TBubbler::CMD_RESET_CALIBRATION});
+    EXPECT_EQ(Live().GetBubblerUserCalibrate(0), 0.0f);
+    EXPECT_EQ(Live().GetBubblerLevelAdjust(0), 0.0f);
+    Status(0, 1);
+    Keys("~");
+    for (int guard = 0; WaitLeft() >= 0 && guard < 100000; ++guard) Ticks(1);
+    Settle();
+    EXPECT_TRUE(Shows("Reset Failed")) << Screen().text;
+    Keys("L");
+    EXPECT_EQ(Screen().title, "Calibration");
 }
 
 }  // namespace
