@@ -145,6 +145,12 @@ class Board:
 
     def start(self, *args):
         """Powers the board: `zpk-board run ROOT ARGS`."""
+        # The last run's screen model would pass for the new program's screen
+        # before that program reads the keypad: keys sent then are lost.
+        try:
+            os.remove(self.path("board/screen.txt"))
+        except OSError:
+            pass
         self.run = subprocess.Popen([self.tool, "run", self.root] + list(args), stdout=self.log,
                                     stderr=subprocess.STDOUT, env=dict(os.environ, ZPK_PROGRAM=self.program))
         return self.run
