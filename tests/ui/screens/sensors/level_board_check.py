@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""The RT5200 and RT5300 screens on a powered board: keys through the board
+tool, the screen followed in its text model, file 23 read by a Modbus master
+(pymodbus) on the RS-485 peer and the command codes the sensor model saw in
+its state file.
+
+  rt5300: Basic Settings, Bubble Rate 2: "Setting Success", code 1, the
+          rate in file 23; Level Adjust 5.00: codes 4 then 10, the summary,
+          the level adjust and a zero sensor offset in file 23.
+  rt5300-fail: the same level adjust with code 4 unanswered: "Fail", never
+          "Level Adjust Complete".
+
+usage: level_board_check.py ZPK_BOARD ZPK JOURNEY [ROOT]
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "main"))
+from boardcheck import Board, check, summary, wait  # noqa: E402
+from programming_board_check import Master  # noqa: E402
+from sensors_board_check import row, screen, shows, tap, to_icon  # noqa: E402
+
+# Transfer bytes of file 23 (the image behind its 14-byte header).
+RT5300_LEVEL_ADJUST = 2948
+RT5300_RATE = 2952
+RT5300_OFFSET = 2959
+
+
+def codes(b):
+    for line in b.read("board/chips/sensor0.state").splitlines():
+        if line.startswith("codes"):
+            return [int(c) for c in line.split()[1:]]
+    return []
+
+
+def preset(b, text):
+    """The sensor model's preset, which it takes when it changes."""
+    path = b.path("board/chips/sensor0.preset")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.rename(path + ".tmp", path)
+
+
+def select(b, text, tries=12):
+    """Down the list until the row showing text is selected."""
+    for _ in range(tries):
+        if "selected" in row(b, text):
+            return True
+        tap(b, "down")
+    return "selected" in row(b, text)
+
+
+def assign(b, sensor):
+    """Sensor Setup, Port Assignments, port 1, the sensor, OK; then the
+    port's row once the sensor is identified."""
+    check("Sensor Setup reached", to_icon(b, "Sensor Setup"), screen(b))
+    tap(b, "right-soft")
+    check("Sensor Setup opens", shows(b, 'title "Sensor Setup"'), screen(b))
+    tap(b, "up")
+    tap(b, "right-soft")
+    check("Port Assignments opens", shows(b, 'title "Port Assignments"'), screen(b))
+    tap(b, "right-soft")
+    check("the type list of port 1", shows(b, 'title "Select Port 1"'), screen(b))
+    check(sensor + " selected", select(b, '"%s"' % sensor), screen(b))
+    tap(b, "right-soft")
+    check("back on Sensor Setup", shows(b, 'title "Sensor Setup"'), screen(b))
+    label = "Setup Port 1 (%s)..." % sensor
+    ok = wait(lambda: (lambda r: r and "disabled" not in r)(row(b, label)), 120.0, 0.5)
+    check("once identified, " + label + " is enabled", bool(ok), screen(b))
+    check("the port row selected", select(b, label), screen(b))
+    tap(b, "right-soft")
+
+
+def level_adjust(b):
+    """From the RT5300 basic settings: Level Adjust, OK, 5.00, Next."""
+    check("Level Adjust row", select(b, '"Level Adjust:"'), screen(b))
+    tap(b, "right-soft")
+    check("the warning", shows(b, "erase sensor offset"), screen(b))
+    tap(b, "right-soft")
+    check("the level-adjust editor", shows(b, 'title "Level Adjust"') and shows(b, "spin"), screen(b))
+    for _ in range(3):
+        tap(b, "right")
+    for _ in range(5):
+        tap(b, "up")
+    tap(b, "right-soft")
+
+
+def rt5300(board, failing):
+    board.init()
+    board.start("--screen-model", "--sensor", "0=rt5300")
+    if failing:
+        preset(board, "fail=4\n")
+    check("the main menu is shown", shows(board, "icon-menu-window", 60))
+    check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
+    m = Master(board.path("board/ttyLP2.peer"))
+    assign(board, "RT5300")
+    check("the port's settings", shows(board, "Basic Settings"), screen(board))
+    check("Basic Settings row", select(board, '"Basic Settings"'), screen(board))
+    tap(board, "right-soft")
+    check("the basic settings", shows(board, 'title "Basic Settings"') and shows(board, "Bubble Rate"), screen(board))
+    if not failing:
+        tap(board, "right-soft")
+        check("the rate editor", shows(board, 'title "Bubble Rate"') and shows(board, "spin"), screen(board))
+        tap(board, "down")
+        tap(board, "right-soft")
+        check("Setting Success", shows(board, "Setting Success", 30), screen(board))
+        check("code 1 sent", 1 in codes(board), repr(codes(board)))
+        pgm = wait(lambda: (lambda d: d if d and d[RT5300_RATE] == 2 else None)(m.read_file(23)), 15.0, 0.5)
+        check("file 23 byte %d = 02" % RT5300_RATE, pgm is not None)
+        tap(board, "right-soft")
+        check("back on the basic settings", shows(board, 'title "Basic Settings"'), screen(board))
+    level_adjust(board)
+    if failing:
+        check("Fail", shows(board, '"Fail"', 60), screen(board))
+        check("never Level Adjust Complete", "Level Adjust Complete" not in screen(board))
+        check("no read-level query after the failed command", 10 not in codes(board), repr(codes(board)))
+    else:
+        check("Level Adjust Complete", shows(board, "Level Adjust Complete", 60), screen(board))
+        seen = codes(board)
+        check("codes 4 then 10", 4 in seen and 10 in seen[seen.index(4):], repr(seen))
+        pgm = m.read_file(23)
+        check("file 23 holds the level adjust 5.00 and sensor offset 0",
+              pgm is not None and list(pgm[RT5300_LEVEL_ADJUST:RT5300_LEVEL_ADJUST + 4]) == [0, 0, 0xA0, 0x40]
+              and list(pgm[RT5300_OFFSET:RT5300_OFFSET + 4]) == [0, 0, 0, 0],
+              repr(list(pgm[RT5300_LEVEL_ADJUST:RT5300_OFFSET + 4])) if pgm else "no file")
+    board.tool_run("fb", board.root, board.path("level-adjust.png"))
+    m.close()
+
+
+def main():
+    tool, program, journey = sys.argv[1], sys.argv[2], sys.argv[3]
+    root = sys.argv[4] if len(sys.argv) > 4 else None
+    with Board(tool, program, root, prefix="zpk-levelscr-") as board:
+        if journey == "rt5300":
+            rt5300(board, False)
+        elif journey == "rt5300-fail":
+            rt5300(board, True)
+        else:
+            check("a known journey", False, journey)
+    return summary("level sensor screens board check (%s)" % journey)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
