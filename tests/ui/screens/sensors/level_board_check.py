@@ -9,6 +9,11 @@ its state file.
           the level adjust and a zero sensor offset in file 23.
   rt5300-fail: the same level adjust with code 4 unanswered: "Fail", never
           "Level Adjust Complete".
+  rt5300-calibration: uncalibrated level 20.00: Calibration, Level
+          Calibration, the band from 14.00, 21.00, Calibrate: codes 10, 5,
+          10, the summary, the user calibration in file 23.
+  rt5300-calibration-silenced: the sensor silent once the calibration is
+          sent: "Calibration Failed", the calibration kept in file 23.
 
 usage: level_board_check.py ZPK_BOARD ZPK JOURNEY [ROOT]
 """
@@ -26,6 +31,7 @@ from sensors_board_check import row, screen, shows, tap, to_icon  # noqa: E402
 RT5300_LEVEL_ADJUST = 2948
 RT5300_RATE = 2952
 RT5300_OFFSET = 2959
+RT5300_USER_CAL = 2944
 
 
 def codes(b):
@@ -130,6 +136,67 @@ def rt5300(board, failing):
     m.close()
 
 
+def spin_digits(b):
+    """The digits of the spinner shown, e.g. "21.00"."""
+    for line in screen(b).splitlines():
+        if line.startswith("spin "):
+            return "".join(f.strip('"[]') for f in line.split()[1:] if f.strip('"[]') in "0123456789.")
+    return ""
+
+
+def rt5300_calibration(board, silenced):
+    """Calibration, Sensor 1 (RT5300 Level), Level Calibration, Next, Select,
+    21.00, Calibrate; silenced: the sensor stops answering once the
+    calibration is sent."""
+    board.init()
+    board.start("--screen-model", "--sensor", "0=rt5300")
+    preset(board, "uncal=50.8\n")  # 20.00 in
+    check("the main menu is shown", shows(board, "icon-menu-window", 60))
+    check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
+    m = Master(board.path("board/ttyLP2.peer"))
+    assign(board, "RT5300")
+    tap(board, "menu")
+    check("Calibration reached", to_icon(board, "Calibration"), screen(board))
+    tap(board, "right-soft")
+    check("the calibration menu", shows(board, "Sensor 1 (RT5300 Level)"), screen(board))
+    ok = wait(lambda: (lambda r: r and "disabled" not in r)(row(board, "Sensor 1 (RT5300 Level)")), 60.0, 0.5)
+    check("the RT5300 row is enabled", bool(ok), screen(board))
+    check("the RT5300 row", select(board, "Sensor 1 (RT5300 Level)"), screen(board))
+    tap(board, "right-soft")
+    check("the calibration list", shows(board, '"Level Calibration:"') and shows(board, "Reset User Calibration"),
+          screen(board))
+    tap(board, "right-soft")
+    check("the level read, then the warning", shows(board, "will erase Level Adjust", 30), screen(board))
+    check("codes 10 so far", codes(board)[-1:] == [10], repr(codes(board)))
+    tap(board, "right-soft")
+    check("the editor opens at the band's bottom", shows(board, "spin") and spin_digits(board) == "14.00",
+          screen(board))
+    tap(board, "up")
+    tap(board, "right")
+    for _ in range(3):
+        tap(board, "down")
+    check("21.00 entered", spin_digits(board) == "21.00", screen(board))
+    tap(board, "right-soft")
+    check("the calibration runs", shows(board, "screen base-window"), screen(board))
+    pgm = wait(lambda: (lambda d: d if d and d[RT5300_USER_CAL + 3] == 0x41 else None)(m.read_file(23)), 15.0, 0.5)
+    stored = list(pgm[RT5300_USER_CAL:RT5300_USER_CAL + 4]) if pgm else []
+    check("file 23 bytes %d-%d = 00 00 A8 41" % (RT5300_USER_CAL, RT5300_USER_CAL + 3),
+          stored == [0, 0, 0xA8, 0x41], repr(stored))
+    if silenced:
+        preset(board, "uncal=50.8\nsilent=1\n")
+        check("Calibration Failed by tick 120", shows(board, "Calibration Failed", 75), screen(board))
+        check("never Calibration Complete", "Calibration Complete" not in screen(board))
+        pgm = m.read_file(23)
+        check("the calibration stays stored",
+              pgm is not None and list(pgm[RT5300_USER_CAL:RT5300_USER_CAL + 4]) == [0, 0, 0xA8, 0x41])
+    else:
+        check("Calibration Complete", shows(board, "Calibration Complete", 75), screen(board))
+        seen = codes(board)
+        check("codes 10, 5, 10", seen[-3:] == [10, 5, 10], repr(seen))
+    board.tool_run("fb", board.root, board.path("calibration.png"))
+    m.close()
+
+
 def main():
     tool, program, journey = sys.argv[1], sys.argv[2], sys.argv[3]
     root = sys.argv[4] if len(sys.argv) > 4 else None
@@ -138,6 +205,10 @@ def main():
             rt5300(board, False)
         elif journey == "rt5300-fail":
             rt5300(board, True)
+        elif journey == "rt5300-calibration":
+            rt5300_calibration(board, False)
+        elif journey == "rt5300-calibration-silenced":
+            rt5300_calibration(board, True)
         else:
             check("a known journey", False, journey)
     return summary("level sensor screens board check (%s)" % journey)
