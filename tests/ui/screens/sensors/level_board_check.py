@@ -4,6 +4,12 @@ tool, the screen followed in its text model, file 23 read by a Modbus master
 (pymodbus) on the RS-485 peer and the command codes the sensor model saw in
 its state file.
 
+  rt5200-setup: distances 40, 41, 42: Setup Wizard, Downlooking, Flume,
+          Parshall, Next, 3 readings, 10.00, Finish, Yes: downlooking, the
+          zero-level distance 51.00 and Parshall in file 23, and the
+          diagnostics' Level = 51.00 - Dist.
+  rt5200-in-pipe: the same in-pipe with one reading of 40: 50.00 stored,
+          Level 10.00 and Dist 34.75 in the diagnostics.
   rt5300: Basic Settings, Bubble Rate 2: "Setting Success", code 1, the
           rate in file 23; Level Adjust 5.00: codes 4 then 10, the summary,
           the level adjust and a zero sensor offset in file 23.
@@ -18,6 +24,7 @@ its state file.
 usage: level_board_check.py ZPK_BOARD ZPK JOURNEY [ROOT]
 """
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -32,6 +39,9 @@ RT5300_LEVEL_ADJUST = 2948
 RT5300_RATE = 2952
 RT5300_OFFSET = 2959
 RT5300_USER_CAL = 2944
+RT5200_MOUNTING = 1517
+RT5200_ZERO_LEVEL = 1531
+FLOW_TYPE = 1642
 
 
 def codes(b):
@@ -197,6 +207,84 @@ def rt5300_calibration(board, silenced):
     m.close()
 
 
+def value_of(b, label):
+    """The number a row of the screen shows after its label, or None."""
+    line = row(b, '"%s:"' % label)
+    try:
+        return float(line.split('"%s:"' % label)[1].split('"')[1].split()[0])
+    except (IndexError, ValueError):
+        return None
+
+
+def rt5200_setup(board, in_pipe):
+    """Setup Wizard, Downlooking, Flume, Parshall, its throat width, Next,
+    3 readings, 10.00, Finish, Yes: the mounting, the zero-level distance
+    and the flow type in file 23, then the diagnostics' level. In-pipe: one
+    reading of 40 in, shown 5.25 less, the zero-level distance in the
+    sensor's frame (50.00), so the port reports the level entered."""
+    board.init()
+    board.start("--screen-model", "--sensor", "0=rt5200")
+    preset(board, "inches=40\n" if in_pipe else "inches=40,41,42\n")
+    expected = 50.0 if in_pipe else 51.0
+    check("the main menu is shown", shows(board, "icon-menu-window", 60))
+    check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
+    m = Master(board.path("board/ttyLP2.peer"))
+    assign(board, "RT5200")
+    check("the port's settings", shows(board, "Setup Wizard"), screen(board))
+    check("Setup Wizard row", select(board, '"Setup Wizard"'), screen(board))
+    tap(board, "right-soft")
+    check("the mounting", shows(board, 'title "Setup Port 1 (RT5200)"') and shows(board, "Downlooking"),
+          screen(board))
+    if in_pipe:
+        tap(board, "down")
+    tap(board, "right-soft")
+    check("Flume", select(board, '"Flume"'), screen(board))
+    tap(board, "right-soft")
+    check("Parshall", select(board, "Parshall"), screen(board))
+    tap(board, "right-soft")
+    check("the throat width, Next", shows(board, "spin") and shows(board, '"Next"'), screen(board))
+    tap(board, "right-soft")
+    check("the zero-level calibration, Skip", shows(board, '"Skip"'), screen(board))
+    if not in_pipe:
+        tap(board, "up")
+        tap(board, "up")
+    check("the readings", spin_digits(board) == ("1" if in_pipe else "3"), screen(board))
+    tap(board, "right-soft")
+    check("the level entry", shows(board, "current water level", 120), screen(board))
+    tap(board, "right")
+    tap(board, "up")
+    check("10.00 entered", spin_digits(board).lstrip("0") == "10.00", screen(board))
+    tap(board, "right-soft")
+    check("the summary", shows(board, "Calibration Complete"), screen(board))
+    summary_text = screen(board)
+    tap(board, "right-soft")
+    check("the verify question", shows(board, "Verify"), screen(board))
+    tap(board, "right-soft")
+    pgm = wait(lambda: (lambda d: d if d and d[RT5200_ZERO_LEVEL + 3] == 0x42 else None)(m.read_file(23)), 15.0, 0.5)
+    check("file 23 read", pgm is not None)
+    if pgm:
+        check("byte %d: the mounting" % RT5200_MOUNTING, pgm[RT5200_MOUNTING] == (1 if in_pipe else 0),
+              repr(pgm[RT5200_MOUNTING]))
+        # The model measures in counts of 0.003384 in: 40, 41 and 42 in come
+        # back 0.001 in short or long.
+        zld = struct.unpack_from("<f", pgm, RT5200_ZERO_LEVEL)[0]
+        check("bytes %d-%d hold %.2f" % (RT5200_ZERO_LEVEL, RT5200_ZERO_LEVEL + 3, expected),
+              abs(zld - expected) < 0.005,
+              repr(zld) + "\n" + summary_text)
+        check("bytes %d-%d = 0D 00 (Parshall)" % (FLOW_TYPE, FLOW_TYPE + 1),
+              list(pgm[FLOW_TYPE:FLOW_TYPE + 2]) == [0x0D, 0], repr(list(pgm[FLOW_TYPE:FLOW_TYPE + 2])))
+    check("the port's diagnostics with a measurement", shows(board, '"Dist:"', 110), screen(board))
+    level, dist = value_of(board, "Level"), value_of(board, "Dist")
+    if in_pipe:
+        check("Level 10.00, Dist 34.75", level is not None and dist is not None and abs(level - 10.0) < 0.015
+              and abs(dist - 34.75) < 0.015, "%r %r\n%s" % (level, dist, screen(board)))
+    else:
+        check("Level = 51.00 - Dist", level is not None and dist is not None and abs(level - (51.0 - dist)) < 0.06,
+              "%r %r\n%s" % (level, dist, screen(board)))
+    board.tool_run("fb", board.root, board.path("rt5200-diagnostics.png"))
+    m.close()
+
+
 def main():
     tool, program, journey = sys.argv[1], sys.argv[2], sys.argv[3]
     root = sys.argv[4] if len(sys.argv) > 4 else None
@@ -205,6 +293,10 @@ def main():
             rt5300(board, False)
         elif journey == "rt5300-fail":
             rt5300(board, True)
+        elif journey == "rt5200-setup":
+            rt5200_setup(board, False)
+        elif journey == "rt5200-in-pipe":
+            rt5200_setup(board, True)
         elif journey == "rt5300-calibration":
             rt5300_calibration(board, False)
         elif journey == "rt5300-calibration-silenced":
