@@ -50,44 +50,6 @@ bool TBoardHooks::TakePulseOrder(unsigned& count, char& totalizer) {
     return true;
 }
 
-bool TBoardHooks::TakeUsbOrder(UsbOrderT& order, unsigned& slot) {
-    if (!TBoard::IsHost()) {
-        return false;
-    }
-    const std::string path = TBoard::StatePath("usb");
-    std::ifstream in(path);
-    std::string kind;
-    if (!(in >> kind)) {
-        return false;
-    }
-    long n = 0;
-    const bool hasSlot = static_cast<bool>(in >> n);
-    in.close();
-    std::remove(path.c_str());
-    slot = 0;
-    if (kind == "detect") {
-        order = USB_DETECT;
-        return true;
-    }
-    if (kind == "export-data") {
-        order = USB_EXPORT_DATA;
-        return true;
-    }
-    if (!hasSlot || n < 1 || n > 10) {
-        return false;
-    }
-    slot = static_cast<unsigned>(n);
-    if (kind == "export-settings") {
-        order = USB_EXPORT_SETTINGS;
-        return true;
-    }
-    if (kind == "import") {
-        order = USB_IMPORT_SETTINGS;
-        return true;
-    }
-    return false;
-}
-
 bool TBoardHooks::ScreenModelArmed() {
     static const bool armed = TBoard::IsHost() && std::ifstream(TBoard::StatePath("screen-model")).good();
     return armed;

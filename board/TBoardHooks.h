@@ -17,11 +17,6 @@ public:
     // gives one: ROOT/board/pulses holds "pacing N" or "totalizer N"; the
     // file is consumed.
     static bool TakePulseOrder(unsigned& count, char& totalizer);
-    // What the USB screens would publish, until they exist: ROOT/board/usb
-    // holds "detect", "export-data", "export-settings N" or "import N"
-    // (slot 1-10); the file is consumed.
-    enum UsbOrderT { USB_DETECT, USB_EXPORT_DATA, USB_EXPORT_SETTINGS, USB_IMPORT_SETTINGS };
-    static bool TakeUsbOrder(UsbOrderT& order, unsigned& slot);
     // "zpk-board run ROOT --screen-model" leaves ROOT/board/screen-model;
     // then the program writes the screen's text model to
     // ROOT/board/screen.txt after each redraw that changed it (replaced

@@ -30,7 +30,10 @@ bool TBoardLayout::Create(const std::string& root) {
                           "/media/zpk/log", "/mnt", "/run/media", "/sys/class/gpio", "/etc/zpk/config"}) {
         Dir(root, d);
     }
-    File(root, "/board/fw_env", "bootcount=0\nformat_mmc=1\nupgrade_available=0\n");
+    File(root, "/board/fw_env",
+         "bootcount=0\nformat_mmc=1\nupgrade_available=0\nver=Loader 2016.03 (Aug 14 2018 - 10:20:30 -0600)\n");
+    // The kernel's release and version texts; no network interface.
+    File(root, "/board/uname", "release=4.14.98-zpk\nversion=#1 PREEMPT Tue Aug 14 10:20:30 MDT 2018\n");
     File(root, "/proc/mounts", "");
     File(root, "/dev/mmcblk0", "");
     File(root, "/dev/watchdog", "");

@@ -250,6 +250,21 @@ int TCommandEmulator::SetTime(const std::string& text) {
     return 0;
 }
 
+int TCommandEmulator::Uname(const std::vector<std::string>& w, std::string* output) {
+    // The kernel's texts are the board's, never this machine's.
+    std::map<std::string, std::string> preset;
+    for (const auto& l : ReadLines(TBoard::StatePath("uname"))) {
+        const auto eq = l.find('=');
+        if (eq != std::string::npos) preset[l.substr(0, eq)] = l.substr(eq + 1);
+    }
+    const char* key = nullptr;
+    if (w.size() == 2 && w[1] == "-r") key = "release";
+    if (w.size() == 2 && w[1] == "-v") key = "version";
+    if (key == nullptr) return 1;
+    if (output != nullptr) *output = preset[key] + "\n";
+    return 0;
+}
+
 void TCommandEmulator::Reboot() {
     Sync();
     // The unit goes down here; the board tool starts the program again.
@@ -290,7 +305,8 @@ int TCommandEmulator::Execute(const std::string& command, std::string* output) {
         return 0;
     }
     if (cmd == "mkfs.ext4" && w.size() == 2) return Format(w[1]);
-    if (cmd == "fw_printenv") {
+    if (cmd == "uname" || cmd == "/bin/uname") return Uname(w, output);
+    if (cmd == "fw_printenv" || cmd == "/sbin/fw_printenv") {
         const auto env = ReadEnv();
         std::string out;
         int rc = 0;

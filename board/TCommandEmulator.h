@@ -9,7 +9,8 @@
 // logged 10 times and then counted in one "(repeated N more times)" line)
 // and the known ones are carried out on the board
 // root (directories, ROOT/proc/mounts, the boot-loader variables in
-// ROOT/board/fw_env, the emulated clock). "reboot" ends the process with
+// ROOT/board/fw_env, the kernel texts of "uname -r" and "uname -v" in
+// ROOT/board/uname as "release=" and "version=" lines, the emulated clock). "reboot" ends the process with
 // kRebootExitCode, which the board tool answers by starting the program again.
 class TCommandEmulator {
 public:
@@ -35,5 +36,6 @@ private:
     static int Umount(const std::vector<std::string>& w);
     static int Format(const std::string& device);
     static int SetTime(const std::string& text);
+    static int Uname(const std::vector<std::string>& w, std::string* output);
     static void Reboot();
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TBoardHooks.h"
 #include "TCommandEmulator.h"
 
 int TShell::Run(const std::string& command) {
@@ -19,6 +20,8 @@ int TShell::Run(const std::string& command) {
 bool TShell::ReadOutput(const std::string& command, std::string& output) {
     output.clear();
 #ifdef ZPK_HOST_BOARD
+    // A pipe or process that could not be made, as the board's faults ask.
+    if (TBoardHooks::Armed("shell:popen")) return false;
     return TCommandEmulator::Execute(command, &output) != -1;
 #else
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");

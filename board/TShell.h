@@ -10,7 +10,8 @@ public:
     // Like system(): the command's exit status, or -1 when no shell could run.
     static int Run(const std::string& command);
     // Runs the command and collects its standard output and error through a
-    // pipe; false when it could not be run.
+    // pipe; false when it could not be run (on the host board also while the
+    // board fault "shell:popen" is armed).
     static bool ReadOutput(const std::string& command, std::string& output);
     // Flushes the file systems.
     static void Sync();

@@ -44,3 +44,6 @@ private:
     TMbSlaveServer* m_server;
     TRebootAck m_rebootAck;
 };
+
+// The program's RS-485 slave object (defined with the other globals).
+extern TSerialFsm serialFsmG;

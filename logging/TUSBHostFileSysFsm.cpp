@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "TBoardHooks.h"
 #include "TEvt.h"
 #include "TUSBHostFileSys.h"
 #include "ZpkSignals.h"
@@ -102,26 +101,4 @@ void TUSBHostFileSysFsm::DeInit() {
     for (QP::QSignal sig : kSignals) unsubscribe(sig);
     m_fileSys->ForceUnmount();
     m_rebootAck.Acknowledge();
-}
-
-void TUSBHostFileSysFsm::TakeBoardOrder() {
-    TBoardHooks::UsbOrderT order;
-    unsigned slot = 0;
-    if (!TBoardHooks::TakeUsbOrder(order, slot)) return;
-    switch (order) {
-        case TBoardHooks::USB_DETECT:
-            TEvt::Publish(USB_DRIVE_DETECT_SIG);
-            break;
-        case TBoardHooks::USB_EXPORT_DATA:
-            TEvt::Publish(USB_EXPORT_DATA_SIG);
-            break;
-        case TBoardHooks::USB_EXPORT_SETTINGS:
-            fSysG.SetExportSettName(std::string(TUSBHostFileSys::m_settSubDir) + std::to_string(slot));
-            TEvt::Publish(USB_EXPORT_SETTINGS_SIG);
-            break;
-        case TBoardHooks::USB_IMPORT_SETTINGS:
-            fSysG.SetImportSlot(slot);
-            TEvt::Publish(USB_IMPORT_SETTINGS_SIG);
-            break;
-    }
 }

@@ -28,10 +28,6 @@ public:
     static QP::QState SleepState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
     static QP::QState RunState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
 
-    // Host board only: what the USB screens would publish, taken from the
-    // board tool's order (drive detect, exports, import of a slot).
-    static void TakeBoardOrder();
-
 private:
     void Step(QP::QTimeEvt& evt, u32 (TUSBHostFileSys::*op)(), u32 running);
 
@@ -44,3 +40,6 @@ private:
     TUSBHostFileSys* m_fileSys;
     TRebootAck m_rebootAck;
 };
+
+// The program's USB-host object (defined with the other globals).
+extern TUSBHostFileSysFsm usbhFsmG;

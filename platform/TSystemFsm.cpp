@@ -25,7 +25,6 @@
 #include "TSramDriver.h"
 #include "TStatusField.h"
 #include "TTimeDate.h"
-#include "TUSBHostFileSysFsm.h"
 #include "TUiFsm.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
@@ -230,7 +229,6 @@ void TSystemFsm::OnSecond() {
     if (TBoardHooks::TakePulseOrder(pulses, totalizer)) {
         TSampleDriver::PulseGeneration(pulses, totalizer);
     }
-    TUSBHostFileSysFsm::TakeBoardOrder();
     if (++m_pwrReader % kSupplyCheckSecs == 0) {
         pwrMgmtG.MonitorPwrSupply();
     }

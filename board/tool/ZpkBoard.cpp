@@ -82,36 +82,21 @@ int CmdUsb(const std::vector<std::string>& args) {
     std::error_code ec;
     const fs::path node = root + "/dev/sda1";
     const fs::path mountPoint = root + "/run/media/sda1";
-    if (what == "insert" || what == "remove") {
-        if (args.size() != 2) return -1;
-        const bool insert = what == "insert";
-        if (insert) {
-            fs::create_directories(node.parent_path(), ec);
-            std::ofstream(node.string()).flush();
-        } else {
-            fs::remove(node, ec);
-        }
-        if (insert != fs::exists(node, ec)) return 1;
-        if (fs::is_symlink(fs::symlink_status(mountPoint, ec))) {
-            fs::remove(mountPoint, ec);
-            fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, ec);
-            if (ec) return 1;
-        }
-        return 0;
+    if ((what != "insert" && what != "remove") || args.size() != 2) return -1;
+    const bool insert = what == "insert";
+    if (insert) {
+        fs::create_directories(node.parent_path(), ec);
+        std::ofstream(node.string()).flush();
+    } else {
+        fs::remove(node, ec);
     }
-    // What the USB screens would publish: taken by the running zpk.
-    std::string order = what;
-    if (what == "export-settings" || what == "import") {
-        if (args.size() != 3) return -1;
-        order += " " + args[2];
-    } else if ((what != "detect" && what != "export-data") || args.size() != 2) {
-        return -1;
+    if (insert != fs::exists(node, ec)) return 1;
+    if (fs::is_symlink(fs::symlink_status(mountPoint, ec))) {
+        fs::remove(mountPoint, ec);
+        fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, ec);
+        if (ec) return 1;
     }
-    std::ofstream out(root + "/board/usb.tmp");
-    out << order << "\n";
-    out.close();
-    fs::rename(root + "/board/usb.tmp", root + "/board/usb", ec);
-    return ec || !out ? 1 : 0;
+    return 0;
 }
 
 // Plugs the RT5404 module in or pulls it out: the running program's module
@@ -138,8 +123,7 @@ const BoardCommand kCommands[] = {
      &CmdRun},
     {"reboot", "ROOT", "ask the running zpk for an orderly reboot, as a remote command does", &CmdReboot},
     {"key", "ROOT press|release|tap NAME", "a key on the keypad (left-soft status up left right down right-soft menu)", &TBoardScreenCommands::Key},
-    {"usb", "ROOT insert|remove|detect|export-data|export-settings N|import N",
-     "the USB drive put in or pulled; what the USB screens would start (slot N 1-10)", &CmdUsb},
+    {"usb", "ROOT insert|remove", "the USB drive put in or pulled", &CmdUsb},
     {"fb", "ROOT OUT.png", "the LCD screen as a PNG file", &TBoardScreenCommands::Fb},
     {"module", "ROOT plug|unplug", "plug the RT5404 I/O module in or pull it out", &CmdModule},
 };

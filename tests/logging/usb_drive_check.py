@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""The USB drive on a powered board: a data export walked file by file with
-its own CRC (headers, bodies, records, the information file, the container
-against the bin files), a settings export, a master's change on RS-485 and
-the import that undoes it, a refused slot that changes nothing, a drive
-pulled during an export, a master on the USB link during an export, and the
-port test through remote command 0x8016.
+"""The USB drive on a powered board, the operations started by keys on the
+USB screens (General Settings, "Export / Import") followed in the screen's
+text model: a data export walked file by file with its own CRC (headers,
+bodies, records, the information file, the container against the bin
+files), a settings export, a master's change on RS-485 and the import that
+undoes it, a refused slot that changes nothing, a drive pulled during an
+export, a master on the USB link during an export, and the port test
+through remote command 0x8016.
 
 usage: usb_drive_check.py ZPK_BOARD ZPK [ROOT]
 """
@@ -22,7 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modbus_links_check as mb  # noqa: E402  board runner and framing
 import register_map_check as rm  # noqa: E402  register helpers
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from boardcheck import check, file_crc, wait, wire_crc  # noqa: E402
+from boardcheck import Board, check, file_crc, summary, wait, wire_crc  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "screens", "main"))
+from lock_board_check import down_to, screen, shows, tap, to_icon  # noqa: E402  keys and the screen model
 
 BOARD = sys.argv[1]
 FILE_NUMS = {"DataLog.bin": 2, "MfrSett.bin": 24, "GenSett.bin": 25, "FileLog.bin": 28, "ProgSett.bin": 23,
@@ -47,14 +51,58 @@ def mounted(root):
         return "/dev/sda1" in f.read()
 
 
-def order(root, *args):
-    """Gives an order of the USB screens and waits until the program took it
-    and the operation has released the drive."""
-    board(root, *args)
-    taken = wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
-    if args[0] != "detect":
-        wait(lambda: mounted(root), 2)
-    return taken and wait(lambda: not mounted(root))
+USB_MENU = "row tag=771 "
+
+
+def open_usb_menu(b):
+    """Main menu, General Settings, Export / Import, Next: the USB menu."""
+    ok = to_icon(b, 7)
+    tap(b, "right-soft")
+    ok = ok and shows(b, 'title "General Settings"') and down_to(b, 8)
+    tap(b, "right-soft")
+    ok = ok and shows(b, 'prompt "Cancel" "Next"')
+    tap(b, "right-soft")
+    return ok and shows(b, USB_MENU)
+
+
+def finish(b, expected):
+    """Waits for the operation's summary; its key back to the USB menu; the
+    drive released. True when the summary was the expected one."""
+    ended = wait(lambda: any(t in screen(b) for t in (expected, "Success", "Failed")), 60)
+    good = expected in screen(b)
+    tap(b, "left-soft" if 'prompt "Back" ""' in screen(b) else "right-soft")
+    back = shows(b, USB_MENU)
+    return ended and back and wait(lambda: not mounted(b.root)) and good
+
+
+def export_data(b, wait_end=True):
+    down_to(b, 771)
+    tap(b, "right-soft")
+    started = shows(b, 'title "Export Data"')
+    return started and (not wait_end or finish(b, "Export Success"))
+
+
+def export_settings(b, slot):
+    down_to(b, 772)
+    tap(b, "right-soft")
+    ok = shows(b, 'title "Export Settings"')
+    for _ in range(slot - 1):
+        tap(b, "down")
+    tap(b, "right-soft")
+    asked = wait(lambda: any(t in screen(b) for t in ("Settings file exist", "Export Success", "Export Failed")), 30)
+    if asked and "Settings file exist" in screen(b):
+        tap(b, "right-soft")
+    return ok and finish(b, "Export Success")
+
+
+def import_slot(b, slot, expected="Import Success"):
+    down_to(b, 773)
+    tap(b, "right-soft")
+    ok = shows(b, 'title "Import Settings"') and down_to(b, slot)
+    tap(b, "right-soft")
+    ok = ok and shows(b, 'prompt "No" "Yes"')
+    tap(b, "right-soft")
+    return finish(b, expected) and ok
 
 
 def check_bin_file(name, data):
@@ -119,7 +167,8 @@ def site_id(p):
 
 
 def main():
-    def checks(root, _log):
+    def checks(bd):
+        root = bd.root
         rs485 = os.path.join(root, "board", "ttyLP2.peer")
         usb = os.path.join(root, "board", "ttyGS0.peer")
         if not mb.wait_ready(rs485) or not mb.wait_ready(usb):
@@ -128,20 +177,24 @@ def main():
         with serial.Serial(rs485, 115200, timeout=0.05) as p:
             rm.write_raw(p, 9938, list(struct.unpack(">8H", b"A/B:C" + bytes(11))))
         check("usb insert", board(root, "insert") == 0 and os.path.exists(os.path.join(root, "dev", "sda1")))
-        order(root, "detect")
-        check("data export ran", order(root, "export-data"))
+        check("the main menu", shows(bd, "screen icon-menu-window", timeout=30), screen(bd))
+        if not open_usb_menu(bd):
+            # Nothing below can run without the screens.
+            check("the USB menu", False, screen(bd))
+            return
+        check("data export ran", export_data(bd))
         walk_data_export(root)
         qm4 = glob.glob(os.path.join(root, "board", "usb_drive", "QM4820", "Data", "*", "*", "*.qm4"))
         check("site id A/B:C gives A_B_C", len(qm4) == 1 and "QM4820_A_B_C_" in os.path.basename(qm4[0]), repr(qm4))
 
         slot = os.path.join(root, "board", "usb_drive", "QM4820", "Settings")
-        check("settings export to Sett3", order(root, "export-settings", "3")
+        check("settings export to Sett3", export_settings(bd, 3)
               and os.path.getsize(os.path.join(slot, "Sett3", "ProgSett.bin")) == 3086)
         with serial.Serial(rs485, 115200, timeout=0.05) as p:
             before = site_id(p)
             rm.write_raw(p, 9938, list(struct.unpack(">8H", b"CHANGED" + bytes(9))))
             check("a master changes the site id", site_id(p)[:7] == b"CHANGED")
-            check("import of Sett3 ran", order(root, "import", "3"))
+            check("import of Sett3 ran", import_slot(bd, 3), screen(bd))
             check("the site id is back", wait(lambda: site_id(p) == before, 5), repr(site_id(p)))
         with serial.Serial(usb, 115200, timeout=0.05) as p:
             regs = rm.regs_raw(p, 9925, 1)
@@ -157,14 +210,13 @@ def main():
             f.write(bytes([b[0] ^ 0x01]))
         log_dir = os.path.join(root, "media", "zpk", "log")
         kept = {n: open(os.path.join(log_dir, n), "rb").read() for n in ("GenSettingsPri.bin", "PgmSettings.bin")}
-        check("import of the flipped slot ran", order(root, "import", "4"))
+        check("import of the flipped slot ends with Import Failed", import_slot(bd, 4, "Import Failed"), screen(bd))
         time.sleep(1.0)  # what a wrongly accepted file would need to be stored
         for n, content in kept.items():
             check(n + " unchanged by the refused slot", open(os.path.join(log_dir, n), "rb").read() == content)
 
         # A master on the USB link while an export runs: refused writes, answered reads.
-        board(root, "export-data")
-        wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
+        check("an export starts", export_data(bd, wait_end=False))
         wait(lambda: mounted(root), 2)
         saw_refusal = False
         with serial.Serial(usb, 115200, timeout=0.05) as p:
@@ -174,18 +226,19 @@ def main():
                 saw_refusal = r == mb.exception_frame(mb.ADDRESS, 6, 3)
                 if saw_refusal:
                     check("a register read is answered during the export", rm.regs_raw(p, 9925, 1) is not None)
-        wait(lambda: not mounted(root))
+        check("the export ends", finish(bd, "Export Success"), screen(bd))
         print("note: transfer write during the export " + ("refused" if saw_refusal else "not caught in time"))
         with serial.Serial(usb, 115200, timeout=0.05) as p:
             ctrl, data = rm.read_file(p, 25)
             check("the USB link transfers normally after the export", ctrl == 3 and len(data) == 426)
 
-        # Pulled during an export: it ends and releases the drive.
-        board(root, "export-data")
-        wait(lambda: not os.path.exists(os.path.join(root, "board", "usb")))
+        # Pulled during an export: it ends and releases the drive, and the
+        # screens report the drive gone.
+        check("another export starts", export_data(bd, wait_end=False))
         wait(lambda: mounted(root), 2)
         board(root, "remove")
         check("an export with the drive pulled ends", wait(lambda: not mounted(root)))
+        check("the screens report the drive gone", shows(bd, "USB Drive Disconnected"), screen(bd))
         board(root, "insert")
 
         # The port test through remote command 0x8016.
@@ -205,8 +258,10 @@ def main():
             check("events 59 and 60 in the event log", 59 in ids and 60 in ids and ids.index(59) < ids.index(60),
                   repr(ids[-6:]))
 
-    return mb.powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks,
-                            "usb drive")
+    with Board(BOARD, sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-usb-") as bd:
+        bd.start("--screen-model")
+        checks(bd)
+    return summary("usb drive")
 
 
 if __name__ == "__main__":

@@ -151,13 +151,22 @@ void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*>
     }
 }
 
-// From the first icon to Hardware Setup (icon 3), a screen not built yet:
-// it opens the stand-in list.
-void ToHardwareSetup(const TTempBoard& board, TLcd& lcd) {
-    for (auto [key, icon] : {std::pair<const char*, int>{"down", 2}, {"right", 3}}) {
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", key}), 0);
+// From the first icon to Diagnostics (icon 6) and its "Internal I/O" row
+// (row 4), a screen not built yet: the right soft key then opens the
+// stand-in list.
+void ToStandInRow(const TTempBoard& board, TLcd& lcd) {
+    for (int icon : {2, 4, 6}) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
-        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", key}), 0);
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
+    }
+    const std::vector<uint16_t> title = lcd.Area(0, 0, 239, 24);
+    EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25) && lcd.Area(0, 0, 239, 24) != title; }));
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
+        ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25 + 25 * r); })) << r;
+        EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     }
 }
 
@@ -209,8 +218,8 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     in.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
     // Press and release: a tap still held (80 ms) would swallow the next.
-    // To Hardware Setup (icon 3), a stand-in yet.
-    ToHardwareSetup(board, lcd);
+    // To a row that opens a stand-in yet.
+    ToStandInRow(board, lcd);
     // The stand-in list: row 0 selected, the disabled row 1 skipped.
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25) && !lcd.TitleRightHasText(); }));
@@ -219,7 +228,8 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     EXPECT_EQ(Tool(board, {"key", board.Root(), "release", "down"}), 0);
     EXPECT_FALSE(lcd.RowSelected(50));
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "left-soft"}), 0);
-    ASSERT_TRUE(TWait::Until([&] { return lcd.TitleRightHasText() && lcd.SelectedIcon() == 3; }));
+    // Back on Diagnostics, its row 4 as it was left.
+    ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(125) && !lcd.RowSelected(75); }));
     run.Signal(SIGINT);
     EXPECT_TRUE(run.Wait(20000));
 }
@@ -234,9 +244,9 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    // Hardware Setup still opens the stand-in list. Keys pressed between two
+    // Diagnostics' "Internal I/O" still opens the stand-in list. Keys pressed between two
     // windows go nowhere: the list first.
-    ToHardwareSetup(board, lcd);
+    ToStandInRow(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     Taps(board, lcd, {"down"});
@@ -275,12 +285,11 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
 
 namespace {
 
-// From the main menu's Hardware Setup to the stand-in list's row (rows 25 pixels high, row 1
+// From Diagnostics' "Internal I/O" to the stand-in list's row (rows 25 pixels high, row 1
 // disabled), then opens it: done when another title is drawn over a prompt
 // bar (keys pressed between two windows go nowhere).
 void OpenRow(const TTempBoard& board, TLcd& lcd, int row) {
-    // Hardware Setup still opens the stand-in list.
-    ToHardwareSetup(board, lcd);
+    ToStandInRow(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);
     ASSERT_TRUE(TWait::Until([&] { return lcd.RowSelected(25); }));
     for (int r = 2; r <= row; ++r) {

@@ -141,15 +141,21 @@ def main():
         path = os.path.join(root, "board", "ttyLP2.peer")
         mb.check("the link answers", mb.wait_ready(path, timeout=40))
         mb.check("main menu", until(lambda: lcd_pixels(root)(5, 300) == 0x1988, 40))
-        # Hardware Setup (down, then right) still opens the stand-in list; to
-        # the display test's row (row 1 is disabled) and open it. Press and
-        # release: a tap still held would swallow the next.
-        for key, icon in (("down", 2), ("right", 3)):
+        # Diagnostics (down three times), its "Internal I/O" row (row 4)
+        # still opens the stand-in list; to the display test's row (row 1 is
+        # disabled) and open it. Press and release: a tap still held would
+        # swallow the next.
+        for icon in (2, 4, 6):
             menu = lcd_bytes(root)
-            subprocess.run([BOARD, "key", root, "press", key], check=True)
+            subprocess.run([BOARD, "key", root, "press", "down"], check=True)
             mb.check("icon %d selected" % icon,
                      until(lambda: lcd_bytes(root) != menu and lcd_bytes(root) == lcd_bytes(root)))
-            subprocess.run([BOARD, "key", root, "release", key], check=True)
+            subprocess.run([BOARD, "key", root, "release", "down"], check=True)
+        tap(root, "right-soft")
+        mb.check("diagnostics", until(lambda: row_selected(root, 0)))
+        for row in range(1, 5):
+            tap(root, "down")
+            mb.check("diagnostics row %d" % row, until(lambda: row_selected(root, row)))
         tap(root, "right-soft")
         mb.check("stand-in list", until(lambda: row_selected(root, 0)))
         for row in range(2, 8):

@@ -30,6 +30,27 @@ void TUiSettingSteps::Frame(TBaseWin* w, const TString& title, u32 icon, u32 lef
     w->PromptBar()->PromptRight(TUiText::Id(right));
 }
 
+void TUiSettingSteps::MenuFrame(TBaseWin* w, u32 title, u32 icon) {
+    w->TitleBar()->Title(TUiText::Id(title));
+    w->TitleBar()->LeftIconID(icon);
+    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
+    w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
+}
+
+void TUiSettingSteps::Prompts(TBaseWin* w, u32 left, u32 right) {
+    TPromptBar* pb = w->PromptBar();
+    if (left != 0) {
+        pb->PromptLeft(TUiText::Id(left));
+    } else {
+        pb->VisibleLeft(0);
+    }
+    if (right != 0) {
+        pb->PromptRight(TUiText::Id(right));
+    } else {
+        pb->VisibleRight(0);
+    }
+}
+
 void TUiSettingSteps::EnableDisableList(TSelectListWin* w, bool enableFirst, u32 current) {
     const unsigned long tags[2] = {enableFirst ? kTagEnable : kTagDisable, enableFirst ? kTagDisable : kTagEnable};
     for (unsigned long tag : tags) {

@@ -16,11 +16,17 @@ public:
     static constexpr u32 kTextOk = 13;
     static constexpr u32 kTextCancel = 14;
     static constexpr u32 kTextBack = 10;
+    static constexpr u32 kTextSelect = 11;
     static constexpr unsigned long kTagEnable = 1;
     static constexpr unsigned long kTagDisable = 0;
 
     // Client colour of the steps, title, left icon and both prompts.
     static void Frame(TBaseWin* w, const TString& title, u32 icon, u32 left, u32 right);
+    // A settings menu's title text, left icon and its prompts "Back" and
+    // "Select".
+    static void MenuFrame(TBaseWin* w, u32 title, u32 icon);
+    // The two prompts; text 0 hides its prompt.
+    static void Prompts(TBaseWin* w, u32 left, u32 right);
     // Radio items "Enable" (tag 1) and "Disable" (tag 0), enableFirst giving
     // the order; the item of current checked, the first when none is.
     static void EnableDisableList(TSelectListWin* w, bool enableFirst, u32 current);

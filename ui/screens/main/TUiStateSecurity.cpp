@@ -16,6 +16,7 @@
 #include "TSummaryWin.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
+#include "TUiSettingSteps.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiStateUnlockMismatch.h"
@@ -54,20 +55,6 @@ constexpr unsigned long kTagDisable = 0;
 void Titled(TBaseWin* w) {
     w->TitleBar()->Title(TUiText::Id(kTextTitle));
     w->TitleBar()->LeftIconID(kIcon);
-}
-
-void Prompts(TBaseWin* w, u32 left, u32 right) {
-    TPromptBar* pb = w->PromptBar();
-    if (left != 0) {
-        pb->PromptLeft(TUiText::Id(left));
-    } else {
-        pb->VisibleLeft(0);
-    }
-    if (right != 0) {
-        pb->PromptRight(TUiText::Id(right));
-    } else {
-        pb->VisibleRight(0);
-    }
 }
 
 // The number of every password step: 1 to 9999, no decimals, no unit.
@@ -133,7 +120,7 @@ TUiState* TUiStateSecurity::UnlockScreen(TUiState* target) {
 TUiState* TUiStateSecurity::PasswordPromptScreen(const TString& heading, UiStateFuncT commit) {
     auto* w = new TNumericWin(0);
     Titled(w);
-    Prompts(w, kTextCancel, kTextOk);
+    TUiSettingSteps::Prompts(w, kTextCancel, kTextOk);
     w->Heading(heading);
     w->Heading().Add(new TString());
     PasswordSpinner(w);
@@ -143,7 +130,7 @@ TUiState* TUiStateSecurity::PasswordPromptScreen(const TString& heading, UiState
 TUiState* TUiStateSecurity::PasswordMismatchScreen() {
     auto* w = new TSummaryWin();
     Titled(w);
-    Prompts(w, kTextBack, 0);
+    TUiSettingSteps::Prompts(w, kTextBack, 0);
     w->Heading(TUiText::Of(kTextMismatch), 0);
     TStringList body;
     TUiText::Of(kTextRetryBody).Split(body, L'\n');
@@ -250,7 +237,7 @@ void TUiStateSecurity::SecurityPasswordPromptScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TNumericWin*>(s->Window());
     w->TitleBar()->ShowDynamicTitle(1);
-    Prompts(w, kTextSkip, kTextOk);
+    TUiSettingSteps::Prompts(w, kTextSkip, kTextOk);
     w->Heading(TUiText::Of(kTextUnlockHeading));
     w->SetFooter(TUiText::Of(kTextUnlockFooter));
     PasswordSpinner(w);
@@ -284,7 +271,7 @@ void TUiStateSecurity::SecurityPasswordMismatchScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSummaryWin* w = Summary(s);
     w->TitleBar()->ShowDynamicTitle(1);
-    Prompts(w, kTextSkip, kTextRetry);
+    TUiSettingSteps::Prompts(w, kTextSkip, kTextRetry);
     w->Heading(TUiText::Of(kTextMismatch), 0);
 }
 
@@ -300,7 +287,7 @@ void TUiStateSecurity::SecurityUnlockedScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSummaryWin* w = Summary(s);
     w->TitleBar()->ShowDynamicTitle(1);
-    Prompts(w, 0, kTextOk);
+    TUiSettingSteps::Prompts(w, 0, kTextOk);
     w->Heading(TUiText::Of(kTextUnlocked), 1);
 }
 

@@ -5,9 +5,13 @@
 #include "TPromptBar.h"
 #include "TUiStateAlarmLog.h"
 #include "TUiStateClearData.h"
+#include "TUiStateCommSetup.h"
 #include "TUiStateDatalogProgram.h"
 #include "TUiStateEventLog.h"
 #include "TUiStateFlowPacingSetup.h"
+#include "TUiStateGenSettings.h"
+#include "TUiStateHwSetup.h"
+#include "TUiStateImportExport.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
@@ -26,6 +30,7 @@
 namespace {
 
 TUiState* Security(u32) { return new TUiStateSecurity(); }
+TUiState* GenSettings(u32) { return new TUiStateGenSettings(); }
 TUiState* Totalizers(u32) { return new TUiStateTotalizerSetup(); }
 TUiState* DatalogSlides(u32) { return TUiStatusSlides::NewDatalogSlides(); }
 TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
@@ -51,6 +56,9 @@ TUiState* DisplayTest(u32) {
 }
 
 TUiState* NewProgramming(u32) { return new TUiStateProgramming(); }
+TUiState* HwSetup(u32) { return new TUiStateHwSetup(); }
+TUiState* ImportExport(u32) { return new TUiStateImportExport(); }
+TUiState* CommSetup(u32) { return new TUiStateCommSetup(); }
 }  // namespace
 
 // One row per target; a screen's issue puts its creator in its row.
@@ -58,9 +66,9 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_PROGRAMMING, 3, NewProgramming},
     {TARGET_TOTALIZERS, 917, &Totalizers},
     {TARGET_SENSOR_SETUP, 814, &SensorSetup},
-    {TARGET_HW_SETUP, 7, nullptr},
+    {TARGET_HW_SETUP, 7, &HwSetup},
     {TARGET_CALIBRATION, 6, &Calibration},
-    {TARGET_GEN_SETTINGS, 9, nullptr},
+    {TARGET_GEN_SETTINGS, 9, &GenSettings},
     {TARGET_SECURITY, 445, &Security},
     {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
     {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
@@ -80,8 +88,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_STATUS_DISPLAY_SETUP, 975, &StatusDisplaySetup},
     {TARGET_FLOW_PACING, 999, &FlowPacing},
     {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
-    {TARGET_IMPORT_EXPORT, 8, nullptr},
-    {TARGET_COMM_SETUP, 913, nullptr},
+    {TARGET_IMPORT_EXPORT, 8, &ImportExport},
+    {TARGET_COMM_SETUP, 913, &CommSetup},
     {TARGET_IO_SETUP, 915, nullptr},
 };
 

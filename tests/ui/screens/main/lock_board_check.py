@@ -90,6 +90,36 @@ def shows(b, text, timeout=10):
     return wait(lambda: text in screen(b), timeout=timeout)
 
 
+def selected_icon(b):
+    """The index of the main menu's selected icon, or -1."""
+    icons = [line for line in screen(b).splitlines() if line.startswith("icon ")]
+    return next((i for i, line in enumerate(icons) if " selected" in line), -1)
+
+
+def to_icon(b, icon):
+    """From the first icon down and right to the icon; a tap that is lost
+    (the first after a start can be) is given again."""
+    for want, key in [(i, "down") for i in range(2, icon - icon % 2 + 1, 2)] + ([(icon, "right")] if icon % 2 else []):
+        for _ in range(5):
+            if selected_icon(b) == want:
+                break
+            tap(b, key)
+    return selected_icon(b) == icon
+
+
+def row_selected(b, tag):
+    return any(line.startswith("row tag=%d " % tag) and " selected" in line for line in screen(b).splitlines())
+
+
+def down_to(b, tag, limit=12):
+    """Down until the row of the tag is selected."""
+    for _ in range(limit):
+        if row_selected(b, tag):
+            return True
+        tap(b, "down")
+    return row_selected(b, tag)
+
+
 def lock_word(b):
     d = b.descriptor()
     return d[122:124] if d else None

@@ -1,0 +1,3 @@
+#include "AppVersion.h"
+
+const char* const appBuildDateG = __DATE__;
