@@ -33,15 +33,14 @@ constexpr u16 kAreaVelocity = C::METHOD_AREA_VELOCITY;
 constexpr u32 kHeadingLines = 3;
 
 TSelectListWin* ListOf(TUiState& s) { return static_cast<TSelectListWin*>(s.Window()); }
+}  // namespace
 
-// Checks the item of the tag, else the first.
-void Check(TSelectListWin* w, unsigned long tag) {
+void TSetupWizard::CheckTag(TSelectListWin* w, unsigned long tag) {
     int ix = w->ButtonIxByTag(tag);
     if (ix < 0) ix = 0;
     w->SelectedIx(ix);
     w->Checked(ix, 1);
 }
-}  // namespace
 
 TSetupWizard::TSetupWizard(const DefT& def, SensorPortT port) : m_def(def), m_rec{}, m_home(nullptr) {
     m_rec.port = port;
@@ -135,7 +134,7 @@ void TSetupWizard::Acquire(TSetupWizardStep& s) {
                 Heading(&s, kTextMethodHeading, m_def.heading);
             }
             C::PopulateFlowCalcMethodItems(ListOf(s));
-            Check(ListOf(s), m_rec.method);
+            CheckTag(ListOf(s), m_rec.method);
             s.DiscardNextState();
             auto* type = new TSetupWizardStep(this, STEP_TYPE, new TSelectListWin(0), false);
             Decorate(type);
@@ -146,7 +145,7 @@ void TSetupWizard::Acquire(TSetupWizardStep& s) {
             w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
             Heading(&s, kTextTypeHeading, m_def.heading);
             C::PopulatePrimDevTypeItems(ListOf(s), m_rec.method);
-            Check(ListOf(s), m_rec.type);
+            CheckTag(ListOf(s), m_rec.type);
             break;
         case STEP_ARG: {
             if (s.Reentering()) break;
@@ -169,7 +168,7 @@ void TSetupWizard::Acquire(TSetupWizardStep& s) {
             for (u32 i = 0; i < count; ++i) {
                 list->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(items[i].text)), items[i].tag);
             }
-            Check(list, m_rec.velSrc);
+            CheckTag(list, m_rec.velSrc);
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "Types.h"
 
 class TPgmSettings;
+class TSelectListWin;
 class TSetupWizardStep;
 class TUiState;
 
@@ -78,6 +79,8 @@ public:
     static bool IsLengthArg(PrimDevTypeT type, unsigned char n);
     // Dimension n as entered (the program's length unit) in base units.
     static f32 ArgToBase(const TPgmSettings& pgm, PrimDevTypeT type, unsigned char n, f32 entered);
+    // Selects and checks the list's item of the tag, else the first.
+    static void CheckTag(TSelectListWin* list, unsigned long tag);
     // A step's heading in the given style.
     static void Heading(TUiState* step, u32 textId, HeadingT style);
 

@@ -12,7 +12,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TSetupWizard.h"
-#include "TUiStateInputScreen.h"
+#include "TGuardedStep.h"
 
 namespace {
 const char* const kModule = "'TUiStateFlowSettings'";
@@ -57,13 +57,6 @@ bool Has(std::initializer_list<u32> types, u32 t) {
         if (x == t) return true;
     }
     return false;
-}
-
-void Check(TSelectListWin* w, unsigned long tag) {
-    int ix = w->ButtonIxByTag(tag);
-    if (ix < 0) ix = 0;
-    w->SelectedIx(ix);
-    w->Checked(ix, 1);
 }
 
 TSelectListWin* ListOf(TUiState* s) { return static_cast<TSelectListWin*>(s->Window()); }
@@ -230,12 +223,12 @@ void TUiStateFlowSettings::Decorate(TUiState* s) {
 
 TUiState* TUiStateFlowSettings::OpenDevice(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &MethodDataAcquire, &MethodDataCommit, nullptr, nullptr);
+    return new TGuardedStep(new TSelectListWin(0), &MethodDataAcquire, &MethodDataCommit, nullptr, nullptr);
 }
 
 TUiState* TUiStateFlowSettings::OpenType(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &TypeDataAcquire, &TypeDataCommit, nullptr, nullptr);
+    return new TGuardedStep(new TSelectListWin(0), &TypeDataAcquire, &TypeDataCommit, nullptr, nullptr);
 }
 
 TUiState* TUiStateFlowSettings::OpenArg(TSettingsMenu&, const RowT& r) {
@@ -246,14 +239,14 @@ TUiState* TUiStateFlowSettings::OpenArg(TSettingsMenu&, const RowT& r) {
     TBaseWin* w = C::CreatePrimDevArgEditWin(t, n, pgm.GetFlowPdArg(m_port, C::AdjustPrimDevArgGap(t, n)),
                                              pgm.GetUnitPref(PARAM_DISTANCE));
     if (w == nullptr) return nullptr;
-    auto* s = new TUiStateInputScreen(w, &ArgDataAcquire, &ArgDataCommit, nullptr, nullptr);
+    auto* s = new TGuardedStep(w, &ArgDataAcquire, &ArgDataCommit, nullptr, nullptr);
     s->MiscData(n);
     return s;
 }
 
 TUiState* TUiStateFlowSettings::OpenVelocity(TSettingsMenu&, const RowT&) {
     if (IsTable(Device())) return nullptr;
-    return new TUiStateInputScreen(new TSelectListWin(0), &VelocityDataAcquire, &VelocityDataCommit, nullptr,
+    return new TGuardedStep(new TSelectListWin(0), &VelocityDataAcquire, &VelocityDataCommit, nullptr,
                                    nullptr);
 }
 
@@ -261,7 +254,7 @@ void TUiStateFlowSettings::MethodDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     Decorate(s);
     C::PopulateFlowCalcMethodItems(ListOf(s));
-    Check(ListOf(s), static_cast<u32>(C::GetFlowCalcMethod(Device())));
+    TSetupWizard::CheckTag(ListOf(s), static_cast<u32>(C::GetFlowCalcMethod(Device())));
 }
 
 void TUiStateFlowSettings::MethodDataCommit(TUiState* s) {
@@ -274,7 +267,7 @@ void TUiStateFlowSettings::TypeDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     Decorate(s);
     C::PopulatePrimDevTypeItems(ListOf(s), static_cast<u16>(C::GetFlowCalcMethod(Device())));
-    Check(ListOf(s), Device());
+    TSetupWizard::CheckTag(ListOf(s), Device());
 }
 
 void TUiStateFlowSettings::TypeDataCommit(TUiState* s) {
@@ -305,7 +298,7 @@ void TUiStateFlowSettings::VelocityDataAcquire(TUiState* s) {
     for (u32 i = 0; i < count; ++i) {
         list->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(items[i].text)), items[i].tag);
     }
-    Check(list, MyPgm()->GetFlowVelSrc(m_port));
+    TSetupWizard::CheckTag(list, MyPgm()->GetFlowVelSrc(m_port));
 }
 
 void TUiStateFlowSettings::VelocityDataCommit(TUiState* s) {

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "TGenSettings.h"
 #include "TPgmFile.h"
 #include "TPrimDevCatalogue.h"
 #include "TSensor.h"
@@ -148,6 +149,20 @@ TEST_F(Flow, TheVelocitySourceOfALevelSensor) {
     }
 }
 
+TEST_F(Flow, AnEditConfirmedAfterTheLockClosedChangesNothing) {
+    Device(PD_AREA_VEL_CIRC, {12.0f});
+    const std::vector<u8> before = LiveImage();
+    OpenFlow();
+    Keys("R Dx2");  // Manning chosen, not yet confirmed
+    ASSERT_TRUE(genSettingsG.PutUsrPwd(1234));
+    TUiState::m_isSecurityUnlocked = 0;
+    Keys("R");
+    EXPECT_EQ(Screen().SelectedTag(), 233) << "still on the list";
+    Keys("L L");
+    EXPECT_TRUE(LiveImage() == before);
+    (void)genSettingsG.PutUsrPwd(0);
+}
+
 class Wizard : public Flow {
 protected:
     void ArrangeSensors() override { Assign(0, SENSOR_PIREL); }
@@ -173,6 +188,79 @@ TEST_F(Wizard, ALengthEnteredInFeetStaysTwoFeetAfterGoingBack) {
     EXPECT_EQ(LiveType(), PD_AREA_VEL_RECT);
     EXPECT_FLOAT_EQ(LiveArg(0), 24.0f);
     EXPECT_FLOAT_EQ(LiveArg(1), 12.0f);
+}
+
+TEST_F(Wizard, ATypeWithoutDimensionsStoresAtOnceAndGoesHome) {
+    OpenWizard();
+    Keys("R D R");  // Normal; Flume
+    Keys("Dx11");
+    ASSERT_EQ(Screen().SelectedTag(), PD_FLUME_TRAP_12IN_45DEG);
+    Keys("R");
+    EXPECT_EQ(LiveType(), PD_FLUME_TRAP_12IN_45DEG);
+    EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
+}
+
+// The direction is bit 19 of the options word; every other bit stays. All
+// five slots are written: the unused ones as loaded.
+TEST_F(Wizard, TheDirectionBitAndAllFiveSlots) {
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutPirelOptionsFlag(0, 0x00012003)); });
+    Device(PD_AREA_VEL_CIRC, {12.0f, 7.5f, 8.5f, 9.5f, 10.5f});
+    OpenWizard();
+    Keys("D R R R R");  // Reversed; Area Velocity; Circular; 12.00
+    EXPECT_EQ(TPgmFile::GetPgm()->GetPirelOptionsFlag(0), 0x00092003u);
+    const f32 want[5] = {12.0f, 7.5f, 8.5f, 9.5f, 10.5f};
+    for (u32 i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(LiveArg(i), want[i]) << i;
+    OpenWizard();
+    EXPECT_EQ(Screen().SelectedTag(), 1);
+    Keys("U R R R R");
+    EXPECT_EQ(TPgmFile::GetPgm()->GetPirelOptionsFlag(0), 0x00012003u);
+}
+
+TEST_F(Wizard, ThePowerEquationStoresTheUnitFactorsInSlotsThreeAndFour) {
+    Device(PD_POWER_EQUATION, {1.0f, 1.0f, 0.0f, 5.0f, 5.0f});
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutUnitPref(PARAM_LEVEL, UM_FT)); });
+    OpenWizard();
+    Keys("R R R");  // Normal; Power equation; its one type
+    while (Screen().right == "Next") Keys("R");
+    Keys("R");
+    EXPECT_EQ(LiveType(), PD_POWER_EQUATION);
+    EXPECT_NEAR(LiveArg(3), 1.0f / 12.0f, 1e-4);  // one inch in feet
+    EXPECT_FLOAT_EQ(LiveArg(4), 1.0f);             // gpm is the flow base
+}
+
+TEST_F(Wizard, LeftAtAnyStepTheLiveProgramIsUntouched) {
+    Feet();
+    Device(PD_MANNING_CIRC, {24.0f, 0, 0, 0.0001f, 0.001f});
+    const std::vector<u8> before = LiveImage();
+    // Steps: direction, method, type, diameter, slope, roughness.
+    for (int depth = 1; depth <= 6; ++depth) {
+        OpenWizard();
+        Keys("D");
+        for (int k = 1; k < depth; ++k) Keys("R");
+        for (int k = 0; k < depth; ++k) Keys("L");
+        EXPECT_EQ(Screen().kind, "icon-menu-window") << depth << Screen().text;
+        EXPECT_TRUE(LiveImage() == before) << depth;
+    }
+}
+
+TEST_F(Wizard, TheLastStepReadsNextOnlyWhileTheSensorIsReady) {
+    struct CaseT {
+        SensorTypeT port1, port2;
+        const char* last;
+    };
+    const CaseT cases[] = {
+        {SENSOR_PIREL, SENSOR_NOT_ASSIGNED, "Next"},
+        {SENSOR_PIREL, SENSOR_IDENTIFYING, "Finish"},
+        {SENSOR_ULVEX, SENSOR_NOT_ASSIGNED, "Finish"},
+    };
+    for (const CaseT& c : cases) {
+        TSensor::SetSensorType(SENSOR_PORT_1, c.port1);
+        TSensor::SetSensorType(SENSOR_PORT_2, c.port2);
+        OpenWizard();
+        Keys("R R R");
+        EXPECT_EQ(Screen().right, c.last) << c.port1 << " " << c.port2;
+        Keys("L L L L");
+    }
 }
 
 }  // namespace
