@@ -30,6 +30,7 @@
 #include "TSramDriver.h"
 #include "TPortTypeSink.h"
 #include "TSensorScreenHost.h"
+#include "TLevelSensorScreens.h"
 #include "TUiMainScreens.h"
 #include "TAvWizardEntries.h"
 #include "IoScreenLinks.h"
@@ -564,6 +565,7 @@ void TBringUpLinks::WireScreens() {
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     TAvScreens::Install();
     TPirelPhScreens::Install();
+    TLevelSensorScreens::Install();
     ioScreenHostLinkG.Wire(&ioScreenHostG);
     TIoScreens::Install();
 }
