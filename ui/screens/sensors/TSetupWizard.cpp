@@ -232,7 +232,7 @@ void TSetupWizard::Commit(TSetupWizardStep& s) {
                 v->HomeLevel(static_cast<short>(m_rec.argIndex + 2));
                 Queue(v);
             } else {
-                Finish(s, s.LeadsOn(), static_cast<short>(m_rec.argIndex + 2));
+                Finish(s, s.LeadsOn() || m_def.followsLastDimension, static_cast<short>(m_rec.argIndex + 2));
             }
             break;
         }

@@ -50,6 +50,10 @@ public:
         // holds: the last dimension reads Next and calibration() makes the
         // family's next step after the store.
         bool stepsFollow = false;
+        // calibration() is asked after the last dimension also when that
+        // step read Finish: a family whose follow-up does not need a ready
+        // sensor decides there.
+        bool followsLastDimension = false;
     };
 
     TSetupWizard(const DefT& def, SensorPortT port);

@@ -20,7 +20,7 @@ const TChoiceList::ItemT kChannel[] = {{1125, kTagInFlow}, {1126, 1}};
 TUiState* TUiStateBubblerSetup::m_home = nullptr;
 
 const TSetupWizard::DefT TUiStateBubblerSetup::m_def = {SENSOR_BUBBLER, TSetupWizard::HEADING_BLANK_ON_TOP, true,
-                                                        nullptr, &TUiStateBubblerSetup::ChannelState};
+                                                        nullptr, &TUiStateBubblerSetup::ChannelState, false, true};
 const TChoiceList::DefT TUiStateBubblerSetup::m_channelDef = {&ChannelTitle, kIcon, kChannel, 2, &InFlow,
                                                               &TUiStateBubblerSetup::ChannelChoose, true, 0};
 

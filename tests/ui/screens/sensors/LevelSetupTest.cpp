@@ -152,3 +152,40 @@ TEST_F(LevelSetup, Rt5300WeirGoesOnToTheChannelState) {
 }
 
 }  // namespace
+
+namespace {
+
+// No RT5300 on the port: the last dimension reads Finish, yet a weir still
+// asks where the sensor is; another device goes home.
+TEST_F(LevelSetup, Rt5300WeirAsksTheChannelStateAfterFinishToo) {
+    for (u32 p = 0; p < 4; ++p) TSensor::SetSensorType(static_cast<SensorPortT>(p), SENSOR_NOT_DETECTED);
+    struct CaseT {
+        long method;
+        long type;
+        const char* title;
+    };
+    const CaseT cases[] = {{kWeir, PD_WEIR_V, "Channel State"}, {kFlume, PD_FLUME_PAR, ""}};
+    for (const CaseT& c : cases) {
+        Open(E::Open(SENSOR_BUBBLER, E::ENTRY_SETUP, SENSOR_PORT_1));
+        Choose(c.method);
+        Choose(c.type);
+        for (int i = 0; i < 6; ++i) {
+            auto* step = dynamic_cast<TSetupWizardStep*>(TUiStateMgr::State());
+            if (step == nullptr || step->Kind() != TSetupWizard::STEP_ARG) break;
+            if (!step->LeadsOn()) {
+                EXPECT_EQ(Screen().right, "Finish");
+            }
+            Keys("R");
+        }
+        EXPECT_EQ(Live().GetFlowPdType(0), c.type);
+        TScreenView v = Screen();
+        if (c.title[0] != '\0') {
+            EXPECT_EQ(v.title, c.title) << v.text;
+        } else {
+            EXPECT_EQ(v.kind, "icon-menu-window") << v.text;
+        }
+        Keys("M");
+    }
+}
+
+}  // namespace
