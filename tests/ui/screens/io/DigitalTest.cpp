@@ -101,8 +101,10 @@ TEST_F(Digital, DisablingAnInputResetsTheThresholdAndMenuStoresAllAtOnce) {
         ASSERT_TRUE(p.PutDIIntChanEn(1, 1));
     });
     Open(new TUiStateDISetup(TIoTwin::TWIN_INTERNAL));
-    Keys("Dx2 R D R L");  // threshold External
-    EXPECT_EQ(Screen().Row(926)->Text(1), "External");
+    Keys("Dx2 R D R");  // threshold External
+    TScreenView v = Screen();
+    ASSERT_NE(v.Row(926), nullptr);
+    EXPECT_EQ(v.Row(926)->Text(1), "External");
     Keys("Ux2 R D R D R L");  // input 1: High to Low
     Keys("D R D R D R L");    // input 2: High to Low
     EXPECT_EQ(Live().GetDIIntChanVolRef(), 0);
@@ -113,7 +115,9 @@ TEST_F(Digital, DisablingAnInputResetsTheThresholdAndMenuStoresAllAtOnce) {
 
     Open(new TUiStateDISetup(TIoTwin::TWIN_INTERNAL));
     Keys("D R R U R L");  // input 2: Disable
-    EXPECT_EQ(Screen().Row(926)->Text(1), "Internal");
+    v = Screen();
+    ASSERT_NE(v.Row(926), nullptr);
+    EXPECT_EQ(v.Row(926)->Text(1), "Internal");
     Keys("L");
     EXPECT_EQ(Live().GetDIIntChanEn(1), 0);
     EXPECT_EQ(Live().GetDIIntChanTrigType(1), 0);
