@@ -1,5 +1,8 @@
 #include "TUiTargets.h"
 
+#include <string>
+
+#include "TBoardHooks.h"
 #include "TDisplayDiagWin.h"
 #include "TIoScreens.h"
 #include "TKeypadDiagWin.h"
@@ -110,7 +113,10 @@ bool TUiTargets::IsBuilt(TUiTargetT target) {
 
 TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {
     const RowT* r = Find(target);
-    if (r != nullptr && r->create != nullptr) {
+    // On the host board a test reaches the stand-in list through a built
+    // entry: the line "stand-in:TITLE" in ROOT/board/faults (the unit has none).
+    const bool standIn = r != nullptr && TBoardHooks::Armed(("stand-in:" + std::to_string(r->titleText)).c_str());
+    if (r != nullptr && r->create != nullptr && !standIn) {
         TUiState* s = r->create(arg);
         if (s != nullptr) return s;
     }
