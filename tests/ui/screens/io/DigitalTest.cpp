@@ -3,6 +3,7 @@
 #include "TPgmFile.h"
 #include "TUiStateDISetup.h"
 #include "TUiStateDoRelaySetup.h"
+#include "TUiStateIntIOSetup.h"
 
 namespace {
 
@@ -136,6 +137,35 @@ TEST_F(Digital, ModuleInputsAreFourWhateverTheModelAndTheLockIsTestedAtSelect) {
     Keys("R");
     EXPECT_EQ(Beeps(), beeps + 1);
     EXPECT_EQ(Screen().title, "Digital Inputs");
+}
+
+// The Internal I/O menu's rows open the lists.
+TEST_F(Digital, TheInternalMenuOpensTheLists) {
+    struct CaseT {
+        const char* keys;
+        const char* title;
+    };
+    for (const CaseT& c : {CaseT{"Dx2 R", "AC Relays"}, CaseT{"Dx3 R", "Digital Outputs"}, CaseT{"Dx4 R", "Digital Inputs"}}) {
+        Open(new TUiStateIntIOSetup());
+        Keys(c.keys);
+        EXPECT_EQ(Screen().title, c.title) << c.keys;
+    }
+}
+
+// A program the store refuses (a channel a PC wrote with source 9) stays as
+// it was and the user is told, from the lists' Save and the input screen's
+// close alike.
+TEST_F(Digital, ARefusedStoreShowsSettingFailedAndKeepsTheProgram) {
+    PcWrites([](TPgmSettings& p) { LogChannel(p, 5, 9, PARAM_LEVEL); });
+    const std::vector<u8> before = LiveImage();
+    Open(new K(K::INT_RELAY));
+    Keys("R L");
+    EXPECT_EQ(Screen().headings.at(0), "Setting failed") << Screen().text;
+    Open(new TUiStateDISetup(TIoTwin::TWIN_INTERNAL));
+    Keys("Dx2 R D R L");
+    EXPECT_EQ(Screen().headings.at(0), "Setting failed") << Screen().text;
+    EXPECT_EQ(LiveImage(), before);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 }  // namespace
