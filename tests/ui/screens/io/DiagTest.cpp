@@ -1,6 +1,8 @@
 #include "TAssertRecorder.h"
 #include "TIoScreenFixture.h"
 #include "TPgmFile.h"
+#include "TSelectListWin.h"
+#include "TUiStateInputScreen.h"
 #include "TUiStateIODiag.h"
 
 namespace {
@@ -27,6 +29,15 @@ TEST_F(Diag, MenusGreyByEnablesOrModel) {
     Model(0);  // output 3 and the digital outputs are gone
     Open(new TUiStateIODiag(TIoTwin::TWIN_INTERNAL));
     EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{904, 527}));
+    // An enable byte other than 1 greys the menu row, not the output's list row.
+    PcWrites([](TPgmSettings& p) { p.Wr8(2821, 2); });
+    Open(new TUiStateIODiag(TIoTwin::TWIN_INTERNAL));
+    EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{904, 527}));
+    auto* list = new TUiStateInputScreen(new TSelectListWin(0), &TUiStateIODiag::AOutSelectChannelDataAcquire,
+                                         &TUiStateIODiag::AOutSelectChannelDataCommit, nullptr, nullptr);
+    list->MiscData(TIoTwin::Pack(TIoTwin::TWIN_INTERNAL, 0));
+    Open(list);
+    EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{0}));
 
     struct CaseT {
         u8 model;
@@ -67,6 +78,16 @@ TEST_F(Diag, RelayPagesRefreshAndCountByModel) {
     EXPECT_EQ(v.rows[0].Text(1), "Disarmed");
     Keys("L");
     EXPECT_EQ(Screen().title, "RT5401");
+
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutDOIntChanEn(1, 1)); });
+    m_int.outputs = 2;
+    Open(new TUiStateIODiag(TIoTwin::TWIN_INTERNAL));
+    Keys("Dx3 R");
+    v = Screen();
+    EXPECT_EQ(v.title, "Digital Outputs");
+    EXPECT_EQ(v.Tags(), (std::vector<long>{0, 1}));
+    EXPECT_EQ(v.Row(0)->Text(1), "Disarmed");
+    EXPECT_EQ(v.Row(1)->Text(1), "Armed");
 }
 
 TEST_F(Diag, InputPageShowsTheObjectsValues) {
