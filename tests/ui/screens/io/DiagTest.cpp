@@ -113,6 +113,20 @@ TEST_F(Diag, InputPageShowsTheObjectsValues) {
     v = Screen();
     EXPECT_EQ(v.Row(580)->Text(1), "0x1F");
     EXPECT_EQ(m_int.refreshes, refreshes + 1);
+
+    // The module's second input: its own title, row and values.
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutAIChanEn(1, 1)); });
+    m_mod.ai[1] = {4.5f, 0.0f, 0x10, 1.0f, 0.0f, 1.0f, 0.0f};
+    Open(new TUiStateIODiag(TIoTwin::TWIN_MODULE));
+    Keys("D R");
+    EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{1}));
+    Keys("D R");
+    v = Screen();
+    EXPECT_EQ(v.title, "Analog Input 2");
+    ASSERT_NE(v.Row(534), nullptr);
+    EXPECT_EQ(v.Row(534)->Text(0), "Input 2:");
+    EXPECT_EQ(v.Row(590)->Text(1), "4.50 mA");
+    EXPECT_EQ(v.Row(580)->Text(1), "0x10");
 }
 
 // An output whose channel logs module input 2 takes that input's type and
