@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAvScreens.h"
 #include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
@@ -19,6 +20,7 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TPirelPhScreens.h"
 #include "TRainFsm.h"
 #include "TRegisterServer.h"
 #include "TSampleDriver.h"
@@ -32,6 +34,7 @@
 #include "IoScreenLinks.h"
 #include "TIoScreens.h"
 #include "TUiTargets.h"
+#include "TAvWizardEntries.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
 #include "UtilLinks.h"
@@ -572,9 +575,12 @@ void TBringUpLinks::WireFiles() {
 
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
+    TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     ioScreenHostLinkG.Wire(&ioScreenHostG);
     TIoScreens::Install();
+    TAvScreens::Install();
+    TPirelPhScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }

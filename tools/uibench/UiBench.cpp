@@ -6,7 +6,9 @@
 // one frame of the progress wheel and for a trend graph of 1440 points
 // (redraw, cursor step, a new day), for a UI tick of the Calibration menu
 // with four detected ports (its rows rebuilt, then drawn) and for the
-// RT5200 value list at its 50 distances (built, then a step down).
+// RT5200 value list at its 50 distances (built, then a step down), and for
+// one spinner step on the Kir-Vuko actual-velocity entry, whose footer runs
+// the site-coefficient model on every redraw.
 // The program's screen driver copies into the LCD of a temporary board
 // root.
 #include <stdlib.h>
@@ -55,6 +57,8 @@
 #include "TSramDriver.h"
 #include "TUiStateCalibration.h"
 #include "TUlvex.h"
+#include "TPgmSettings.h"
+#include "TVukoSiteCoefModel.h"
 #include "TUiStateMenuStandIn.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -92,6 +96,12 @@ struct Result {
 };
 
 // prepare (not measured) then frame (measured, including the redraw).
+// The live footer of the velocity entry: the model on a 12-inch pipe at
+// 6 in and 2 ft/s measured.
+TPgmSettings* vukoPgmG = nullptr;
+TVukoSiteCoefModel* vukoModelG = nullptr;
+float VukoCoef(float actual) { return vukoModelG->KirVukoCalcSiteCoef(*vukoPgmG, 0, 6.0f, 2.0f, actual); }
+
 Result Measure(const std::function<void()>& prepare, const std::function<void()>& frame) {
     L16Screen& s = *PegFramework::Screen();
     std::vector<double> us;
@@ -314,6 +324,27 @@ int main() {
     const int listRows = values->ListCount();
     PegFramework::Presentation()->CloseWindow(values);
 
+    // One spinner step on the Kir-Vuko velocity entry: the footer's model.
+    TPgmSettings pipe(0);
+    (void)pipe.PutFlowPdType(0, PD_AREA_VEL_CIRC);
+    (void)pipe.PutFlowPdArg(0, 0, 12.0f);
+    TVukoSiteCoefModel model;
+    vukoPgmG = &pipe;
+    vukoModelG = &model;
+    auto* velocity = new TNumericWin(1);
+    velocity->SetHeading(TNumericWin::HEADER_0, TString(L"Sensor Velocity: 2.00 fps"), 0);
+    velocity->SetHeading(TNumericWin::HEADER_1, TString(L"Actual Velocity"), 1);
+    velocity->Spinner(new TNumericSpinner(new TFixedPointEdit(2.0f, 0.0f, 999.0f, 2, TString(L"fps")),
+                                          SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
+                      0);
+    velocity->ActiveSpinIndex(4);
+    velocity->ShowRange(1);
+    velocity->SetFooter(TNumericWin::FOOTER_1, TString(L"Site Coefficient"), 0, 1, &VukoCoef);
+    PegFramework::Presentation()->AddWindow(velocity);
+    PegFramework::Presentation()->Update();
+    const Result velocityStep = Measure([&] { velocity->CursorDown(); }, [&] { velocity->CursorUp(); });
+    PegFramework::Presentation()->CloseWindow(velocity);
+
     std::printf("%-34s %13s %14s %10s\n", "frame (240 x 320, median of 1000)", "pixels drawn", "pixels copied", "host us");
     const struct {
         const char* name;
@@ -335,7 +366,8 @@ int main() {
                 {"graph of 1440 points, new day", graphFill},
                 {"calibration menu tick, four ports", calTick},
                 {"RT5200 list of 50 distances, built", listBuild},
-                {"RT5200 list of 50 distances, step", listStep}};
+                {"RT5200 list of 50 distances, step", listStep},
+                {"velocity entry step, live model", velocityStep}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }
