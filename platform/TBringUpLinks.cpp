@@ -30,11 +30,12 @@
 #include "TSramDriver.h"
 #include "TPortTypeSink.h"
 #include "TSensorScreenHost.h"
+#include "TLevelSensorScreens.h"
 #include "TUiMainScreens.h"
+#include "TAvWizardEntries.h"
 #include "IoScreenLinks.h"
 #include "TIoScreens.h"
 #include "TUiTargets.h"
-#include "TAvWizardEntries.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
 #include "UtilLinks.h"
@@ -577,10 +578,11 @@ void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
     TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
-    ioScreenHostLinkG.Wire(&ioScreenHostG);
-    TIoScreens::Install();
     TAvScreens::Install();
     TPirelPhScreens::Install();
+    TLevelSensorScreens::Install();
+    ioScreenHostLinkG.Wire(&ioScreenHostG);
+    TIoScreens::Install();
 }
 
 void TBringUpLinks::WireLanguage() { englishTextsLinkG.Wire(&languageLinksG); }

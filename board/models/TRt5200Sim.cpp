@@ -49,3 +49,17 @@ void TRt5200Sim::NextSample() {
         ++m_next;
     }
 }
+
+float TRt5200Sim::InchesPerCount(std::uint16_t model) {
+    constexpr float kBase = 0.003384f;
+    switch (model) {
+        case 1000:
+        case 1001:
+        case 2000: return kBase;
+        case 3000:
+        case 3001: return 2 * kBase;
+        case 4000:
+        case 4001: return 4 * kBase;
+        default: return 0.0f;
+    }
+}

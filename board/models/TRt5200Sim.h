@@ -31,6 +31,9 @@ public:
     TModbusRegisterSim::Bytes Answer(const TModbusRegisterSim::Bytes& request) { return m_map.Answer(request); }
     TModbusRegisterSim& Map() { return m_map; }
     const TModbusRegisterSim& Map() const { return m_map; }
+    // The length of one distance count of a model (as the sensor's data
+    // sheet gives it); 0 for a model it does not know.
+    static float InchesPerCount(std::uint16_t model);
     // Milliseconds between samples as written (5 ms per count).
     std::uint32_t SamplePeriodMs() const;
 

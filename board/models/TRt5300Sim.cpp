@@ -2,6 +2,21 @@
 
 namespace {
 
+// The first register each command writes, with its code.
+struct TWrittenCode {
+    std::uint16_t reg;
+    std::uint8_t code;
+};
+const TWrittenCode kWrittenCodes[] = {{57, 1}, {62, 2}, {58, 4}, {64, 5}, {83, 6}, {82, 7}, {51, 23}};
+constexpr std::uint16_t kRegLevel = 37;
+constexpr std::uint16_t kRegUncalibrated = 60;
+constexpr std::uint16_t kRegUserCal = 64;
+constexpr std::uint8_t kCodeReadLevel = 10;
+
+std::uint16_t RequestRegister(const TModbusRegisterSim::Bytes& r) {
+    return r.size() >= 4 ? static_cast<std::uint16_t>((r[2] << 8) | r[3]) : 0xFFFF;
+}
+
 // Two characters per register, the first in the high byte.
 void PutText(TModbusRegisterSim& m, std::uint16_t reg, const char* text, std::uint16_t regs) {
     for (std::uint16_t k = 0; k < regs; ++k) {
@@ -34,12 +49,36 @@ TRt5300Sim::TRt5300Sim(const PresetStruct& p) : m_map(p.address), m_firstAddress
     m_map.Set(9997, p.address);
     m_map.OnWrite([this](std::uint16_t reg, std::uint16_t) {
         if (reg == 9997) m_map.SetAddress(static_cast<std::uint8_t>(m_map.Register(9997)));
+        for (const TWrittenCode& c : kWrittenCodes) {
+            if (c.reg == reg) m_codes.push_back(c.code);
+        }
+        // A user calibration makes its value the level.
+        if (reg == kRegUserCal) {
+            m_map.Set(kRegLevel, m_map.Register(kRegUserCal));
+            m_map.Set(kRegLevel + 1, m_map.Register(kRegUserCal + 1));
+        }
+    });
+    m_map.OnRead([this](std::uint16_t reg, std::uint16_t) {
+        if (reg == kRegUncalibrated && m_lastRead == kRegLevel) m_codes.push_back(kCodeReadLevel);
+        m_lastRead = reg;
     });
 }
 
+bool TRt5300Sim::Refuses(const TModbusRegisterSim::Bytes& request) const {
+    if (m_failCode == 0 || request.size() < 4) return false;
+    const std::uint16_t reg = RequestRegister(request);
+    if (request[1] == 3) return m_failCode == kCodeReadLevel && reg == kRegUncalibrated;
+    if (request[1] != 6 && request[1] != 16) return false;
+    for (const TWrittenCode& c : kWrittenCodes) {
+        if (c.reg == reg && c.code == m_failCode) return true;
+    }
+    return false;
+}
+
 void TRt5300Sim::ApplyReadings(const PresetStruct& p) {
-    m_map.SetF32(37, p.levelCm);
-    m_map.SetF32(60, p.levelCm);
+    m_map.SetF32(kRegLevel, p.levelCm);
+    m_map.SetF32(kRegUncalibrated, p.uncalibratedCm >= 0 ? p.uncalibratedCm : p.levelCm);
+    m_failCode = p.failCode;
     m_map.Set32(84, p.status);
     m_map.Set(9995, p.deviceId);
 }

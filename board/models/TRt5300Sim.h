@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "TModbusRegisterSim.h"
 
@@ -13,6 +14,12 @@ public:
         std::uint16_t firmware = 150;
         std::uint16_t serial[3] = {0x1122, 0x3344, 0x5566};
         float levelCm = 25.4f;
+        // What it measures before its user calibration (register 60); below
+        // 0: the level.
+        float uncalibratedCm = -1.0f;
+        // A command code whose writes (or, for 10, whose level read) get no
+        // answer; 0: none.
+        std::uint8_t failCode = 0;
         std::uint32_t status = 0;
         std::uint16_t rate = 3;
         std::uint16_t purgeEnable = 1;
@@ -28,6 +35,13 @@ public:
     void ApplyReadings(const PresetStruct& preset);
     // Without supply the sensor is back at its first address.
     void PowerLost();
+    // Whether a request is one the preset's failing code keeps unanswered.
+    bool Refuses(const TModbusRegisterSim::Bytes& request) const;
+    // The logger's command codes as the sensor saw them, in order: the
+    // settings written (1 rate, 2 purge, 4 level adjust, 5 user calibration,
+    // 6 manual purge, 7 calibration reset, 23 level adjust erased) and the
+    // level read back (10).
+    const std::vector<std::uint8_t>& Codes() const { return m_codes; }
 
     TModbusRegisterSim::Bytes Answer(const TModbusRegisterSim::Bytes& request) { return m_map.Answer(request); }
     TModbusRegisterSim& Map() { return m_map; }
@@ -36,4 +50,7 @@ public:
 private:
     TModbusRegisterSim m_map;
     std::uint8_t m_firstAddress;
+    std::uint8_t m_failCode = 0;
+    std::uint16_t m_lastRead = 0;
+    std::vector<std::uint8_t> m_codes;
 };

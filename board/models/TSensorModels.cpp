@@ -1,6 +1,7 @@
 #include "TSensorModels.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -166,7 +167,7 @@ protected:
 };
 
 // RT5200: "model", "firmware", "temp" (degrees C), "distance" (counts, one
-// or a list taken in turn), "zero=1" (no echo), "spike=1" (far beyond the
+// or a list taken in turn), "inches" (the same in inches), "zero=1" (no echo), "spike=1" (far beyond the
 // zero-level distance), "frozen=1" (the sequence number stands still),
 // "answer248=1" (a device that answers the wake-up).
 class TRt5200BusModel : public TMapBusModel<TRt5200Sim> {
@@ -187,6 +188,14 @@ private:
         s.temperatureC = F32(p, "temp", "20");
         s.distances.clear();
         for (float f : Floats(Get(p, "distance", "2000"))) s.distances.push_back(static_cast<std::uint16_t>(f));
+        // Distances in inches, in the counts of the preset's model.
+        const float perCount = TRt5200Sim::InchesPerCount(s.model);
+        if (p.count("inches") != 0 && perCount > 0) {
+            s.distances.clear();
+            for (float f : Floats(Get(p, "inches", ""))) {
+                s.distances.push_back(static_cast<std::uint16_t>(std::lround(f / perCount)));
+            }
+        }
         if (On(p, "zero")) s.distances = {0};
         if (On(p, "spike")) s.distances = {65000};
         s.frozenSequence = On(p, "frozen");
@@ -195,13 +204,22 @@ private:
     }
 };
 
-// RT5300: "level" (cm), "status" (the alarm bits), "id" (device id).
+// RT5300: "level" (cm), "uncal" (what it measures before its user
+// calibration, cm; else the level), "status" (the alarm bits), "id" (device
+// id), "fail" (a command code left unanswered). A user calibration becomes
+// the level; the state lists the command codes seen ("codes 4 10").
 class TRt5300BusModel : public TMapBusModel<TRt5300Sim> {
 public:
     explicit TRt5300BusModel(const PresetT& p) : TMapBusModel(Preset(p)) {}
+    Bytes Answer(const Bytes& request) override {
+        if (m_sim.Refuses(request)) return {};
+        return TMapBusModel::Answer(request);
+    }
     void PowerLost() override { m_sim.PowerLost(); }
     std::string StateText() override {
-        return "address " + std::to_string(m_sim.Map().Address()) + "\n" + m_sim.Map().StateLines();
+        std::string codes = "codes";
+        for (std::uint8_t c : m_sim.Codes()) codes += " " + std::to_string(c);
+        return "address " + std::to_string(m_sim.Map().Address()) + "\n" + codes + "\n" + m_sim.Map().StateLines();
     }
 
 private:
@@ -209,6 +227,8 @@ private:
     static TRt5300Sim::PresetStruct Preset(const PresetT& p) {
         TRt5300Sim::PresetStruct s;
         s.levelCm = F32(p, "level", "25.4");
+        s.uncalibratedCm = F32(p, "uncal", "-1");
+        s.failCode = static_cast<std::uint8_t>(U16(p, "fail", "0"));
         s.status = static_cast<std::uint32_t>(std::strtoul(Get(p, "status", "0").c_str(), nullptr, 0));
         s.deviceId = U16(p, "id", "135");
         return s;

@@ -1,0 +1,358 @@
+#include "TBubbler.h"
+#include "TLevelSensorScreens.h"
+#include "TNumericSpinner.h"
+#include "TNumericWin.h"
+#include "TPgmFile.h"
+#include "TSensor.h"
+#include "TSensorScreenEntries.h"
+#include "TSensorScreenFixture.h"
+#include "TUiStateBubblerBasic.h"
+#include "TUiStateMgr.h"
+#include "TUiStateUlvexApp.h"
+
+namespace {
+
+using E = TSensorScreenEntries;
+
+// The sensor object, also noting the RT5300 command each query carries.
+class TCodeControl : public TFakeSensorControl {
+public:
+    bool ForceQuery(u8 port, u8 type) override {
+        codes.push_back(TBubbler::GetBubblerDataCmd());
+        return TFakeSensorControl::ForceQuery(port, type);
+    }
+    std::vector<u8> codes;
+};
+
+class LevelMenus : public TSensorScreenFixture {
+protected:
+    void ArrangeSensors() override {
+        sensorControlLinkG.Wire(&m_codes);
+        TLevelSensorScreens::Install();
+        TBubbler::SetForceQueryStatus(2);
+    }
+    void TearDown() override {
+        for (u32 p = 0; p < 4; ++p) TSensor::SetSensorDriver(static_cast<SensorPortT>(p), nullptr, 0);
+        TSensorScreenFixture::TearDown();
+    }
+    void Bubbler(SensorPortT port) {
+        TSensor::SetSensorType(port, SENSOR_BUBBLER);
+        TSensor::SetSensorDriver(port, &bubblerG, TBubbler::kDeviceId);
+    }
+    const TPgmSettings& Live() const { return *TPgmFile::GetPgm(); }
+    // UI ticks until the wait's count is n (ticks are not aligned with the
+    // script's half seconds).
+    template <class F>
+    void TickUntil(F left, int n) {
+        for (int guard = 0; left() > n && guard < 100000; ++guard) Ticks(1);
+    }
+    void WaitUntil(int n) {
+        TickUntil([] { return WaitLeft(); }, n);
+    }
+    void AdjustUntil(int n) {
+        TickUntil([] { return static_cast<int>(TUiStateBubblerBasic::LevelAdjTimeLeft()); }, n);
+    }
+    // The bounds of the open number editor.
+    static std::pair<f32, f32> Bounds() {
+        auto* w = dynamic_cast<TNumericWin*>(TUiStateMgr::State()->Window());
+        if (w == nullptr || w->Spinner() == nullptr) return {-1, -1};
+        auto* n = dynamic_cast<TNumericSpinner*>(w->Spinner());
+        if (n == nullptr) return {-1, -1};
+        const TFixedPointEdit* e = n->FixedPoint();
+        return {e->Minimum(), e->Maximum()};
+    }
+    bool Shows(const char* text) const { return Screen().text.find(text) != std::string::npos; }
+
+    TCodeControl m_codes;
+};
+
+// ---- RT5200 application settings ----
+
+TEST_F(LevelMenus, RejectCountsAreWrittenOnBackOnlyWhenTheFilterExceedsTheirSum) {
+    struct CaseT {
+        u8 size, up, low;
+        const char* keys;
+        u8 storedUp, storedLow;
+        bool notice;
+    };
+    const CaseT cases[] = {
+        {16, 4, 4, "D R #12 R D R #03 R", 12, 3, false},  // the decreasing count first
+        {8, 4, 4, "", 4, 4, true},
+        {16, 4, 4, "D R #02 R", 4, 4, false},  // high below low: dropped
+        {16, 4, 4, "D D R #05 R", 4, 4, false},  // low above high: dropped
+        {16, 4, 4, "R #07 R", 0, 0, false},  // a size not above the counts zeroes them
+    };
+    for (const CaseT& c : cases) {
+        PcWrites([&](TPgmSettings& p) {
+            p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejSize, 0)] = c.size;
+            p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejUp, 0)] = c.up;
+            p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejLow, 0)] = c.low;
+        });
+        Open(E::Open(SENSOR_ULVEX, E::ENTRY_APPLICATION, SENSOR_PORT_1));
+        Keys(c.keys);
+        Keys("L");
+        EXPECT_EQ(Shows("Filter size should be greater"), c.notice) << c.keys << Screen().text;
+        if (c.notice) {
+            Keys("R");
+            EXPECT_EQ(Screen().title, "Application Settings");
+            Keys("M");
+            continue;
+        }
+        EXPECT_NE(Screen().title, "Application Settings") << c.keys;
+        EXPECT_EQ(Live().GetUlvexInRejFilterUp(0), c.storedUp) << c.keys;
+        EXPECT_EQ(Live().GetUlvexInRejFilterLow(0), c.storedLow) << c.keys;
+    }
+}
+
+// A pair a PC wrote that no order of writes can store: "Setting failed",
+// and the menu's copy keeps what it had.
+TEST_F(LevelMenus, ARejectPairThePuttersRefuseGivesSettingFailed) {
+    PcWrites([](TPgmSettings& p) {
+        p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejSize, 0)] = 20;
+        p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejUp, 0)] = 30;
+        p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlInRejLow, 0)] = 30;
+    });
+    Open(E::Open(SENSOR_ULVEX, E::ENTRY_APPLICATION, SENSOR_PORT_1));
+    Keys("D D R #00 R U R #10 R L");
+    EXPECT_TRUE(Shows("Setting failed")) << Screen().text;
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Application Settings");
+    ASSERT_NE(TUiStateUlvexApp::MyPgm(), nullptr);
+    EXPECT_EQ(TUiStateUlvexApp::MyPgm()->GetUlvexInRejFilterUp(0), 30);
+    EXPECT_EQ(TUiStateUlvexApp::MyPgm()->GetUlvexInRejFilterLow(0), 30);
+}
+
+// ---- RT5200 advanced settings ----
+
+TEST_F(LevelMenus, TheRangeDistancesBoundEachOtherInTheShownFrame) {
+    struct CaseT {
+        u8 mounting;
+        const char* minShown;
+        std::pair<f32, f32> minBand, maxBand;
+        const char* lowest;
+    };
+    const CaseT cases[] = {
+        {0, "20.00 in", {5.25f, 150.75f}, {25.25f, 156.0f}, "#00525"},
+        {1, "14.75 in", {0.0f, 145.5f}, {20.0f, 150.75f}, "#00000"},  // in-pipe: 5.25 lower
+    };
+    for (const CaseT& c : cases) {
+        PcWrites([&](TPgmSettings& p) {
+            ASSERT_TRUE(p.PutUlvexSensorType(0, c.mounting));
+            ASSERT_TRUE(p.PutUlvexMinDistance(0, 20.0f));
+        });
+        Open(E::Open(SENSOR_ULVEX, E::ENTRY_ADVANCED, SENSOR_PORT_1));
+        TScreenView v = Screen();
+        EXPECT_EQ(v.Row(173)->Text(1), c.minShown) << v.text;
+        Keys("D R");
+        EXPECT_EQ(Bounds(), c.minBand);
+        Keys("L D R");
+        EXPECT_EQ(Bounds(), c.maxBand);
+        Keys("L U R");
+        Keys(c.lowest);
+        Keys("R L");
+        EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
+        EXPECT_EQ(Live().GetUlvexMinDistance(0), 5.25f);
+    }
+}
+
+TEST_F(LevelMenus, ProfileAndRateRows) {
+    PcWrites([](TPgmSettings& p) {
+        p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlGainProfile, 0)] = 9;
+        ASSERT_TRUE(p.PutUlvexSampleRate(0, 4));
+    });
+    Open(E::Open(SENSOR_ULVEX, E::ENTRY_ADVANCED, SENSOR_PORT_1));
+    TScreenView v = Screen();
+    EXPECT_EQ(v.Row(383)->Text(1), "Free Air Low") << v.text;
+    EXPECT_EQ(v.Row(382)->Text(1), "4 per sec");
+    Keys("Dx3 R");
+    v = Screen();
+    EXPECT_TRUE(v.rows.at(0).checked) << v.text;
+}
+
+// A minimum a PC wrote at the top of the range leaves the maximum no room:
+// the putter refuses, "Setting failed", and nothing changes.
+TEST_F(LevelMenus, ARangePairThePutterRefusesGivesSettingFailed) {
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutUlvexMinDistance(0, 156.0f)); });
+    const f32 max = Live().GetUlvexMaxDistance(0);
+    Open(E::Open(SENSOR_ULVEX, E::ENTRY_ADVANCED, SENSOR_PORT_1));
+    Keys("D D R R");
+    EXPECT_TRUE(Shows("Setting failed")) << Screen().text;
+    Keys("R L");
+    EXPECT_EQ(Live().GetUlvexMaxDistance(0), max);
+}
+
+// ---- RT5200 basic settings ----
+
+TEST_F(LevelMenus, AdjustLevelOpensOnlyWithAnRt5200AndItsCompanionSettled) {
+    struct CaseT {
+        SensorPortT port;
+        SensorTypeT types[4];
+        bool enabled;
+    };
+    const CaseT cases[] = {
+        {SENSOR_PORT_1, {SENSOR_ULVEX, SENSOR_IDENTIFYING, SENSOR_IDENTIFYING, SENSOR_IDENTIFYING}, true},
+        {SENSOR_PORT_1, {SENSOR_NOT_DETECTED, SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_ULVEX}, false},
+        {SENSOR_PORT_2, {SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_IDENTIFYING, SENSOR_ULVEX}, false},
+        {SENSOR_PORT_2, {SENSOR_IDENTIFYING, SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_IDENTIFYING}, true},
+        {SENSOR_PORT_4, {SENSOR_IDENTIFYING, SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_ULVEX}, false},
+        {SENSOR_PORT_3, {SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_ULVEX, SENSOR_IDENTIFYING}, false},
+    };
+    for (const CaseT& c : cases) {
+        for (u32 p = 0; p < 4; ++p) TSensor::SetSensorType(static_cast<SensorPortT>(p), c.types[p]);
+        Open(E::Open(SENSOR_ULVEX, E::ENTRY_BASIC, c.port));
+        Keys("~");
+        TScreenView v = Screen();
+        ASSERT_NE(v.Row(436), nullptr) << v.text;
+        EXPECT_EQ(v.Row(436)->enabled, c.enabled) << c.port << v.text;
+        Keys("M");
+    }
+}
+
+TEST_F(LevelMenus, BasicEditsReachTheProgramWhenTheMenuCloses) {
+    Open(E::Open(SENSOR_ULVEX, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R D R D R #1200 R D R > #0250 R");
+    TScreenView v = Screen();
+    EXPECT_EQ(v.Row(79)->Text(1), "In-Pipe") << v.text;
+    EXPECT_EQ(Live().GetUlvexSensorType(0), 0);
+    Keys("L");
+    EXPECT_EQ(Live().GetUlvexSensorType(0), 1);
+    EXPECT_EQ(Live().GetUlvexSediment(0), 12.0f);
+    EXPECT_EQ(Live().GetUlvexLvlAdjust(0), 2.5f);
+}
+
+// ---- RT5300 basic settings ----
+
+TEST_F(LevelMenus, BubbleRateIsStoredAtOnceAndSentWithItsCode) {
+    Bubbler(SENSOR_PORT_1);
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R #2 R");
+    EXPECT_EQ(Live().GetBubbleRate(0), 2);
+    ASSERT_EQ(m_codes.codes, std::vector<u8>{TBubbler::CMD_BUBBLE_RATE});
+    Keys("~3");
+    EXPECT_GT(WaitLeft(), 0);
+    TBubbler::SetForceQueryStatus(1);
+    Keys("~");
+    EXPECT_TRUE(Shows("Setting Success")) << Screen().text;
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Basic Settings");
+}
+
+// Each wait ends in its failure screen after its count of ticks, and a
+// refused query or a missing sensor at the first one.
+TEST_F(LevelMenus, EachBubblerWaitFailsAfterItsTicks) {
+    struct CaseT {
+        const char* keys;
+        unsigned ticks;
+        const char* failure;
+    };
+    const CaseT cases[] = {
+        {"R #2 R", TUiStateBubblerBasic::kRateTicks, "Setting failed"},
+        {"D R D R", TUiStateBubblerBasic::kPurgeTicks, "Purge Disable"},
+        {"D R U R #10 R", TUiStateBubblerBasic::kPurgeTicks, "Interval Setting"},
+        {"Dx4 R R", TUiStateBubblerBasic::kEraseTicks, "Offset Setting Failed"},
+    };
+    Bubbler(SENSOR_PORT_1);
+    for (const CaseT& c : cases) {
+        Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+        TBubbler::SetForceQueryStatus(2);
+        Keys(c.keys);
+        EXPECT_GE(WaitLeft(), static_cast<int>(c.ticks) - 2) << c.keys << Screen().text;
+        WaitUntil(1);
+        EXPECT_EQ(WaitLeft(), 1) << c.keys;
+        Keys("~");
+        EXPECT_TRUE(Shows(c.failure)) << c.keys << Screen().text;
+        Keys("M");
+    }
+    m_codes.accept = false;
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R #2 R ~");
+    EXPECT_TRUE(Shows("Setting failed")) << Screen().text;
+    Keys("M");
+    m_codes.accept = true;
+    TSensor::SetSensorDriver(SENSOR_PORT_1, nullptr, 0);
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R #3 R ~");
+    EXPECT_TRUE(Shows("Setting failed")) << Screen().text;
+    EXPECT_EQ(Live().GetBubbleRate(0), 3);  // kept though the command failed
+}
+
+TEST_F(LevelMenus, AWaitLeftByMenuCountsInFullNextTime) {
+    Bubbler(SENSOR_PORT_1);
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R #2 R ~10 M");
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("R #3 R");
+    EXPECT_GE(WaitLeft(), TUiStateBubblerBasic::kRateTicks - 1);  // the key's own tick at most
+    Keys("M");
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("Dx3 R R > #00500 R ~10 M");
+    EXPECT_LT(TUiStateBubblerBasic::LevelAdjTimeLeft(), TUiStateBubblerBasic::kLevelAdjTicks - 8);
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("Dx3 R R > #00500 R");
+    EXPECT_GE(TUiStateBubblerBasic::LevelAdjTimeLeft(), TUiStateBubblerBasic::kLevelAdjTicks - 1);
+}
+
+// Level adjust: the command's own status is judged when the level is read
+// (tick 20), the read-level query's from tick 31 on.
+TEST_F(LevelMenus, LevelAdjustIsJudgedByItsCommandThenByTheReadLevel) {
+    struct CaseT {
+        u32 commandStatus;
+        bool complete;
+    };
+    const CaseT cases[] = {{1, true}, {0, false}, {2, false}};
+    Bubbler(SENSOR_PORT_1);
+    for (const CaseT& c : cases) {
+        m_codes.codes.clear();
+        PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutBubblerSensorOffset(0, 3.0f)); });
+        Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+        Keys("Dx3 R R > #00500 R");
+        EXPECT_EQ(Live().GetBubblerLevelAdjust(0), 5.0f);
+        EXPECT_EQ(Live().GetBubblerSensorOffset(0), 0.0f);
+        TBubbler::SetForceQueryStatus(c.commandStatus);
+        AdjustUntil(61);
+        EXPECT_EQ(m_codes.codes.size(), 1u);
+        AdjustUntil(60);
+        Settle();
+        if (!c.complete) {
+            EXPECT_TRUE(Shows("Fail")) << c.commandStatus << Screen().text;
+            EXPECT_FALSE(Shows("Level Adjust Complete"));
+            Keys("M");
+            continue;
+        }
+        ASSERT_EQ(m_codes.codes, (std::vector<u8>{TBubbler::CMD_LEVEL_ADJUST, TBubbler::CMD_LEVEL_REGISTERS}));
+        TBubbler::SetForceQueryStatus(1);
+        AdjustUntil(50);
+        EXPECT_EQ(Screen().title, "Level Adjust");
+        EXPECT_FALSE(Shows("Level Adjust Complete"));
+        AdjustUntil(49);
+        Settle();
+        EXPECT_TRUE(Shows("Level Adjust Complete")) << Screen().text;
+        Keys("R");
+        EXPECT_EQ(Screen().title, "Basic Settings");
+        Keys("M");
+    }
+}
+
+// A wizard run abandoned at its warning leaves no flag: a later menu run
+// still returns to the menu.
+TEST_F(LevelMenus, AnAbandonedWizardRunLeavesNoFlags) {
+    Bubbler(SENSOR_PORT_1);
+    TUiState* home = TUiStateMgr::State();
+    Open(TUiStateBubblerBasic::LevelAdjust(SENSOR_PORT_1, home));
+    EXPECT_TRUE(TUiStateBubblerBasic::LevelAdjFlag());
+    Keys("L");
+    EXPECT_FALSE(TUiStateBubblerBasic::LevelAdjFlag());
+    Open(TUiStateBubblerBasic::SensorOffset(SENSOR_PORT_1, home));
+    Keys("M");
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    EXPECT_FALSE(TUiStateBubblerBasic::OffsetFlag());
+    Keys("Dx4 R R");
+    TBubbler::SetForceQueryStatus(1);
+    Keys("~");
+    WaitUntil(-1);
+    Keys("> #00100 R");
+    EXPECT_EQ(Screen().title, "Basic Settings") << Screen().text;
+    EXPECT_EQ(Live().GetBubblerSensorOffset(0), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "TUiStateUlvexApp.h"
+
+#include <cstring>
+
+#include "PgmLimits.h"
+#include "QAssert.h"
+#include "SensorScreenLinks.h"
+#include "TChoiceList.h"
+#include "TConfirmationWin.h"
+#include "TPgmCopyHolder.h"
+#include "TPromptBar.h"
+#include "TSensorText.h"
+#include "TSensorUnits.h"
+#include "TStringList.h"
+#include "TUiStateInputScreen.h"
+#include "TValueEditor.h"
+
+namespace {
+const char* const kModule = "'TUiStateUlvexApp'";
+constexpr u32 kIcon = 100;
+constexpr u32 kTextTitle = 221;
+constexpr u32 kTextSize = 295;
+constexpr u32 kTextUp = 297;
+constexpr u32 kTextLow = 298;
+constexpr u32 kTextHolds = 296;
+constexpr u32 kTextMedian = 294;
+constexpr u32 kTextNone = 87;
+constexpr u32 kTextNotice = 304;
+constexpr u8 kRejectMax = 49;
+
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Whole(u32 v) { return TSensorUnits::Number(v, 0); }
+
+TString SizeValue(TSettingsMenu& m, const TSettingsMenu::RowT&) { return Whole(m.Pgm().GetUlvexInRejFilterSz(m.Port())); }
+TString UpValue(TSettingsMenu&, const TSettingsMenu::RowT&) { return Whole(TUiStateUlvexApp::RejectUp()); }
+TString LowValue(TSettingsMenu&, const TSettingsMenu::RowT&) { return Whole(TUiStateUlvexApp::RejectLow()); }
+TString HoldsValue(TSettingsMenu& m, const TSettingsMenu::RowT&) { return Whole(m.Pgm().GetUlvexNumHolds(m.Port())); }
+TString MedianValue(TSettingsMenu& m, const TSettingsMenu::RowT&) {
+    const u32 size = m.Pgm().GetUlvexMedianFilterSz(m.Port());
+    return size == 0 ? TSensorText::Of(kTextNone) : Whole(size);
+}
+
+f32 GetSize(const TPgmSettings& p, SensorPortT port) { return p.GetUlvexInRejFilterSz(port); }
+f32 SizeMin(const TPgmSettings&, SensorPortT) { return ULVEX_IN_REJECTION_FLTR_MIN; }
+f32 SizeMax(const TPgmSettings&, SensorPortT) { return ULVEX_IN_REJECTION_FLTR_MAX; }
+f32 RejectMin(const TPgmSettings&, SensorPortT) { return 0.0f; }
+f32 RejectMax(const TPgmSettings&, SensorPortT) { return kRejectMax; }
+f32 GetHolds(const TPgmSettings& p, SensorPortT port) { return p.GetUlvexNumHolds(port); }
+bool PutHolds(TPgmSettings& p, SensorPortT port, f32 v) { return p.PutUlvexNumHolds(port, static_cast<u8>(v)); }
+f32 HoldsMin(const TPgmSettings&, SensorPortT) { return ULVEX_NOH_MIN; }
+f32 HoldsMax(const TPgmSettings&, SensorPortT) { return ULVEX_NOH_MAX; }
+
+TString MedianTitle(u32) { return TSensorText::Of(kTextMedian); }
+u32 MedianCurrent(u32 port) {
+    const TPgmSettings* p = TUiStateUlvexApp::MyPgm();
+    return p != nullptr ? p->GetUlvexMedianFilterSz(port) : 0;
+}
+TUiState* MedianChoose(TChoiceList& list, u32 tag) {
+    TPgmSettings* p = TUiStateUlvexApp::MyPgm();
+    if (p == nullptr || !p->PutUlvexMedianFilterSz(list.MiscData(), static_cast<u8>(tag))) Q_FAIL(kModule);
+    return nullptr;
+}
+const TChoiceList::ItemT kMedians[] = {{kTextNone, 0}, {308, 3}, {310, 5}, {312, 7}, {314, 9}, {316, 11}};
+const TChoiceList::DefT kMedian = {&MedianTitle, kIcon, kMedians, 6, &MedianCurrent, &MedianChoose, true, 299};
+
+}  // namespace
+
+TUiStateUlvexApp* TUiStateUlvexApp::m_open = nullptr;
+u8 TUiStateUlvexApp::m_rejectUp = 0;
+u8 TUiStateUlvexApp::m_rejectLow = 0;
+
+// By the row's word.
+const TValueEditor::DefT TUiStateUlvexApp::m_editors[] = {
+    {kTextSize, 300, PARAM_TYPE_COUNT, 0, &GetSize, &PutSize, &SizeMin, &SizeMax},
+    {kTextUp, 301, PARAM_TYPE_COUNT, 0, &GetUp, &PutUp, &RejectMin, &RejectMax},
+    {kTextLow, 302, PARAM_TYPE_COUNT, 0, &GetLow, &PutLow, &RejectMin, &RejectMax},
+    {kTextHolds, 303, PARAM_TYPE_COUNT, 0, &GetHolds, &PutHolds, &HoldsMin, &HoldsMax},
+};
+
+const TSettingsMenu::RowT TUiStateUlvexApp::m_rows[] = {
+    {kTextSize, ITEM_LIST, nullptr, &SizeValue, nullptr, nullptr, &OpenEditor, 0},
+    {kTextUp, ITEM_LIST, nullptr, &UpValue, nullptr, nullptr, &OpenEditor, 1},
+    {kTextLow, ITEM_LIST, nullptr, &LowValue, nullptr, nullptr, &OpenEditor, 2},
+    {kTextHolds, ITEM_LIST, nullptr, &HoldsValue, nullptr, nullptr, &OpenEditor, 3},
+    {kTextMedian, ITEM_LIST, nullptr, &MedianValue, nullptr, nullptr, &OpenMedian, 0},
+};
+
+const TSettingsMenu::MenuT TUiStateUlvexApp::m_menu = {m_rows, sizeof(m_rows) / sizeof(m_rows[0]), &Title, kIcon,
+                                                       false, true, 0, nullptr};
+
+TUiStateUlvexApp::TUiStateUlvexApp(SensorPortT port) : TSettingsMenu(m_menu, port) {
+    if (m_open != nullptr) Q_FAIL(kModule);
+    m_open = this;
+    ReloadRejects(*Holder()->Pgm(), port);
+}
+
+TUiStateUlvexApp::~TUiStateUlvexApp() {
+    if (m_open == this) m_open = nullptr;
+    m_rejectUp = 0;
+    m_rejectLow = 0;
+}
+
+TPgmSettings* TUiStateUlvexApp::MyPgm() { return m_open != nullptr ? m_open->Holder()->Pgm() : nullptr; }
+
+void TUiStateUlvexApp::ReloadRejects(const TPgmSettings& p, SensorPortT port) {
+    m_rejectUp = p.GetUlvexInRejFilterUp(port);
+    m_rejectLow = p.GetUlvexInRejFilterLow(port);
+}
+
+// The putter zeroes the stored counts when the new size does not exceed
+// them, and so discards the pending ones too.
+bool TUiStateUlvexApp::PutSize(TPgmSettings& p, SensorPortT port, f32 v) {
+    if (!p.PutUlvexInRejFilterSz(port, static_cast<u8>(v))) return false;
+    ReloadRejects(p, port);
+    return true;
+}
+
+// Out-of-order counts are dropped without a word; the old one stays.
+bool TUiStateUlvexApp::PutUp(TPgmSettings&, SensorPortT, f32 v) {
+    if (static_cast<u8>(v) >= m_rejectLow) m_rejectUp = static_cast<u8>(v);
+    return true;
+}
+
+bool TUiStateUlvexApp::PutLow(TPgmSettings&, SensorPortT, f32 v) {
+    if (static_cast<u8>(v) <= m_rejectUp) m_rejectLow = static_cast<u8>(v);
+    return true;
+}
+
+f32 TUiStateUlvexApp::GetUp(const TPgmSettings&, SensorPortT) { return m_rejectUp; }
+f32 TUiStateUlvexApp::GetLow(const TPgmSettings&, SensorPortT) { return m_rejectLow; }
+
+TUiState* TUiStateUlvexApp::OpenEditor(TSettingsMenu& m, const RowT& r) {
+    if (r.arg >= sizeof(m_editors) / sizeof(m_editors[0])) {
+        Q_FAIL(kModule);
+        return nullptr;
+    }
+    return new TValueEditor(m_editors[r.arg], m.Port(), m.Holder());
+}
+
+TUiState* TUiStateUlvexApp::OpenMedian(TSettingsMenu& m, const RowT&) { return new TChoiceList(kMedian, m.Port()); }
+
+void TUiStateUlvexApp::NoticeAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    auto* w = static_cast<TConfirmationWin*>(s->Window());
+    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIcon);
+    TStringList lines;
+    TSensorText::Lines(kTextNotice, lines);
+    w->ConfirmationMsg(lines);
+    w->PromptBar()->VisibleLeft(0);
+}
+
+TUiState* TUiStateUlvexApp::LeftSoftkeyButton() {
+    TPgmSettings* p = Holder()->Pgm();
+    const SensorPortT port = Port();
+    if (p->GetUlvexInRejFilterSz(port) <= static_cast<u32>(m_rejectUp) + m_rejectLow) {
+        return new TUiStateInputScreen(new TConfirmationWin(), &NoticeAcquire, nullptr, nullptr, nullptr);
+    }
+    // The decreasing count goes first, so the rule size - high - low >= 1
+    // holds at each write. Tried on a scratch copy first: a pair a PC wrote
+    // may still be refused, and the menu's copy then stays as it was.
+    TPgmSettings scratch(0);
+    std::memcpy(scratch.PgmPtr(), p->PgmPtr(), TPgmSettings::PGM_SIZE);
+    auto write = [port](TPgmSettings& pgm) {
+        if (m_rejectUp < pgm.GetUlvexInRejFilterUp(port)) {
+            return pgm.PutUlvexInRejFilterUp(port, m_rejectUp) && pgm.PutUlvexInRejFilterLow(port, m_rejectLow);
+        }
+        return pgm.PutUlvexInRejFilterLow(port, m_rejectLow) && pgm.PutUlvexInRejFilterUp(port, m_rejectUp);
+    };
+    if (!write(scratch)) return sensorScreenHostLinkG->SettingFailedNotice(1);
+    (void)write(*p);
+    return TSettingsMenu::LeftSoftkeyButton();
+}
