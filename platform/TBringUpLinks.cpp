@@ -512,10 +512,25 @@ public:
     u16 GetAOCalHighDacCnts(u8 c) override { return m_fsm.GetAOCalHighDacCnts(c); }
     void Refresh() override { m_fsm.Refresh(); }
     u8 GetModelType() override { return Model(m_fsm); }
+    DiagT GetAODiag(u8 c) override {
+        return {m_fsm.GetAOLoopVal(c),   m_fsm.GetAOPrcsVal(c),    m_fsm.GetAODacCnts(c),   m_fsm.GetAOMfgGain(c),
+                m_fsm.GetAOMfgOffset(c), m_fsm.GetAOUserGain(c), m_fsm.GetAOUserOffset(c)};
+    }
+    DiagT GetAIDiag(u8 c) override { return AIDiag(m_fsm, c); }
+    u8 GetRelayStatus(u8 c) override { return m_fsm.GetRelayStatus(c); }
+    u8 GetDOStatus(u8 c) override { return m_fsm.GetDOStatus(c); }
 
 private:
     static u8 Model(TIntIOFsm&) { return 1; }
     static u8 Model(TIOFsm& m) { return m.GetModelType(); }
+    static DiagT AIDiag(TIntIOFsm& m, u8) {
+        return {m.GetAILoopValWithUserCal(), m.GetAIPrcsVal(),    m.GetAIAdcCnts(),   m.GetAIMfgGain(),
+                m.GetAIMfgOffset(),          m.GetAIUserGain(), m.GetAIUserOffset()};
+    }
+    static DiagT AIDiag(TIOFsm& m, u8 c) {
+        return {m.GetAILoopValWithUserCal(c), m.GetAIPrcsVal(c),    m.GetAIAdcCnts(c),   m.GetAIMfgGain(c),
+                m.GetAIMfgOffset(c),          m.GetAIUserGain(c), m.GetAIUserOffset(c)};
+    }
     F& m_fsm;
 };
 TIoBoardOf<TIntIOFsm> intIoBoardG(intIoFsmG);

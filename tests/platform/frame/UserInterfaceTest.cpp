@@ -152,9 +152,10 @@ void Taps(const TTempBoard& board, TLcd& lcd, std::initializer_list<const char*>
 }
 
 // From the first icon to Diagnostics (icon 6) and its "Internal I/O" row
-// (row 4), a screen not built yet: the right soft key then opens the
-// stand-in list.
+// (row 4), armed on the board to open the stand-in list: the right soft key
+// then opens it.
 void ToStandInRow(const TTempBoard& board, TLcd& lcd) {
+    board.WriteFile("/board/faults", "stand-in:918\n");
     for (int icon : {2, 4, 6}) {
         EXPECT_EQ(Tool(board, {"key", board.Root(), "press", "down"}), 0);
         ASSERT_TRUE(TWait::Until([&] { return lcd.SelectedIcon() == icon; })) << icon;
@@ -244,7 +245,7 @@ TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
-    // Diagnostics' "Internal I/O" still opens the stand-in list. Keys pressed between two
+    // Diagnostics' "Internal I/O" opens the stand-in list. Keys pressed between two
     // windows go nowhere: the list first.
     ToStandInRow(board, lcd);
     EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", "right-soft"}), 0);

@@ -142,9 +142,11 @@ def main():
         mb.check("the link answers", mb.wait_ready(path, timeout=40))
         mb.check("main menu", until(lambda: lcd_pixels(root)(5, 300) == 0x1988, 40))
         # Diagnostics (down three times), its "Internal I/O" row (row 4)
-        # still opens the stand-in list; to the display test's row (row 1 is
+        # armed to open the stand-in list; to the display test's row (row 1 is
         # disabled) and open it. Press and release: a tap still held would
         # swallow the next.
+        with open(os.path.join(root, "board", "faults"), "w") as f:
+            f.write("stand-in:918\n")
         for icon in (2, 4, 6):
             menu = lcd_bytes(root)
             subprocess.run([BOARD, "key", root, "press", "down"], check=True)

@@ -12,6 +12,10 @@ public:
     u16 GetAOCalHighDacCnts(u8) override { return 0; }
     void Refresh() override {}
     u8 GetModelType() override { return m_model; }
+    DiagT GetAODiag(u8) override { return {0, 0, 0, 1, 0, 1, 0}; }
+    DiagT GetAIDiag(u8) override { return {0, 0, 0, 1, 0, 1, 0}; }
+    u8 GetRelayStatus(u8) override { return 0; }
+    u8 GetDOStatus(u8) override { return 0; }
 
 private:
     u8 m_model;

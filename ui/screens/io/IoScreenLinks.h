@@ -20,6 +20,23 @@ public:
     virtual void Refresh() = 0;
     // The module's model: 0 RT5401, 1 RT5404, 2 none; the board reads 1.
     virtual u8 GetModelType() = 0;
+    // An analog channel as of the object's last cycle: loop current,
+    // process value, converter count and the calibration constants.
+    struct DiagT {
+        f32 loop;
+        f32 process;
+        u16 counts;
+        f32 mfgGain;
+        f32 mfgOffset;
+        f32 userGain;
+        f32 userOffset;
+    };
+    virtual DiagT GetAODiag(u8 chan) = 0;
+    // The board's single input ignores the channel.
+    virtual DiagT GetAIDiag(u8 chan) = 0;
+    // 1 while the relay or output is energised.
+    virtual u8 GetRelayStatus(u8 chan) = 0;
+    virtual u8 GetDOStatus(u8 chan) = 0;
 
 protected:
     ~IIoBoard() = default;

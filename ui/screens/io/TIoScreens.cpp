@@ -2,6 +2,7 @@
 
 #include "TSensorScreenEntries.h"
 #include "TUiStateAoCalib.h"
+#include "TUiStateIODiag.h"
 #include "TUiStateIOSetup.h"
 #include "TUiStateRT5404CalState.h"
 
@@ -21,3 +22,7 @@ void TIoScreens::Install() {
 }
 
 TUiState* TIoScreens::NewIOSetup(u32) { return new TUiStateIOSetup(); }
+
+TUiState* TIoScreens::NewIntIODiag(u32) { return new TUiStateIODiag(TIoTwin::TWIN_INTERNAL); }
+
+TUiState* TIoScreens::NewIODiag(u32) { return new TUiStateIODiag(TIoTwin::TWIN_MODULE); }

@@ -1,5 +1,8 @@
 #include "TUiTargets.h"
 
+#include <string>
+
+#include "TBoardHooks.h"
 #include "TDisplayDiagWin.h"
 #include "TIoScreens.h"
 #include "TKeypadDiagWin.h"
@@ -76,8 +79,8 @@ const TUiTargets::RowT TUiTargets::m_rows[] = {
     {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
     {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
     {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
-    {TARGET_INT_IO_DIAG, 918, nullptr},
-    {TARGET_IO_DIAG, 919, nullptr},
+    {TARGET_INT_IO_DIAG, 918, TIoScreens::NewIntIODiag},
+    {TARGET_IO_DIAG, 919, TIoScreens::NewIODiag},
     {TARGET_SENSOR_DIAG, 70, &SensorDiag},
     {TARGET_CONFIGURE_SENSORS, 814, &SensorSetup},
     {TARGET_PORT_ASSIGN, 203, &PortAssign},
@@ -110,7 +113,10 @@ bool TUiTargets::IsBuilt(TUiTargetT target) {
 
 TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {
     const RowT* r = Find(target);
-    if (r != nullptr && r->create != nullptr) {
+    // On the host board a test reaches the stand-in list through a built
+    // entry: the line "stand-in:TITLE" in ROOT/board/faults (the unit has none).
+    const bool standIn = r != nullptr && TBoardHooks::Armed(("stand-in:" + std::to_string(r->titleText)).c_str());
+    if (r != nullptr && r->create != nullptr && !standIn) {
         TUiState* s = r->create(arg);
         if (s != nullptr) return s;
     }

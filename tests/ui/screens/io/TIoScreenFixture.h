@@ -24,12 +24,20 @@ public:
     u16 GetAOCalHighDacCnts(u8) override { return highCounts; }
     void Refresh() override { ++refreshes; }
     u8 GetModelType() override { return model; }
+    DiagT GetAODiag(u8 c) override { return ao[c % 4]; }
+    DiagT GetAIDiag(u8 c) override { return ai[c % 4]; }
+    u8 GetRelayStatus(u8 c) override { return (relays >> c) & 1u; }
+    u8 GetDOStatus(u8 c) override { return (outputs >> c) & 1u; }
 
     bool accept = true;
     u8 model = 1;
     u16 lowCounts = 0;
     u16 highCounts = 0;
     int refreshes = 0;
+    DiagT ao[4] = {};
+    DiagT ai[4] = {};
+    u8 relays = 0;
+    u8 outputs = 0;
     std::map<u8, f32> held;
     std::vector<std::string> log;
 };
