@@ -7,6 +7,7 @@
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
+#include "TUiStateAiInputs.h"
 #include "TUiStateAoOutputs.h"
 #include "TUiStateIOSetup.h"
 
@@ -33,6 +34,7 @@ const TChoiceList::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
 const TChoiceList::DefT kEnable = {&EnableTitle, kIcon, kEnableItems, 2, &EnableCurrent, &EnableChoose, true, 0};
 
 TUiState* OpenEnable(TSettingsMenu&, const R&) { return new TChoiceList(kEnable, 0); }
+TUiState* Inputs(TSettingsMenu&, const R&) { return new TUiStateAiInputs(TIoTwin::TWIN_MODULE); }
 TUiState* Outputs(TSettingsMenu&, const R&) { return new TUiStateAoOutputs(TIoTwin::TWIN_MODULE); }
 TUiState* StandIn(TSettingsMenu&, const R& r) { return TUiStateIOSetup::NewStandIn(r.tag); }
 
@@ -41,7 +43,7 @@ void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState:
 
 const R kRows[] = {
     {770, TSettingsMenu::ITEM_LIST, nullptr, &ModuleValue, nullptr, nullptr, &OpenEnable, 0},
-    {525, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &StandIn, 0},
+    {525, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Inputs, 0},
     {523, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs, 0},
     {527, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &StandIn, 0},
     {529, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &StandIn, 0},

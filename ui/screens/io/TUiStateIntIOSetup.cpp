@@ -2,6 +2,7 @@
 
 #include "TMfgSettings.h"
 #include "TSensorText.h"
+#include "TUiStateAiInputs.h"
 #include "TUiStateAoOutputs.h"
 #include "TUiStateIOSetup.h"
 
@@ -13,8 +14,9 @@ constexpr u32 kFullModel = 1;
 
 TString Title(TSettingsMenu&) { return TSensorText::Of(kTitle); }
 bool FullModel(TSettingsMenu&, const R&) { return mfgSettingsG.GetModelType() == kFullModel; }
+TUiState* Inputs(TSettingsMenu&, const R&) { return new TUiStateAiInputs(TIoTwin::TWIN_INTERNAL); }
 TUiState* Outputs(TSettingsMenu&, const R&) { return new TUiStateAoOutputs(TIoTwin::TWIN_INTERNAL); }
-// The analog input, relay and digital screens come with their own issue.
+// The relay and digital screens come with their own issue.
 TUiState* StandIn(TSettingsMenu&, const R& r) { return TUiStateIOSetup::NewStandIn(r.tag); }
 // The model is read again at the key press.
 TUiState* FullModelStandIn(TSettingsMenu& m, const R& r) {
@@ -22,7 +24,7 @@ TUiState* FullModelStandIn(TSettingsMenu& m, const R& r) {
 }
 
 const R kRows[] = {
-    {904, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &StandIn, 0},
+    {904, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Inputs, 0},
     {523, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Outputs, 0},
     {527, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &StandIn, 0},
     {529, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &FullModel, nullptr, &FullModelStandIn, 0},

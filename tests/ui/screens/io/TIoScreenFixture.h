@@ -24,12 +24,21 @@ public:
     u16 GetAOCalHighDacCnts(u8) override { return highCounts; }
     void Refresh() override { ++refreshes; }
     u8 GetModelType() override { return model; }
+    u16 GetAIAdcCnts(u8) override { return adcCount; }
+    f32 GetAILoopValWithMfgCal(u8) override { return mfgLoop; }
+    f32 GetAILoopValWithUserCal(u8) override { return userLoop; }
+    f32 GetAIPrcsVal(u8) override { return process; }
 
     bool accept = true;
     u8 model = 1;
     u16 lowCounts = 0;
     u16 highCounts = 0;
     int refreshes = 0;
+    // The analog input's last conversion.
+    u16 adcCount = 0;
+    f32 mfgLoop = 0.0f;
+    f32 userLoop = 0.0f;
+    f32 process = 0.0f;
     std::map<u8, f32> held;
     std::vector<std::string> log;
 };
