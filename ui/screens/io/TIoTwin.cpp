@@ -40,6 +40,8 @@ bool IntPutHighPv(TPgmSettings& p, u32, f32 v) { return p.PutAIIntChanHighPrcsVa
 bool IntPutCounts(TPgmSettings& p, u32, u16 lo, u16 hi) {
     return p.PutAIIntChanLowCalAdcCnt(lo) && p.PutAIIntChanHighCalAdcCnt(hi);
 }
+u16 IntLowCnt(const TPgmSettings& p, u32) { return p.GetAIIntChanLowCalAdcCnt(); }
+u16 IntHighCnt(const TPgmSettings& p, u32) { return p.GetAIIntChanHighCalAdcCnt(); }
 void IntRestore(TPgmSettings& p, u32) { p.RestoreIntAI(); }
 
 u8 ModEn(const TPgmSettings& p, u32 c) { return p.GetAIChanEn(c); }
@@ -55,13 +57,15 @@ bool ModPutHighPv(TPgmSettings& p, u32 c, f32 v) { return p.PutAIChanHighPrcsVal
 bool ModPutCounts(TPgmSettings& p, u32 c, u16 lo, u16 hi) {
     return p.PutAIChanLowCalAdcCnt(c, lo) && p.PutAIChanHighCalAdcCnt(c, hi);
 }
+u16 ModLowCnt(const TPgmSettings& p, u32 c) { return p.GetAIChanLowCalAdcCnt(c); }
+u16 ModHighCnt(const TPgmSettings& p, u32 c) { return p.GetAIChanHighCalAdcCnt(c); }
 void ModRestore(TPgmSettings& p, u32 c) { p.RestoreAI(c); }
 
 const TIoTwin::AiTraitsT kAiTwins[TIoTwin::TWIN_COUNT] = {
     {1, 904, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale, &IntPutScale,
-     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntRestore},
+     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt, &IntRestore},
     {TIoTwin::kMaxAI, 525, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam, &ModScale,
-     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModRestore},
+     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt, &ModHighCnt, &ModRestore},
 };
 }  // namespace
 

@@ -80,6 +80,8 @@ public:
         f32 (*getHighPv)(const TPgmSettings&, u32);
         bool (*putHighPv)(TPgmSettings&, u32, f32);
         bool (*putCounts)(TPgmSettings&, u32, u16, u16);
+        u16 (*getLowCount)(const TPgmSettings&, u32);
+        u16 (*getHighCount)(const TPgmSettings&, u32);
         void (*restore)(TPgmSettings&, u32);
     };
     static const AiTraitsT& Ai(TwinT t);

@@ -1,12 +1,9 @@
 #include "TUiStateAiCalib.h"
 
-#include <vector>
-
 #include "IoScreenLinks.h"
 #include "QAssert.h"
 #include "TAoEdit.h"
 #include "TConfirmationWin.h"
-#include "TIntIOFsm.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
 #include "TProgressWin.h"
@@ -16,6 +13,7 @@
 #include "TSummaryWin.h"
 #include "TTitleBar.h"
 #include "TUiStateAiInputs.h"
+#include "TUiStateAiSetup.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 
@@ -61,17 +59,6 @@ TString Labelled(u32 text, const TString& arg) {
     s.Replace(arg);
     s.Append(TString(L":"));
     return s;
-}
-
-// Only the five offered types have a unit; whatever else a PC wrote shows
-// as a bare number.
-bool Offered(u8 param) {
-    std::vector<u8> types;
-    TIntIOFsm::GetAIParamTypes(types);
-    for (u8 t : types) {
-        if (t == param) return true;
-    }
-    return false;
 }
 }  // namespace
 
@@ -225,8 +212,10 @@ void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
     const TIoTwin::AiTraitsT& t = TIoTwin::Ai(z->m_twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     const u8 param = t.getParam(pgm, z->m_chan);
+    // Only the offered types have a unit; whatever else a PC wrote shows as
+    // a bare number.
     auto value = [&](f32 base) {
-        return Offered(param) ? TAoEdit::ProcessText(pgm, static_cast<ParamTypeT>(param), base)
+        return TUiStateAiSetup::ParamText(param) != 0 ? TAoEdit::ProcessText(pgm, static_cast<ParamTypeT>(param), base)
                               : TSensorUnits::Number(base, kPlaces);
     };
     lines.Add(new TString(Labelled(kTextEndMa, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0))),

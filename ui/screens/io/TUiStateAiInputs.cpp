@@ -11,6 +11,7 @@
 #include "TSensorText.h"
 #include "TUiStateAiCalib.h"
 #include "TUiStateAiErase.h"
+#include "TUiStateAiSetup.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateIOSetup.h"
 #include "TUiStateMgr.h"
@@ -118,7 +119,7 @@ void TUiStateAiInputs::SettingsCommit(TUiState* s) {
     const u32 chan = TIoTwin::ChanOf(s->MiscData());
     TUiState* next = nullptr;
     switch (w->SelectedTag()) {
-        case kRowSetup: next = TUiStateIOSetup::NewStandIn(kRowSetup); break;
+        case kRowSetup: next = new TUiStateAiSetup(twin, chan); break;
         case kRowCalibration: next = new TUiStateAiCalib(twin, chan, nullptr); break;
         case kRowBasic: next = TUiStateIOSetup::NewStandIn(kRowBasic); break;
         case kRowRestore: {
