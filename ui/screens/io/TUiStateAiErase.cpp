@@ -18,12 +18,13 @@ constexpr u32 kTextYes = 214;
 }  // namespace
 
 TUiStateAiErase::TUiStateAiErase(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels,
-                                 AfterT after, u32 word)
+                                 AfterT after, u32 word, ApplyT apply)
     : TUiState(new TConfirmationWin()),
       m_copy(std::move(copy)),
       m_twin(twin),
       m_levels(levels),
       m_after(after),
+      m_apply(apply),
       m_word(word) {}
 
 TUiStateAiErase::~TUiStateAiErase() = default;
@@ -40,7 +41,7 @@ void TUiStateAiErase::DataAcquire() {
 TUiState* TUiStateAiErase::LeftSoftkeyButton() { return HomeState(m_levels); }
 
 TUiState* TUiStateAiErase::RightSoftkeyButton() {
-    TUiState* next = StoreNow(*m_copy, m_twin, m_levels + 1, m_after, m_word);
+    TUiState* next = StoreNow(*m_copy, m_twin, m_levels + 1, m_after, m_word, m_apply);
     return next != nullptr ? next : HomeState(m_levels);
 }
 
@@ -52,7 +53,12 @@ bool TUiStateAiErase::IsDestructive(const TPgmSettings& copy) {
     return valid != 0 && destructive != 0;
 }
 
-TUiState* TUiStateAiErase::StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word) {
+TUiState* TUiStateAiErase::StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word,
+                                    ApplyT apply) {
+    if (apply != nullptr) {
+        apply(copy);
+        return after != nullptr ? after(word) : nullptr;
+    }
     const bool stored = TPgmCopyHolder::StoreCopy(copy);
     TIoTwin::Board(twin).Refresh();
     if (!stored) return sensorScreenHostLinkG->SettingFailedNotice(levels);
@@ -60,9 +66,9 @@ TUiState* TUiStateAiErase::StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, sho
 }
 
 TUiState* TUiStateAiErase::Store(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels, AfterT after,
-                                 u32 word, const TString& title) {
-    if (!IsDestructive(*copy)) return StoreNow(*copy, twin, levels, after, word);
-    auto* s = new TUiStateAiErase(std::move(copy), twin, levels, after, word);
+                                 u32 word, const TString& title, ApplyT apply) {
+    if (!IsDestructive(*copy)) return StoreNow(*copy, twin, levels, after, word, apply);
+    auto* s = new TUiStateAiErase(std::move(copy), twin, levels, after, word, apply);
     TSensorText::Title(s->Window(), title, kIcon);
     return s;
 }

@@ -15,9 +15,13 @@ class TUiStateAiErase : public TUiState {
 public:
     // What follows a store, given the word of the caller; null: nothing.
     typedef TUiState* (*AfterT)(u32 word);
+    // Instead of the store: the change goes into an editor's own copy
+    // (stored when the editor closes).
+    typedef void (*ApplyT)(const TPgmSettings& changed);
 
     // levels: how far back both keys go (the screens above the caller).
-    TUiStateAiErase(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word);
+    TUiStateAiErase(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word,
+                    ApplyT apply);
     ~TUiStateAiErase() override;
 
     TUiState* LeftSoftkeyButton() override;
@@ -28,15 +32,17 @@ public:
     // the question, the notice of a refused store, what after gives, or
     // null once stored with nothing to follow.
     static TUiState* Store(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels, AfterT after,
-                           u32 word, const TString& title);
+                           u32 word, const TString& title, ApplyT apply = nullptr);
     static bool IsDestructive(const TPgmSettings& copy);
 
 private:
-    static TUiState* StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word);
+    static TUiState* StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, short levels, AfterT after, u32 word,
+                              ApplyT apply);
 
     std::unique_ptr<TPgmSettings> m_copy;
     TIoTwin::TwinT m_twin;
     short m_levels;
     AfterT m_after;
+    ApplyT m_apply;
     u32 m_word;
 };

@@ -9,11 +9,11 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
+#include "TUiStateAiBasic.h"
 #include "TUiStateAiCalib.h"
 #include "TUiStateAiErase.h"
 #include "TUiStateAiSetup.h"
 #include "TUiStateInputScreen.h"
-#include "TUiStateIOSetup.h"
 #include "TUiStateMgr.h"
 
 namespace {
@@ -121,7 +121,7 @@ void TUiStateAiInputs::SettingsCommit(TUiState* s) {
     switch (w->SelectedTag()) {
         case kRowSetup: next = new TUiStateAiSetup(twin, chan); break;
         case kRowCalibration: next = new TUiStateAiCalib(twin, chan, nullptr); break;
-        case kRowBasic: next = TUiStateIOSetup::NewStandIn(kRowBasic); break;
+        case kRowBasic: next = new TUiStateAiBasic(twin, chan); break;
         case kRowRestore: {
             auto* p = new TUiStateInputScreen(new TConfirmationWin(), &RestoreAcquire, &RestoreCommit, nullptr, nullptr);
             p->MiscData(s->MiscData());

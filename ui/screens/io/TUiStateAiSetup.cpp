@@ -85,6 +85,11 @@ u32 TUiStateAiSetup::ParamText(u8 param) {
     return 0;
 }
 
+const TAoEdit::ItemT* TUiStateAiSetup::Params(u32& count) {
+    count = kParamCount;
+    return kParams;
+}
+
 void TUiStateAiSetup::Disable(TIoTwin::TwinT twin, u32 chan, TPgmSettings& pgm) {
     TIoTwin::Ai(twin).restore(pgm, chan);
     bool freed = false;

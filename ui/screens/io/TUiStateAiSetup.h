@@ -1,4 +1,5 @@
 #pragma once
+#include "TAoEdit.h"
 #include "TIoTwin.h"
 #include "TUiState.h"
 
@@ -27,6 +28,8 @@ public:
 
     // The label of an offered parameter type; 0 for any other.
     static u32 ParamText(u8 param);
+    // The offered types, as rows {label, type}.
+    static const TAoEdit::ItemT* Params(u32& count);
     // The program with the input off at its defaults and every log channel
     // that recorded it freed.
     static void Disable(TIoTwin::TwinT twin, u32 chan, TPgmSettings& pgm);
