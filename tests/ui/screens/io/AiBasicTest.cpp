@@ -2,6 +2,7 @@
 #include "TIoScreenFixture.h"
 #include "TPgmFile.h"
 #include "TUiStateAiBasic.h"
+#include "TUiStateAiInputs.h"
 
 namespace {
 
@@ -93,6 +94,36 @@ TEST_F(AiBasic, ANewTypeIsAskedAndTheScaleEditorRefusesWhatTheCountsFail) {
     Keys("L L");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAIIntChanScale(), 1);
     EXPECT_EQ(TPgmFile::GetPgm()->GetAIIntChanParamType(), PARAM_FLOW);
+}
+
+}  // namespace
+
+namespace {
+
+// A program a PC wrote with a type above 25, pulse unit 114 and scale 7:
+// every analog input screen opens and steps without an assertion.
+TEST_F(AiBasic, BadProgramOpensEveryScreen) {
+    PcWrites([](TPgmSettings& p) {
+        p.Wr8(2797, 30);
+        p.Wr8(2798, 7);
+        p.Wr8(2820, 114);
+    });
+    const char* const walks[] = {
+        "R R L",        // input list, settings menu
+        "R R R R R L",  // setup wizard: enable, the type list, the scale list
+        "R R D R L",    // calibration introduction
+        "R R D D R L",  // basic settings
+        "R R D D D R",  // restore prompt
+    };
+    for (const char* keys : walks) {
+        Open(new TUiStateAiInputs(TIoTwin::TWIN_INTERNAL));
+        Keys(keys);
+        Keys("M");
+    }
+    PcWrites([](TPgmSettings& p) { p.PutAIIntType(1); });
+    Open(new TUiStateAiBasic(TIoTwin::TWIN_INTERNAL, 0));
+    Keys("D R D R");
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 }  // namespace
