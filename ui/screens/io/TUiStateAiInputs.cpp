@@ -24,14 +24,10 @@ constexpr u32 kTextInputN = 534;
 constexpr u32 kTextInputTitle = 526;
 constexpr u32 kTextEnabled = 97;
 constexpr u32 kTextDisabled = 98;
-constexpr u32 kRowSetup = 216;
-constexpr u32 kRowCalibration = 217;
-constexpr u32 kRowBasic = 219;
-constexpr u32 kRowRestore = 412;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextRestoreMsg = 1142;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
+constexpr u32 kRowSetup = TAoEdit::kRowSetup;
+constexpr u32 kRowCalibration = TAoEdit::kRowCalibration;
+constexpr u32 kRowBasic = TAoEdit::kRowBasic;
+constexpr u32 kRowRestore = TAoEdit::kRowRestore;
 constexpr u8 kPulse = 1;
 
 bool IsOn(TIoTwin::TwinT twin, u32 chan) { return TIoTwin::Ai(twin).getEn(*TPgmFile::GetPgm(), chan) != 0; }
@@ -102,13 +98,7 @@ void TUiStateAiInputs::SettingsAcquire(TUiState* s) {
     }
     if (!s->Reentering()) {
         TSensorText::Title(w, InputTitle(chan), kIcon);
-        w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowSetup)), kRowSetup);
-        w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowCalibration)), kRowCalibration);
-        w->AddButton(TSelectButton::ListMenuItem(TSensorText::Of(kRowBasic), TString()), kRowBasic);
-        TString restore = TSensorText::Of(kRowRestore);
-        restore.Append(TString(L"..."));
-        w->AddButton(TSelectButton::ListMenuItem(restore, TString()), kRowRestore);
-        w->SelectedIx(0);
+        TAoEdit::SettingsRows(w);
     }
     w->EnabledByTag(kRowCalibration, Calibratable(twin, chan) ? 1 : 0);
 }
@@ -134,15 +124,7 @@ void TUiStateAiInputs::SettingsCommit(TUiState* s) {
     if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
 }
 
-void TUiStateAiInputs::RestoreAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    auto* w = static_cast<TConfirmationWin*>(s->Window());
-    w->Heading(TSensorText::Of(kTextWarning));
-    TStringList lines;
-    TSensorText::Lines(kTextRestoreMsg, lines);
-    w->ConfirmationMsg(lines);
-    TAoEdit::Prompts(w, kTextNo, kTextYes);
-}
+void TUiStateAiInputs::RestoreAcquire(TUiState* s) { TAoEdit::RestoreAcquire(s); }
 
 void TUiStateAiInputs::RestoreCommit(TUiState* s) {
     const TIoTwin::TwinT twin = TIoTwin::TwinOf(s->MiscData());
