@@ -7,6 +7,7 @@
 #include "LoggingLinks.h"
 #include "TAlarmFsm.h"
 #include "TAlarmLog.h"
+#include "TAvScreens.h"
 #include "TBubbler.h"
 #include "TDataLog.h"
 #include "TEventLog.h"
@@ -19,6 +20,7 @@
 #include "TLanguageManager.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TPirelPhScreens.h"
 #include "TRainFsm.h"
 #include "TRegisterServer.h"
 #include "TSampleDriver.h"
@@ -29,6 +31,7 @@
 #include "TPortTypeSink.h"
 #include "TSensorScreenHost.h"
 #include "TUiMainScreens.h"
+#include "TAvWizardEntries.h"
 #include "IoScreenLinks.h"
 #include "TIoScreens.h"
 #include "TUiTargets.h"
@@ -570,7 +573,10 @@ void TBringUpLinks::WireFiles() {
 
 void TBringUpLinks::WireScreens() {
     TUiHomeScreens::Install(&mainScreensG);
+    TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
+    TAvScreens::Install();
+    TPirelPhScreens::Install();
     ioScreenHostLinkG.Wire(&ioScreenHostG);
     TIoScreens::Install();
 }

@@ -49,6 +49,7 @@ std::vector<std::uint8_t> TPhSensorModel::Answer(const std::vector<std::uint8_t>
     if (reply.empty()) return reply;
     if (measureRead) ++m_measureReads;
     const bool calWrite = request.size() >= 4 && request[1] == 6 && request[2] == 0 && request[3] == kRegCalFunc;
+    if (calWrite && request.size() >= 6) m_codes.push_back(static_cast<std::uint16_t>((request[4] << 8) | request[5]));
     if (calWrite && m_nextStateIdx < m_nextStates.size()) {
         m_sim.SetRegister(kRegNextState, m_nextStates[m_nextStateIdx++]);
     }

@@ -79,9 +79,12 @@ public:
         std::vector<std::uint16_t> states;
         for (float f : Floats(Get(p, "next_states", ""))) states.push_back(static_cast<std::uint16_t>(f));
         if (!states.empty()) m_ph.SetNextStates(states);
+        if (p.count("status")) m_ph.SetResultStatus(static_cast<std::uint16_t>(std::atoi(p.at("status").c_str())));
     }
     std::string StateText() override {
-        return "measure_reads " + std::to_string(m_ph.MeasurementReads()) + "\n" + "address " +
+        std::string codes;
+        for (std::uint16_t c : m_ph.Codes()) codes += (codes.empty() ? "" : " ") + std::to_string(c);
+        return "measure_reads " + std::to_string(m_ph.MeasurementReads()) + "\ncodes " + codes + "\naddress " +
                std::to_string(m_ph.Sim().Address()) + "\n" + Registers(m_ph.Sim(), 0, 103);
     }
 

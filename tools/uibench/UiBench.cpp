@@ -4,7 +4,11 @@
 // window's redraw, for the title clock's redraw every 8 s, for one arrow
 // in a numeric edit window, for a 16-field spin line's first layout, for
 // one frame of the progress wheel and for a trend graph of 1440 points
-// (redraw, cursor step, a new day).
+// (redraw, cursor step, a new day), for a UI tick of the Calibration menu
+// with four detected ports (its rows rebuilt, then drawn) and for the
+// RT5200 value list at its 50 distances (built, then a step down), and for
+// one spinner step on the Kir-Vuko actual-velocity entry, whose footer runs
+// the site-coefficient model on every redraw.
 // The program's screen driver copies into the LCD of a temporary board
 // root.
 #include <stdlib.h>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "ConfigLinks.h"
+#include "Crc.h"
 #include "Default_Theme.h"
 #include "DriverLinks.h"
 #include "LoggingLinks.h"
@@ -30,6 +35,7 @@
 #include "TBaseWin.h"
 #include "TBoard.h"
 #include "TBoardLayout.h"
+#include "TBoardModels.h"
 #include "TIconMenuWin.h"
 #include "TIconText.h"
 #include "TFixedPointEdit.h"
@@ -37,6 +43,8 @@
 #include "TInputEntry.h"
 #include "TLanguageManager.h"
 #include "TLcdDriver.h"
+#include "TLeBytes.h"
+#include "TMfgSettings.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
 #include "TTextSpinner.h"
@@ -44,6 +52,13 @@
 #include "TPromptBar.h"
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
+#include "TSensor.h"
+#include "TSensorDiagLists.h"
+#include "TSramDriver.h"
+#include "TUiStateCalibration.h"
+#include "TUlvex.h"
+#include "TPgmSettings.h"
+#include "TVukoSiteCoefModel.h"
 #include "TUiStateMenuStandIn.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -81,6 +96,12 @@ struct Result {
 };
 
 // prepare (not measured) then frame (measured, including the redraw).
+// The live footer of the velocity entry: the model on a 12-inch pipe at
+// 6 in and 2 ft/s measured.
+TPgmSettings* vukoPgmG = nullptr;
+TVukoSiteCoefModel* vukoModelG = nullptr;
+float VukoCoef(float actual) { return vukoModelG->KirVukoCalcSiteCoef(*vukoPgmG, 0, 6.0f, 2.0f, actual); }
+
 Result Measure(const std::function<void()>& prepare, const std::function<void()>& frame) {
     L16Screen& s = *PegFramework::Screen();
     std::vector<double> us;
@@ -272,6 +293,72 @@ int main() {
         graph->Invalidate();
     });
 
+    // The Calibration menu of a four-port unit (model type 1, as a PC
+    // writes file 24) with a sensor on each port: a UI tick rebuilds its
+    // rows from the detected types and redraws them.
+    Result calTick{0, 0, 0};
+    int calRows = 0;
+    TMfgSettings::TMfgSettingsFile mfg;
+    TMfgSettings::BuildDefaults(mfg);
+    mfg.bytes[24] = 1;
+    TLeBytes::PutU16(&mfg.bytes[10], Crc(0xFFFF, &mfg.bytes[14], TMfgSettings::kBodyLen));
+    TLeBytes::PutU16(&mfg.bytes[12], Crc(0xFFFF, &mfg.bytes[0], 12));
+    // The battery-backed memory holds the settings' second copy: its chip
+    // model answers in this process.
+    TBoardModels::InstallAll();
+    if (sramG.Init() && mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, mfg.bytes)) {
+        const SensorTypeT detected[4] = {SENSOR_PIREL, SENSOR_ULVEX, SENSOR_KIRVAN, SENSOR_BUBBLER};
+        for (u32 p = 0; p < 4; ++p) TSensor::SetSensorType(static_cast<SensorPortT>(p), detected[p]);
+        auto* cal = new TUiStateCalibration();
+        cal->DataAcquire();
+        PegFramework::Presentation()->AddWindow(cal->Window());
+        PegFramework::Presentation()->Update();
+        calTick = Measure([] {}, [&] { (void)cal->TimerTick(); });
+        calRows = static_cast<TSelectListWin*>(cal->Window())->ListCount();
+        PegFramework::Presentation()->CloseWindow(cal->Window());
+    }
+
+    // The RT5200 value list with its 50 raw distances: the list built from
+    // the record (what the measurement's end does) and drawn, then a step.
+    std::vector<u8> ulvex(TSensorDiagLists::RecordSize(SENSOR_ULVEX), 0);
+    TLeBytes::PutU16(&ulvex[2], TUlvex::ULVEX_MODEL_1000);
+    ulvex[30] = 255;  // capped at 50
+    for (u32 i = 0; i < 50; ++i) TLeBytes::PutU16(&ulvex[31 + 2 * i], static_cast<u16>(2000 + i));
+    auto* values = new TSelectListWin(2);
+    values->TitleBar()->Title(TString(L"Query Port 1 (RT5200)"));
+    PegFramework::Presentation()->AddWindow(values);
+    PegFramework::Presentation()->Update();
+    const Result listBuild = Measure([] {}, [&] {
+        values->ClearList();
+        TSensorDiagLists::Build(SENSOR_ULVEX, ulvex.data(), static_cast<u16>(ulvex.size()), values);
+        values->SelectedIx(0);
+    });
+    const Result listStep = Measure([&] { values->SelectedIx(3); }, [&] { values->CursorDown(); });
+    if (calTick.drawn == 0) std::fprintf(stderr, "no four-port unit: the calibration tick is not measured\n");
+    const int listRows = values->ListCount();
+    PegFramework::Presentation()->CloseWindow(values);
+
+    // One spinner step on the Kir-Vuko velocity entry: the footer's model.
+    TPgmSettings pipe(0);
+    (void)pipe.PutFlowPdType(0, PD_AREA_VEL_CIRC);
+    (void)pipe.PutFlowPdArg(0, 0, 12.0f);
+    TVukoSiteCoefModel model;
+    vukoPgmG = &pipe;
+    vukoModelG = &model;
+    auto* velocity = new TNumericWin(1);
+    velocity->SetHeading(TNumericWin::HEADER_0, TString(L"Sensor Velocity: 2.00 fps"), 0);
+    velocity->SetHeading(TNumericWin::HEADER_1, TString(L"Actual Velocity"), 1);
+    velocity->Spinner(new TNumericSpinner(new TFixedPointEdit(2.0f, 0.0f, 999.0f, 2, TString(L"fps")),
+                                          SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr),
+                      0);
+    velocity->ActiveSpinIndex(4);
+    velocity->ShowRange(1);
+    velocity->SetFooter(TNumericWin::FOOTER_1, TString(L"Site Coefficient"), 0, 1, &VukoCoef);
+    PegFramework::Presentation()->AddWindow(velocity);
+    PegFramework::Presentation()->Update();
+    const Result velocityStep = Measure([&] { velocity->CursorDown(); }, [&] { velocity->CursorUp(); });
+    PegFramework::Presentation()->CloseWindow(velocity);
+
     std::printf("%-34s %13s %14s %10s\n", "frame (240 x 320, median of 1000)", "pixels drawn", "pixels copied", "host us");
     const struct {
         const char* name;
@@ -291,10 +378,15 @@ int main() {
                 {"calibration footer tick", footerTick},
                 {"graph of 1440 points, redraw", graphFull},
                 {"graph of 1440 points, cursor step", graphStep},
-                {"graph of 1440 points, new day", graphFill}};
+                {"graph of 1440 points, new day", graphFill},
+                {"calibration menu tick, four ports", calTick},
+                {"RT5200 list of 50 distances, built", listBuild},
+                {"RT5200 list of 50 distances, step", listStep},
+                {"velocity entry step, live model", velocityStep}};
     for (const auto& row : rows) {
         std::printf("%-34s %13llu %14llu %10.1f\n", row.name, row.r.drawn, row.r.copied, row.r.medianUs);
     }
+    std::printf("(the calibration menu has %d rows, the RT5200 list %d)\n", calRows, listRows);
     PegFramework::Destroy();
     lcdG.DeInit(0);
     return 0;

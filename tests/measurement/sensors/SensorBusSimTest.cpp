@@ -166,3 +166,28 @@ TEST_F(SensorBusSim, LevelModelsAnswerAsTheirRegisterMaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the pH calibration screens check on the board: the codes the sensor
+// received, its scripted next states and its calibration result.
+TEST_F(SensorBusSim, ThePhModelKeepsTheCalibrationCodesItReceived) {
+    ASSERT_TRUE(TSensorBusSim::WriteSensors(m_board.Root(), {"0=ph"}));
+    Write("/board/chips/sensor0.preset", "next_states=21,25\nstatus=4\n");
+    TSensorBusSim sim(m_board.Root());
+    Bytes reply;
+    ASSERT_TRUE(Send(sim, kSetAddress, reply));
+    for (std::uint8_t code : {1, 10, 14}) {
+        reply.clear();
+        ASSERT_TRUE(Send(sim, TSmartSensorSim::WithCrc({100, 6, 0, 12, 0, code}), reply));
+    }
+    reply.clear();
+    ASSERT_TRUE(Send(sim, TSmartSensorSim::WithCrc({100, 3, 0, 52, 0, 1}), reply));
+    ASSERT_EQ(reply.size(), 7u);
+    EXPECT_EQ(reply[4], 4) << "the result status";
+    const std::string state = Read("/board/chips/sensor0.state");
+    EXPECT_NE(state.find("codes 1 10 14\n"), std::string::npos) << state;
+    EXPECT_NE(state.find("reg 13=25\n"), std::string::npos) << "the last scripted state stays";
+}
+
+}  // namespace

@@ -20,9 +20,8 @@ constexpr u8 kScale420 = 1;
         &TPgmSettings::Put##NAME##ErrLoopVal
 
 const TIoTwin::TraitsT kTwins[TIoTwin::TWIN_COUNT] = {
-    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, 918, true, false,
-     false},
-    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, 919, false, true, true},
+    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, true, false, false},
+    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, false, true, true},
 };
 #undef IO_TWIN_AO
 

@@ -14,7 +14,6 @@ class TIoTwin {
 public:
     enum TwinT : u8 { TWIN_INTERNAL = 0, TWIN_MODULE = 1, TWIN_COUNT };
     static constexpr u32 kMaxAO = 3;
-    static constexpr u32 kNoChan = 3;
 
     typedef u8 (TPgmSettings::*GetU8T)(u32) const;
     typedef bool (TPgmSettings::*PutU8T)(u32, u8);
@@ -43,8 +42,6 @@ public:
         PutF32T putErrLoop;
         void (TPgmSettings::*restoreAo)(u32);
         TLink<IIoBoard>* board;
-        // The output list: "Analog Outputs" from the Internal or External I/O menu.
-        u32 menuTitle;
         // Internal board: output 3 exists on the full model only and is
         // switched off in a program of the two-output model.
         bool output3OnFullModelOnly;

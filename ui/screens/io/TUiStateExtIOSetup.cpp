@@ -1,7 +1,7 @@
 #include "TUiStateExtIOSetup.h"
 
 #include "IoScreenLinks.h"
-#include "TChoiceList.h"
+#include "TAoEdit.h"
 #include "TGenSettings.h"
 #include "TIoTwin.h"
 #include "TPromptBar.h"
@@ -10,6 +10,7 @@
 #include "TUiStateAiInputs.h"
 #include "TUiStateAoOutputs.h"
 #include "TUiStateIOSetup.h"
+#include "TUiStateInputScreen.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
@@ -24,16 +25,12 @@ TString Title(TSettingsMenu&) { return TSensorText::Of(kTitle); }
 TString ModuleValue(TSettingsMenu&, const R&) { return TSensorText::Of(ModuleOn() ? kTextEnabled : kTextDisabled); }
 bool Enabled(TSettingsMenu&, const R&) { return ModuleOn(); }
 
-TString EnableTitle(u32) { return TSensorText::Of(kTitle); }
-u32 EnableCurrent(u32) { return genSettingsG.GetRT54KEnFlgStat() != 0 ? 1 : 0; }
-TUiState* EnableChoose(TChoiceList&, u32 tag) {
-    (void)genSettingsG.PutRT54KEnFlgStat(tag != 0 ? 1 : 0);
-    return nullptr;
-}
-const TChoiceList::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
-const TChoiceList::DefT kEnable = {&EnableTitle, kIcon, kEnableItems, 2, &EnableCurrent, &EnableChoose, true, 0};
+const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
 
-TUiState* OpenEnable(TSettingsMenu&, const R&) { return new TChoiceList(kEnable, 0); }
+TUiState* OpenEnable(TSettingsMenu&, const R&) {
+    return new TUiStateInputScreen(new TSelectListWin(0), &TUiStateExtIOSetup::RT5404SelectDataAcquire,
+                                   &TUiStateExtIOSetup::RT5404SelectDataCommit, nullptr, nullptr);
+}
 TUiState* Inputs(TSettingsMenu&, const R&) { return new TUiStateAiInputs(TIoTwin::TWIN_MODULE); }
 TUiState* Outputs(TSettingsMenu&, const R&) { return new TUiStateAoOutputs(TIoTwin::TWIN_MODULE); }
 TUiState* StandIn(TSettingsMenu&, const R& r) { return TUiStateIOSetup::NewStandIn(r.tag); }
@@ -63,4 +60,16 @@ TUiState* TUiStateExtIOSetup::RightSoftkeyButton() {
         return nullptr;
     }
     return TSettingsMenu::RightSoftkeyButton();
+}
+
+void TUiStateExtIOSetup::RT5404SelectDataAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    auto* w = static_cast<TSelectListWin*>(s->Window());
+    TSensorText::Title(w, TSensorText::Of(kTitle), kIcon);
+    TAoEdit::Radio(w, kEnableItems, 2, genSettingsG.GetRT54KEnFlgStat() != 0 ? 1 : 0);
+}
+
+void TUiStateExtIOSetup::RT5404SelectDataCommit(TUiState* s) {
+    const bool on = static_cast<TSelectListWin*>(s->Window())->SelectedTag() != 0;
+    (void)genSettingsG.PutRT54KEnFlgStat(on ? 1 : 0);
 }

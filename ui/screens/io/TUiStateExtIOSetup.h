@@ -9,4 +9,7 @@ public:
     TUiStateExtIOSetup();
     ~TUiStateExtIOSetup() override;
     TUiState* RightSoftkeyButton() override;
+    // The module's switch, on the generic step.
+    static void RT5404SelectDataAcquire(TUiState* s);
+    static void RT5404SelectDataCommit(TUiState* s);
 };

@@ -37,14 +37,15 @@ void TChoiceList::DataAcquire() {
     }
     w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
     w->PromptBar()->PromptRight(TSensorText::Id(kTextOk));
-    const u32 current = m_def.current(MiscData());
+    const bool mark = m_def.current != nullptr;
+    const u32 current = mark ? m_def.current(MiscData()) : 0;
     int checked = 0;
     for (u32 i = 0; i < m_def.count; ++i) {
         w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(m_def.items[i].text)), m_def.items[i].tag);
-        if (m_def.items[i].tag == current) checked = static_cast<int>(i);
+        if (mark && m_def.items[i].tag == current) checked = static_cast<int>(i);
     }
     w->SelectedIx(checked);
-    w->Checked(checked, 1);
+    if (mark) w->Checked(checked, 1);
 }
 
 TUiState* TChoiceList::RightSoftkeyButton() {

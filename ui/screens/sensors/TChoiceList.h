@@ -18,7 +18,7 @@ public:
         u32 icon;
         const ItemT* items;
         u32 count;
-        u32 (*current)(u32 misc);
+        u32 (*current)(u32 misc);  // null: nothing checked
         TUiState* (*choose)(TChoiceList& list, u32 tag);
         bool guarded;  // tests the lock at OK
         u32 heading;   // text id of heading lines under a blank one; 0: none

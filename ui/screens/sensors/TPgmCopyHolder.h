@@ -21,6 +21,9 @@ public:
     // program refused them (the live program is kept). The holder then
     // holds the live program again.
     bool Store();
+    // The whole copy as it stands, changed or not (menus whose copy replaces
+    // the live program); false when the program refused it.
+    bool StoreWhole() { return StoreCopy(*m_copy); }
 
     // A writable copy of the live program now.
     static std::unique_ptr<TPgmSettings> Fresh();

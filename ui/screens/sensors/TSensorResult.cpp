@@ -37,7 +37,11 @@ TUiState* TSensorResult::Page(const PageT& page) {
 }
 
 TUiState* TSensorResult::MeasureFailed(const TString& title, short homeLevel) {
-    return Page({title, kIconDiag, kTextMeasureFailed, 0, kTextMeasureFailedMsg, kTextBack, 0, homeLevel});
+    return MeasureFailed(title, kIconDiag, homeLevel);
+}
+
+TUiState* TSensorResult::MeasureFailed(const TString& title, u32 icon, short homeLevel) {
+    return Page({title, icon, kTextMeasureFailed, 0, kTextMeasureFailedMsg, kTextBack, 0, homeLevel});
 }
 
 TUiState* TSensorResult::SettingFailed(short homeLevel) {

@@ -21,5 +21,7 @@ public:
     };
     static TUiState* Page(const PageT& page);
     static TUiState* MeasureFailed(const TString& title, short homeLevel);
+    // The wizards' measurement failure: their title and left icon.
+    static TUiState* MeasureFailed(const TString& title, u32 icon, short homeLevel);
     static TUiState* SettingFailed(short homeLevel);
 };

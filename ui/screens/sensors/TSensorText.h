@@ -18,6 +18,12 @@ public:
     static ELngMess Id(u32 id) { return static_cast<ELngMess>(id); }
     // A "{0:9} ({1:80})" title: the port number and the sensor's label.
     static TString PortTitle(u32 id, SensorPortT port, SensorTypeT type);
+    // 414 "Setup Port n (type)", the title of setup and calibration wizards.
+    static TString SetupTitle(SensorPortT port, SensorTypeT type) { return PortTitle(kTextSetupPort, port, type); }
+    // 464 "Query Port n (type)", the title of the diagnostics.
+    static TString QueryTitle(SensorPortT port, SensorTypeT type) { return PortTitle(kTextQueryPort, port, type); }
+    static constexpr u32 kTextSetupPort = 414;
+    static constexpr u32 kTextQueryPort = 464;
     // Title and left icon of a window.
     static void Title(TBaseWin* w, const TString& title, u32 icon);
 };

@@ -46,9 +46,10 @@ void TSettingsMenu::Rebuild() {
         if (r.visible != nullptr && !r.visible(*this, r)) continue;
         TString label = r.label != nullptr ? r.label(*this, r)
                                            : (r.value != nullptr ? TSensorText::Label(r.tag) : TSensorText::Of(r.tag));
-        TSelectButton* b = r.kind == ITEM_ARROW
-                               ? TSelectButton::ArrowButtonItem(label)
-                               : TSelectButton::ListMenuItem(label, r.value != nullptr ? r.value(*this, r) : TString());
+        const TString value = r.value != nullptr ? r.value(*this, r) : TString();
+        TSelectButton* b = r.kind == ITEM_ARROW        ? TSelectButton::ArrowButtonItem(label)
+                           : r.kind == ITEM_DISCLOSURE ? TSelectButton::PrgDisclosureButtonItem(label, value)
+                                                       : TSelectButton::ListMenuItem(label, value);
         b->Enabled(r.enabled == nullptr || r.enabled(*this, r) ? 1 : 0);
         w->AddButton(b, r.tag);
     }

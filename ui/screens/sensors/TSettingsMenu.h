@@ -17,7 +17,7 @@ class TSelectListWin;
 // that its rows edit and that is stored when the menu goes.
 class TSettingsMenu : public TUiState {
 public:
-    enum ItemKindT : u8 { ITEM_LIST = 0, ITEM_ARROW = 1 };
+    enum ItemKindT : u8 { ITEM_LIST = 0, ITEM_ARROW = 1, ITEM_DISCLOSURE = 2 };
     struct RowT {
         u32 tag;
         ItemKindT kind;

@@ -3,7 +3,6 @@
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TChoiceList.h"
-#include "TConfirmationWin.h"
 #include "TEvt.h"
 #include "ZpkSignals.h"
 #include "TPgmCopyHolder.h"
@@ -13,6 +12,7 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TSensor.h"
+#include "TSensorPrompt.h"
 #include "TSensorText.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
@@ -26,6 +26,8 @@ constexpr u32 kTextWarning = 267;
 constexpr u32 kTextInvalidates = 1170;
 constexpr u32 kTextNo = 215;
 constexpr u32 kTextYes = 214;
+// Changing the channel layout erases the logs: asked first.
+const TSensorPrompt::DefT kChangedPrompt = {kIconWarning, kTextWarning, kTextInvalidates, kTextNo, kTextYes, 3};
 const u32 kPortTexts[4] = {75, 76, 811, 812};
 const u32 kSelectTitles[4] = {207, 208, 920, 921};
 
@@ -171,26 +173,14 @@ TUiState* TUiStatePortAssign::TypeChosen(TChoiceList& list, u32 type) {
         copy->Verify(valid, destructive, sensorChanged);
         if (valid != 0 && destructive != 0) {
             m_myPgmPtr = std::move(own);
-            auto* prompt = new TUiStateInputScreen(new TConfirmationWin(), &ChangedDataAcquire, &ChangedDataCommit,
-                                                   &ChangedDataCancel, nullptr);
-            prompt->HomeLevel(3);
-            return prompt;
+            return TSensorPrompt::Make(kChangedPrompt, TSensorText::Of(kTextTitle), port, &ChangedDataCommit,
+                                       &ChangedDataCancel);
         }
         if (valid != 0 && TPgmCopyHolder::StoreCopy(*copy)) return nullptr;
     }
     // A program a PC wrote may hold what these putters or the store refuse.
     m_portAssignment[port] = before;
     return sensorScreenHostLinkG->SettingFailedNotice(static_cast<short>(list.HomeLevel() + 1));
-}
-
-void TUiStatePortAssign::ChangedDataAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    auto* w = static_cast<TConfirmationWin*>(s->Window());
-    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIconWarning);
-    w->Heading(TSensorText::Of(kTextWarning));
-    w->ConfirmationMsg(TSensorText::Of(kTextInvalidates));
-    w->PromptBar()->PromptLeft(TSensorText::Id(kTextNo));
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextYes));
 }
 
 void TUiStatePortAssign::ChangedDataCommit(TUiState* s) {

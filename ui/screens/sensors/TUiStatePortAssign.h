@@ -42,7 +42,6 @@ public:
 private:
     static void InitTable();
     static TUiState* TypeChosen(TChoiceList& list, u32 type);
-    static void ChangedDataAcquire(TUiState* s);
     static void ChangedDataCommit(TUiState* s);
     static void ChangedDataCancel(TUiState* s);
 

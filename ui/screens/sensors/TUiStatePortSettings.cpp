@@ -2,13 +2,14 @@
 
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
+#include "TBaseWin.h"
 #include "TBubbler.h"
-#include "TConfirmationWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
 #include "TPortReadiness.h"
 #include "TPromptBar.h"
 #include "TSensor.h"
+#include "TSensorPrompt.h"
 #include "TSensorResult.h"
 #include "TSensorScreenEntries.h"
 #include "TSensorText.h"
@@ -92,11 +93,8 @@ TString RestoreLabel(TSettingsMenu&, const TSettingsMenu::RowT&) {
     return s;
 }
 
-TUiState* Prompt(TSettingsMenu& m, UiStateFuncT acquire, UiStateFuncT commit) {
-    auto* s = new TUiStateInputScreen(new TConfirmationWin(), acquire, commit, nullptr, nullptr);
-    s->MiscData(m.Port());
-    return s;
-}
+const TSensorPrompt::DefT kPurgePrompt = {kIcon, 0, kTextPurgeQuestion, kTextCancel, kTextSelect, 1};
+const TSensorPrompt::DefT kRestorePrompt = {kIcon, kTextWarning, kTextRestoreQuestion, kTextNo, kTextYes, 1};
 
 }  // namespace
 
@@ -122,11 +120,11 @@ const TSettingsMenu::MenuT TUiStatePortSettings::m_menu = {m_rows, sizeof(m_rows
                                                            true, false, 0, nullptr};
 
 TUiState* TUiStatePortSettings::OpenPurge(TSettingsMenu& m, const RowT&) {
-    return Prompt(m, &PurgeDataAcquire, &PurgeDataCommit);
+    return TSensorPrompt::Make(kPurgePrompt, TSensorText::Of(kTextPurge), m.Port(), &PurgeDataCommit, nullptr);
 }
 
 TUiState* TUiStatePortSettings::OpenRestore(TSettingsMenu& m, const RowT&) {
-    return Prompt(m, &RestoreDataAcquire, &RestoreDataCommit);
+    return TSensorPrompt::Make(kRestorePrompt, TSensorText::Of(kTextTitle), m.Port(), &RestoreDataCommit, nullptr);
 }
 
 TUiStatePortSettings::TUiStatePortSettings(SensorPortT port) : TSettingsMenu(m_menu, port) {}
@@ -170,15 +168,6 @@ u32 TUiStatePortSettings::GetMedianFilterIndex(u32 textId) {
 
 u32 TUiStatePortSettings::GetNoOfMeasurement(u32 reads) { return reads >= 2 && reads <= 5 ? reads : 1; }
 
-void TUiStatePortSettings::PurgeDataAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    auto* w = static_cast<TConfirmationWin*>(s->Window());
-    TSensorText::Title(w, TSensorText::Of(kTextPurge), kIcon);
-    w->ConfirmationMsg(TSensorText::Of(kTextPurgeQuestion));
-    w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextSelect));
-}
-
 void TUiStatePortSettings::PurgeDataCommit(TUiState* s) {
     const auto port = static_cast<SensorPortT>(s->MiscData());
     const bool accepted = TBubbler::RequestForcedQuery(port, kCodePurge) != 0;
@@ -189,16 +178,6 @@ void TUiStatePortSettings::PurgeDataCommit(TUiState* s) {
 TUiState* TUiStatePortSettings::PurgeResult(TSensorWait*, bool ok) {
     if (ok) return TSensorResult::Page({TSensorText::Of(kTextPurge), kIcon, 1101, 1, 0, 0, kTextFinish, 3});
     return TSensorResult::Page({TSensorText::Of(kTextPurge), kIcon, 1102, 0, 1103, kTextBack, 0, 3});
-}
-
-void TUiStatePortSettings::RestoreDataAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    auto* w = static_cast<TConfirmationWin*>(s->Window());
-    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIcon);
-    w->Heading(TSensorText::Of(kTextWarning));
-    w->ConfirmationMsg(TSensorText::Of(kTextRestoreQuestion));
-    w->PromptBar()->PromptLeft(TSensorText::Id(kTextNo));
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextYes));
 }
 
 void TUiStatePortSettings::RestoreDataCommit(TUiState* s) {

@@ -26,9 +26,7 @@ public:
     static const TSensorWait::PolicyT m_restoreWait;
 
 private:
-    static void PurgeDataAcquire(TUiState* s);
     static void PurgeDataCommit(TUiState* s);
-    static void RestoreDataAcquire(TUiState* s);
     static void RestoreDataCommit(TUiState* s);
     static TUiState* PurgeResult(TSensorWait* wait, bool ok);
     static TUiState* RestoreResult(TSensorWait* wait, bool ok);

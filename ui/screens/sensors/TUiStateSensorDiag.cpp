@@ -17,7 +17,6 @@
 
 namespace {
 const char* const kModule = "'TUiStateSensorDiag'";
-constexpr u32 kTextQueryPort = 464;
 constexpr u32 kIconDiag = 96;
 constexpr u32 kTextReading = 694;
 constexpr u32 kTextPleaseWait = 789;
@@ -25,7 +24,7 @@ constexpr u32 kTextBack = 10;
 constexpr u32 kTextRefresh = 498;
 
 TString PortTitle(SensorPortT port) {
-    return TSensorText::PortTitle(kTextQueryPort, port, TSensor::GetSensorType(port));
+    return TSensorText::QueryTitle(port, TSensor::GetSensorType(port));
 }
 }  // namespace
 

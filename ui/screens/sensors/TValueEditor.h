@@ -26,7 +26,25 @@ public:
         f32 (*maximum)(const TPgmSettings& pgm, SensorPortT port);
     };
 
+    // How an editor looks and converts where it differs from the plain one
+    // (colour 112, "Cancel"/"OK", all arrows, no active item, rounding).
+    struct StyleT {
+        u32 colour;
+        u32 left;    // prompt text ids
+        u32 right;
+        u32 cursor;  // TPromptBar::CursorT
+        u16 active;  // active spin item; 0: the spinner's own
+        bool plain;  // TUnit::Convert both ways, no rounding
+        bool colon;  // the heading ends in ":"
+    };
+
     TValueEditor(const DefT& def, SensorPortT port, TPgmCopyHolder* holder);
+    TValueEditor(const DefT& def, SensorPortT port, TPgmCopyHolder* holder, const StyleT* style);
+
+    // A bound read from the program (a pair's other member): the stored
+    // value when it is a number within [lo, hi], else the named limit, so
+    // a program a PC wrote never gives an editor an empty or NaN range.
+    static f32 Bound(f32 stored, f32 lo, f32 hi, f32 named);
     ~TValueEditor() override;
 
     TUiState* RightSoftkeyButton() override;
@@ -38,7 +56,11 @@ private:
     // or the putter refuses it, else null.
     TUiState* Commit(f32 user);
 
+    f32 ToUser(const TPgmSettings& pgm, f32 base) const;
+    f32 ToBase(const TPgmSettings& pgm, f32 user) const;
+
     const DefT& m_def;
+    const StyleT* m_style;
     SensorPortT m_port;
     TPgmCopyHolder* m_holder;
 };

@@ -137,6 +137,40 @@ TEST_F(Setup, TheModuleWizardCalibratesOnlyWithAModule) {
     EXPECT_EQ(Screen().kind, "icon-menu-window");
 }
 
+// Equal ends never reach the program from the wizard: the early store of
+// the source step leaves the process values alone while the record holds
+// equal ones.
+TEST_F(Setup, TheSourceStepNeverStoresEqualEnds) {
+    PcWrites([](TPgmSettings& p) {
+        LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        p.PutAOIntChanLowPrcsVal(0, 5.0f);
+        p.PutAOIntChanHighPrcsVal(0, 5.0f);
+    });
+    Start();
+    PcWrites([](TPgmSettings& p) { p.PutAOIntChanHighPrcsVal(0, 9.0f); });
+    Keys("D R");
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanEn(0), 1);
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanLowPrcsVal(0), 5.0f);
+    EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanHighPrcsVal(0), 9.0f);
+}
+
+// The scale step refuses a scale the stored calibration cannot take.
+TEST_F(Setup, TheScaleStepRefusesAScaleTheCalibrationCannotTake) {
+    m_mfg.offset = -500.0f;
+    PcWrites([](TPgmSettings& p) {
+        LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE);
+        p.PutAOIntChanMeasuredLow(0, 2.0f);
+        p.PutAOIntChanMeasuredHigh(0, 18.0f);
+    });
+    Start();
+    Keys("D R R D R");
+    EXPECT_EQ(Screen().headings.at(0), "Setting failed") << Screen().text;
+    Keys("R");
+    EXPECT_NE(Screen().text.find("0-20mA"), std::string::npos);
+    Keys("U R");
+    EXPECT_NE(Screen().text.find("corresponding to 4mA"), std::string::npos) << Screen().text;
+}
+
 // A program the store refuses (here a channel source a PC wrote) is kept,
 // and the user is told.
 TEST_F(Setup, ARefusedStoreShowsSettingFailedAndKeepsTheProgram) {

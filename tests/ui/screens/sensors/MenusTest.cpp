@@ -1,12 +1,17 @@
+#include "Crc.h"
 #include "TBubbler.h"
 #include "TGenSettings.h"
+#include "TLeBytes.h"
+#include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSelectListWin.h"
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
 #include "TSensorScreenFixture.h"
+#include "TSramDriver.h"
 #include "TUiStateCalibration.h"
 #include "TUiStateConfigSensors.h"
+#include "TUiStatePortAssign.h"
 #include "TUiStatePortSettings.h"
 
 namespace {
@@ -241,6 +246,48 @@ TEST_F(Calibration, TheLockGreysEveryEntryAndHidesSelect) {
     EXPECT_EQ(v.Tags(), (std::vector<long>{476}));
     EXPECT_TRUE(v.EnabledTags().empty());
     EXPECT_EQ(v.right, "") << v.text;
+}
+
+}  // namespace
+
+namespace {
+
+// A four-port unit: model type 1 in the manufacturing settings, written as
+// a PC writes file 24 (its CRCs sealed), with the battery-backed copy there.
+class FourPorts : public Menus {
+protected:
+    void ArrangeSensors() override {
+        // The copy in the battery-backed memory is written and read back:
+        // without the memory mapped the write fails as a broken invariant.
+        ASSERT_TRUE(sramG.Init());
+        TMfgSettings::TMfgSettingsFile f;
+        TMfgSettings::BuildDefaults(f);
+        f.bytes[24] = 1;
+        TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], TMfgSettings::kBodyLen));
+        TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
+        ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
+        ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
+    }
+};
+
+TEST_F(FourPorts, TheCalibrationMenuAndTheAssignmentShowFourPorts) {
+    TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_PIREL);
+    TSensor::SetSensorType(SENSOR_PORT_2, SENSOR_ULVEX);
+    TSensor::SetSensorType(SENSOR_PORT_3, SENSOR_PH);
+    TSensor::SetSensorType(SENSOR_PORT_4, SENSOR_BUBBLER);
+    Open(new TUiStateCalibration());
+    TScreenView v = Screen();
+    EXPECT_EQ(v.Tags(), (std::vector<long>{478, 480, 477, 901, 1075}));
+    EXPECT_EQ(v.EnabledTags(), v.Tags());
+    // Port 4 identifying again greys the others, not its own (gone) rows.
+    TSensor::SetSensorType(SENSOR_PORT_4, SENSOR_IDENTIFYING);
+    Keys("~");
+    v = Screen();
+    EXPECT_EQ(v.Tags(), (std::vector<long>{478, 480, 477, 901}));
+    EXPECT_TRUE(v.EnabledTags().empty());
+    Keys("L");
+    Open(new TUiStatePortAssign());
+    EXPECT_EQ(Screen().Tags(), (std::vector<long>{0, 1, 2, 3}));
 }
 
 }  // namespace

@@ -18,11 +18,15 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
-from boardcheck import Board, check, summary, wait  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, "..", "slides"))
+from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+from lock_board_check import pymodbus_write_file  # noqa: E402
 from programming_board_check import Master  # noqa: E402
+from totalizer_board_check import with_crcs  # noqa: E402
 
 KEY_GAP = 0.25
 HEADER = 14
+ZERO_LEVEL_DIST = 1503 + 14  # image offset of port 1's RT5200 zero-level distance (f32, in)
 SECS_1970_TO_2000 = 946684800
 
 
@@ -57,6 +61,53 @@ def selected_icon(b):
     return ""
 
 
+def choose(b, label):
+    """Down until the radio row with the label is checked: a list opens on
+    the port's current type (Not Assigned, the last row, on a new board)
+    and wraps round, so the start is not known here."""
+    for _ in range(9):
+        if 'checked selected "%s"' % label in screen(b):
+            return True
+        tap(b, "down")
+    return False
+
+
+def select_row(b, text):
+    """Down until the row holding text is selected (a menu keeps the row it
+    had, so where it starts is not known here)."""
+    for _ in range(10):
+        if " selected " in row(b, text):
+            return True
+        tap(b, "down")
+    return False
+
+
+def to_sensor_ports(b):
+    """From anywhere: Diagnostics, Sensor Ports."""
+    tap(b, "menu")
+    check("Diagnostics reached", to_icon(b, "Diagnostics"), screen(b))
+    tap(b, "right-soft")
+    for _ in range(3):
+        tap(b, "down")
+    tap(b, "right-soft")
+    return shows(b, 'title "Sensor Ports"')
+
+
+def sealed_program(new):
+    """File 23 as a PC writes it: the program's CRC (which leaves out its id)
+    and the transfer file's CRCs recomputed."""
+    put_file_crc(new, HEADER + 3070, bytes(new[HEADER:HEADER + 3070]))
+    return with_crcs(new, 3070)
+
+
+def with_zero_level_dist(file23, inches):
+    """A 40 in distance is out of range beyond 1.2 times the zero-level
+    distance (12 in by default): the PC sets one that takes it."""
+    new = bytearray(file23)
+    new[HEADER + ZERO_LEVEL_DIST:HEADER + ZERO_LEVEL_DIST + 4] = struct.pack("<f", inches)
+    return sealed_program(new)
+
+
 def to_icon(b, caption):
     """From the main menu to the icon with the caption, by the right key."""
     for _ in range(10):
@@ -71,6 +122,10 @@ def main():
     root = sys.argv[3] if len(sys.argv) > 3 else None
     with Board(tool, program, root, prefix="zpk-sensorscr-") as board:
         board.init()
+        # 11820 counts of 0.003384 in: 40.00 in (the model reads its preset
+        # again at each request).
+        os.makedirs(board.path("board/chips"), exist_ok=True)
+        board.write("board/chips/sensor0.preset", "distance=11820\n")
         board.start("--screen-model", "--sensor", "0=rt5200")
         check("the main menu is shown", shows(board, "icon-menu-window", 60))
         check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
@@ -85,27 +140,25 @@ def main():
         check("Port Assignments opens", shows(board, 'title "Port Assignments"'), screen(board))
         tap(board, "right-soft")
         check("the type list of port 1", shows(board, 'title "Select Port 1"'), screen(board))
-        tap(board, "down")
-        check("RT5200 checked", shows(board, 'checked selected "RT5200"', 3), screen(board))
+        check("RT5200 checked", choose(board, "RT5200"), screen(board))
         tap(board, "right-soft")
         check("OK stores without a question", shows(board, 'title "Sensor Setup"'), screen(board))
         pgm = wait(lambda: (lambda d: d if d and d[3024] == 8 else None)(m.read_file(23)), 15.0, 0.5)
         check("file 23 bytes 3020-3027 hold the assignment",
               pgm is not None and list(pgm[3020:3028]) == [0, 0, 0, 0, 8, 0, 0, 0],
               repr(list(pgm[3020:3028])) if pgm else "no file")
+        if pgm is not None:
+            m.close()
+            check("pymodbus writes a zero-level distance of 60 in",
+                  pymodbus_write_file(board.path("board/ttyLP2.peer"), 23, with_zero_level_dist(pgm, 60.0)))
+            m = Master(board.path("board/ttyLP2.peer"))
 
         # Identified: the port's row opens.
         ok = wait(lambda: (lambda r: r and "disabled" not in r)(row(board, "Setup Port 1 (RT5200)...")), 120.0, 0.5)
         check("once identified, Setup Port 1 (RT5200)... is enabled", bool(ok), screen(board))
 
         # Diagnostics, Sensor Ports, port 1, Take Measurement.
-        tap(board, "menu")
-        check("Diagnostics reached", to_icon(board, "Diagnostics"), screen(board))
-        tap(board, "right-soft")
-        for _ in range(3):
-            tap(board, "down")
-        tap(board, "right-soft")
-        check("the sensor ports", shows(board, 'title "Sensor Ports"'), screen(board))
+        check("the sensor ports", to_sensor_ports(board), screen(board))
         wait(lambda: "disabled" not in row(board, "Query Port 1"), 60.0, 0.5)
         tap(board, "right-soft")
         check("the port's diagnostics", shows(board, "Take Measurement"), screen(board))

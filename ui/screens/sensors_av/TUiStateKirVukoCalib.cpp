@@ -1,0 +1,278 @@
+#include "TUiStateKirVukoCalib.h"
+
+#include <cmath>
+
+#include "QAssert.h"
+#include "TAvCalibPages.h"
+#include "TCalibSummary.h"
+#include "TNumericWin.h"
+#include "TPgmSettings.h"
+#include "TPgmFile.h"
+#include "TSelectListWin.h"
+#include "TSensorResult.h"
+#include "TSensorText.h"
+#include "TSensorUnits.h"
+#include "TUiStateMgr.h"
+#include "UiTools.h"
+
+namespace {
+const char* const kModule = "'TUiStateKirVukoCalib'";
+
+// The values of the 52-byte record, at their offsets.
+enum ValueT : u32 { V_LEVEL, V_VELOCITY, V_TEMPERATURE, V_CONDUCTIVITY, V_COUNT };
+constexpr u16 kRecordSize = 52;
+const u16 kOffsets[V_COUNT] = {40, 44, 36, 32};
+
+bool TakeVuko(const u8* r, f32* v) { return TAvCalibPages::TakeFloats(r, kOffsets, V_COUNT, v); }
+const TReadingAccumulator::DefT kReadings = {SENSOR_VUKO, kRecordSize, V_COUNT, &TakeVuko, true};
+
+constexpr u32 kTextCancel = 14;
+constexpr u32 kTextOk = 13;
+constexpr u32 kTextBack = 10;
+constexpr u32 kTextCalibration = 217;
+const u32 kChoiceRows[] = {434, 1037};
+constexpr u32 kTextLevelTitle = 829;
+constexpr u32 kTextVelocityTitle = 1037;
+constexpr u32 kTextMessageLevel = 827;
+constexpr u32 kTextMessageVelocity = 835;
+constexpr u32 kTextSensorLevel = 832;
+constexpr u32 kTextEnterLevel = 831;
+constexpr u32 kTextSensorVelocity = 1035;
+constexpr u32 kTextActualVelocity = 435;
+constexpr u32 kTextSiteCoef = 1038;
+constexpr u32 kTextLevelCal = 434;
+constexpr u32 kTextLevel = 405;
+constexpr u32 kTextConduct = 179;
+constexpr u32 kTextTemperature = 424;
+constexpr f32 kLevelBand = 12.0f;  // inches either side of the measured level
+constexpr f32 kVelocityMin = 0.0f;  // ft/s
+constexpr f32 kVelocityMax = 999.0f;
+constexpr short kWaitHomeLevel = 3;
+constexpr short kSummaryHomeLevel = 4;
+constexpr short kRefusedHomeLevel = 4;
+}  // namespace
+
+TWizardContext<TUiStateKirVukoCalib::TRecord> TUiStateKirVukoCalib::m_wizard;
+TReadingAccumulator TUiStateKirVukoCalib::m_readings(kReadings);
+const TReadingWait::DefT TUiStateKirVukoCalib::m_waitDef = {393, 924, &TUiStateKirVukoCalib::ReadingsDone};
+TAvCalibCopy TUiStateKirVukoCalib::m_copy;
+TVukoSiteCoefModel TUiStateKirVukoCalib::m_model;
+TUiStateKirVukoCalib::KindT TUiStateKirVukoCalib::m_measurementType = KIND_NONE;
+bool TUiStateKirVukoCalib::m_firstRefused = false;
+
+TUiState* TUiStateKirVukoCalib::CreateCalWizard(SensorPortT port, TUiState* home, CalibrationTypeT type,
+                                                char useBasicCopy, char fromSetup, TPgmSettings* basicCopy) {
+    if (static_cast<u32>(port) >= 4 || type > CAL_CHOICE || (useBasicCopy != 0 && basicCopy == nullptr)) {
+        Q_FAIL(kModule);
+        return nullptr;
+    }
+    TRecord* rec = m_wizard.Begin(home);
+    if (rec == nullptr) return nullptr;
+    rec->port = port;
+    rec->type = type;
+    rec->basicCopy = useBasicCopy != 0 ? basicCopy : nullptr;
+    rec->fromSetup = fromSetup == 1;
+    m_measurementType = KIND_NONE;
+    if (type == CAL_CHOICE) return new TUiStateKirVukoCalib(new TSelectListWin(0));
+    return new TUiStateKirVukoCalib(new TNumericWin(0));
+}
+
+TUiStateKirVukoCalib::TUiStateKirVukoCalib(TBaseWin* window) : TUiState(window) {
+    TRecord* rec = m_wizard.Record();
+    m_copy.Take(rec != nullptr ? rec->basicCopy : nullptr);
+}
+
+TUiStateKirVukoCalib::~TUiStateKirVukoCalib() {
+    m_copy.End();
+    m_measurementType = KIND_NONE;
+    m_wizard.End();
+}
+
+TString TUiStateKirVukoCalib::KindTitle(KindT kind) {
+    const TRecord* rec = m_wizard.Record();
+    if (kind == KIND_VELOCITY) return TSensorText::Of(kTextVelocityTitle);
+    if (rec->fromSetup) return TSensorText::SetupTitle(rec->port, SENSOR_VUKO);
+    return TSensorText::Of(kTextLevelTitle);
+}
+
+void TUiStateKirVukoCalib::DataAcquire() {
+    if (m_built) return;
+    m_built = true;
+    const TRecord* rec = m_wizard.Record();
+    if (rec == nullptr) {
+        Q_FAIL(kModule);
+        return;
+    }
+    if (rec->type == CAL_CHOICE) {
+        auto* w = static_cast<TSelectListWin*>(Window());
+        TSensorText::Title(w, TSensorText::Of(kTextCalibration), TAvCalibPages::kIcon);
+        TAvCalibPages::ChoicePage(w, kChoiceRows, 2);
+        return;
+    }
+    TAvCalibPages::CountPage(static_cast<TNumericWin*>(Window()), TSensorText::SetupTitle(rec->port, SENSOR_VUKO),
+                             m_wizard.LeftPromptText());
+}
+
+TUiState* TUiStateKirVukoCalib::LeftSoftkeyButton() { return m_wizard.Leave(this); }
+
+TUiState* TUiStateKirVukoCalib::ConfirmationFor(KindT kind) {
+    m_measurementType = kind;
+    const bool level = kind == KIND_LEVEL;
+    return TAvCalibPages::Confirmation(KindTitle(kind), level ? TAvCalibPages::kIcon : 0,
+                                       level ? kTextMessageLevel : kTextMessageVelocity, nullptr, &ConfirmCommit);
+}
+
+TUiState* TUiStateKirVukoCalib::RightSoftkeyButton() {
+    TRecord* rec = m_wizard.Record();
+    if (rec == nullptr) {
+        Q_FAIL(kModule);
+        return nullptr;
+    }
+    m_wizard.TakeHome(this);
+    if (rec->type != CAL_CHOICE) {
+        rec->count = TAvCalibPages::Count(static_cast<TNumericWin*>(Window()));
+        return ConfirmationFor(rec->type == CAL_LEVEL ? KIND_LEVEL : KIND_VELOCITY);
+    }
+    const unsigned long tag = static_cast<TSelectListWin*>(Window())->SelectedTag();
+    if (tag != kChoiceRows[0] && tag != kChoiceRows[1]) return nullptr;
+    m_measurementType = tag == kChoiceRows[0] ? KIND_LEVEL : KIND_VELOCITY;
+    auto* w = new TNumericWin(0);
+    TAvCalibPages::CountPage(w, TSensorText::SetupTitle(rec->port, SENSOR_VUKO), kTextCancel);
+    return new TUiStateInputScreen(w, nullptr, &CountCommit, nullptr, nullptr);
+}
+
+void TUiStateKirVukoCalib::CountCommit(TUiState* s) {
+    m_wizard.Record()->count = TAvCalibPages::Count(static_cast<TNumericWin*>(s->Window()));
+    TUiState* next = ConfirmationFor(m_measurementType);
+    next->HomeLevel(1);
+    if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
+}
+
+void TUiStateKirVukoCalib::ConfirmCommit(TUiState* s) {
+    const TRecord* rec = m_wizard.Record();
+    m_readings.Start(rec->port, rec->count);
+    // Asked here, so that the failure page knows a first refusal.
+    m_firstRefused = !m_readings.Request();
+    const u32 icon = m_measurementType == KIND_LEVEL ? TAvCalibPages::kIcon : 0;
+    auto* wait = new TReadingWait(m_waitDef, m_readings, KindTitle(m_measurementType), icon);
+    if (!TUiStateMgr::AddState(TWizardHome::Follow(s, wait, kWaitHomeLevel))) Q_FAIL(kModule);
+}
+
+TUiState* TUiStateKirVukoCalib::ReadingsDone(TReadingWait& wait, bool ok) {
+    // The entry and failure pages of the velocity go two pages further.
+    const short level =
+        static_cast<short>(wait.HomeLevel() + (m_measurementType == KIND_VELOCITY ? 2 : 0));
+    if (!ok) {
+        return TSensorResult::MeasureFailed(TString(), TAvCalibPages::kIcon,
+                                            m_firstRefused ? kRefusedHomeLevel : level);
+    }
+    TRecord* rec = m_wizard.Record();
+    rec->level = m_readings.Average(V_LEVEL) + m_copy.Pgm()->GetVukoSensorOffset(rec->port);
+    rec->velocity = m_readings.Average(V_VELOCITY);
+    rec->temperature = m_readings.Average(V_TEMPERATURE);
+    rec->conductivity = m_readings.Average(V_CONDUCTIVITY);
+    auto* entry = new TUiStateInputScreen(new TNumericWin(1), &EntryAcquire, &EntryCommit, nullptr, nullptr);
+    entry->HomeLevel(level);
+    return entry;
+}
+
+f32 TUiStateKirVukoCalib::KirVukoCalcSiteCoef(f32 actual) {
+    const TRecord* rec = m_wizard.Record();
+    if (rec == nullptr || m_copy.Pgm() == nullptr) return 0;
+    return m_model.KirVukoCalcSiteCoef(*m_copy.Pgm(), rec->port, rec->level, rec->velocity, actual);
+}
+
+void TUiStateKirVukoCalib::EntryAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    const TRecord* rec = m_wizard.Record();
+    const TPgmSettings& pgm = *m_copy.Pgm();
+    auto* w = static_cast<TNumericWin*>(s->Window());
+    const bool level = m_measurementType == KIND_LEVEL;
+    const ParamTypeT param = level ? PARAM_LEVEL : PARAM_VELOCITY;
+    const UmT unit = TSensorUnits::UserUnit(pgm, param);
+    const bool base = unit == TSensorUnits::BaseUnit(param);
+    auto user = [&](f32 v) { return base && !level ? v : ConvertFromBaseUnit(param, unit, v); };
+    TAvCalibPages::EntryT e{KindTitle(m_measurementType), TAvCalibPages::kIcon, kTextBack, kTextOk, kTextSensorLevel,
+                            kTextEnterLevel, 0, 0, 0, 0, TSensorUnits::Decimals(param),
+                            TSensorUnits::UnitText(unit)};
+    if (level) {
+        e.average = user(rec->level);
+        e.start = user(pgm.GetVukoLvlCal(rec->port));
+        e.lo = user(rec->level - kLevelBand);
+        e.hi = user(rec->level + kLevelBand);
+        TAvCalibPages::Entry(w, e);
+        w->SetFooter(TNumericWin::FOOTER_1, TSensorText::Of(kTextLevelCal), -e.average, 1, nullptr);
+        return;
+    }
+    e.left = kTextCancel;
+    e.icon = 0;
+    e.label = kTextSensorVelocity;
+    e.instruction = kTextActualVelocity;
+    e.average = user(rec->velocity);
+    e.start = user(pgm.GetVukoSubstituteVel(rec->port));
+    e.lo = user(kVelocityMin);
+    e.hi = user(kVelocityMax);
+    TAvCalibPages::Entry(w, e);
+    // Recomputed on every redraw as the user turns the spinner.
+    w->SetFooter(TNumericWin::FOOTER_1, TSensorText::Of(kTextSiteCoef), 0, 1, &KirVukoCalcSiteCoef);
+}
+
+void TUiStateKirVukoCalib::EntryCommit(TUiState* s) {
+    TRecord* rec = m_wizard.Record();
+    TPgmSettings& pgm = *m_copy.Pgm();
+    const SensorPortT p = rec->port;
+    rec->entered = TAvCalibPages::Typed(s);
+    const bool level = m_measurementType == KIND_LEVEL;
+    bool ok = false;
+    bool starred = false;
+    if (level) {
+        const UmT copyUnit = TSensorUnits::UserUnit(pgm, PARAM_LEVEL);
+        const UmT liveUnit = TPgmFile::GetPgm()->GetUnitPref(PARAM_LEVEL);
+        const f32 offset =
+            ConvertToBaseUnit(PARAM_LEVEL, liveUnit, rec->entered - ConvertFromBaseUnit(PARAM_LEVEL, copyUnit, rec->level));
+        ok = pgm.PutKirVukoLevel(p, offset);
+    } else {
+        // A coefficient the search gave up on, or one the putter refuses, is
+        // a failed calibration: nothing is put, not even the velocity.
+        bool gaveUp = false;
+        rec->coefficient = m_model.KirVukoCalcSiteCoef(pgm, p, rec->level, rec->velocity, rec->entered, &gaveUp);
+        starred = rec->coefficient < kCoefMin || rec->coefficient > kCoefMax;
+        const UmT unit = TSensorUnits::UserUnit(pgm, PARAM_VELOCITY);
+        const f32 va = unit == TSensorUnits::BaseUnit(PARAM_VELOCITY)
+                           ? rec->entered
+                           : ConvertToBaseUnit(PARAM_VELOCITY, unit, rec->entered);
+        ok = !gaveUp && !starred && pgm.PutVukoSubstituteVel(p, va);
+        if (ok && static_cast<f64>(rec->coefficient) != pgm.GetVukoSiteCoef(p)) {
+            ok = pgm.PutVukoSiteCoef(p, rec->coefficient);
+        }
+    }
+    if (ok) m_copy.Committed();
+
+    auto* sum = new TCalibSummary(ok, &SummaryCommit);
+    const TString temperature = TCalibSummary::Value(
+        rec->temperature, TSensorUnits::Decimals(PARAM_TEMPERATURE),
+        TSensorUnits::UnitText(TSensorUnits::BaseUnit(PARAM_TEMPERATURE)));
+    if (level) {
+        const UmT unit = TSensorUnits::UserUnit(pgm, PARAM_LEVEL);
+        const u32 places = TSensorUnits::Decimals(PARAM_LEVEL);
+        sum->Line(kTextLevel, TCalibSummary::Value(rec->entered, places, TSensorUnits::UnitText(unit)));
+        sum->Line(kTextLevelCal, TSensorUnits::Display(pgm, PARAM_LEVEL, pgm.GetVukoLvlCal(p), places));
+        sum->Line(kTextConduct, TSensorUnits::Number(rec->conductivity, TSensorUnits::Decimals(PARAM_CONDUCTIVITY)));
+    } else {
+        const u32 places = TSensorUnits::Decimals(PARAM_VELOCITY);
+        const TString unit = TSensorUnits::UnitText(TSensorUnits::UserUnit(pgm, PARAM_VELOCITY));
+        sum->Line(kTextSensorVelocity, TSensorUnits::Display(pgm, PARAM_VELOCITY, rec->velocity, places));
+        sum->Line(kTextActualVelocity, TCalibSummary::Value(rec->entered, places, unit));
+        TString coef = TSensorUnits::Number(rec->coefficient, 4);
+        if (starred) coef.Append(TString(L"\u2606"));
+        sum->Line(kTextSiteCoef, coef);
+    }
+    sum->Line(kTextTemperature, temperature);
+    TSensorText::Title(sum->Window(), TSensorText::SetupTitle(p, SENSOR_VUKO), TAvCalibPages::kIcon);
+    sum->HomeLevel(kSummaryHomeLevel);
+    if (!TUiStateMgr::AddState(sum)) Q_FAIL(kModule);
+}
+
+void TUiStateKirVukoCalib::SummaryCommit(TUiState* s) {
+    TAvCalibPages::QueueVerify(s, m_wizard.Record()->port, m_wizard, m_copy);
+}
