@@ -519,6 +519,10 @@ public:
     DiagT GetAIDiag(u8 c) override { return AIDiag(m_fsm, c); }
     u8 GetRelayStatus(u8 c) override { return m_fsm.GetRelayStatus(c); }
     u8 GetDOStatus(u8 c) override { return m_fsm.GetDOStatus(c); }
+    u16 GetAIAdcCnts(u8 c) override { return AdcCnts(m_fsm, c); }
+    f32 GetAILoopValWithMfgCal(u8 c) override { return MfgLoop(m_fsm, c); }
+    f32 GetAILoopValWithUserCal(u8 c) override { return UserLoop(m_fsm, c); }
+    f32 GetAIPrcsVal(u8 c) override { return Prcs(m_fsm, c); }
 
 private:
     static u8 Model(TIntIOFsm&) { return 1; }
@@ -531,6 +535,15 @@ private:
         return {m.GetAILoopValWithUserCal(c), m.GetAIPrcsVal(c),    m.GetAIAdcCnts(c),   m.GetAIMfgGain(c),
                 m.GetAIMfgOffset(c),          m.GetAIUserGain(c), m.GetAIUserOffset(c)};
     }
+    // The board has one input: its getters take no channel.
+    static u16 AdcCnts(TIntIOFsm& m, u8) { return m.GetAIAdcCnts(); }
+    static u16 AdcCnts(TIOFsm& m, u8 c) { return m.GetAIAdcCnts(c); }
+    static f32 MfgLoop(TIntIOFsm& m, u8) { return m.GetAILoopValWithMfgCal(); }
+    static f32 MfgLoop(TIOFsm& m, u8 c) { return m.GetAILoopValWithMfgCal(c); }
+    static f32 UserLoop(TIntIOFsm& m, u8) { return m.GetAILoopValWithUserCal(); }
+    static f32 UserLoop(TIOFsm& m, u8 c) { return m.GetAILoopValWithUserCal(c); }
+    static f32 Prcs(TIntIOFsm& m, u8) { return m.GetAIPrcsVal(); }
+    static f32 Prcs(TIOFsm& m, u8 c) { return m.GetAIPrcsVal(c); }
     F& m_fsm;
 };
 TIoBoardOf<TIntIOFsm> intIoBoardG(intIoFsmG);

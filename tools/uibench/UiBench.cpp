@@ -224,6 +224,20 @@ int main() {
     PegFramework::Presentation()->Update();
     const PegMessage wheelTick(PM_TIMER, wheel, TProgressWin::kWheelTimer);
     const Result wheelFrame = Measure([] {}, [&] { wheel->Message(wheelTick); });
+    // A calibration step's tick: a new reading in the footer, only the
+    // footer redrawn.
+    float reading = 4.0f;
+    const Result footerTick = Measure([] {}, [&] {
+        reading += 0.01f;
+        TString line(L"Actual Reading: ");
+        line.Append(TString(reading, 2UL));
+        line.Append(TString(L" mA"));
+        TStringList footer;
+        footer.Add(new TString(line), 65535);
+        footer.Add(new TString(), 65535);
+        footer.Add(new TString(L"Press NEXT when stable..."), 65535);
+        wheel->RefreshFooterTexts(footer);
+    });
     PegFramework::Presentation()->CloseWindow(wheel);
 
 
@@ -361,6 +375,7 @@ int main() {
                 {"16-field line, first layout", layout},
                 {"16-field line, laid out", line},
                 {"progress wheel frame", wheelFrame},
+                {"calibration footer tick", footerTick},
                 {"graph of 1440 points, redraw", graphFull},
                 {"graph of 1440 points, cursor step", graphStep},
                 {"graph of 1440 points, new day", graphFill},

@@ -3,6 +3,7 @@
 #include "Default_Theme.h"
 #include "Default_Theme_Bitmaps.h"
 #include "PegFramework.h"
+#include "PegModelDump.h"
 #include "TIconText.h"
 #include "TUiFsm.h"
 #include "UiTools.h"
@@ -55,6 +56,17 @@ void TProgressWin::DoStep(TString& text) { ProgressPos(static_cast<unsigned shor
 void TProgressWin::SetFooterTexts(const TStringList& lines) {
     m_footers.Set(lines);
     Invalidate();
+}
+
+void TProgressWin::RefreshFooterTexts(const TStringList& lines) {
+    m_footers.Set(lines);
+    Invalidate(FooterRect());
+}
+
+PegRect TProgressWin::FooterRect() const {
+    PegRect r = InnerClientRect();
+    r.top += m_kind == PROGRESS_BAR ? kBarFooterTop : kWheelFooterTop;
+    return r;
 }
 
 int TProgressWin::Message(const PegMessage& msg) {
@@ -117,11 +129,19 @@ void TProgressWin::Draw(const PegRect& invalid) {
     if (m_kind == PROGRESS_BAR) DrawBar(this, m_percent);
     // A whole-window redraw keeps the wheel's current frame on the screen.
     if (m_kind == PROGRESS_WHEEL && IsVisible()) DrawWheelAnimation();
-    const int top = inner.top + (m_kind == PROGRESS_BAR ? 156 : 185);
+    const int top = FooterRect().top;
     PegRect f(inner.left, top, inner.right, top + kRowHeight);
     for (unsigned long i = 0; i < m_footers.Count() && i < kMaxFooters; ++i) {
         TIconText::Draw(this, kLineStyle, f, m_footers.SafeString(i));
         f.top += kRowHeight;
         f.bottom += kRowHeight;
     }
+}
+
+void TProgressWin::Describe(PegModelItem& item) const {
+    TBaseWin::Describe(item);
+    item.kind = "progress-window";
+    if (!m_heading.IsEmpty()) item.texts.push_back(m_heading);
+    for (unsigned long i = 0; i < m_message.Count(); ++i) item.texts.push_back(*m_message[i]);
+    for (unsigned long i = 0; i < m_footers.Count(); ++i) item.texts.push_back(*m_footers[i]);
 }

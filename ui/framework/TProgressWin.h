@@ -14,6 +14,8 @@ public:
     static constexpr u8 kRefreshFrames = 128;  // whole-window redraw every 64 s
     static constexpr u8 kWheelFrames = 8;
     static constexpr int kWheelTop = 126;
+    static constexpr int kWheelFooterTop = 185;
+    static constexpr int kBarFooterTop = 156;
     static const u32 m_wheelAnimateFrames[kWheelFrames];
 
     explicit TProgressWin(ProgressTypeT kind);
@@ -21,6 +23,8 @@ public:
 
     int Message(const PegMessage& msg) override;
     void Draw(const PegRect& invalid) override;
+    // The heading, message and footer lines, for the screen model.
+    void Describe(PegModelItem& item) const override;
 
     void Heading(const TString& heading, const TString& message);
     u8 ProgressPos() const { return m_percent; }
@@ -28,6 +32,9 @@ public:
     void ProgressPos(unsigned short percent, const TString& text);
     void DoStep(TString& text);
     void SetFooterTexts(const TStringList& lines);
+    // New footer lines redrawing only the footer area (a live reading).
+    void RefreshFooterTexts(const TStringList& lines);
+    PegRect FooterRect() const;
     ProgressTypeT Kind() const { return m_kind; }
     u8 WheelFrame() const { return m_frame; }
     static u8 RefreshCountdown() { return m_refreshCountdown; }

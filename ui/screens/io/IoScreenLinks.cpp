@@ -11,6 +11,10 @@ public:
     u16 GetAOCalLowDacCnts(u8) override { return 0; }
     u16 GetAOCalHighDacCnts(u8) override { return 0; }
     void Refresh() override {}
+    u16 GetAIAdcCnts(u8) override { return 0; }
+    f32 GetAILoopValWithMfgCal(u8) override { return 0.0f; }
+    f32 GetAILoopValWithUserCal(u8) override { return 0.0f; }
+    f32 GetAIPrcsVal(u8) override { return 0.0f; }
     u8 GetModelType() override { return m_model; }
     DiagT GetAODiag(u8) override { return {0, 0, 0, 1, 0, 1, 0}; }
     DiagT GetAIDiag(u8) override { return {0, 0, 0, 1, 0, 1, 0}; }

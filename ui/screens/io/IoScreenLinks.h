@@ -18,6 +18,13 @@ public:
     virtual u16 GetAOCalLowDacCnts(u8 chan) = 0;
     virtual u16 GetAOCalHighDacCnts(u8 chan) = 0;
     virtual void Refresh() = 0;
+    // An analog input's last conversion: the raw count, the loop current
+    // through the manufacturing and through the user calibration, the
+    // process value.
+    virtual u16 GetAIAdcCnts(u8 chan) = 0;
+    virtual f32 GetAILoopValWithMfgCal(u8 chan) = 0;
+    virtual f32 GetAILoopValWithUserCal(u8 chan) = 0;
+    virtual f32 GetAIPrcsVal(u8 chan) = 0;
     // The module's model: 0 RT5401, 1 RT5404, 2 none; the board reads 1.
     virtual u8 GetModelType() = 0;
     // An analog channel as of the object's last cycle: loop current,

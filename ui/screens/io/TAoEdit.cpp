@@ -4,6 +4,7 @@
 
 #include "Default_Theme.h"
 #include "TBaseWin.h"
+#include "TConfirmationWin.h"
 #include "TFixedPointEdit.h"
 #include "TIconText.h"
 #include "TIoSource.h"
@@ -19,6 +20,10 @@
 #include "TUnit.h"
 
 namespace {
+constexpr u32 kTextWarning = 267;
+constexpr u32 kTextRestoreMsg = 1142;
+constexpr u32 kTextNo = 215;
+constexpr u32 kTextYes = 214;
 constexpr u32 kTextOutput = 524;
 constexpr u32 kTextSelectSource = 537;
 constexpr u32 kTextProcessHeading = 539;
@@ -147,4 +152,24 @@ TString TAoEdit::CurrentText(f32 mA) {
 void TAoEdit::Prompts(TBaseWin* w, u32 left, u32 right) {
     w->PromptBar()->PromptLeft(TSensorText::Id(left));
     w->PromptBar()->PromptRight(TSensorText::Id(right));
+}
+
+void TAoEdit::SettingsRows(TSelectListWin* w) {
+    w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowSetup)), kRowSetup);
+    w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowCalibration)), kRowCalibration);
+    w->AddButton(TSelectButton::ListMenuItem(TSensorText::Of(kRowBasic), TString()), kRowBasic);
+    TString restore = TSensorText::Of(kRowRestore);
+    restore.Append(TString(L"..."));
+    w->AddButton(TSelectButton::ListMenuItem(restore, TString()), kRowRestore);
+    w->SelectedIx(0);
+}
+
+void TAoEdit::RestoreAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    auto* w = static_cast<TConfirmationWin*>(s->Window());
+    w->Heading(TSensorText::Of(kTextWarning));
+    TStringList lines;
+    TSensorText::Lines(kTextRestoreMsg, lines);
+    w->ConfirmationMsg(lines);
+    Prompts(w, kTextNo, kTextYes);
 }

@@ -57,4 +57,13 @@ public:
     static TString ProcessText(const TPgmSettings& pgm, ParamTypeT param, f32 base);
     static TString CurrentText(f32 mA);
     static void Prompts(TBaseWin* w, u32 left, u32 right);
+    // The rows of an input's or output's settings menu (Setup Wizard,
+    // Calibration, Basic Settings, Restore Defaults), the first selected.
+    static constexpr u32 kRowSetup = 216;
+    static constexpr u32 kRowCalibration = 217;
+    static constexpr u32 kRowBasic = 219;
+    static constexpr u32 kRowRestore = 412;
+    static void SettingsRows(TSelectListWin* w);
+    // The restore prompt's question, on the generic step.
+    static void RestoreAcquire(TUiState* s);
 };

@@ -52,6 +52,42 @@ public:
     };
 
     static const TraitsT& Of(TwinT t);
+
+    // The analog inputs: the board's one input has its accessors without a
+    // channel and an input type (loop or pulse); the module's two have none.
+    static constexpr u32 kMaxAI = 2;
+    struct AiTraitsT {
+        u32 numAI;
+        // The input list: "Analog Input" or "Analog Inputs".
+        u32 listTitle;
+        // The log channel that records input c: this source with parameter
+        // logParam + c.
+        u8 logSource;
+        u8 logParam;
+        // Only the board's input has an input type (0 loop, 1 pulse).
+        bool hasInputType;
+        u8 (*getEn)(const TPgmSettings&, u32);
+        bool (*putEn)(TPgmSettings&, u32, u8);
+        u8 (*getParam)(const TPgmSettings&, u32);
+        bool (*putParam)(TPgmSettings&, u32, u8);
+        u8 (*getScale)(const TPgmSettings&, u32);
+        bool (*putScale)(TPgmSettings&, u32, u8);
+        f32 (*getLowPv)(const TPgmSettings&, u32);
+        bool (*putLowPv)(TPgmSettings&, u32, f32);
+        f32 (*getHighPv)(const TPgmSettings&, u32);
+        bool (*putHighPv)(TPgmSettings&, u32, f32);
+        bool (*putCounts)(TPgmSettings&, u32, u16, u16);
+        u16 (*getLowCount)(const TPgmSettings&, u32);
+        u16 (*getHighCount)(const TPgmSettings&, u32);
+        void (*restore)(TPgmSettings&, u32);
+    };
+    static const AiTraitsT& Ai(TwinT t);
+    // The input type; 0 (loop) on the module.
+    static u8 AiInputType(TwinT t, const TPgmSettings& pgm);
+    // Whether log channel record chan records the twin's input c.
+    static bool LogsInput(TwinT t, u32 c, const TPgmSettings::LogChanStruct& chan);
+    // An input's scale a PC wrote out of range reads as 4-20 mA.
+    static u8 AiScale(TwinT t, const TPgmSettings& pgm, u32 chan);
     // Outputs of the twin: the internal board three on model type 1, else
     // two; the module three.
     static u32 NumAO(TwinT t);

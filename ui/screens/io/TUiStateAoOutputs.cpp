@@ -25,14 +25,10 @@ constexpr u32 kTextSelectSource = 790;
 constexpr u32 kTextSourceN = 791;
 constexpr u32 kTextEnabled = 97;
 constexpr u32 kTextDisabled = 98;
-constexpr u32 kRowSetup = 216;
-constexpr u32 kRowCalibration = 217;
-constexpr u32 kRowBasic = 219;
-constexpr u32 kRowRestore = 412;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextRestoreMsg = 1142;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
+constexpr u32 kRowSetup = TAoEdit::kRowSetup;
+constexpr u32 kRowCalibration = TAoEdit::kRowCalibration;
+constexpr u32 kRowBasic = TAoEdit::kRowBasic;
+constexpr u32 kRowRestore = TAoEdit::kRowRestore;
 
 bool IsOn(TIoTwin::TwinT twin, u32 chan) {
     const TIoTwin::TraitsT& t = TIoTwin::Of(twin);
@@ -96,13 +92,7 @@ void TUiStateAoOutputs::SettingsAcquire(TUiState* s) {
     }
     if (!s->Reentering()) {
         TSensorText::Title(w, TAoEdit::OutputTitle(chan), kIcon);
-        w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowSetup)), kRowSetup);
-        w->AddButton(TSelectButton::ArrowButtonItem(TSensorText::Of(kRowCalibration)), kRowCalibration);
-        w->AddButton(TSelectButton::ListMenuItem(TSensorText::Of(kRowBasic), TString()), kRowBasic);
-        TString restore = TSensorText::Of(kRowRestore);
-        restore.Append(TString(L"..."));
-        w->AddButton(TSelectButton::ListMenuItem(restore, TString()), kRowRestore);
-        w->SelectedIx(0);
+        TAoEdit::SettingsRows(w);
     }
     w->EnabledByTag(kRowCalibration, IsOn(TIoTwin::TwinOf(s->MiscData()), chan) ? 1 : 0);
 }
@@ -128,15 +118,7 @@ void TUiStateAoOutputs::SettingsCommit(TUiState* s) {
     if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
 }
 
-void TUiStateAoOutputs::RestoreAcquire(TUiState* s) {
-    if (s->Reentering()) return;
-    auto* w = static_cast<TConfirmationWin*>(s->Window());
-    w->Heading(TSensorText::Of(kTextWarning));
-    TStringList lines;
-    TSensorText::Lines(kTextRestoreMsg, lines);
-    w->ConfirmationMsg(lines);
-    TAoEdit::Prompts(w, kTextNo, kTextYes);
-}
+void TUiStateAoOutputs::RestoreAcquire(TUiState* s) { TAoEdit::RestoreAcquire(s); }
 
 void TUiStateAoOutputs::RestoreCommit(TUiState* s) {
     const TIoTwin::TwinT twin = TIoTwin::TwinOf(s->MiscData());

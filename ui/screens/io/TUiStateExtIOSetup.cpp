@@ -7,10 +7,10 @@
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
+#include "TUiStateAiInputs.h"
 #include "TUiStateAoOutputs.h"
 #include "TUiStateDISetup.h"
 #include "TUiStateDoRelaySetup.h"
-#include "TUiStateIOSetup.h"
 #include "TUiStateInputScreen.h"
 
 namespace {
@@ -32,22 +32,22 @@ TUiState* OpenEnable(TSettingsMenu&, const R&) {
     return new TUiStateInputScreen(new TSelectListWin(0), &TUiStateExtIOSetup::RT5404SelectDataAcquire,
                                    &TUiStateExtIOSetup::RT5404SelectDataCommit, nullptr, nullptr);
 }
+TUiState* AnalogInputs(TSettingsMenu&, const R&) { return new TUiStateAiInputs(TIoTwin::TWIN_MODULE); }
 TUiState* Outputs(TSettingsMenu&, const R&) { return new TUiStateAoOutputs(TIoTwin::TWIN_MODULE); }
-TUiState* StandIn(TSettingsMenu&, const R& r) { return TUiStateIOSetup::NewStandIn(r.tag); }
 TUiState* Relays(TSettingsMenu&, const R&) { return new TUiStateDoRelaySetup(TUiStateDoRelaySetup::MOD_RELAY); }
 TUiState* Outputs1(TSettingsMenu&, const R&) { return new TUiStateDoRelaySetup(TUiStateDoRelaySetup::MOD_DO); }
-TUiState* Inputs(TSettingsMenu&, const R&) { return new TUiStateDISetup(TIoTwin::TWIN_MODULE); }
+TUiState* DigitalInputs(TSettingsMenu&, const R&) { return new TUiStateDISetup(TIoTwin::TWIN_MODULE); }
 
 // Select shows only while the lock is open.
 void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState::IsSecurityUnlocked() ? 1 : 0); }
 
 const R kRows[] = {
     {770, TSettingsMenu::ITEM_LIST, nullptr, &ModuleValue, nullptr, nullptr, &OpenEnable, 0},
-    {525, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &StandIn, 0},
+    {525, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &AnalogInputs, 0},
     {523, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs, 0},
     {527, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Relays, 0},
     {529, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs1, 0},
-    {531, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Inputs, 0},
+    {531, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &DigitalInputs, 0},
 };
 const TSettingsMenu::MenuT kMenu = {kRows, 6, &Title, kIcon, false, false, 0, &Rebuilt};
 }  // namespace

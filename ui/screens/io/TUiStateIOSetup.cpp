@@ -3,7 +3,6 @@
 #include "TSensorText.h"
 #include "TUiStateExtIOSetup.h"
 #include "TUiStateIntIOSetup.h"
-#include "TUiStateListStandIn.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
@@ -26,5 +25,3 @@ TUiStateIOSetup::TUiStateIOSetup() : TSettingsMenu(kMenu, SENSOR_PORT_1) {}
 TUiStateIOSetup::~TUiStateIOSetup() = default;
 
 TUiState* TUiStateIOSetup::NewIntIOSetup() { return new TUiStateIntIOSetup(); }
-
-TUiState* TUiStateIOSetup::NewStandIn(u32 title) { return new TUiStateListStandIn(TSensorText::Id(title)); }

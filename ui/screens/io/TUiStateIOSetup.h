@@ -6,7 +6,6 @@ class TUiStateIOSetup : public TSettingsMenu {
 public:
     TUiStateIOSetup();
     ~TUiStateIOSetup() override;
-    // The menus below it, and the stand-in of a screen not built yet.
+    // The internal board's menu below it.
     static TUiState* NewIntIOSetup();
-    static TUiState* NewStandIn(u32 title);
 };

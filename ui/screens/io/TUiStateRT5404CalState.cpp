@@ -2,6 +2,7 @@
 
 #include "TPgmFile.h"
 #include "TSensorText.h"
+#include "TUiStateAiCalib.h"
 #include "TUiStateAoCalib.h"
 #include "TUiStateIOSetup.h"
 
@@ -18,7 +19,7 @@ bool Listed(TSettingsMenu&, const R& r) {
     return ((r.arg & kInput) != 0 ? pgm->GetAIChanEn(c) : pgm->GetAOChanEn(c)) != 0;
 }
 TUiState* Open(TSettingsMenu&, const R& r) {
-    if ((r.arg & kInput) != 0) return TUiStateIOSetup::NewStandIn(r.tag);
+    if ((r.arg & kInput) != 0) return new TUiStateAiCalib(TIoTwin::TWIN_MODULE, r.arg & 0xFFu, nullptr);
     return new TUiStateAoCalib(TIoTwin::TWIN_MODULE, r.arg, nullptr);
 }
 

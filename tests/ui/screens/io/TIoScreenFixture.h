@@ -28,6 +28,10 @@ public:
     DiagT GetAIDiag(u8 c) override { return ai[c % 4]; }
     u8 GetRelayStatus(u8 c) override { return (relays >> c) & 1u; }
     u8 GetDOStatus(u8 c) override { return (outputs >> c) & 1u; }
+    u16 GetAIAdcCnts(u8) override { return adcCount; }
+    f32 GetAILoopValWithMfgCal(u8) override { return mfgLoop; }
+    f32 GetAILoopValWithUserCal(u8) override { return userLoop; }
+    f32 GetAIPrcsVal(u8) override { return process; }
 
     bool accept = true;
     u8 model = 1;
@@ -38,6 +42,11 @@ public:
     DiagT ai[4] = {};
     u8 relays = 0;
     u8 outputs = 0;
+    // The analog input's last conversion.
+    u16 adcCount = 0;
+    f32 mfgLoop = 0.0f;
+    f32 userLoop = 0.0f;
+    f32 process = 0.0f;
     std::map<u8, f32> held;
     std::vector<std::string> log;
 };

@@ -1,0 +1,260 @@
+#include "TUiStateAiCalib.h"
+
+#include "IoScreenLinks.h"
+#include "QAssert.h"
+#include "TAoEdit.h"
+#include "TConfirmationWin.h"
+#include "TPgmCopyHolder.h"
+#include "TPgmFile.h"
+#include "TProgressWin.h"
+#include "TPromptBar.h"
+#include "TSensorText.h"
+#include "TSensorUnits.h"
+#include "TSummaryWin.h"
+#include "TTitleBar.h"
+#include "TUiStateAiInputs.h"
+#include "TUiStateAiSetup.h"
+#include "TUiStateInputScreen.h"
+#include "TUiStateMgr.h"
+
+namespace {
+const char* const kModule = "'TUiStateAiCalib'";
+constexpr u32 kIcon = 82;
+constexpr u32 kTextSkip = 475;
+constexpr u32 kTextNext = 15;
+constexpr u32 kTextBack = 10;
+constexpr u32 kTextOk = 13;
+constexpr u32 kTextCalibrateN = 593;
+constexpr u32 kTextIntro = 583;
+constexpr u32 kTextInputCal = 584;
+constexpr u32 kTextApply = 585;
+constexpr u32 kTextReading = 586;
+constexpr u32 kTextStable = 462;
+constexpr u32 kTextVerify = 551;
+constexpr u32 kTextFinish = 422;
+constexpr u32 kTextSummary = 25;
+constexpr u32 kTextFailed = 100;
+constexpr u32 kTextSuccess = 99;
+constexpr u32 kTextAdcCounts = 580;
+constexpr u32 kTextEndMa = 549;
+constexpr u32 kTextProcess = 589;
+constexpr u32 kTextVerifyCal = 587;
+constexpr u32 kTextVerifyApply = 588;
+constexpr u32 kPlaces = 2;
+
+TString Number(u32 v) { return TString(static_cast<unsigned long>(v), 0UL); }
+
+TUiStateAiCalib* Live() {
+    TUiStateAiCalib* w = TUiStateAiCalib::Current();
+    if (w == nullptr) Q_FAIL(kModule);
+    return w;
+}
+
+void Queue(TUiState* s) {
+    if (!TUiStateMgr::AddState(s)) Q_FAIL(kModule);
+}
+
+TString Labelled(u32 text, const TString& arg) {
+    TString s = TSensorText::Of(text);
+    s.Replace(arg);
+    s.Append(TString(L":"));
+    return s;
+}
+}  // namespace
+
+TUiStateAiCalib* TUiStateAiCalib::m_wizard = nullptr;
+
+TUiStateAiCalib::TUiStateAiCalib(TIoTwin::TwinT twin, u32 chan, TUiState* home)
+    : TUiState(new TConfirmationWin()),
+      m_twin(twin),
+      m_chan(chan < TIoTwin::Ai(twin).numAI ? chan : 0),
+      m_lowCount(0),
+      m_highCount(0),
+      m_saved(0),
+      m_home(home) {
+    if (chan >= TIoTwin::Ai(twin).numAI) Q_FAIL(kModule);
+    Window()->TitleBar()->LeftIconID(kIcon);
+    m_wizard = this;
+}
+
+TUiStateAiCalib::~TUiStateAiCalib() {
+    if (m_wizard == this) m_wizard = nullptr;
+}
+
+void TUiStateAiCalib::DataAcquire() {
+    auto* w = static_cast<TConfirmationWin*>(Window());
+    w->TitleBar()->Title(TUiStateAiInputs::InputTitle(m_chan));
+    TAoEdit::Prompts(w, kTextSkip, kTextNext);
+    TString heading = TSensorText::Of(kTextCalibrateN);
+    heading.Replace(Number(m_chan + 1));
+    w->Heading(heading);
+    TStringList lines;
+    TSensorText::Lines(kTextIntro, lines);
+    w->ConfirmationMsg(lines);
+}
+
+TUiState* TUiStateAiCalib::LeftSoftkeyButton() { return m_home != nullptr ? m_home : PreviousState(); }
+
+TUiState* TUiStateAiCalib::RightSoftkeyButton() {
+    if (m_home == nullptr) m_home = PreviousState();
+    TIoTwin::Board(m_twin).Refresh();
+    return NextStep(this, &ApplyLowAcquire, &ApplyLowCommit, nullptr, false);
+}
+
+TUiState* TUiStateAiCalib::NextStep(TUiState* below, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
+                                    bool summary) {
+    TBaseWin* w = summary ? static_cast<TBaseWin*>(new TSummaryWin())
+                          : static_cast<TBaseWin*>(new TProgressWin(PROGRESS_WHEEL));
+    auto* s = new TUiStateInputScreen(w, acquire, commit, cancel, nullptr);
+    w->TitleBar()->Title(TAoEdit::TitleBelow(below));
+    w->TitleBar()->LeftIconID(below->Window()->TitleBar()->LeftIconID());
+    if (!summary) s->SetTimerCallback(&ApplyTimer);
+    return s;
+}
+
+void TUiStateAiCalib::Footer(TBaseWin* w, bool user, bool onlyFooter) {
+    IIoBoard& board = TIoTwin::Board(m_twin);
+    const u8 c = static_cast<u8>(m_chan);
+    const f32 mA = user ? board.GetAILoopValWithUserCal(c) : board.GetAILoopValWithMfgCal(c);
+    TString reading = TSensorText::Of(kTextReading);
+    reading.Replace(TString(mA, static_cast<unsigned long>(kPlaces)));
+    TStringList lines;
+    lines.Add(new TString(reading), 65535);
+    lines.Add(new TString(), 65535);
+    lines.Add(new TString(TSensorText::Of(kTextStable)), 65535);
+    auto* p = static_cast<TProgressWin*>(w);
+    if (onlyFooter) {
+        p->RefreshFooterTexts(lines);
+    } else {
+        p->SetFooterTexts(lines);
+    }
+}
+
+void TUiStateAiCalib::ApplyAcquire(TUiState* s, bool high) {
+    if (s->Reentering()) return;
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    auto* w = static_cast<TProgressWin*>(s->Window());
+    s->CanHome(0);
+    TAoEdit::Prompts(w, kTextBack, kTextNext);
+    if (high) w->PromptBar()->VisibleLeft(0);
+    const TString mA = Number(high ? 20 : 4);
+    TStringList args;
+    args.Add(new TString(Number(z->m_chan + 1)), 65535);
+    args.Add(new TString(mA), 65535);
+    TString first = TSensorText::Of(kTextInputCal);
+    first.Replace(args);
+    TString second = TSensorText::Of(kTextApply);
+    second.Replace(mA);
+    w->Heading(first, second);
+    TIoTwin::Board(z->m_twin).Refresh();
+    z->Footer(w, false, false);
+}
+
+void TUiStateAiCalib::ApplyTimer(TUiState* s, TUiState*&) {
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    TIoTwin::Board(z->m_twin).Refresh();
+    // The check step (word 1) reads through the new calibration.
+    z->Footer(s->Window(), s->MiscData() == 1, true);
+}
+
+void TUiStateAiCalib::ApplyLowAcquire(TUiState* s) { ApplyAcquire(s, false); }
+
+void TUiStateAiCalib::ApplyLowCommit(TUiState* s) {
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    z->m_lowCount = TIoTwin::Board(z->m_twin).GetAIAdcCnts(static_cast<u8>(z->m_chan));
+    Queue(NextStep(s, &ApplyHighAcquire, &ApplyHighCommit, nullptr, false));
+}
+
+void TUiStateAiCalib::ApplyHighAcquire(TUiState* s) { ApplyAcquire(s, true); }
+
+void TUiStateAiCalib::ApplyHighCommit(TUiState* s) {
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    z->m_highCount = TIoTwin::Board(z->m_twin).GetAIAdcCnts(static_cast<u8>(z->m_chan));
+    z->m_saved = static_cast<u8>(SaveCalWizardData());
+    Queue(NextStep(s, &SummaryAcquire, &SummaryCommit, &SummaryCancel, true));
+}
+
+char TUiStateAiCalib::SaveCalWizardData() {
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return 0;
+    auto copy = TPgmCopyHolder::Fresh();
+    // The program's check refuses counts that cannot calibrate the scale.
+    const bool put = TIoTwin::Ai(z->m_twin).putCounts(*copy, z->m_chan, z->m_lowCount, z->m_highCount);
+    return put && TPgmCopyHolder::StoreCopy(*copy) ? 1 : 0;
+}
+
+void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    auto* w = static_cast<TSummaryWin*>(s->Window());
+    TAoEdit::Prompts(w, kTextVerify, kTextFinish);
+    w->SummaryTitle(TSensorText::Of(kTextSummary));
+    TStringList heading;
+    TStringList lines;
+    IIoBoard& board = TIoTwin::Board(z->m_twin);
+    const u8 c = static_cast<u8>(z->m_chan);
+    if (z->m_saved == 0) {
+        w->PromptBar()->VisibleLeft(0);
+        TSensorText::Lines(kTextFailed, heading);
+        w->Heading(heading, 0);
+        lines.Add(new TString(TSensorText::Label(kTextAdcCounts)), 65535);
+        lines.Add(new TString(Number(board.GetAIAdcCnts(c))), 65535);
+        w->Summary(lines, 1);
+        return;
+    }
+    TSensorText::Lines(kTextSuccess, heading);
+    w->Heading(heading, 1);
+    const TIoTwin::AiTraitsT& t = TIoTwin::Ai(z->m_twin);
+    const TPgmSettings& pgm = *TPgmFile::GetPgm();
+    const u8 param = t.getParam(pgm, z->m_chan);
+    // Only the offered types have a unit; whatever else a PC wrote shows as
+    // a bare number.
+    auto value = [&](f32 base) {
+        return TUiStateAiSetup::ParamText(param) != 0 ? TAoEdit::ProcessText(pgm, static_cast<ParamTypeT>(param), base)
+                              : TSensorUnits::Number(base, kPlaces);
+    };
+    lines.Add(new TString(Labelled(kTextEndMa, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0))),
+              65535);
+    lines.Add(new TString(value(t.getLowPv(pgm, z->m_chan))), 65535);
+    lines.Add(new TString(Labelled(kTextEndMa, Number(20))), 65535);
+    lines.Add(new TString(value(t.getHighPv(pgm, z->m_chan))), 65535);
+    lines.Add(new TString(TSensorText::Label(kTextProcess)), 65535);
+    lines.Add(new TString(value(board.GetAIPrcsVal(c))), 65535);
+    w->Summary(lines, 1);
+}
+
+void TUiStateAiCalib::SummaryCommit(TUiState*) {
+    if (TUiStateAiCalib* z = Live()) Queue(z->m_home);
+}
+
+void TUiStateAiCalib::SummaryCancel(TUiState* s) {
+    // Verify keeps the summary under the check; Menu and Status just leave.
+    if (s->LastKeypress() != KEY_BACK) return;
+    TUiStateMgr::AutoCommit();
+    TUiState* check = NextStep(s, &VerifyAcquire, &VerifyCommit, nullptr, false);
+    check->MiscData(1);
+    Queue(check);
+}
+
+void TUiStateAiCalib::VerifyAcquire(TUiState* s) {
+    if (s->Reentering()) return;
+    TUiStateAiCalib* z = Live();
+    if (z == nullptr) return;
+    auto* w = static_cast<TProgressWin*>(s->Window());
+    s->CanHome(0);
+    TAoEdit::Prompts(w, kTextBack, kTextOk);
+    w->PromptBar()->VisibleLeft(0);
+    w->Heading(TSensorText::Of(kTextVerifyCal), TSensorText::Of(kTextVerifyApply));
+    TIoTwin::Board(z->m_twin).Refresh();
+    z->Footer(w, true, false);
+}
+
+void TUiStateAiCalib::VerifyCommit(TUiState* s) {
+    s->CanHome(1);
+    Queue(s->HomeState(1));
+}
