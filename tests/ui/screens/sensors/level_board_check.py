@@ -187,7 +187,7 @@ def rt5300_calibration(board, silenced):
         tap(board, "down")
     check("21.00 entered", spin_digits(board) == "21.00", screen(board))
     tap(board, "right-soft")
-    check("the calibration runs", shows(board, "screen base-window"), screen(board))
+    check("the calibration runs", shows(board, "screen progress-window"), screen(board))
     pgm = wait(lambda: (lambda d: d if d and d[RT5300_USER_CAL + 3] == 0x41 else None)(m.read_file(23)), 15.0, 0.5)
     stored = list(pgm[RT5300_USER_CAL:RT5300_USER_CAL + 4]) if pgm else []
     check("file 23 bytes %d-%d = 00 00 A8 41" % (RT5300_USER_CAL, RT5300_USER_CAL + 3),
