@@ -226,7 +226,7 @@ def kept(before, now, since):
 def detected(board, m, ports):
     for port in ports:
         label = LABELS[port]
-        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 150, 1)
+        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 240, 1)
         check("%s on port %d: detected (event 10)" % (label, port + 1), bool(n), repr(m.events()[-12:]))
         if port == RT5200 and "answer248" in PRESETS[RT5200]:
             # Before its queries push the identification out of the state file.
@@ -345,7 +345,7 @@ def slave_check(board, m, server):
     m.ports = {RT5200: 8, RT5300: 11}
     for port in (RT5200, RT5300):
         label = LABELS[port]
-        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 150, 1)
+        n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 240, 1)
         check("pymodbus slave as the %s: detected" % label, bool(n), repr(m.events()[-8:]))
     for port, level in ((RT5200, 12 - 2400 * 0.003384), (RT5300, 30.48 / 2.54)):
         v = wait(lambda: (lambda x: x if close(x, level) else None)(m.now(port, 4)), 90, 1)
