@@ -74,21 +74,23 @@ def wait(cond, timeout=30.0, step=0.02):
     return cond()
 
 
-def transact(port, request, quiet=0.6):
+def transact(port, request, quiet=1.5):
     """Writes one request in one write; returns what came back until the
-    line stayed quiet."""
+    line stayed quiet. No reply is given up after quiet seconds; a reply
+    ends 0.15 s after a whole frame (its CRC right), or 0.5 s after its
+    last byte otherwise, so a busy machine's late or split reply counts."""
     port.reset_input_buffer()
     port.write(request)
     port.flush()
     reply = b""
-    deadline = time.monotonic() + 3.0
+    deadline = time.monotonic() + 4.0
     last = time.monotonic()
     while time.monotonic() < deadline:
         chunk = port.read(512)
         if chunk:
             reply += chunk
             last = time.monotonic()
-        elif reply and time.monotonic() - last > 0.15:
+        elif reply and time.monotonic() - last > (0.15 if frame_ok(reply) else 0.5):
             break
         elif not reply and time.monotonic() - last > quiet:
             break

@@ -56,14 +56,20 @@ def led_lit(board, seconds):
 
 
 def sample_report(board):
-    """A 4 s event pulse with 5 bottle edges, the second to the third 100 ms."""
+    """A 4 s event pulse with 5 bottle edges, the second to the third 100 ms.
+    True when this side kept that timing: a busy machine can hold the
+    writer back past the program's limits (3.8-4.2 s, 50-159 ms)."""
     board.set_gpio(88, 1)
     start = time.monotonic()
+    written = []
     for i, at in enumerate([0.2, 0.3, 0.4, 1.0, 1.1]):
         time.sleep(max(0.0, start + at - time.monotonic()))
         board.set_gpio(89, (i + 1) % 2)
+        written.append(time.monotonic() - start)
     time.sleep(max(0.0, start + 4.0 - time.monotonic()))
     board.set_gpio(88, 0)
+    width = time.monotonic() - start
+    return 3.9 <= width <= 4.1 and 0.07 <= written[2] - written[1] <= 0.13
 
 
 def pacing_widths(board, pulses):
@@ -95,13 +101,19 @@ def main():
         board.start()
         check("started", wait(lambda: board.gpio(11) == "0" and asr(board) == 0, 30))
 
-        # Sample report.
-        sample_report(board)
+        # Sample report: a report this side could not time is sent again.
         number = lambda: struct.unpack("<I", board.sram(0x9000, 4))[0]
-        check("sample number 1 at 0x9000", wait(lambda: number() == 1, 3), str(number()))
+        for _ in range(4):
+            before = number()
+            if sample_report(board):
+                break
+            time.sleep(1.0)
+        check("the sample number counts the report at 0x9000", wait(lambda: number() == before + 1, 3),
+              "%d after %d" % (number(), before))
         recs = board.staged(0x9400, 2048)
-        check("one sample record: success, bottle 2, number 1",
-              len(recs) == 1 and recs[0][10] == 1 and recs[0][12] == 2 and struct.unpack("<I", recs[0][6:10])[0] == 1,
+        newest = max(recs, key=lambda r: struct.unpack("<I", r[6:10])[0]) if recs else b""
+        check("its sample record: success, bottle 2, its number",
+              recs and newest[10] == 1 and newest[12] == 2 and struct.unpack("<I", newest[6:10])[0] == before + 1,
               str([r.hex() for r in recs]))
 
         # Pacing pulses through the board hook.
@@ -136,7 +148,7 @@ def main():
         board.tool_run("reboot", board.root)
         time.sleep(1.0)
         check("back after the reboot", wait(lambda: asr(board) is not None, 60))
-        check("sample number kept after the reboot", number() == 1, str(number()))
+        check("sample number kept after the reboot", number() == before + 1, str(number()))
     return summary("sampler and alarm board")
 
 

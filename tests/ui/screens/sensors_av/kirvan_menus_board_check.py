@@ -217,30 +217,34 @@ def main():
         picture(b, "kirvuko-count")
         s1 = b.path("board/chips/sensor1.state")
 
-        def samples():
-            found = re.search(r"samples (\d+)", b.read("board/chips/sensor1.state"))
-            return int(found.group(1)) if found else -1
+        def queries():
+            """The model's data commands grouped into queries, from the frame
+            log's own board times: (first time, count) per run of data
+            commands with no other frame and no 5 s gap inside it (queries
+            are 20 s apart, a whole query takes well under a second)."""
+            runs = []
+            last = None
+            for t, body in re.findall(r"^frame t=(\d+) (.*)$", b.read("board/chips/sensor1.state"), re.M):
+                t = int(t)
+                if not body.startswith("{00,M,"):
+                    last = None
+                    continue
+                if last is None or t - last > 5000:
+                    runs.append([t, 0])
+                runs[-1][1] += 1
+                last = t
+            return runs
         tap(b, "left-soft")
         tap(b, "left-soft")
         stored = wait(lambda: (lambda d: d if d and d[HEADER + VUKO_PORT2] == 5 else None)(m.read_file(23)), 15.0, 0.5)
         check("image 1200 = 05", stored is not None)
-
-        def settled_count(after):
-            """The count once it rose above after and stayed for 3 s."""
-            if not wait(lambda: samples() > after, 200, 0.5):
-                return None
-            last = samples()
-            while True:
-                time.sleep(3)
-                now = samples()
-                if now == last:
-                    return now
-                last = now
-        # The query running at the store may take the old count: the one after.
-        start = settled_count(samples())
-        nxt = settled_count(start) if start is not None else None
+        seen = queries()
+        t_stored = seen[-1][0] if seen else -1
+        # The query running at the store may take the old count: the one
+        # after it, complete once a third has begun, takes the new one.
+        later = wait(lambda: (lambda q: q if len(q) >= 3 else None)([r for r in queries() if r[0] > t_stored]), 200, 0.5)
         check("the next query takes the data command five times",
-              start is not None and nxt is not None and nxt - start == 5, "%s -> %s (%s)" % (start, nxt, s1))
+              later is not None and later[1][1] == 5, "%s (%s)" % (later, s1))
         m.close()
         b.log.flush()
         check("no assertion on the way", "assertion" not in open(b.log_path).read())
