@@ -43,3 +43,25 @@ function(zpk_test name)
     add_dependencies(zpk_target_tests ${name})
   endif()
 endfunction()
+
+# A board check: a script run by the system's python (Debian's pyserial and
+# pymodbus) against the host build's zpk-board and zpk, on a board root of
+# its own. ARGS follow the two programs; PICTURES gives the script a folder
+# for the board's pictures; PROPERTIES are further CTest properties.
+function(zpk_board_check name script timeout)
+  cmake_parse_arguments(Z "PICTURES" "" "ARGS;ENVIRONMENT;PROPERTIES" ${ARGN})
+  if(CMAKE_CROSSCOMPILING OR NOT TARGET zpk OR NOT TARGET zpk-board)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+                   $<TARGET_FILE:zpk-board> $<TARGET_FILE:zpk> ${Z_ARGS})
+  set(env ${Z_ENVIRONMENT})
+  if(Z_PICTURES)
+    list(APPEND env ZPK_PICTURES_DIR=${CMAKE_CURRENT_BINARY_DIR}/pictures)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${Z_PROPERTIES})
+  if(env)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+endfunction()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 
 #include "DriverLinks.h"
@@ -222,6 +223,8 @@ struct IdentifyCaseT {
     bool powered;
     u32 detectEvents;
 };
+// The case's name in the test list (not its bytes, which hold a pointer).
+void PrintTo(const IdentifyCaseT& c, std::ostream* os) { *os << c.name; }
 
 class SensorFsmIdentify : public SensorFsm, public ::testing::WithParamInterface<IdentifyCaseT> {};
 
@@ -252,12 +255,12 @@ const IdentifyCaseT kIdentifyCases[] = {
     {"RT5100 on a pH port: two attempts", SENSOR_PH, 2, SENSOR_NOT_DETECTED, true, false, 0},
     {"pH on an RT5100 port", SENSOR_PIREL, 1, SENSOR_NOT_DETECTED, true, false, 0},
     {"pH assigned, nothing there", SENSOR_PH, 0, SENSOR_NOT_DETECTED, true, false, 0},
-    {"RT5200 class not built", SENSOR_ULVEX, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"RT5200 assigned, nothing there", SENSOR_ULVEX, 0, SENSOR_NOT_DETECTED, true, false, 0},
     {"Kir-Van assigned, nothing there", SENSOR_KIRVAN, 0, SENSOR_NOT_DETECTED, true, false, 0},
     // Busy is read on only until the command's reply time-out.
     {"Kir-Van that stays busy", SENSOR_KIRVAN, 3, SENSOR_NOT_DETECTED, true, false, 0},
     {"Kir-Vuko assigned, nothing there", SENSOR_VUKO, 0, SENSOR_NOT_DETECTED, true, false, 0},
-    {"RT5300 class not built", SENSOR_BUBBLER, 0, SENSOR_NOT_DETECTED, true, false, 0},
+    {"RT5300 assigned, nothing there", SENSOR_BUBBLER, 0, SENSOR_NOT_DETECTED, true, false, 0},
     {"not a sensor type: not assigned", SENSOR_LOGGER, 1, SENSOR_NOT_ASSIGNED, false, false, 0},
 };
 
