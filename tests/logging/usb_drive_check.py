@@ -233,11 +233,17 @@ def main():
             check("the USB link transfers normally after the export", ctrl == 3 and len(data) == 426)
 
         # Pulled during an export: it ends and releases the drive, and the
-        # screens report the drive gone.
+        # screens report the drive gone. A small export can end before the
+        # pull lands (a busy machine): its summary's key then leads to the
+        # USB menu, which reports the drive gone just the same.
         check("another export starts", export_data(bd, wait_end=False))
         wait(lambda: mounted(root), 2)
         board(root, "remove")
         check("an export with the drive pulled ends", wait(lambda: not mounted(root)))
+        gone = lambda: "USB Drive Disconnected" in screen(bd) or "Export Success" in screen(bd)
+        if wait(gone, 15) and "Export Success" in screen(bd):
+            print("note: the export ended before the pull")
+            tap(bd, "right-soft")
         check("the screens report the drive gone", shows(bd, "USB Drive Disconnected"), screen(bd))
         board(root, "insert")
 
