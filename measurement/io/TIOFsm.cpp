@@ -159,9 +159,7 @@ f32 TIOFsm::GetAILoopValWithUserCal(u8 c) const { return c < kAIs ? m_ai[c].loop
 
 f32 TIOFsm::GetAIPrcsVal(u8 c) const { return c < kAIs ? m_ai[c].value.load() : kNaN; }
 
-f32 TIOFsm::GetAILoopValWithMfgCal(u8 c) const {
-    return c < kAIs ? static_cast<f32>(m_ai[c].count.load()) * m_ai[c].mfgGain + m_ai[c].mfgOffset : kNaN;
-}
+f32 TIOFsm::GetAILoopValWithMfgCal(u8 c) const { return c < kAIs ? AILoopWithMfgCal(m_ai[c]) : kNaN; }
 
 f32 TIOFsm::GetAIUserGain(u8 c) const {
     if (c >= kAIs) return 1.0f;
@@ -407,14 +405,6 @@ bool TIOFsm::ReconcileAO(TPgmSettings* pgm, u32 c) {
     return true;
 }
 
-void TIOFsm::ClearAI(u32 c) {
-    m_ai[c].count.store(0);
-    m_ai[c].loop.store(kNaN);
-    m_ai[c].value.store(kNaN);
-    std::lock_guard<std::mutex> g(m_lock);
-    m_ai[c].samples.clear();
-}
-
 bool TIOFsm::ReconcileAI(TPgmSettings* pgm, u32 c) {
     const u8 bit = static_cast<u8>(1u << c);
     const bool want = pgm->GetAIChanEn(c) != 0;
@@ -438,7 +428,7 @@ bool TIOFsm::ReconcileAI(TPgmSettings* pgm, u32 c) {
         m_isAISysPwrEn = static_cast<u8>(m_isAISysPwrEn | bit);
     } else if (!want && powered) {
         m_adc[c].Close();
-        ClearAI(c);
+        ClearAI(m_ai[c]);
         if (!Write(m_aiGpioMap[c][0], false) || !Write(m_aiGpioMap[c][1], false)) return false;
         m_isAISysPwrEn = static_cast<u8>(m_isAISysPwrEn & ~bit);
         if (m_isAISysPwrEn == 0) {
@@ -543,21 +533,14 @@ bool TIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
 }
 
 bool TIOFsm::RefreshAI(TPgmSettings* pgm, u32 c) {
-    AiT& ai = m_ai[c];
     s32 raw = 0;
     if (!m_adc[c].ReadRaw(raw)) {
-        ClearAI(c);
+        ClearAI(m_ai[c]);
         return false;
     }
-    const f32 mA = TIoScaling::AiLoopCurrent(raw, ai.mfgGain, ai.mfgOffset, pgm->GetAIChanLowCalAdcCnt(c),
-                                             pgm->GetAIChanHighCalAdcCnt(c));
-    const f32 value =
-        TIoScaling::AiProcessValue(mA, pgm->GetAIChanScale(c), pgm->GetAIChanLowPrcsVal(c), pgm->GetAIChanHighPrcsVal(c));
-    ai.count.store(TIoScaling::AiCount(raw));
-    ai.loop.store(mA);
-    ai.value.store(value);
-    std::lock_guard<std::mutex> g(m_lock);
-    ai.samples.push_back(value);
+    TakeAIReading(m_ai[c], raw,
+                  {pgm->GetAIChanLowCalAdcCnt(c), pgm->GetAIChanHighCalAdcCnt(c), pgm->GetAIChanScale(c),
+                   pgm->GetAIChanLowPrcsVal(c), pgm->GetAIChanHighPrcsVal(c)});
     return true;
 }
 

@@ -81,14 +81,6 @@ protected:
     AoCalPgmT AoCalPgm(TPgmSettings* pgm, u8 c) const override;
 
 private:
-    struct AiT {
-        f32 mfgGain = 1.0f;
-        f32 mfgOffset = 0.0f;
-        std::atomic<u16> count{0};
-        std::atomic<f32> loop{0.0f};
-        std::atomic<f32> value{0.0f};
-        std::vector<f32> samples;
-    };
     bool Enabled() const;
     bool Write(const PinMapT& p, bool on);
     bool WritePin(u8 exp, u8 pin, u8 level);
@@ -106,7 +98,6 @@ private:
     bool DigitalInRefresh(TPgmSettings* pgm);
     bool RefreshAO(TPgmSettings* pgm, u32 c);
     bool RefreshAI(TPgmSettings* pgm, u32 c);
-    void ClearAI(u32 c);
     void PwrOn();
     void PwrOff(bool force);
     void Disconnect();

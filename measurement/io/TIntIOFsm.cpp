@@ -74,12 +74,7 @@ constexpr QP::QSignal kSignals[] = {IO_REFRESH_TIMEOUT_SIG,   INTIO_WAKE_SIG, MI
 
 TIntIOFsm::TIntIOFsm()
     : TIoFsmBase(Q_STATE_CAST(&TIntIOFsm::InitState), kDigitalChans),
-      m_aiMfgGain(1.0f),
-      m_aiMfgOffset(0.0f),
       m_aiMfgOk(true),
-      m_aiCount(0),
-      m_aiLoop(0.0f),
-      m_aiValue(0.0f),
       m_aiHealth(0),
       m_aoHealth(0),
       m_prodTest(0),
@@ -169,7 +164,7 @@ void TIntIOFsm::GetAIParamTypes(std::vector<u8>& list) {
 }
 
 f32 TIntIOFsm::GetAILoopValWithMfgCal() const {
-    return static_cast<f32>(m_aiCount.load()) * m_aiMfgGain + m_aiMfgOffset;
+    return AILoopWithMfgCal(m_ai);
 }
 
 f32 TIntIOFsm::GetAIUserGain() const {
@@ -225,18 +220,18 @@ void TIntIOFsm::StoreAIMeasurements(char logNow) {
         }
     }
     if (found < 0) {
-        m_aiSamples.clear();
+        m_ai.samples.clear();
         return;
     }
     const LogChanT n = static_cast<LogChanT>(found);
-    if (!m_aiSamples.empty()) dataLogG.SetNow(t, n, m_aiSamples.back());
+    if (!m_ai.samples.empty()) dataLogG.SetNow(t, n, m_ai.samples.back());
     const u8 intvl = dataLogG.GetLogActiveIntvl(chan);
     // An interval of 0 is never due.
     if (logNow != 0 && intvl != 0 && m_lastStoreTime.m_minute % intvl == 0) {
-        const f32 avg = pgm->GetAIIntChanEn() != 0 ? TIoScaling::Mean(m_aiSamples) : 0.0f;
+        const f32 avg = pgm->GetAIIntChanEn() != 0 ? TIoScaling::Mean(m_ai.samples) : 0.0f;
         (void)dataLogG.Write(t, n, avg);
         dataLogG.SetNow(t, n, avg);
-        m_aiSamples.clear();
+        m_ai.samples.clear();
         if (pgm->GetAIIntChanParamType() == PARAM_FLOW && avg != 0) {
             AddFlow(m_totals, pgm, avg, FlowSrcT{kVirtualTot, kMechTotSrc, kPacingSrc});
         }
@@ -247,8 +242,8 @@ void TIntIOFsm::StoreAIMeasurements(char logNow) {
 // ---- configuration ----------------------------------------------------------
 
 void TIntIOFsm::ComputeMfgCal() {
-    m_aiMfgOk = TIoScaling::AiMfgCal(mfgSettingsG.GetIntAI4mACnts(), mfgSettingsG.GetIntAI20mACnts(), m_aiMfgGain,
-                                     m_aiMfgOffset);
+    m_aiMfgOk = TIoScaling::AiMfgCal(mfgSettingsG.GetIntAI4mACnts(), mfgSettingsG.GetIntAI20mACnts(), m_ai.mfgGain,
+                                     m_ai.mfgOffset);
     const u16 c4[AO_CHAN_COUNT] = {mfgSettingsG.GetIntAO4mACnts_Chan_1(), mfgSettingsG.GetIntAO4mACnts_Chan_2(),
                                    mfgSettingsG.GetIntAO4mACnts_Chan_3()};
     const u16 c20[AO_CHAN_COUNT] = {mfgSettingsG.GetIntAO20mACnts_Chan_1(), mfgSettingsG.GetIntAO20mACnts_Chan_2(),
@@ -352,21 +347,13 @@ void TIntIOFsm::ConfigDI(TPgmSettings* pgm) {
     }
 }
 
-void TIntIOFsm::ClearAI() {
-    m_aiCount.store(0);
-    m_aiLoop.store(kNaN);
-    m_aiValue.store(kNaN);
-    std::lock_guard<std::mutex> g(m_lock);
-    m_aiSamples.clear();
-}
-
 void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
     const bool want = pgm->GetAIIntChanEn() != 0;
     if (want && !m_isAISysPwrEn) {
         if (m_aiCfgFailed != 0) return;  // until it is disabled again
         {
             std::lock_guard<std::mutex> g(m_lock);
-            m_aiSamples.clear();
+            m_ai.samples.clear();
         }
         bool ok = m_aiMfgOk && WriteExp0(kAiSupplyPins[0], 1) && WriteExp0(kAiSupplyPins[1], 1);
         if (ok) DelaySoft(400);
@@ -386,7 +373,7 @@ void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
         } else {
             m_aiHealth.store(0);
             m_aiCfgFailed = 1;
-            ClearAI();
+            ClearAI(m_ai);
             CfgFailed(TEventIds::EVT_ANLG_I_P_CFG_FAILED);
         }
     } else if (!want) {
@@ -396,7 +383,7 @@ void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
         const bool ok = WriteExp0(kAiEnablePins[1], 1) && WriteExp0(kAiEnablePins[0], 1) &&
                         WriteExp0(kAiSupplyPins[0], 0) && WriteExp0(kAiSupplyPins[1], 0);
         m_isAISysPwrEn = false;
-        ClearAI();
+        ClearAI(m_ai);
         m_aiHealth.store(0);
         if (!ok) CfgFailed(TEventIds::EVT_ANLG_I_P_CFG_FAILED);
     }
@@ -472,20 +459,12 @@ void TIntIOFsm::RefreshAI(TPgmSettings* pgm) {
     s32 raw = 0;
     if (!m_adc.ReadRaw(raw) && !m_adc.ReadRaw(raw)) {
         m_aiHealth.store(0);
-        ClearAI();
+        ClearAI(m_ai);
         return;
     }
-    const f32 mA = TIoScaling::AiLoopCurrent(raw, m_aiMfgGain, m_aiMfgOffset, pgm->GetAIIntChanLowCalAdcCnt(),
-                                             pgm->GetAIIntChanHighCalAdcCnt());
-    const f32 value = TIoScaling::AiProcessValue(mA, pgm->GetAIIntChanScale(), pgm->GetAIIntChanLowPrcsVal(),
-                                                 pgm->GetAIIntChanHighPrcsVal());
-    m_aiCount.store(TIoScaling::AiCount(raw));
-    m_aiLoop.store(mA);
-    m_aiValue.store(value);
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_aiSamples.push_back(value);
-    }
+    TakeAIReading(m_ai, raw,
+                  {pgm->GetAIIntChanLowCalAdcCnt(), pgm->GetAIIntChanHighCalAdcCnt(), pgm->GetAIIntChanScale(),
+                   pgm->GetAIIntChanLowPrcsVal(), pgm->GetAIIntChanHighPrcsVal()});
     StoreAIMeasurements(0);
 }
 
@@ -582,7 +561,7 @@ void TIntIOFsm::Shutdown() {
     StopRefresh(kSignals, std::size(kSignals));
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_aiSamples.clear();
+        m_ai.samples.clear();
     }
     m_rebootAck.Acknowledge();
 }

@@ -46,12 +46,12 @@ public:
     bool VerifyAI(u16 lowCnt, u16 highCnt);
     static void GetAIParamTypes(std::vector<u8>& list);
 
-    u16 GetAIAdcCnts() const { return m_aiCount.load(); }
+    u16 GetAIAdcCnts() const { return m_ai.count.load(); }
     f32 GetAILoopValWithMfgCal() const;
-    f32 GetAILoopValWithUserCal() const { return m_aiLoop.load(); }
-    f32 GetAIPrcsVal() const { return m_aiValue.load(); }
-    f32 GetAIMfgGain() const { return m_aiMfgGain; }
-    f32 GetAIMfgOffset() const { return m_aiMfgOffset; }
+    f32 GetAILoopValWithUserCal() const { return m_ai.loop.load(); }
+    f32 GetAIPrcsVal() const { return m_ai.value.load(); }
+    f32 GetAIMfgGain() const { return m_ai.mfgGain; }
+    f32 GetAIMfgOffset() const { return m_ai.mfgOffset; }
     f32 GetAIUserGain() const;
     f32 GetAIUserOffset() const;
     // The raw level now; 0 above channel 1 or on a model without inputs.
@@ -113,19 +113,13 @@ private:
     void ConfigAO(TPgmSettings* pgm);
     void RefreshAI(TPgmSettings* pgm);
     void RefreshAO(TPgmSettings* pgm, u32 c);
-    void ClearAI();
     void CreatePins();
     void OnDIEdge(u32 c);
     void Shutdown();
 
-    f32 m_aiMfgGain;
-    f32 m_aiMfgOffset;
+    AiT m_ai;
     bool m_aiMfgOk;
-    std::atomic<u16> m_aiCount;
-    std::atomic<f32> m_aiLoop;
-    std::atomic<f32> m_aiValue;
     std::atomic<u8> m_aiHealth;
-    std::vector<f32> m_aiSamples;
     AoBoardT m_aoBoard[AO_CHAN_COUNT];
     std::atomic<u8> m_aoHealth;
     std::atomic<u8> m_prodTest;

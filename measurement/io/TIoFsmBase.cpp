@@ -130,3 +130,21 @@ void TIoFsmBase::ClearAOValues(u32 c) {
     m_ao[c].calLow = 0;
     m_ao[c].calHigh = 0;
 }
+
+void TIoFsmBase::ClearAI(AiT& ai) {
+    ai.count.store(0);
+    ai.loop.store(kNaN);
+    ai.value.store(kNaN);
+    std::lock_guard<std::mutex> g(m_lock);
+    ai.samples.clear();
+}
+
+void TIoFsmBase::TakeAIReading(AiT& ai, s32 raw, const AiPgmT& pgm) {
+    const f32 mA = TIoScaling::AiLoopCurrent(raw, ai.mfgGain, ai.mfgOffset, pgm.lowCalCnt, pgm.highCalCnt);
+    const f32 value = TIoScaling::AiProcessValue(mA, pgm.scale, pgm.lowPv, pgm.highPv);
+    ai.count.store(TIoScaling::AiCount(raw));
+    ai.loop.store(mA);
+    ai.value.store(value);
+    std::lock_guard<std::mutex> g(m_lock);
+    ai.samples.push_back(value);
+}

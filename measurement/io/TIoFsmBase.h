@@ -12,8 +12,8 @@
 class TPgmSettings;
 
 // What the internal I/O board object and the I/O module object share: the
-// refresh timer and the wake-ups that end their sleep, the three 4-20 mA
-// outputs' calibration and hold, the relay and digital output bits that the
+// refresh timer and the wake-ups that end their sleep, the reading of a
+// 4-20 mA input, the three outputs' calibration and hold, the relay and digital output bits that the
 // alarm actions set, and the lock over input samples and totals. Each board
 // keeps its own states, signals, devices and program fields.
 class TIoFsmBase : public QP::QActive {
@@ -49,6 +49,22 @@ public:
     u8 GetDOStatus(u8 c) const { return c < m_digitalChans ? (m_doOn.load() >> c) & 1u : 0; }
 
 protected:
+    struct AiT {
+        f32 mfgGain = 1.0f;
+        f32 mfgOffset = 0.0f;
+        std::atomic<u16> count{0};
+        std::atomic<f32> loop{0.0f};
+        std::atomic<f32> value{0.0f};
+        std::vector<f32> samples;  // under m_lock
+    };
+    // An input's fields in the program that its reading uses.
+    struct AiPgmT {
+        u16 lowCalCnt;
+        u16 highCalCnt;
+        u8 scale;
+        f32 lowPv;
+        f32 highPv;
+    };
     struct AoT {
         f32 mfgGain = 1.0f;
         f32 mfgOffset = 0.0f;
@@ -96,6 +112,14 @@ protected:
     // into pulses. Call with m_lock held.
     static void AddFlow(TIoTotalizer& totals, TPgmSettings* pgm, f32 avg, const FlowSrcT& src);
     void ClearAOValues(u32 c);
+    // A lost reading: no count, no values, no samples.
+    void ClearAI(AiT& ai);
+    // A raw count scaled to a loop current and a process value, kept and
+    // added to the input's samples.
+    void TakeAIReading(AiT& ai, s32 raw, const AiPgmT& pgm);
+    static f32 AILoopWithMfgCal(const AiT& ai) {
+        return static_cast<f32>(ai.count.load()) * ai.mfgGain + ai.mfgOffset;
+    }
 
     QP::QTimeEvt m_refreshTimer;
     TIoWake m_wake;
