@@ -1,6 +1,7 @@
 #include "TIOFsm.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ConfigLinks.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr char kModule[] = "TIOFsm";
 constexpr f32 kNaN = std::numeric_limits<f32>::quiet_NaN();
-constexpr u8 kHoldNone = 0, kHoldMfgCal = 1;
 
 // The calibration record.
 constexpr u32 kBodyCrc = 10;   // CRC of bytes 14-44
@@ -74,11 +74,15 @@ TIoTotalizer::RecordsT Records(u32 c) {
 
 constexpr u8 kLogChanSrcFree = 255;
 
+constexpr QP::QSignal kSignals[] = {IOMODULE_WAKE_SIG,       MINUTE_SIG,
+                                    CYCLE_SIG,               PGM_CHANGED_SIG,
+                                    GEN_SETTINGS_CHANGED_SIG, IO_REFRESH_TIMEOUT_SIG,
+                                    REBOOT_SIG};
+
 }  // namespace
 
 TIOFsm::TIOFsm()
-    : QP::QActive(Q_STATE_CAST(&TIOFsm::InitState)),
-      m_refreshTimer(this, IO_REFRESH_TIMEOUT_SIG),
+    : TIoFsmBase(Q_STATE_CAST(&TIOFsm::InitState), kDigital),
       m_connected(0),
       m_reported(0),
       m_poweredOff(0),
@@ -86,26 +90,25 @@ TIOFsm::TIOFsm()
       m_recordOk(false),
       m_totals{TIoTotalizer(Records(0)), TIoTotalizer(Records(1))},
       m_relayCfg(0),
-      m_relayOn(0),
       m_doCfg(0),
-      m_doOn(0),
       m_diCfg(0),
       m_diLevel(0),
       m_isAISysPwrEn(0),
-      m_isAOSysPwrEn(0),
       m_diVolRefApplied(0),
       m_mem(I2C_BUS_0),
       m_gpio{TExtGpioDriver(I2C_BUS_0, kExpAddr[0]), TExtGpioDriver(I2C_BUS_0, kExpAddr[1]),
              TExtGpioDriver(I2C_BUS_0, kExpAddr[2])},
       m_dac{TExtDacDriver(I2C_BUS_0, kDacAddr[0]), TExtDacDriver(I2C_BUS_0, kDacAddr[1]),
             TExtDacDriver(I2C_BUS_0, kDacAddr[2])},
-      m_adc{TExtAdcDriver(I2C_BUS_0, kAdcAddr[0]), TExtAdcDriver(I2C_BUS_0, kAdcAddr[1])} {
-    for (auto& ao : m_ao) ao.hold.store(TIoScaling::PackHold(kNaN, kHoldNone));
-}
+      m_adc{TExtAdcDriver(I2C_BUS_0, kAdcAddr[0]), TExtAdcDriver(I2C_BUS_0, kAdcAddr[1])} {}
 
 void TIOFsm::PostWake() { TEvt::Post(this, IOMODULE_WAKE_SIG); }
 
 void TIOFsm::PostCycle() { TEvt::PostLIFO(this, CYCLE_SIG); }
+
+TIoFsmBase::AoCalPgmT TIOFsm::AoCalPgm(TPgmSettings* pgm, u8 c) const {
+    return {pgm->GetAOChanScale(c), pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c)};
+}
 
 bool TIOFsm::Enabled() const { return genSettingsG.GetRT54KEnFlgStat() != 0; }
 
@@ -116,10 +119,6 @@ bool TIOFsm::WritePin(u8 exp, u8 pin, u8 level) {
 bool TIOFsm::Write(const PinT& p, bool on) { return WritePin(p.exp, p.pin, on ? p.on : p.off); }
 
 // ---- calls from other threads ---------------------------------------------------
-
-void TIOFsm::Refresh() {
-    if (m_wake.Request()) PostWake();
-}
 
 u8 TIOFsm::GetModelType() const {
     if (!IsModuleConnected()) return 2;
@@ -151,52 +150,16 @@ bool TIOFsm::ReadDIPin(u8 c, char& level) const {
     return true;
 }
 
-bool TIOFsm::SetAOHold(u8 c, f32 mA, u8 mode) {
-    const bool powered = c < kAOs && (m_isAOSysPwrEn & (1u << c)) != 0;
-    const bool ok = powered && TIoScaling::HoldAccepted(mA, mode);
-    if (!ok) {
-        ClrAOHold(c);
-        return false;
-    }
-    m_ao[c].hold.store(TIoScaling::PackHold(mA, mode));
-    Refresh();
-    return true;
-}
-
-bool TIOFsm::ClrAOHold(u8 c) {
-    if (c >= kAOs) return false;
-    m_ao[c].hold.store(TIoScaling::PackHold(kNaN, kHoldNone));
-    Refresh();
-    return true;
-}
-
 bool TIOFsm::VerifyAI(u8 c, u16 lowCnt, u16 highCnt) {
     if (c >= kAIs) return false;
     return TIoCalCheck::VerifyAI(lowCnt, highCnt, TPgmFile::GetPgm()->GetAIChanScale(c));
-}
-
-bool TIOFsm::VerifyAO(u8 c, f32 ml, f32 mh) {
-    if (c >= kAOs) return false;
-    AoT& ao = m_ao[c];
-    u16 low = 0, high = 0;
-    const bool ok =
-        TIoCalCheck::VerifyAO(ml, mh, TPgmFile::GetPgm()->GetAOChanScale(c), ao.mfgGain, ao.mfgOffset, &low, &high);
-    ao.calLow = low;
-    ao.calHigh = high;
-    return ok;
 }
 
 f32 TIOFsm::GetAILoopValWithUserCal(u8 c) const { return c < kAIs ? m_ai[c].loop.load() : kNaN; }
 
 f32 TIOFsm::GetAIPrcsVal(u8 c) const { return c < kAIs ? m_ai[c].value.load() : kNaN; }
 
-f32 TIOFsm::GetAOLoopVal(u8 c) const { return c < kAOs ? m_ao[c].loop.load() : kNaN; }
-
-f32 TIOFsm::GetAOPrcsVal(u8 c) const { return c < kAOs ? m_ao[c].value.load() : kNaN; }
-
-f32 TIOFsm::GetAILoopValWithMfgCal(u8 c) const {
-    return c < kAIs ? static_cast<f32>(m_ai[c].count.load()) * m_ai[c].mfgGain + m_ai[c].mfgOffset : kNaN;
-}
+f32 TIOFsm::GetAILoopValWithMfgCal(u8 c) const { return c < kAIs ? AILoopWithMfgCal(m_ai[c]) : kNaN; }
 
 f32 TIOFsm::GetAIUserGain(u8 c) const {
     if (c >= kAIs) return 1.0f;
@@ -208,25 +171,6 @@ f32 TIOFsm::GetAIUserOffset(u8 c) const {
     if (c >= kAIs) return 0.0f;
     TPgmSettings* pgm = TPgmFile::GetPgm();
     return TIoScaling::AiUserOffset(pgm->GetAIChanLowCalAdcCnt(c), pgm->GetAIChanHighCalAdcCnt(c));
-}
-
-f32 TIOFsm::GetAOUserGain(u8 c) const {
-    if (c >= kAOs) return 1.0f;
-    TPgmSettings* pgm = TPgmFile::GetPgm();
-    return TIoScaling::AoUserGain(pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c));
-}
-
-f32 TIOFsm::GetAOUserOffset(u8 c) const {
-    if (c >= kAOs) return 0.0f;
-    TPgmSettings* pgm = TPgmFile::GetPgm();
-    return TIoScaling::AoUserOffset(pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c));
-}
-
-bool TIOFsm::GetAOMfgCal(u8 c, f32& gain, f32& offset) const {
-    if (c >= kAOs) return false;
-    gain = m_ao[c].mfgGain;
-    offset = m_ao[c].mfgOffset;
-    return true;
 }
 
 // ---- totals ---------------------------------------------------------------------
@@ -278,10 +222,7 @@ void TIOFsm::StoreAIMeasurements(char logNow) {
         ai.samples.clear();
         // Only a positive average adds to the module's totals.
         if (pgm->GetAIChanParamType(c) == PARAM_FLOW && avg > 0) {
-            const f32 v = m_totals[c].Update(avg, static_cast<char>(pgm->GetVirtualTotEnableFlag(5 + c) != 0));
-            const bool mech = pgm->GetMechTotEnableFlag() != 0 && pgm->GetMechTotFlowSrc() == 5 + c;
-            m_totals[c].Pulses(v, mech, pgm->GetMechTotVolumePerPulse(), pgm->GetPacingSrc() == 6 + c,
-                               pgm->GetPacingIntvl());
+            AddFlow(m_totals[c], pgm, avg, FlowSrcT{5 + c, static_cast<u8>(5 + c), static_cast<u8>(6 + c)});
         }
     }
     for (u32 c = 0; c < kAIs; ++c) {
@@ -456,24 +397,12 @@ bool TIOFsm::ReconcileAO(TPgmSettings* pgm, u32 c) {
     } else if (powered) {
         if (!Write(m_aoGpioMap[c][0], false) || !Write(m_aoGpioMap[c][1], false)) return false;
         m_isAOSysPwrEn = static_cast<u8>(m_isAOSysPwrEn & ~bit);
-        m_ao[c].count.store(0);
-        m_ao[c].value.store(0);
-        m_ao[c].loop.store(0);
-        m_ao[c].calLow = 0;
-        m_ao[c].calHigh = 0;
+        ClearAOValues(c);
         if (m_isAOSysPwrEn == 0) {
             if (!WritePin(EC, kAoSupplyPins[0], 0) || !WritePin(EC, kAoSupplyPins[1], 0)) return false;
         }
     }
     return true;
-}
-
-void TIOFsm::ClearAI(u32 c) {
-    m_ai[c].count.store(0);
-    m_ai[c].loop.store(kNaN);
-    m_ai[c].value.store(kNaN);
-    std::lock_guard<std::mutex> g(m_lock);
-    m_ai[c].samples.clear();
 }
 
 bool TIOFsm::ReconcileAI(TPgmSettings* pgm, u32 c) {
@@ -499,7 +428,7 @@ bool TIOFsm::ReconcileAI(TPgmSettings* pgm, u32 c) {
         m_isAISysPwrEn = static_cast<u8>(m_isAISysPwrEn | bit);
     } else if (!want && powered) {
         m_adc[c].Close();
-        ClearAI(c);
+        ClearAI(m_ai[c]);
         if (!Write(m_aiGpioMap[c][0], false) || !Write(m_aiGpioMap[c][1], false)) return false;
         m_isAISysPwrEn = static_cast<u8>(m_isAISysPwrEn & ~bit);
         if (m_isAISysPwrEn == 0) {
@@ -584,17 +513,17 @@ bool TIOFsm::DigitalInRefresh(TPgmSettings* pgm) {
 bool TIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
     AoT& ao = m_ao[c];
     f32 holdMa = kNaN;
-    u8 holdMode = kHoldNone;
+    u8 holdMode = HOLD_NONE;
     TIoScaling::UnpackHold(ao.hold.load(), holdMa, holdMode);
     f32 target = kNaN, value = kNaN;
-    if (holdMode != kHoldNone && !std::isnan(holdMa)) {
+    if (holdMode != HOLD_NONE && !std::isnan(holdMa)) {
         target = holdMa;
     } else {
         const TIoScaling::AoSetupT setup{pgm->GetAOChanSrc(c), pgm->GetAOChanScale(c), pgm->GetAOChanLowPrcsVal(c),
                                          pgm->GetAOChanHighPrcsVal(c), pgm->GetAOChanErrLoopVal(c)};
         TIoScaling::AoSourceTarget(*pgm, setup, target, value);
     }
-    const u16 count = TIoScaling::AoDacCount(target, ao.mfgGain, ao.mfgOffset, holdMode != kHoldMfgCal,
+    const u16 count = TIoScaling::AoDacCount(target, ao.mfgGain, ao.mfgOffset, holdMode != HOLD_MFG_CAL,
                                              pgm->GetAOChanMeasuredLow(c), pgm->GetAOChanMeasuredHigh(c));
     if (!m_dac[c].SetOutput(count)) return false;
     ao.count.store(count);
@@ -604,21 +533,14 @@ bool TIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
 }
 
 bool TIOFsm::RefreshAI(TPgmSettings* pgm, u32 c) {
-    AiT& ai = m_ai[c];
     s32 raw = 0;
     if (!m_adc[c].ReadRaw(raw)) {
-        ClearAI(c);
+        ClearAI(m_ai[c]);
         return false;
     }
-    const f32 mA = TIoScaling::AiLoopCurrent(raw, ai.mfgGain, ai.mfgOffset, pgm->GetAIChanLowCalAdcCnt(c),
-                                             pgm->GetAIChanHighCalAdcCnt(c));
-    const f32 value =
-        TIoScaling::AiProcessValue(mA, pgm->GetAIChanScale(c), pgm->GetAIChanLowPrcsVal(c), pgm->GetAIChanHighPrcsVal(c));
-    ai.count.store(TIoScaling::AiCount(raw));
-    ai.loop.store(mA);
-    ai.value.store(value);
-    std::lock_guard<std::mutex> g(m_lock);
-    ai.samples.push_back(value);
+    TakeAIReading(m_ai[c], raw,
+                  {pgm->GetAIChanLowCalAdcCnt(c), pgm->GetAIChanHighCalAdcCnt(c), pgm->GetAIChanScale(c),
+                   pgm->GetAIChanLowPrcsVal(c), pgm->GetAIChanHighPrcsVal(c)});
     return true;
 }
 
@@ -683,12 +605,7 @@ void TIOFsm::Cycle() {
 }
 
 void TIOFsm::Shutdown() {
-    m_refreshTimer.disarm();
-    m_wake.ClearAgain();
-    for (QP::QSignal s : {IOMODULE_WAKE_SIG, MINUTE_SIG, CYCLE_SIG, PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG,
-                          IO_REFRESH_TIMEOUT_SIG, REBOOT_SIG}) {
-        unsubscribe(s);
-    }
+    StopRefresh(kSignals, std::size(kSignals));
     PwrOff(false);
     m_rebootAck.Acknowledge();
 }
@@ -700,10 +617,7 @@ QP::QState TIOFsm::InitState(TIOFsm* const me, QP::QEvt const* const) {
         Q_FAIL(kModule);
     }
     me->m_poweredOff = 1;
-    for (QP::QSignal s : {IOMODULE_WAKE_SIG, MINUTE_SIG, CYCLE_SIG, PGM_CHANGED_SIG, GEN_SETTINGS_CHANGED_SIG,
-                          IO_REFRESH_TIMEOUT_SIG, REBOOT_SIG}) {
-        me->subscribe(s);
-    }
+    me->SubscribeAll(kSignals, std::size(kSignals));
     if (me->Enabled()) return Q_TRAN(&TIOFsm::RunState);
     me->m_connected.store(0);
     return Q_TRAN(&TIOFsm::SleepState);
@@ -726,8 +640,7 @@ QP::QState TIOFsm::RunState(TIOFsm* const me, QP::QEvt const* const e) {
             }
             return Q_TRAN(&TIOFsm::SleepState);
         case IOMODULE_WAKE_SIG:
-            me->m_wake.Taken();
-            me->m_wake.SetAgain();
+            me->WakeWhileRunning();
             return Q_HANDLED();
         default:
             break;
@@ -738,22 +651,15 @@ QP::QState TIOFsm::RunState(TIOFsm* const me, QP::QEvt const* const e) {
 QP::QState TIOFsm::SleepState(TIOFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
-            me->m_wake.SetAsleep(true);
-            if (me->m_wake.TakeAgain()) {
-                if (me->m_wake.Queue()) me->PostWake();
-            } else {
-                me->m_refreshTimer.armX(2000, 0);
-            }
-            me->m_wake.SetStarted(true);
+            me->EnterSleep(2000);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->m_wake.SetAsleep(false);
-            me->m_refreshTimer.disarm();
+            me->LeaveSleep();
             return Q_HANDLED();
         case MINUTE_SIG:
         case IO_REFRESH_TIMEOUT_SIG:
             me->m_wake.ClearAgain();
-            if (me->m_wake.Queue()) me->PostWake();
+            me->QueueWake();
             return Q_HANDLED();
         case IOMODULE_WAKE_SIG:
         case PGM_CHANGED_SIG:

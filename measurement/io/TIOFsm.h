@@ -1,15 +1,13 @@
 #pragma once
 #include <atomic>
-#include <mutex>
 #include <vector>
 
 #include "TEEPromDriver.h"
 #include "TExtAdcDriver.h"
 #include "TExtDacDriver.h"
 #include "TExtGpioDriver.h"
+#include "TIoFsmBase.h"
 #include "TIoTotalizer.h"
-#include "TIoWake.h"
-#include "TRebootAck.h"
 #include "TTimeDate.h"
 #include "Types.h"
 #include "qpcpp.h"
@@ -21,11 +19,10 @@ class TPgmSettings;
 // outputs and four digital inputs. Used only while the general settings
 // enable it; recognised by the calibration record in its EEPROM; polled.
 // The channel arithmetic is the internal board's (TIoScaling, TIoTotalizer).
-class TIOFsm : public QP::QActive {
+class TIOFsm : public TIoFsmBase {
 public:
     enum ExpanderT : u8 { EXP_EA = 0, EXP_EB, EXP_EC, EXP_COUNT };
     static constexpr u32 kAIs = 2;
-    static constexpr u32 kAOs = 3;
     static constexpr u32 kDigital = 4;  // relays, outputs, inputs
     static constexpr u32 kRecordSize = 45;
     static constexpr u8 kModelRT5404 = 1;
@@ -41,7 +38,6 @@ public:
 
     TIOFsm();
 
-    void Refresh();
     bool IsModuleConnected() const { return m_connected.load() != 0; }
     u8 GetModelType() const;
     void StoreAIMeasurements(char logNow);
@@ -49,10 +45,7 @@ public:
     void UpdateAlarmActions(u8 action, char on);
     // false above input 3 and while the module is disabled or absent.
     bool ReadDIPin(u8 c, char& level) const;
-    bool SetAOHold(u8 c, f32 mA, u8 mode);
-    bool ClrAOHold(u8 c);
     bool VerifyAI(u8 c, u16 lowCnt, u16 highCnt);
-    bool VerifyAO(u8 c, f32 measuredLow, f32 measuredHigh);
 
     // Per channel as on the internal board; a channel out of range reads 0
     // (gains 1, values NaN).
@@ -64,18 +57,6 @@ public:
     f32 GetAIMfgOffset(u8 c) const { return c < kAIs ? m_ai[c].mfgOffset : 0.0f; }
     f32 GetAIUserGain(u8 c) const;
     f32 GetAIUserOffset(u8 c) const;
-    bool GetAOMfgCal(u8 c, f32& gain, f32& offset) const;
-    f32 GetAOMfgGain(u8 c) const { return c < kAOs ? m_ao[c].mfgGain : 1.0f; }
-    f32 GetAOMfgOffset(u8 c) const { return c < kAOs ? m_ao[c].mfgOffset : 0.0f; }
-    f32 GetAOUserGain(u8 c) const;
-    f32 GetAOUserOffset(u8 c) const;
-    u16 GetAODacCnts(u8 c) const { return c < kAOs ? m_ao[c].count.load() : 0; }
-    f32 GetAOPrcsVal(u8 c) const;
-    f32 GetAOLoopVal(u8 c) const;
-    u16 GetAOCalLowDacCnts(u8 c) const { return c < kAOs ? m_ao[c].calLow : 0; }
-    u16 GetAOCalHighDacCnts(u8 c) const { return c < kAOs ? m_ao[c].calHigh : 0; }
-    u8 GetRelayStatus(u8 c) const { return c < kDigital ? (m_relayOn.load() >> c) & 1u : 0; }
-    u8 GetDOStatus(u8 c) const { return c < kDigital ? (m_doOn.load() >> c) & 1u : 0; }
 
     f32 GetFlowTotalizer(u8 c) const { return c < kAIs ? m_totals[c].Total() : 0; }
     f32 GetResetTotalizerFlow(u8 c) const { return c < kAIs ? m_totals[c].ResetTotal() : 0; }
@@ -95,28 +76,11 @@ public:
 
 protected:
     // Posts to the object itself: a wake-up, and the next cycle (LIFO).
-    virtual void PostWake();
+    void PostWake() override;
     virtual void PostCycle();
+    AoCalPgmT AoCalPgm(TPgmSettings* pgm, u8 c) const override;
 
 private:
-    struct AiT {
-        f32 mfgGain = 1.0f;
-        f32 mfgOffset = 0.0f;
-        std::atomic<u16> count{0};
-        std::atomic<f32> loop{0.0f};
-        std::atomic<f32> value{0.0f};
-        std::vector<f32> samples;
-    };
-    struct AoT {
-        f32 mfgGain = 1.0f;
-        f32 mfgOffset = 0.0f;
-        std::atomic<u16> count{0};
-        std::atomic<f32> value{0.0f};
-        std::atomic<f32> loop{0.0f};
-        u16 calLow = 0;
-        u16 calHigh = 0;
-        std::atomic<u64> hold{0};
-    };
     bool Enabled() const;
     bool Write(const PinMapT& p, bool on);
     bool WritePin(u8 exp, u8 pin, u8 level);
@@ -134,14 +98,12 @@ private:
     bool DigitalInRefresh(TPgmSettings* pgm);
     bool RefreshAO(TPgmSettings* pgm, u32 c);
     bool RefreshAI(TPgmSettings* pgm, u32 c);
-    void ClearAI(u32 c);
     void PwrOn();
     void PwrOff(bool force);
     void Disconnect();
     void SetStatusFlag();
     void Shutdown();
 
-    QP::QTimeEvt m_refreshTimer;
     std::atomic<u8> m_connected;
     u8 m_reported;
     u8 m_poweredOff;
@@ -149,20 +111,13 @@ private:
     bool m_recordOk;
     AiT m_ai[kAIs];
     TIoTotalizer m_totals[kAIs];
-    AoT m_ao[kAOs];
     std::atomic<u8> m_relayCfg;
-    std::atomic<u8> m_relayOn;
     std::atomic<u8> m_doCfg;
-    std::atomic<u8> m_doOn;
     std::atomic<u8> m_diCfg;
     std::atomic<u8> m_diLevel;
     TTimeDate m_lastStoreTime;
-    TIoWake m_wake;
-    TRebootAck m_rebootAck;
 
-    std::mutex m_lock;
     u8 m_isAISysPwrEn;
-    u8 m_isAOSysPwrEn;
     u8 m_diVolRefApplied;
     TEEPromDriver m_mem;
     TExtGpioDriver m_gpio[EXP_COUNT];

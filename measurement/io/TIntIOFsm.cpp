@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "ConfigLinks.h"
@@ -66,26 +67,21 @@ constexpr u8 kPacingSrc = 5;
 constexpr u32 kVirtualTot = 4;
 constexpr u8 kLogChanSrcFree = 255;
 
+constexpr QP::QSignal kSignals[] = {IO_REFRESH_TIMEOUT_SIG,   INTIO_WAKE_SIG, MINUTE_SIG, PGM_CHANGED_SIG,
+                                    MFG_SETTINGS_CHANGED_SIG, REBOOT_SIG};
+
 }  // namespace
 
 TIntIOFsm::TIntIOFsm()
-    : QP::QActive(Q_STATE_CAST(&TIntIOFsm::InitState)),
-      m_refreshTimer(this, IO_REFRESH_TIMEOUT_SIG),
-      m_aiMfgGain(1.0f),
-      m_aiMfgOffset(0.0f),
+    : TIoFsmBase(Q_STATE_CAST(&TIntIOFsm::InitState), kDigitalChans),
       m_aiMfgOk(true),
-      m_aiCount(0),
-      m_aiLoop(0.0f),
-      m_aiValue(0.0f),
       m_aiHealth(0),
       m_aoHealth(0),
       m_prodTest(0),
       m_relayEn(0),
       m_relayHealth(0),
-      m_relayOn(0),
       m_doEn(0),
       m_doHealth(0),
-      m_doOn(0),
       m_diEn(0),
       m_diHealth(0),
       m_testMode(0),
@@ -95,13 +91,10 @@ TIntIOFsm::TIntIOFsm()
       m_firstRun(true),
       m_totals(kRecords),
       m_isAISysPwrEn(false),
-      m_isAOSysPwrEn(0),
       m_diVolRefApplied(DI_VOL_REF_INTERNAL),
       m_adc(I2C_BUS_1, kAdcAddr),
       m_dac{TExtDacDriver(I2C_BUS_1, kDacAddr[0]), TExtDacDriver(I2C_BUS_1, kDacAddr[1]),
-            TExtDacDriver(I2C_BUS_1, kDacAddr[2])} {
-    for (auto& ao : m_ao) ao.hold.store(TIoScaling::PackHold(kNaN, HOLD_NONE));
-}
+            TExtDacDriver(I2C_BUS_1, kDacAddr[2])} {}
 
 // ---- small helpers --------------------------------------------------------
 
@@ -119,11 +112,11 @@ void TIntIOFsm::CfgFailed(u32 eventId) {
 
 void TIntIOFsm::PostWake() { TEvt::Post(this, INTIO_WAKE_SIG); }
 
-// ---- calls from other threads ---------------------------------------------
-
-void TIntIOFsm::Refresh() {
-    if (m_wake.Request()) PostWake();
+TIoFsmBase::AoCalPgmT TIntIOFsm::AoCalPgm(TPgmSettings* pgm, u8 c) const {
+    return {pgm->GetAOIntChanScale(c), pgm->GetAOIntChanMeasuredLow(c), pgm->GetAOIntChanMeasuredHigh(c)};
 }
+
+// ---- calls from other threads ---------------------------------------------
 
 void TIntIOFsm::UpdateAlarmActions(u8 action, char on, char noRefresh) {
     std::atomic<u8>* bits = nullptr;
@@ -153,7 +146,7 @@ void TIntIOFsm::UpdateAlarmActions(u8 action, char on, char noRefresh) {
 
 void TIntIOFsm::SetAOChanDACCountsForProdTest(u8 c, u16 counts) {
     if (c >= AO_CHAN_COUNT) return;
-    m_ao[c].testCount = counts;
+    m_aoBoard[c].testCount = counts;
 }
 
 bool TIntIOFsm::ChangeDIVoltageThreshold(DIVolRefT ref) {
@@ -162,38 +155,8 @@ bool TIntIOFsm::ChangeDIVoltageThreshold(DIVolRefT ref) {
     return true;
 }
 
-bool TIntIOFsm::SetAOHold(u8 c, f32 mA, u8 mode) {
-    const bool powered = c < AO_CHAN_COUNT && (m_isAOSysPwrEn & (1u << c)) != 0;
-    const bool ok = powered && TIoScaling::HoldAccepted(mA, mode);
-    if (!ok) {
-        ClrAOHold(c);
-        return false;
-    }
-    m_ao[c].hold.store(TIoScaling::PackHold(mA, mode));
-    Refresh();
-    return true;
-}
-
-bool TIntIOFsm::ClrAOHold(u8 c) {
-    if (c >= AO_CHAN_COUNT) return false;
-    m_ao[c].hold.store(TIoScaling::PackHold(kNaN, HOLD_NONE));
-    Refresh();
-    return true;
-}
-
 bool TIntIOFsm::VerifyAI(u16 lowCnt, u16 highCnt) {
     return TIoCalCheck::VerifyAI(lowCnt, highCnt, TPgmFile::GetPgm()->GetAIIntChanScale());
-}
-
-bool TIntIOFsm::VerifyAO(u8 c, f32 ml, f32 mh) {
-    if (c >= AO_CHAN_COUNT) return false;
-    AoStateT& ao = m_ao[c];
-    u16 low = 0, high = 0;
-    const bool ok = TIoCalCheck::VerifyAO(ml, mh, TPgmFile::GetPgm()->GetAOIntChanScale(c), ao.mfgGain,
-                                          ao.mfgOffset, &low, &high);
-    ao.calLow = low;
-    ao.calHigh = high;
-    return ok;
 }
 
 void TIntIOFsm::GetAIParamTypes(std::vector<u8>& list) {
@@ -201,7 +164,7 @@ void TIntIOFsm::GetAIParamTypes(std::vector<u8>& list) {
 }
 
 f32 TIntIOFsm::GetAILoopValWithMfgCal() const {
-    return static_cast<f32>(m_aiCount.load()) * m_aiMfgGain + m_aiMfgOffset;
+    return AILoopWithMfgCal(m_ai);
 }
 
 f32 TIntIOFsm::GetAIUserGain() const {
@@ -212,29 +175,6 @@ f32 TIntIOFsm::GetAIUserGain() const {
 f32 TIntIOFsm::GetAIUserOffset() const {
     TPgmSettings* pgm = TPgmFile::GetPgm();
     return TIoScaling::AiUserOffset(pgm->GetAIIntChanLowCalAdcCnt(), pgm->GetAIIntChanHighCalAdcCnt());
-}
-
-f32 TIntIOFsm::GetAOPrcsVal(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].value.load() : kNaN; }
-
-f32 TIntIOFsm::GetAOLoopVal(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].loop.load() : kNaN; }
-
-bool TIntIOFsm::GetAOMfgCal(u8 c, f32& gain, f32& offset) const {
-    if (c >= AO_CHAN_COUNT) return false;
-    gain = m_ao[c].mfgGain;
-    offset = m_ao[c].mfgOffset;
-    return true;
-}
-
-f32 TIntIOFsm::GetAOUserGain(u8 c) const {
-    if (c >= AO_CHAN_COUNT) return 1.0f;
-    TPgmSettings* pgm = TPgmFile::GetPgm();
-    return TIoScaling::AoUserGain(pgm->GetAOIntChanMeasuredLow(c), pgm->GetAOIntChanMeasuredHigh(c));
-}
-
-f32 TIntIOFsm::GetAOUserOffset(u8 c) const {
-    if (c >= AO_CHAN_COUNT) return 0.0f;
-    TPgmSettings* pgm = TPgmFile::GetPgm();
-    return TIoScaling::AoUserOffset(pgm->GetAOIntChanMeasuredLow(c), pgm->GetAOIntChanMeasuredHigh(c));
 }
 
 u8 TIntIOFsm::GetDIChannelPinValue(u8 c) {
@@ -280,23 +220,20 @@ void TIntIOFsm::StoreAIMeasurements(char logNow) {
         }
     }
     if (found < 0) {
-        m_aiSamples.clear();
+        m_ai.samples.clear();
         return;
     }
     const LogChanT n = static_cast<LogChanT>(found);
-    if (!m_aiSamples.empty()) dataLogG.SetNow(t, n, m_aiSamples.back());
+    if (!m_ai.samples.empty()) dataLogG.SetNow(t, n, m_ai.samples.back());
     const u8 intvl = dataLogG.GetLogActiveIntvl(chan);
     // An interval of 0 is never due.
     if (logNow != 0 && intvl != 0 && m_lastStoreTime.m_minute % intvl == 0) {
-        const f32 avg = pgm->GetAIIntChanEn() != 0 ? TIoScaling::Mean(m_aiSamples) : 0.0f;
+        const f32 avg = pgm->GetAIIntChanEn() != 0 ? TIoScaling::Mean(m_ai.samples) : 0.0f;
         (void)dataLogG.Write(t, n, avg);
         dataLogG.SetNow(t, n, avg);
-        m_aiSamples.clear();
+        m_ai.samples.clear();
         if (pgm->GetAIIntChanParamType() == PARAM_FLOW && avg != 0) {
-            const f32 v = m_totals.Update(avg, static_cast<char>(pgm->GetVirtualTotEnableFlag(kVirtualTot) != 0));
-            const bool mech = pgm->GetMechTotEnableFlag() != 0 && pgm->GetMechTotFlowSrc() == kMechTotSrc;
-            m_totals.Pulses(v, mech, pgm->GetMechTotVolumePerPulse(), pgm->GetPacingSrc() == kPacingSrc,
-                            pgm->GetPacingIntvl());
+            AddFlow(m_totals, pgm, avg, FlowSrcT{kVirtualTot, kMechTotSrc, kPacingSrc});
         }
     }
     if (logNow == 0) alarmRefreshLinkG->RefreshAlarms(9);
@@ -305,14 +242,14 @@ void TIntIOFsm::StoreAIMeasurements(char logNow) {
 // ---- configuration ----------------------------------------------------------
 
 void TIntIOFsm::ComputeMfgCal() {
-    m_aiMfgOk = TIoScaling::AiMfgCal(mfgSettingsG.GetIntAI4mACnts(), mfgSettingsG.GetIntAI20mACnts(), m_aiMfgGain,
-                                     m_aiMfgOffset);
+    m_aiMfgOk = TIoScaling::AiMfgCal(mfgSettingsG.GetIntAI4mACnts(), mfgSettingsG.GetIntAI20mACnts(), m_ai.mfgGain,
+                                     m_ai.mfgOffset);
     const u16 c4[AO_CHAN_COUNT] = {mfgSettingsG.GetIntAO4mACnts_Chan_1(), mfgSettingsG.GetIntAO4mACnts_Chan_2(),
                                    mfgSettingsG.GetIntAO4mACnts_Chan_3()};
     const u16 c20[AO_CHAN_COUNT] = {mfgSettingsG.GetIntAO20mACnts_Chan_1(), mfgSettingsG.GetIntAO20mACnts_Chan_2(),
                                     mfgSettingsG.GetIntAO20mACnts_Chan_3()};
     for (u32 c = 0; c < AO_CHAN_COUNT; ++c) {
-        m_ao[c].mfgOk = TIoScaling::AoMfgCal(c4[c], c20[c], m_ao[c].mfgGain, m_ao[c].mfgOffset);
+        m_aoBoard[c].mfgOk = TIoScaling::AoMfgCal(c4[c], c20[c], m_ao[c].mfgGain, m_ao[c].mfgOffset);
     }
 }
 
@@ -410,21 +347,13 @@ void TIntIOFsm::ConfigDI(TPgmSettings* pgm) {
     }
 }
 
-void TIntIOFsm::ClearAI() {
-    m_aiCount.store(0);
-    m_aiLoop.store(kNaN);
-    m_aiValue.store(kNaN);
-    std::lock_guard<std::mutex> g(m_lock);
-    m_aiSamples.clear();
-}
-
 void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
     const bool want = pgm->GetAIIntChanEn() != 0;
     if (want && !m_isAISysPwrEn) {
         if (m_aiCfgFailed != 0) return;  // until it is disabled again
         {
             std::lock_guard<std::mutex> g(m_lock);
-            m_aiSamples.clear();
+            m_ai.samples.clear();
         }
         bool ok = m_aiMfgOk && WriteExp0(kAiSupplyPins[0], 1) && WriteExp0(kAiSupplyPins[1], 1);
         if (ok) DelaySoft(400);
@@ -444,7 +373,7 @@ void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
         } else {
             m_aiHealth.store(0);
             m_aiCfgFailed = 1;
-            ClearAI();
+            ClearAI(m_ai);
             CfgFailed(TEventIds::EVT_ANLG_I_P_CFG_FAILED);
         }
     } else if (!want) {
@@ -454,18 +383,10 @@ void TIntIOFsm::ConfigAI(TPgmSettings* pgm) {
         const bool ok = WriteExp0(kAiEnablePins[1], 1) && WriteExp0(kAiEnablePins[0], 1) &&
                         WriteExp0(kAiSupplyPins[0], 0) && WriteExp0(kAiSupplyPins[1], 0);
         m_isAISysPwrEn = false;
-        ClearAI();
+        ClearAI(m_ai);
         m_aiHealth.store(0);
         if (!ok) CfgFailed(TEventIds::EVT_ANLG_I_P_CFG_FAILED);
     }
-}
-
-void TIntIOFsm::ClearAO(u32 c) {
-    m_ao[c].count.store(0);
-    m_ao[c].value.store(0.0f);
-    m_ao[c].loop.store(0.0f);
-    m_ao[c].calLow = 0;
-    m_ao[c].calHigh = 0;
 }
 
 void TIntIOFsm::ConfigAO(TPgmSettings* pgm) {
@@ -479,9 +400,9 @@ void TIntIOFsm::ConfigAO(TPgmSettings* pgm) {
         bool ok = true;
         if (want) {
             if ((m_isAOSysPwrEn & bit) != 0) {
-                if (loopPwr != m_ao[c].loopPwr) {
+                if (loopPwr != m_aoBoard[c].loopPwr) {
                     ok = WriteExp0(map.loopPin, loopLevel);
-                    if (ok) m_ao[c].loopPwr = loopPwr;
+                    if (ok) m_aoBoard[c].loopPwr = loopPwr;
                 }
             } else {
                 if ((m_aoCfgFailed & bit) != 0) continue;  // until it is disabled again
@@ -489,9 +410,9 @@ void TIntIOFsm::ConfigAO(TPgmSettings* pgm) {
                     ok = WriteExp0(kAoSupplyPins[0], 1) && WriteExp0(kAoSupplyPins[1], 1);
                     if (ok) DelaySoft(400);
                 }
-                ok = ok && m_ao[c].mfgOk && WriteExp0(map.loopPin, loopLevel) && WriteExp0(map.enablePin, map.on);
+                ok = ok && m_aoBoard[c].mfgOk && WriteExp0(map.loopPin, loopLevel) && WriteExp0(map.enablePin, map.on);
                 if (ok) {
-                    m_ao[c].loopPwr = loopPwr;
+                    m_aoBoard[c].loopPwr = loopPwr;
                     DelaySoft(200);
                     if (!m_dac[c].Init()) {
                         DelaySoft(100);
@@ -510,9 +431,9 @@ void TIntIOFsm::ConfigAO(TPgmSettings* pgm) {
             m_aoCfgFailed = static_cast<u8>(m_aoCfgFailed & ~bit);
             if ((m_isAOSysPwrEn & bit) == 0) continue;
             ok = WriteExp0(map.loopPin, map.external) && WriteExp0(map.enablePin, map.off);
-            m_ao[c].loopPwr = LOOP_PWR_EXTERNAL;
+            m_aoBoard[c].loopPwr = LOOP_PWR_EXTERNAL;
             m_isAOSysPwrEn = static_cast<u8>(m_isAOSysPwrEn & ~bit);
-            ClearAO(c);
+            ClearAOValues(c);
             if (m_isAOSysPwrEn == 0) ok = WriteExp0(kAoSupplyPins[0], 0) && WriteExp0(kAoSupplyPins[1], 0) && ok;
             m_aoHealth.fetch_and(static_cast<u8>(~bit));
         }
@@ -538,25 +459,17 @@ void TIntIOFsm::RefreshAI(TPgmSettings* pgm) {
     s32 raw = 0;
     if (!m_adc.ReadRaw(raw) && !m_adc.ReadRaw(raw)) {
         m_aiHealth.store(0);
-        ClearAI();
+        ClearAI(m_ai);
         return;
     }
-    const f32 mA = TIoScaling::AiLoopCurrent(raw, m_aiMfgGain, m_aiMfgOffset, pgm->GetAIIntChanLowCalAdcCnt(),
-                                             pgm->GetAIIntChanHighCalAdcCnt());
-    const f32 value = TIoScaling::AiProcessValue(mA, pgm->GetAIIntChanScale(), pgm->GetAIIntChanLowPrcsVal(),
-                                                 pgm->GetAIIntChanHighPrcsVal());
-    m_aiCount.store(TIoScaling::AiCount(raw));
-    m_aiLoop.store(mA);
-    m_aiValue.store(value);
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_aiSamples.push_back(value);
-    }
+    TakeAIReading(m_ai, raw,
+                  {pgm->GetAIIntChanLowCalAdcCnt(), pgm->GetAIIntChanHighCalAdcCnt(), pgm->GetAIIntChanScale(),
+                   pgm->GetAIIntChanLowPrcsVal(), pgm->GetAIIntChanHighPrcsVal()});
     StoreAIMeasurements(0);
 }
 
 void TIntIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
-    AoStateT& ao = m_ao[c];
+    AoT& ao = m_ao[c];
     const u8 bit = static_cast<u8>(1u << c);
     if ((m_aoHealth.load() & bit) == 0) {
         ao.value.store(kNaN);
@@ -580,7 +493,7 @@ void TIntIOFsm::RefreshAO(TPgmSettings* pgm, u32 c) {
     u16 count = 0;
     f32 loop = target;
     if (prodTest) {
-        count = ao.testCount;
+        count = m_aoBoard[c].testCount;
         loop = (static_cast<f32>(count) - ao.mfgOffset) / ao.mfgGain;
     } else {
         count = TIoScaling::AoDacCount(target, ao.mfgGain, ao.mfgOffset, holdMode != HOLD_MFG_CAL,
@@ -645,15 +558,10 @@ void TIntIOFsm::DIChanBIsr(unsigned int) {
 // ---- states -------------------------------------------------------------------
 
 void TIntIOFsm::Shutdown() {
-    m_refreshTimer.disarm();
-    m_wake.ClearAgain();
-    for (QP::QSignal s : {IO_REFRESH_TIMEOUT_SIG, INTIO_WAKE_SIG, MINUTE_SIG, PGM_CHANGED_SIG,
-                          MFG_SETTINGS_CHANGED_SIG, REBOOT_SIG}) {
-        unsubscribe(s);
-    }
+    StopRefresh(kSignals, std::size(kSignals));
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_aiSamples.clear();
+        m_ai.samples.clear();
     }
     m_rebootAck.Acknowledge();
 }
@@ -664,10 +572,7 @@ QP::QState TIntIOFsm::InitState(TIntIOFsm* const me, QP::QEvt const* const) {
     me->ResetAllPeripheral();
     if (!spiPExpdr[1].Write(static_cast<TSpiPortExpander::PinT>(kBoardLinePin), 1)) Q_FAIL(kModule);
     me->CreatePins();
-    for (QP::QSignal s : {IO_REFRESH_TIMEOUT_SIG, INTIO_WAKE_SIG, MINUTE_SIG, PGM_CHANGED_SIG,
-                          MFG_SETTINGS_CHANGED_SIG, REBOOT_SIG}) {
-        me->subscribe(s);
-    }
+    me->SubscribeAll(kSignals, std::size(kSignals));
     return Q_TRAN(&TIntIOFsm::RunState);
 }
 
@@ -686,8 +591,7 @@ QP::QState TIntIOFsm::RunState(TIntIOFsm* const me, QP::QEvt const* const e) {
             me->m_wake.SetAgain();
             return Q_HANDLED();
         case INTIO_WAKE_SIG:
-            me->m_wake.Taken();
-            me->m_wake.SetAgain();
+            me->WakeWhileRunning();
             return Q_HANDLED();
         case IO_REFRESH_TIMEOUT_SIG:
             me->InitDevice();
@@ -706,17 +610,10 @@ QP::QState TIntIOFsm::RunState(TIntIOFsm* const me, QP::QEvt const* const e) {
 QP::QState TIntIOFsm::SleepState(TIntIOFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
-            me->m_wake.SetAsleep(true);
-            if (me->m_wake.TakeAgain()) {
-                if (me->m_wake.Queue()) me->PostWake();
-            } else {
-                me->m_refreshTimer.armX(1500, 0);
-            }
-            me->m_wake.SetStarted(true);
+            me->EnterSleep(1500);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->m_wake.SetAsleep(false);
-            me->m_refreshTimer.disarm();
+            me->LeaveSleep();
             return Q_HANDLED();
         case INTIO_WAKE_SIG:
             me->m_wake.Taken();
@@ -725,7 +622,7 @@ QP::QState TIntIOFsm::SleepState(TIntIOFsm* const me, QP::QEvt const* const e) {
         case PGM_CHANGED_SIG:
             return Q_TRAN(&TIntIOFsm::RunState);
         case IO_REFRESH_TIMEOUT_SIG:
-            if (me->m_wake.Queue()) me->PostWake();
+            me->QueueWake();
             return Q_HANDLED();
         default:
             break;

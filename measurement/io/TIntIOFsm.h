@@ -1,16 +1,14 @@
 #pragma once
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "GPIO.h"
 #include "PgmTypes.h"
 #include "TExtAdcDriver.h"
 #include "TExtDacDriver.h"
+#include "TIoFsmBase.h"
 #include "TIoTotalizer.h"
-#include "TIoWake.h"
-#include "TRebootAck.h"
 #include "TTimeDate.h"
 #include "Types.h"
 #include "qpcpp.h"
@@ -24,20 +22,16 @@ class TPgmSettings;
 // actions, and reports input edges to the alarm object. Model type 1 has
 // three outputs and the digital I/O; other models two outputs and no
 // digital I/O.
-class TIntIOFsm : public QP::QActive {
+class TIntIOFsm : public TIoFsmBase {
 public:
     enum AOChanT : u8 { AO_CHAN_1 = 0, AO_CHAN_2, AO_CHAN_3, AO_CHAN_COUNT };
     enum LoopPwrT : u8 { LOOP_PWR_EXTERNAL = 0, LOOP_PWR_INTERNAL = 1 };
     enum DIVolRefT : u8 { DI_VOL_REF_INTERNAL = 0, DI_VOL_REF_EXTERNAL = 1 };
-    enum HoldModeT : u8 { HOLD_NONE = 0, HOLD_MFG_CAL = 1, HOLD_USER_CAL = 2 };
     static constexpr u32 kDigitalChans = 2;
     static constexpr u32 kFullModel = 1;
 
     TIntIOFsm();
 
-    // Wakes the object for a refresh; at most one wake-up is queued, a
-    // refresh asked for while one runs is done once more after it.
-    void Refresh();
     // Called with 0 after each input reading, with 1 each minute.
     void StoreAIMeasurements(char logNow);
     // Actions 3, 4 (digital outputs) and 5, 6 (relays); another action is
@@ -49,33 +43,17 @@ public:
     // An output above 2 is ignored.
     void SetAOChanDACCountsForProdTest(u8 c, u16 counts);
     bool ChangeDIVoltageThreshold(DIVolRefT ref);
-    bool SetAOHold(u8 c, f32 mA, u8 mode);
-    bool ClrAOHold(u8 c);
     bool VerifyAI(u16 lowCnt, u16 highCnt);
-    bool VerifyAO(u8 c, f32 measuredLow, f32 measuredHigh);
     static void GetAIParamTypes(std::vector<u8>& list);
 
-    u16 GetAIAdcCnts() const { return m_aiCount.load(); }
+    u16 GetAIAdcCnts() const { return m_ai.count.load(); }
     f32 GetAILoopValWithMfgCal() const;
-    f32 GetAILoopValWithUserCal() const { return m_aiLoop.load(); }
-    f32 GetAIPrcsVal() const { return m_aiValue.load(); }
-    f32 GetAIMfgGain() const { return m_aiMfgGain; }
-    f32 GetAIMfgOffset() const { return m_aiMfgOffset; }
+    f32 GetAILoopValWithUserCal() const { return m_ai.loop.load(); }
+    f32 GetAIPrcsVal() const { return m_ai.value.load(); }
+    f32 GetAIMfgGain() const { return m_ai.mfgGain; }
+    f32 GetAIMfgOffset() const { return m_ai.mfgOffset; }
     f32 GetAIUserGain() const;
     f32 GetAIUserOffset() const;
-    u16 GetAODacCnts(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].count.load() : 0; }
-    f32 GetAOPrcsVal(u8 c) const;
-    f32 GetAOLoopVal(u8 c) const;
-    // Counts per mA and count offset; false for an output above 2.
-    bool GetAOMfgCal(u8 c, f32& gain, f32& offset) const;
-    f32 GetAOMfgGain(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].mfgGain : 1.0f; }
-    f32 GetAOMfgOffset(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].mfgOffset : 0.0f; }
-    f32 GetAOUserGain(u8 c) const;
-    f32 GetAOUserOffset(u8 c) const;
-    u16 GetAOCalLowDacCnts(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].calLow : 0; }
-    u16 GetAOCalHighDacCnts(u8 c) const { return c < AO_CHAN_COUNT ? m_ao[c].calHigh : 0; }
-    u8 GetRelayStatus(u8 c) const { return c < kDigitalChans ? (m_relayOn.load() >> c) & 1u : 0; }
-    u8 GetDOStatus(u8 c) const { return c < kDigitalChans ? (m_doOn.load() >> c) & 1u : 0; }
     // The raw level now; 0 above channel 1 or on a model without inputs.
     u8 GetDIChannelPinValue(u8 c);
     bool HasDigitalInputs() const { return m_diPin[0] != nullptr; }
@@ -110,21 +88,14 @@ public:
     static void DIChanBIsr(unsigned int arg);
 
 protected:
-    // Posts a wake-up to the object itself.
-    virtual void PostWake();
+    void PostWake() override;
+    AoCalPgmT AoCalPgm(TPgmSettings* pgm, u8 c) const override;
 
 private:
-    struct AoStateT {
-        f32 mfgGain = 1.0f;
-        f32 mfgOffset = 0.0f;
+    static_assert(AO_CHAN_COUNT == kAOs, "the outputs of the shared state");
+    // What only this board keeps of an output.
+    struct AoBoardT {
         bool mfgOk = true;
-        std::atomic<u16> count{0};
-        std::atomic<f32> value{0.0f};
-        std::atomic<f32> loop{0.0f};
-        u16 calLow = 0;
-        u16 calHigh = 0;
-        // Hold current and mode, set together (f32 bits low, mode high).
-        std::atomic<u64> hold{0};
         u16 testCount = 0;
         u8 loopPwr = LOOP_PWR_EXTERNAL;
     };
@@ -142,31 +113,21 @@ private:
     void ConfigAO(TPgmSettings* pgm);
     void RefreshAI(TPgmSettings* pgm);
     void RefreshAO(TPgmSettings* pgm, u32 c);
-    void ClearAI();
-    void ClearAO(u32 c);
     void CreatePins();
     void OnDIEdge(u32 c);
     void Shutdown();
 
-    QP::QTimeEvt m_refreshTimer;
-    f32 m_aiMfgGain;
-    f32 m_aiMfgOffset;
+    AiT m_ai;
     bool m_aiMfgOk;
-    std::atomic<u16> m_aiCount;
-    std::atomic<f32> m_aiLoop;
-    std::atomic<f32> m_aiValue;
     std::atomic<u8> m_aiHealth;
-    std::vector<f32> m_aiSamples;
-    AoStateT m_ao[AO_CHAN_COUNT];
+    AoBoardT m_aoBoard[AO_CHAN_COUNT];
     std::atomic<u8> m_aoHealth;
     std::atomic<u8> m_prodTest;
     std::atomic<u8> m_relayEn;
     std::atomic<u8> m_relayHealth;
-    std::atomic<u8> m_relayOn;
     std::unique_ptr<GPIO> m_relayPin[kDigitalChans];
     std::atomic<u8> m_doEn;
     std::atomic<u8> m_doHealth;
-    std::atomic<u8> m_doOn;
     std::unique_ptr<GPIO> m_doPin[kDigitalChans];
     std::atomic<u8> m_diEn;
     std::atomic<u8> m_diHealth;
@@ -177,14 +138,10 @@ private:
     u8 m_aiCfgFailed;
     u8 m_aoCfgFailed;
     u8 m_diCfgFailed;
-    TIoWake m_wake;
     bool m_firstRun;
     TIoTotalizer m_totals;
-    TRebootAck m_rebootAck;
 
-    std::mutex m_lock;
     bool m_isAISysPwrEn;
-    u8 m_isAOSysPwrEn;
     DIVolRefT m_diVolRefApplied;
     TExtAdcDriver m_adc;
     TExtDacDriver m_dac[AO_CHAN_COUNT];
