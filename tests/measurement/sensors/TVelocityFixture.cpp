@@ -32,6 +32,19 @@ u8 TVelocityFixture::Decode(TSensor& driver, const std::string& reply, MeasureTy
     return driver.DecodeResponse(static_cast<u16>(reply.size()), type);
 }
 
+std::vector<u8> TVelocityFixture::Steps(TSensor& driver, StepsT steps, const std::vector<std::string>& replies,
+                                        MeasureTypeT type) {
+    std::vector<u8> results;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const char reset = i == 0 ? 1 : 0;
+        const u8 sent = steps == BOOT_STEPS ? driver.SendBootCmds(reset, nullptr, type)
+                                            : driver.SendGetDataCmds(reset, nullptr, type);
+        if (sent == 0) break;
+        results.push_back(Decode(driver, replies[i], type));
+    }
+    return results;
+}
+
 void TVelocityFixture::EditPgm(const std::function<void(TPgmSettings&)>& edit) {
     std::unique_ptr<TPgmSettings> copy(new TPgmSettings(0));
     TPgmFile::CopyPgm(copy.get());

@@ -23,6 +23,11 @@ protected:
 
     // The reply as the UART leaves it in the frame buffer, decoded.
     static u8 Decode(TSensor& driver, const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE);
+    enum StepsT { BOOT_STEPS, DATA_STEPS };
+    // The driver's boot or data sequence from its first step, one reply for
+    // each command it sends, as long as it sends; the decode results.
+    static std::vector<u8> Steps(TSensor& driver, StepsT steps, const std::vector<std::string>& replies,
+                                 MeasureTypeT type = MEASURE_ROUTINE);
     void EditPgm(const std::function<void(TPgmSettings&)>& edit);
     // Channel c of the program: source, sensor type, parameter, 1-minute
     // interval.

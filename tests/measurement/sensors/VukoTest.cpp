@@ -84,10 +84,7 @@ TEST_F(Vuko, LogonReplies) {
     for (const auto& c : cases) {
         TVuko vk;
         vk.Init(SENSOR_PORT_1);
-        vk.SendBootCmds(1, nullptr, MEASURE_ROUTINE);
-        Decode(vk, "");
-        vk.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-        EXPECT_EQ(Decode(vk, c.reply), c.result) << c.what;
+        EXPECT_EQ(Steps(vk, BOOT_STEPS, {"", c.reply}).at(1), c.result) << c.what;
         const TVuko::TSensorInfo s = vk.GetSensorInfo();
         EXPECT_EQ(s.calDate, c.date) << c.what;
         EXPECT_EQ(s.fwVersion, c.result == 1 ? 1.25f : 0.0f) << c.what;
