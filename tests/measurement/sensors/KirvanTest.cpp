@@ -534,17 +534,8 @@ TEST_F(Kirvan, ForcedReadingsWriteTheRawRecord) {
     ASSERT_EQ(Line(DataLine(TLine()), MEASURE_FORCED), 1);
     TTimeDate now;
     m_kv.ProcessRawData(MEASURE_FORCED, now, 0);
-    EXPECT_EQ(m_kv.GetLastSensorInfo(info, 71), 0);
-    EXPECT_EQ(m_kv.GetLastSensorInfo(info, 73), 0);
-    ASSERT_EQ(m_kv.GetLastSensorInfo(info, 72), 1);
-    EXPECT_FLOAT_EQ(TLeBytes::GetF32(info + 26), 1.0f);
-    EXPECT_EQ(m_kv.GetFileSize(SLAVE_PORT_RS485), 1069u);
-    u8 buf[2138];
-    EXPECT_FALSE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 13, buf));
-    EXPECT_TRUE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 14, buf));
-    EXPECT_EQ(buf[6], 0);
-    EXPECT_TRUE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 2138, buf));
-    EXPECT_FALSE(m_kv.ReadFile(SLAVE_PORT_RS485, 1, 2138, buf));
+    // 72 bytes, the surface velocity at 26; 2138 bytes in 1069 words.
+    CheckRecordFile(m_kv, 72, 26, 1.0f, 1069, TFileLog::REC_KIRVAN);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ protected:
     // each command it sends, as long as it sends; the decode results.
     static std::vector<u8> Steps(TSensor& driver, StepsT steps, const std::vector<std::string>& replies,
                                  MeasureTypeT type = MEASURE_ROUTINE);
+    // The driver's last sensor-info record (infoSize bytes, its f32 at
+    // offset value) and its file of fileWords words, header type byte type.
+    static void CheckRecordFile(TSensor& driver, u16 infoSize, u32 offset, f32 value, u32 fileWords, u8 type);
     void EditPgm(const std::function<void(TPgmSettings&)>& edit);
     // Channel c of the program: source, sensor type, parameter, 1-minute
     // interval.

@@ -244,16 +244,8 @@ TEST_F(Vuko, LoggingAveragesAndRepeatsTheLastValues) {
 
 TEST_F(Vuko, ForcedReadingWritesTheRecordAndTheFileServesIt) {
     Query({DataReply("+1.0", "+6.0", "1", "20")}, MEASURE_FORCED);
-    u8 info[TVuko::kInfoSize];
-    EXPECT_EQ(m_vk.GetLastSensorInfo(info, 51), 0);
-    ASSERT_EQ(m_vk.GetLastSensorInfo(info, 52), 1);
-    EXPECT_FLOAT_EQ(TLeBytes::GetF32(info + 28), 6.0f);
-    EXPECT_EQ(m_vk.GetFileSize(SLAVE_PORT_RS485), 33u);
-    u8 buf[66];
-    EXPECT_FALSE(m_vk.ReadFile(SLAVE_PORT_RS485, 0, 13, buf));
-    ASSERT_TRUE(m_vk.ReadFile(SLAVE_PORT_RS485, 0, 66, buf));
-    EXPECT_EQ(buf[6], 1);
-    EXPECT_FALSE(m_vk.ReadFile(SLAVE_PORT_RS485, 60, 7, buf));
+    // 52 bytes, the reported level at 28; 66 bytes in 33 words.
+    CheckRecordFile(m_vk, 52, 28, 6.0f, 33, TFileLog::REC_VUKO);
 }
 
 }  // namespace
