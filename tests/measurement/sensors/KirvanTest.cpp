@@ -52,12 +52,7 @@ class Kirvan : public TVelocityFixture {
 protected:
     void SetUp() override {
         TVelocityFixture::SetUp();
-        EditPgm([](TPgmSettings& p) {
-            p.PutFlowPdType(0, 0);  // circular pipe of 12 in
-            p.PutFlowPdArg(0, 0, 12);
-        });
-        TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
-        TSensor::SetSensorDriver(SENSOR_PORT_1, &m_kv, 0);
+        BindPort1(m_kv, SENSOR_KIRVAN);
     }
     // The data sequence up to the data line, which gets reply.
     u8 Line(const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE) { return Line(m_kv, reply, type); }

@@ -69,6 +69,16 @@ void TVelocityFixture::EditPgm(const std::function<void(TPgmSettings&)>& edit) {
     ASSERT_TRUE(TPgmFile::SetPgm(copy.get()));
 }
 
+void TVelocityFixture::BindPort1(TSensor& driver, SensorTypeT type, const std::function<void(TPgmSettings&)>& more) {
+    EditPgm([&more](TPgmSettings& p) {
+        p.PutFlowPdType(0, 0);
+        p.PutFlowPdArg(0, 0, 12);
+        if (more) more(p);
+    });
+    TSensor::SetSensorType(SENSOR_PORT_1, type);
+    TSensor::SetSensorDriver(SENSOR_PORT_1, &driver, 0);
+}
+
 void TVelocityFixture::PutChannel(TPgmSettings& p, u8 c, u8 source, SensorTypeT type, ParamTypeT param) {
     TPgmSettings::LogChanStruct ch{source, static_cast<u8>(type), static_cast<u8>(param), 1, 1};
     ASSERT_TRUE(p.PutLogChanSetupInfo(c, ch));

@@ -32,6 +32,9 @@ protected:
     // offset value) and its file of fileWords words, header type byte type.
     static void CheckRecordFile(TSensor& driver, u16 infoSize, u32 offset, f32 value, u32 fileWords, u8 type);
     void EditPgm(const std::function<void(TPgmSettings&)>& edit);
+    // Port 1 a circular pipe of 12 in (with more edits of the program), the
+    // driver bound there as type.
+    void BindPort1(TSensor& driver, SensorTypeT type, const std::function<void(TPgmSettings&)>& more = nullptr);
     // Channel c of the program: source, sensor type, parameter, 1-minute
     // interval.
     static void PutChannel(TPgmSettings& p, u8 c, u8 source, SensorTypeT type, ParamTypeT param);

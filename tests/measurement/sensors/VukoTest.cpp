@@ -27,15 +27,11 @@ class Vuko : public TVelocityFixture {
 protected:
     void SetUp() override {
         TVelocityFixture::SetUp();
-        EditPgm([](TPgmSettings& p) {
-            p.PutFlowPdType(0, 0);  // circular pipe of 12 in
-            p.PutFlowPdArg(0, 0, 12);
+        BindPort1(m_vk, SENSOR_VUKO, [](TPgmSettings& p) {
             p.PutVukoNumSamples(0, 1);
             p.PutVukoMedianVelFilterSize(0, 0);
             p.PutVukoMedianLvlFilterSize(0, 0);
         });
-        TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_VUKO);
-        TSensor::SetSensorDriver(SENSOR_PORT_1, &m_vk, 0);
     }
     // One query: the data sequence with these replies, then the processing.
     std::vector<u8> Query(const std::vector<std::string>& replies, MeasureTypeT type = MEASURE_ROUTINE) {
