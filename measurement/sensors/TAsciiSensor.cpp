@@ -60,7 +60,7 @@ void TAsciiSensor::TurnOnSensor(SensorPortT port, char keepPower) {
 
 // ---- processing ----
 
-void TAsciiSensor::ResetFilters(SensorPortT port) {
+void TAsciiSensor::TakePort(SensorPortT port) {
     m_port = port;
     m_lvlMedian.Clear();
     m_velMedian.Clear();

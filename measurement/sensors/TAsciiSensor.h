@@ -54,8 +54,8 @@ protected:
     const TAsciiFrame::TCmd* NextStep(s32 first, s32 last, u32* state);
     // NextStep's row sent as tabled; 1 when a command went out.
     u8 SendStep(s32 first, s32 last, u32* state);
-    // The filters emptied and their values cleared for the port.
-    void ResetFilters(SensorPortT port);
+    // The port taken and the filters cleared (under the lock, from Init).
+    void TakePort(SensorPortT port);
     // A copy of value taken under the driver lock.
     template <class T>
     T Locked(const T& value) {

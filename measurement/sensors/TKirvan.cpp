@@ -81,7 +81,7 @@ TKirvan::TSensorInfo TKirvan::GetSensorInfo() { return Locked(m_sensorInfo); }
 
 void TKirvan::Init(SensorPortT port) {
     Lock();
-    ResetFilters(port);
+    TakePort(port);
     const u8 format = m_sensorInfo.formatBits;
     m_sensorInfo = TSensorInfo();
     m_sensorInfo.formatBits = format;

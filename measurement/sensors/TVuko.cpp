@@ -108,7 +108,7 @@ void TVuko::Commit(const TSensorInfo& s) {
 
 void TVuko::Init(SensorPortT port) {
     Lock();
-    ResetFilters(port);
+    TakePort(port);
     const u8 format = m_sensorInfo.formatBits;
     Commit(TSensorInfo());
     m_sensorInfo.formatBits = format;
