@@ -1,10 +1,11 @@
 #include "TKirvan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
 #include "TDataLog.h"
@@ -12,8 +13,6 @@
 #include "TPgmSettings.h"
 #include "TPortChannels.h"
 #include "TPrimaryDevice.h"
-#include "TSensorPwrDriver.h"
-#include "TSensorRecordFile.h"
 #include "TTimeDate.h"
 #include "TUartDriver.h"
 #include "TVuko.h"
@@ -35,6 +34,10 @@ const TAsciiFrame::TCmd kCmdTable[TKirvan::kNumCmds] = {
     {"[F#0046]", 1, 4000},                 // FFT spectrum
 };
 
+constexpr TAsciiSensor::TKind kKind = {
+    kModule, kCmdTable, TKirvan::kNumCmds, kPowerLevel, TUartDriver::RS485_RECEIVE, SENSOR_KIRVAN, TFileLog::REC_KIRVAN,
+    TKirvan::kInfoSize, true};
+
 void AddEvent(TEventIds::EventIdT id) { eventSinkLinkG->AddEvent(id, 1); }
 
 u16 FftLimitWord(f32 limit) {
@@ -46,8 +49,7 @@ u16 FftLimitWord(f32 limit) {
 }  // namespace
 
 TKirvan::TKirvan()
-    : m_cmdIndex(6),
-      m_lastCmdIndex(6),
+    : TAsciiSensor(kKind),
       m_decodedSurcharge(0),
       m_surchargeRefLvl(0),
       m_surchargeStableCnt(0),
@@ -75,16 +77,11 @@ void TKirvan::Serialize(const TSensorInfo& s, u8* out) {
     for (u32 i = 0; i < 7; ++i) TLeBytes::PutF32(out + 44 + 4 * i, g[i]);
 }
 
-TKirvan::TSensorInfo TKirvan::GetSensorInfo() {
-    Lock();
-    const TSensorInfo copy = m_sensorInfo;
-    Unlock();
-    return copy;
-}
+TKirvan::TSensorInfo TKirvan::GetSensorInfo() { return Locked(m_sensorInfo); }
 
 void TKirvan::Init(SensorPortT port) {
     Lock();
-    m_port = port;
+    TakePort(port);
     const u8 format = m_sensorInfo.formatBits;
     m_sensorInfo = TSensorInfo();
     m_sensorInfo.formatBits = format;
@@ -99,23 +96,11 @@ void TKirvan::Init(SensorPortT port) {
     m_velHoldCnt = 0;
     m_lastInRangeVel = -100.0f;
     m_cutoutHoldCnt = 0;
-    m_lvlMedian.Clear();
-    m_velMedian.Clear();
     m_surchargeActive = 0;
     Unlock();
 }
 
 // ---- bus ----
-
-u8 TKirvan::GetCmdRetries() {
-    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
-    return c != nullptr ? static_cast<u8>(c->retries) : 0;
-}
-
-u32 TKirvan::GetCmdTimeout() {
-    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
-    return c != nullptr ? c->timeout : 0;
-}
 
 std::string TKirvan::FftLimitFrame(f32 minLimit, f32 maxLimit) {
     std::string f = kCmdTable[3].text;
@@ -127,18 +112,12 @@ std::string TKirvan::FftLimitFrame(f32 minLimit, f32 maxLimit) {
 
 u8 TKirvan::SendCmd(u8 first, u8 last, char reset, u32* state) {
     if (reset != 0) {
-        if (m_uartPtr != nullptr) m_uartPtr->Purge();
+        StartSteps(first, last);
         m_lastStepOk = 0;
-        m_cmdIndex = first;
-        m_lastCmdIndex = last;
     }
-    if (m_cmdIndex > m_lastCmdIndex) return 0;
-    if (m_cmdIndex < first || m_cmdIndex > last) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
-    std::string text = kCmdTable[m_cmdIndex].text;
+    const TAsciiFrame::TCmd* c = NextStep(first, last, state);
+    if (c == nullptr) return 0;
+    std::string text = c->text;
     if (m_cmdIndex == 3) text = FftLimitFrame(m_pgm->GetKirVanMinFFTLimit(m_port), m_pgm->GetKirVanMaxFFTLimit(m_port));
     TAsciiFrame::Send(m_uartPtr, text);
     return 1;
@@ -146,19 +125,6 @@ u8 TKirvan::SendCmd(u8 first, u8 last, char reset, u32* state) {
 
 u8 TKirvan::SendBootCmds(char reset, u32* state, MeasureTypeT) { return SendCmd(0, 2, reset, state); }
 u8 TKirvan::SendGetDataCmds(char reset, u32* state, MeasureTypeT) { return SendCmd(3, 5, reset, state); }
-
-u8 TKirvan::SendFwUpdateCmds(char, MeasureTypeT) {
-    Q_FAIL(kModule);
-    return 0;
-}
-
-void TKirvan::TurnOnSensor(SensorPortT port, char keepPower) {
-    if (m_uartPtr != nullptr) {
-        m_uartPtr->UartPortInit(TUartDriver::UART_PARITY_NONE, TUartDriver::UART_BAUD_19200, m_msgBuf, kMsgBufSize);
-        m_uartPtr->CfgRS485(TUartDriver::RS485_RECEIVE);
-    }
-    if (keepPower == 0 && m_pwrPtr != nullptr) m_pwrPtr->On(static_cast<u8>(port), kPowerLevel);
-}
 
 void TKirvan::Advance(u8 result) {
     if (result == DECODE_DONE) ++m_cmdIndex;
@@ -606,12 +572,7 @@ void TKirvan::AvgBufferMeasurement() {
     s.nos = m[BUF_NOS];
 }
 
-void TKirvan::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char logNow) {
-    const u32 t = TTimeDate::BuildToSecsSince2K(time);
-    if (type == MEASURE_ROUTINE && logNow != 0) {
-        if (IsDiagnosticCaptureRunning(m_port)) WriteRawRecord();
-        AvgBufferMeasurement();
-    }
+u32 TKirvan::ChannelValues(TPortChannels::ParamValueStruct* out) {
     const TSensorInfo& s = m_sensorInfo;
     const TPortChannels::ParamValueStruct values[] = {
         {PARAM_LEVEL, s.level},
@@ -627,39 +588,7 @@ void TKirvan::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char l
         {PARAM_PMR, s.pmr},
         {PARAM_NOS, s.nos},
     };
-    const u32 flows = TPortChannels::Store(*m_pgm, m_port, SENSOR_KIRVAN, t, logNow, values,
-                                           static_cast<u32>(sizeof values / sizeof values[0]));
-    // The totals once for each logged flow channel, and only for a flow.
-    for (u32 i = 0; i < flows && s.flow > 0; ++i) ProcessFlow(time);
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
-}
-
-void TKirvan::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }
-
-void TKirvan::GeneratePulse(double residue, float volumePerPulse, char totalizer) {
-    OrderPulses(residue, volumePerPulse, totalizer);
-}
-
-void TKirvan::WriteRawRecord() {
-    if (m_port >= kNumPorts) {
-        Q_FAIL(kModule);
-        return;
-    }
-    u8 info[kInfoSize];
-    Serialize(m_sensorInfo, info);
-    m_infoRecord = fLogG.Write(TFileLog::REC_KIRVAN, static_cast<DataSourceT>(m_port + 1), info, kInfoSize,
-                               m_utilBuff[m_port], static_cast<u16>(kUtilBufSize));
-}
-
-// ---- files ----
-
-bool TKirvan::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
-    return TSensorRecordFile::Read(TFileLog::REC_KIRVAN, kRecordSize, m_infoRecord, byteOffset, byteCount, dst);
-}
-
-u32 TKirvan::GetFileSize(SlavePortT) { return kRecordSize / 2; }
-
-u8 TKirvan::GetLastSensorInfo(void* buffer, u16 size) {
-    if (size != kInfoSize) return 0;
-    return TSensorRecordFile::LastInfo(TFileLog::REC_KIRVAN, kPayloadSize, m_infoRecord, buffer, size);
+    static_assert(sizeof values / sizeof values[0] <= kMaxChannelValues, "channel values");
+    std::copy(std::begin(values), std::end(values), out);
+    return static_cast<u32>(sizeof values / sizeof values[0]);
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include "TFilterRing.h"
+#include "TAsciiSensor.h"
 #include "TReadingBuffer.h"
-#include "TSensor.h"
 
 class TVuko;
 
@@ -9,7 +8,7 @@ class TVuko;
 // ASCII command sequences on the sensor bus, the decoding of its replies,
 // the processing of its readings (surcharge, the DUZ of another port,
 // holds, quality windows, filters, flow) and their logging.
-class TKirvan : public TSensor {
+class TKirvan : public TAsciiSensor {
 public:
     // The sensor-info record, a file format of 72 bytes (Serialize).
     struct TSensorInfo {
@@ -32,28 +31,19 @@ public:
         f32 flow = 0;
     };
     static constexpr u16 kInfoSize = 72;
+    static_assert(kInfoSize <= kMaxInfoSize, "the shared record buffer");
     static constexpr u16 kPayloadSize = kInfoSize + kUtilBufSize;
-    static constexpr u32 kRecordSize = 14 + kPayloadSize;
+    static constexpr u32 kRecordSize = kRecordHeaderSize + kPayloadSize;
     static constexpr u32 kNumCmds = 6;
 
     TKirvan();
 
-    bool ReadFile(SlavePortT link, u32 byteOffset, u16 byteCount, u8* dst) override;
-    u32 GetFileSize(SlavePortT link) override;
     void Init(SensorPortT port) override;
-    void GeneratePulse(double residue, float volumePerPulse, char totalizer) override;
-    u8 GetCmdRetries() override;
-    u32 GetCmdTimeout() override;
     u8 DecodeResponse(u16 length, MeasureTypeT type) override;
     u8 SendBootCmds(char reset, u32* state, MeasureTypeT type) override;
     u8 SendGetDataCmds(char reset, u32* state, MeasureTypeT type) override;
-    u8 GetCommandTransferID() override { return 100; }
-    u8 SendFwUpdateCmds(char reset, MeasureTypeT type) override;
     SensorTypeT GetSensorType() override { return SENSOR_KIRVAN; }
     void ProcessRawData(MeasureTypeT type, TTimeDate& time, char logNow) override;
-    void ProcessFlow(TTimeDate& time) override;
-    void TurnOnSensor(SensorPortT port, char keepPower) override;
-    u8 GetLastSensorInfo(void* buffer, u16 size) override;
 
     static void Serialize(const TSensorInfo& info, u8* out);
     // A copy of the record, taken under the driver lock.
@@ -92,14 +82,13 @@ private:
     void ProcessRawDataForDiagnostic(MeasureTypeT type);
     void ProcessRawDataForLogging(MeasureTypeT type, TTimeDate& time, char logNow);
     void RoutineReading();
-    void StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char logNow);
-    void AvgBufferMeasurement();
-    void WriteRawRecord();
     void EmptyRings();
+    void AvgBufferMeasurement() override;
+    u32 ChannelValues(TPortChannels::ParamValueStruct* values) override;
+    f32 Flow() const override { return m_sensorInfo.flow; }
+    void SerializeInfo(u8* out) const override { Serialize(m_sensorInfo, out); }
 
     TReadingBuffer<BUF_COUNT> m_buf;
-    s32 m_cmdIndex;
-    s32 m_lastCmdIndex;
     TSensorInfo m_sensorInfo;
     // The surcharge level of the last decoded line: every routine reading
     // starts from it, so a reused line is not offset twice.
@@ -113,8 +102,6 @@ private:
     u8 m_velHoldCnt;
     f32 m_lastInRangeVel;
     u8 m_cutoutHoldCnt;
-    TFilterRing<f32> m_lvlMedian;
-    TFilterRing<f32> m_velMedian;
     u8 m_surchargeActive;
     u8 m_duzInhibited;
 };

@@ -1,19 +1,17 @@
 #include "TVuko.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TAsciiFrame.h"
-#include "TDataLog.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
 #include "TPortChannels.h"
 #include "TPrimaryDevice.h"
-#include "TSensorPwrDriver.h"
-#include "TSensorRecordFile.h"
 #include "TTimeDate.h"
 #include "TUartDriver.h"
 #include "TUnit.h"
@@ -30,6 +28,10 @@ const TAsciiFrame::TCmd kCmdTable[TVuko::kNumCmds] = {
     {"{00,E#00D1}\r\n", 0, 500},          // logon
     {"{00,M,00.00#01F3}\r\n", 1, 700},    // data sample
 };
+
+constexpr TAsciiSensor::TKind kKind = {
+    kModule, kCmdTable, TVuko::kNumCmds, kPowerLevel, TUartDriver::RS485_IDLE, SENSOR_VUKO, TFileLog::REC_VUKO,
+    TVuko::kInfoSize, false};
 
 // The reply's frame: the braces found and the position after the first two
 // fields (address and command letter).
@@ -73,13 +75,12 @@ f32 Clamp(f32 v, f32 lo, f32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
 TVuko::TVuko()
-    : m_lastLvl(0),
+    : TAsciiSensor(kKind),
+      m_lastLvl(0),
       m_lastVel(0),
       m_lastFlow(0),
       m_lastCond(0),
       m_lastTemp(0),
-      m_cmdIndex(3),
-      m_lastCmdIndex(3),
       m_sensorType(SENSOR_IDENTIFYING),
       m_conductivity(0),
       m_samplesLeft(0),
@@ -98,12 +99,7 @@ void TVuko::Serialize(const TSensorInfo& s, u8* out) {
     for (u32 i = 0; i < 7; ++i) TLeBytes::PutF32(out + 24 + 4 * i, f[i]);
 }
 
-TVuko::TSensorInfo TVuko::GetSensorInfo() {
-    Lock();
-    const TSensorInfo copy = m_sensorInfo;
-    Unlock();
-    return copy;
-}
+TVuko::TSensorInfo TVuko::GetSensorInfo() { return Locked(m_sensorInfo); }
 
 void TVuko::Commit(const TSensorInfo& s) {
     m_sensorInfo = s;
@@ -112,40 +108,17 @@ void TVuko::Commit(const TSensorInfo& s) {
 
 void TVuko::Init(SensorPortT port) {
     Lock();
-    m_port = port;
+    TakePort(port);
     const u8 format = m_sensorInfo.formatBits;
     Commit(TSensorInfo());
     m_sensorInfo.formatBits = format;
-    m_lvlMedian.Clear();
-    m_velMedian.Clear();
     m_buf.Clear();
     Unlock();
 }
 
-u8 TVuko::GetCmdRetries() {
-    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
-    return c != nullptr ? static_cast<u8>(c->retries) : 0;
-}
-
-u32 TVuko::GetCmdTimeout() {
-    const TAsciiFrame::TCmd* c = TAsciiFrame::Cmd(kCmdTable, kNumCmds, m_cmdIndex, kModule);
-    return c != nullptr ? c->timeout : 0;
-}
-
 u8 TVuko::SendBootCmds(char reset, u32* state, MeasureTypeT) {
-    if (reset != 0) {
-        if (m_uartPtr != nullptr) m_uartPtr->Purge();
-        m_cmdIndex = 0;
-        m_lastCmdIndex = 1;
-    }
-    if (m_cmdIndex > m_lastCmdIndex) return 0;
-    if (m_cmdIndex < 0 || m_cmdIndex > 1) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
-    TAsciiFrame::Send(m_uartPtr, kCmdTable[m_cmdIndex].text);
-    return 1;
+    if (reset != 0) StartSteps(0, 1);
+    return SendStep(0, 1, state);
 }
 
 u8 TVuko::SendGetDataCmds(char reset, u32* state, MeasureTypeT) {
@@ -159,27 +132,7 @@ u8 TVuko::SendGetDataCmds(char reset, u32* state, MeasureTypeT) {
     }
     Unlock();
     if (reset != 0 && m_uartPtr != nullptr) m_uartPtr->Purge();
-    if (m_cmdIndex > m_lastCmdIndex) return 0;
-    if (m_cmdIndex != 2) {
-        Q_FAIL(kModule);
-        return 0;
-    }
-    if (state != nullptr) *state = static_cast<u32>(m_cmdIndex) << 16;
-    TAsciiFrame::Send(m_uartPtr, kCmdTable[2].text);
-    return 1;
-}
-
-u8 TVuko::SendFwUpdateCmds(char, MeasureTypeT) {
-    Q_FAIL(kModule);
-    return 0;
-}
-
-void TVuko::TurnOnSensor(SensorPortT port, char keepPower) {
-    if (m_uartPtr != nullptr) {
-        m_uartPtr->UartPortInit(TUartDriver::UART_PARITY_NONE, TUartDriver::UART_BAUD_19200, m_msgBuf, kMsgBufSize);
-        m_uartPtr->CfgRS485(TUartDriver::RS485_IDLE);
-    }
-    if (keepPower == 0 && m_pwrPtr != nullptr) m_pwrPtr->On(static_cast<u8>(port), kPowerLevel);
+    return SendStep(2, 2, state);
 }
 
 u8 TVuko::DecodeResponse(u16 length, MeasureTypeT) {
@@ -429,12 +382,7 @@ void TVuko::StoreLatestMLineMeasurements() {
     m_lastCond = m_sensorInfo.conductivity;
 }
 
-void TVuko::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char logNow) {
-    const u32 t = TTimeDate::BuildToSecsSince2K(time);
-    if (type == MEASURE_ROUTINE && logNow != 0) {
-        if (IsDiagnosticCaptureRunning(m_port)) WriteRawRecord();
-        AvgBufferMeasurement();
-    }
+u32 TVuko::ChannelValues(TPortChannels::ParamValueStruct* out) {
     const TSensorInfo& s = m_sensorInfo;
     // The level is the Kir-Vuko's alone; the other values serve the
     // channels of its use as a DUZ too.
@@ -446,37 +394,14 @@ void TVuko::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char log
         {PARAM_TEMPERATURE, m_lastTemp, SENSOR_DUZ},
         {PARAM_CONDUCTIVITY, m_lastCond, SENSOR_DUZ},
     };
-    const u32 flows = TPortChannels::Store(*m_pgm, m_port, SENSOR_VUKO, t, logNow, values,
-                                           static_cast<u32>(sizeof values / sizeof values[0]));
-    // The totals once for each logged Kir-Vuko flow channel, not for a DUZ
-    // channel nor while inhibited.
-    for (u32 i = 0; i < flows && IsInhibited() == 0 && s.flow > 0; ++i) ProcessFlow(time);
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    // A DUZ channel takes the values but runs no totals: those count only
+    // the Kir-Vuko's own flow channels.
+    static_assert(sizeof values / sizeof values[0] <= kMaxChannelValues, "channel values");
+    std::copy(std::begin(values), std::end(values), out);
+    return static_cast<u32>(sizeof values / sizeof values[0]);
 }
-
-void TVuko::ProcessFlow(TTimeDate&) { TotalizeFlow(m_sensorInfo.flow); }
-
-void TVuko::GeneratePulse(double residue, float volumePerPulse, char totalizer) {
-    OrderPulses(residue, volumePerPulse, totalizer);
-}
-
-void TVuko::WriteRawRecord() {
-    if (m_port >= kNumPorts) {
-        Q_FAIL(kModule);
-        return;
-    }
-    u8 info[kInfoSize];
-    Serialize(m_sensorInfo, info);
-    m_infoRecord = fLogG.Write(TFileLog::REC_VUKO, static_cast<DataSourceT>(m_port + 1), info, kInfoSize, nullptr, 0);
-}
-
-bool TVuko::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
-    return TSensorRecordFile::Read(TFileLog::REC_VUKO, kRecordSize, m_infoRecord, byteOffset, byteCount, dst);
-}
-
-u32 TVuko::GetFileSize(SlavePortT) { return kRecordSize / 2; }
 
 u8 TVuko::GetLastSensorInfo(void* buffer, u16 size) {
     if (m_sensorType == SENSOR_DUZ) return 0;
-    return size != kInfoSize ? 0 : TSensorRecordFile::LastInfo(TFileLog::REC_VUKO, kInfoSize, m_infoRecord, buffer, size);
+    return TAsciiSensor::GetLastSensorInfo(buffer, size);
 }

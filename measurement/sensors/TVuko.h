@@ -1,15 +1,14 @@
 #pragma once
 #include <atomic>
 
-#include "TFilterRing.h"
+#include "TAsciiSensor.h"
 #include "TReadingBuffer.h"
-#include "TSensor.h"
 
 // The Kir-Vuko area-velocity sensor in the flow, and the same device as the
 // surcharge velocity sensor (DUZ, type 6) of a Kir-Van port: its ASCII
 // sequences, the decoding of its replies, the site-coefficient model and
 // the logging of its readings.
-class TVuko : public TSensor {
+class TVuko : public TAsciiSensor {
 public:
     // The sensor-info record, a file format of 52 bytes (Serialize).
     struct TSensorInfo {
@@ -27,26 +26,19 @@ public:
         f32 flow = 0;
     };
     static constexpr u16 kInfoSize = 52;
-    static constexpr u32 kRecordSize = 14 + kInfoSize;
+    static_assert(kInfoSize <= kMaxInfoSize, "the shared record buffer");
+    static constexpr u32 kRecordSize = kRecordHeaderSize + kInfoSize;
     static constexpr u32 kNumCmds = 3;
 
     TVuko();
 
-    bool ReadFile(SlavePortT link, u32 byteOffset, u16 byteCount, u8* dst) override;
-    u32 GetFileSize(SlavePortT link) override;
     void Init(SensorPortT port) override;
-    void GeneratePulse(double residue, float volumePerPulse, char totalizer) override;
-    u8 GetCmdRetries() override;
-    u32 GetCmdTimeout() override;
     u8 DecodeResponse(u16 length, MeasureTypeT type) override;
     u8 SendBootCmds(char reset, u32* state, MeasureTypeT type) override;
     u8 SendGetDataCmds(char reset, u32* state, MeasureTypeT type) override;
-    u8 GetCommandTransferID() override { return 100; }
-    u8 SendFwUpdateCmds(char reset, MeasureTypeT type) override;
     SensorTypeT GetSensorType() override { return m_sensorType; }
     void ProcessRawData(MeasureTypeT type, TTimeDate& time, char logNow) override;
-    void ProcessFlow(TTimeDate& time) override;
-    void TurnOnSensor(SensorPortT port, char keepPower) override;
+    // None for a DUZ.
     u8 GetLastSensorInfo(void* buffer, u16 size) override;
     virtual f32 GetVelocity();
 
@@ -67,10 +59,11 @@ private:
     u8 DecodeLogonMsg(const std::string& r);
     u8 DecodeDataResponse(const std::string& r);
     static void RangeCkParam(TSensorInfo& s);
-    void StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char logNow);
-    void AvgBufferMeasurement();
+    void AvgBufferMeasurement() override;
+    u32 ChannelValues(TPortChannels::ParamValueStruct* values) override;
+    f32 Flow() const override { return m_sensorInfo.flow; }
+    void SerializeInfo(u8* out) const override { Serialize(m_sensorInfo, out); }
     void StoreLatestMLineMeasurements();
-    void WriteRawRecord();
     void Commit(const TSensorInfo& s);
 
     TReadingBuffer<BUF_COUNT> m_buf;
@@ -79,13 +72,9 @@ private:
     f32 m_lastFlow;
     f32 m_lastCond;
     f32 m_lastTemp;
-    s32 m_cmdIndex;
-    s32 m_lastCmdIndex;
     SensorTypeT m_sensorType;
     TSensorInfo m_sensorInfo;
     std::atomic<f32> m_conductivity;
-    TFilterRing<f32> m_lvlMedian;
-    TFilterRing<f32> m_velMedian;
     u8 m_samplesLeft;
     u8 m_numSamples;
     // The query's sums of velocity and level: the record takes their means

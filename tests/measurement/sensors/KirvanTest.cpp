@@ -52,20 +52,18 @@ class Kirvan : public TVelocityFixture {
 protected:
     void SetUp() override {
         TVelocityFixture::SetUp();
-        EditPgm([](TPgmSettings& p) {
-            p.PutFlowPdType(0, 0);  // circular pipe of 12 in
-            p.PutFlowPdArg(0, 0, 12);
-        });
-        TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_KIRVAN);
-        TSensor::SetSensorDriver(SENSOR_PORT_1, &m_kv, 0);
+        BindPort1(m_kv, SENSOR_KIRVAN);
     }
     // The data sequence up to the data line, which gets reply.
-    u8 Line(const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE) {
-        m_kv.SendGetDataCmds(1, nullptr, type);
-        EXPECT_EQ(Decode(m_kv, "!\r\n>"), TSensor::DECODE_DONE);
-        m_kv.SendGetDataCmds(0, nullptr, type);
-        return Decode(m_kv, reply, type);
+    u8 Line(const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE) { return Line(m_kv, reply, type); }
+    static u8 Line(TKirvan& kv, const std::string& reply, MeasureTypeT type = MEASURE_ROUTINE) {
+        const std::vector<u8> r = Steps(kv, DATA_STEPS, {"!\r\n>", reply}, type);
+        EXPECT_EQ(r.size(), 2u);
+        EXPECT_EQ(r.at(0), TSensor::DECODE_DONE);
+        return r.at(1);
     }
+    // The boot sequence up to the forced logon, which gets reply.
+    static u8 Logon(TKirvan& kv, const std::string& reply) { return Steps(kv, BOOT_STEPS, {"", "", reply}).at(2); }
     void Reading(const std::string& reply) {
         const u8 r = Line(reply);
         (void)r;
@@ -162,12 +160,7 @@ TEST_F(Kirvan, BootAndLogonReplies) {
         {"good", kLogon, 1},
     };
     for (const auto& c : logons) {
-        m_kv.SendBootCmds(1, nullptr, MEASURE_ROUTINE);
-        Decode(m_kv, "");
-        m_kv.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-        Decode(m_kv, "");
-        m_kv.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-        EXPECT_EQ(Decode(m_kv, c.reply), c.result) << c.what << " " << c.reply.size();
+        EXPECT_EQ(Logon(m_kv, c.reply), c.result) << c.what << " " << c.reply.size();
         // A failing reply stores nothing: the fields stay as the last good one left them.
         const TKirvan::TSensorInfo s = m_kv.GetSensorInfo();
         if (c.result == 1) {
@@ -180,12 +173,7 @@ TEST_F(Kirvan, BootAndLogonReplies) {
         }
     }
     // An impossible calibration date is stored as 0, with no assertion.
-    m_kv.SendBootCmds(1, nullptr, MEASURE_ROUTINE);
-    Decode(m_kv, "");
-    m_kv.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-    Decode(m_kv, "");
-    m_kv.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-    EXPECT_EQ(Decode(m_kv, "[KIR-VAN 450 SENSOR REV 2.05 S/N KV0012345678 CAL 02/30/2014]\r\n"), 1);
+    EXPECT_EQ(Logon(m_kv, "[KIR-VAN 450 SENSOR REV 2.05 S/N KV0012345678 CAL 02/30/2014]\r\n"), 1);
     EXPECT_EQ(m_kv.GetSensorInfo().calDate, 0u);
     EXPECT_TRUE(TAssertRecorder::Count() == 0);
 }
@@ -216,10 +204,7 @@ TEST_F(Kirvan, DataLineDecoding) {
     for (const auto& c : cases) {
         TKirvan kv;
         kv.Init(SENSOR_PORT_1);
-        kv.SendGetDataCmds(1, nullptr, MEASURE_ROUTINE);
-        Decode(kv, "!\r\n>");
-        kv.SendGetDataCmds(0, nullptr, MEASURE_ROUTINE);
-        EXPECT_EQ(Decode(kv, c.reply), c.result) << c.what;
+        EXPECT_EQ(Line(kv, c.reply), c.result) << c.what;
         const TKirvan::TSensorInfo s = kv.GetSensorInfo();
         EXPECT_EQ(s.distCount, c.count) << c.what;
         if (c.result == 2) {
@@ -273,10 +258,7 @@ TEST_F(Kirvan, RangeChecksAndDistanceFactor) {
 }
 
 TEST_F(Kirvan, FftReply) {
-    m_kv.SendGetDataCmds(1, nullptr, MEASURE_ROUTINE);
-    Decode(m_kv, "!\r\n>");
-    m_kv.SendGetDataCmds(0, nullptr, MEASURE_ROUTINE);
-    Decode(m_kv, DataLine(TLine()));
+    Line(DataLine(TLine()));
     m_kv.SendGetDataCmds(0, nullptr, MEASURE_ROUTINE);
     const std::string good = FftReply();
     ASSERT_EQ(good.size(), 4113u);
@@ -418,10 +400,7 @@ TEST_F(Kirvan, SurchargeAutoZero) {
     kv.Init(SENSOR_PORT_1);
     l.surcharge = "3.0";  // 6: candidate -6 outside -4..4
     for (int i = 0; i < 12; ++i) {
-        kv.SendGetDataCmds(1, nullptr, MEASURE_ROUTINE);
-        Decode(kv, "!\r\n>");
-        kv.SendGetDataCmds(0, nullptr, MEASURE_ROUTINE);
-        ASSERT_EQ(Decode(kv, DataLine(l)), 1);
+        ASSERT_EQ(Line(kv, DataLine(l)), 1);
         TTimeDate now;
         kv.ProcessRawData(MEASURE_ROUTINE, now, 0);
     }
@@ -459,8 +438,8 @@ protected:
     }
     // The DUZ of port 2 reports a conductivity and velocity.
     void DuzReading(TVuko& duz, const char* vel, const char* cond) {
-        duz.SendGetDataCmds(1, nullptr, MEASURE_ROUTINE);
-        ASSERT_EQ(Decode(duz, AsciiFrame('{', std::string("00,M,") + vel + ",+0.000," + cond + ",-99.99", '}', "}\r\n")), 1);
+        const std::string reply = AsciiFrame('{', std::string("00,M,") + vel + ",+0.000," + cond + ",-99.99", '}', "}\r\n");
+        ASSERT_EQ(Steps(duz, DATA_STEPS, {reply}), std::vector<u8>({1}));
         EXPECT_EQ(duz.SendGetDataCmds(0, nullptr, MEASURE_ROUTINE), 0);  // the sequence's end
         TTimeDate now;
         duz.ProcessRawData(MEASURE_ROUTINE, now, 0);
@@ -550,17 +529,8 @@ TEST_F(Kirvan, ForcedReadingsWriteTheRawRecord) {
     ASSERT_EQ(Line(DataLine(TLine()), MEASURE_FORCED), 1);
     TTimeDate now;
     m_kv.ProcessRawData(MEASURE_FORCED, now, 0);
-    EXPECT_EQ(m_kv.GetLastSensorInfo(info, 71), 0);
-    EXPECT_EQ(m_kv.GetLastSensorInfo(info, 73), 0);
-    ASSERT_EQ(m_kv.GetLastSensorInfo(info, 72), 1);
-    EXPECT_FLOAT_EQ(TLeBytes::GetF32(info + 26), 1.0f);
-    EXPECT_EQ(m_kv.GetFileSize(SLAVE_PORT_RS485), 1069u);
-    u8 buf[2138];
-    EXPECT_FALSE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 13, buf));
-    EXPECT_TRUE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 14, buf));
-    EXPECT_EQ(buf[6], 0);
-    EXPECT_TRUE(m_kv.ReadFile(SLAVE_PORT_RS485, 0, 2138, buf));
-    EXPECT_FALSE(m_kv.ReadFile(SLAVE_PORT_RS485, 1, 2138, buf));
+    // 72 bytes, the surface velocity at 26; 2138 bytes in 1069 words.
+    CheckRecordFile(m_kv, 72, 26, 1.0f, 1069, TFileLog::REC_KIRVAN);
 }
 
 }  // namespace

@@ -32,11 +32,51 @@ u8 TVelocityFixture::Decode(TSensor& driver, const std::string& reply, MeasureTy
     return driver.DecodeResponse(static_cast<u16>(reply.size()), type);
 }
 
+std::vector<u8> TVelocityFixture::Steps(TSensor& driver, StepsT steps, const std::vector<std::string>& replies,
+                                        MeasureTypeT type) {
+    std::vector<u8> results;
+    for (size_t i = 0; i < replies.size(); ++i) {
+        const char reset = i == 0 ? 1 : 0;
+        const u8 sent = steps == BOOT_STEPS ? driver.SendBootCmds(reset, nullptr, type)
+                                            : driver.SendGetDataCmds(reset, nullptr, type);
+        if (sent == 0) break;
+        results.push_back(Decode(driver, replies[i], type));
+    }
+    return results;
+}
+
+void TVelocityFixture::CheckRecordFile(TSensor& driver, u16 infoSize, u32 offset, f32 value, u32 fileWords, u8 type) {
+    std::vector<u8> info(infoSize + 1u);
+    EXPECT_EQ(driver.GetLastSensorInfo(info.data(), static_cast<u16>(infoSize - 1)), 0);
+    EXPECT_EQ(driver.GetLastSensorInfo(info.data(), static_cast<u16>(infoSize + 1)), 0);
+    ASSERT_EQ(driver.GetLastSensorInfo(info.data(), infoSize), 1);
+    EXPECT_FLOAT_EQ(TLeBytes::GetF32(&info[offset]), value);
+    EXPECT_EQ(driver.GetFileSize(SLAVE_PORT_RS485), fileWords);
+    const u16 bytes = static_cast<u16>(2 * fileWords);
+    std::vector<u8> buf(bytes);
+    EXPECT_FALSE(driver.ReadFile(SLAVE_PORT_RS485, 0, 13, buf.data()));
+    EXPECT_TRUE(driver.ReadFile(SLAVE_PORT_RS485, 0, 14, buf.data()));
+    ASSERT_TRUE(driver.ReadFile(SLAVE_PORT_RS485, 0, bytes, buf.data()));
+    EXPECT_EQ(buf[6], type);
+    EXPECT_FALSE(driver.ReadFile(SLAVE_PORT_RS485, 1, bytes, buf.data()));
+    EXPECT_FALSE(driver.ReadFile(SLAVE_PORT_RS485, bytes - 6u, 7, buf.data()));
+}
+
 void TVelocityFixture::EditPgm(const std::function<void(TPgmSettings&)>& edit) {
     std::unique_ptr<TPgmSettings> copy(new TPgmSettings(0));
     TPgmFile::CopyPgm(copy.get());
     edit(*copy);
     ASSERT_TRUE(TPgmFile::SetPgm(copy.get()));
+}
+
+void TVelocityFixture::BindPort1(TSensor& driver, SensorTypeT type, const std::function<void(TPgmSettings&)>& more) {
+    EditPgm([&more](TPgmSettings& p) {
+        p.PutFlowPdType(0, 0);
+        p.PutFlowPdArg(0, 0, 12);
+        if (more) more(p);
+    });
+    TSensor::SetSensorType(SENSOR_PORT_1, type);
+    TSensor::SetSensorDriver(SENSOR_PORT_1, &driver, 0);
 }
 
 void TVelocityFixture::PutChannel(TPgmSettings& p, u8 c, u8 source, SensorTypeT type, ParamTypeT param) {

@@ -27,15 +27,11 @@ class Vuko : public TVelocityFixture {
 protected:
     void SetUp() override {
         TVelocityFixture::SetUp();
-        EditPgm([](TPgmSettings& p) {
-            p.PutFlowPdType(0, 0);  // circular pipe of 12 in
-            p.PutFlowPdArg(0, 0, 12);
+        BindPort1(m_vk, SENSOR_VUKO, [](TPgmSettings& p) {
             p.PutVukoNumSamples(0, 1);
             p.PutVukoMedianVelFilterSize(0, 0);
             p.PutVukoMedianLvlFilterSize(0, 0);
         });
-        TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_VUKO);
-        TSensor::SetSensorDriver(SENSOR_PORT_1, &m_vk, 0);
     }
     // One query: the data sequence with these replies, then the processing.
     std::vector<u8> Query(const std::vector<std::string>& replies, MeasureTypeT type = MEASURE_ROUTINE) {
@@ -84,10 +80,7 @@ TEST_F(Vuko, LogonReplies) {
     for (const auto& c : cases) {
         TVuko vk;
         vk.Init(SENSOR_PORT_1);
-        vk.SendBootCmds(1, nullptr, MEASURE_ROUTINE);
-        Decode(vk, "");
-        vk.SendBootCmds(0, nullptr, MEASURE_ROUTINE);
-        EXPECT_EQ(Decode(vk, c.reply), c.result) << c.what;
+        EXPECT_EQ(Steps(vk, BOOT_STEPS, {"", c.reply}).at(1), c.result) << c.what;
         const TVuko::TSensorInfo s = vk.GetSensorInfo();
         EXPECT_EQ(s.calDate, c.date) << c.what;
         EXPECT_EQ(s.fwVersion, c.result == 1 ? 1.25f : 0.0f) << c.what;
@@ -247,16 +240,8 @@ TEST_F(Vuko, LoggingAveragesAndRepeatsTheLastValues) {
 
 TEST_F(Vuko, ForcedReadingWritesTheRecordAndTheFileServesIt) {
     Query({DataReply("+1.0", "+6.0", "1", "20")}, MEASURE_FORCED);
-    u8 info[TVuko::kInfoSize];
-    EXPECT_EQ(m_vk.GetLastSensorInfo(info, 51), 0);
-    ASSERT_EQ(m_vk.GetLastSensorInfo(info, 52), 1);
-    EXPECT_FLOAT_EQ(TLeBytes::GetF32(info + 28), 6.0f);
-    EXPECT_EQ(m_vk.GetFileSize(SLAVE_PORT_RS485), 33u);
-    u8 buf[66];
-    EXPECT_FALSE(m_vk.ReadFile(SLAVE_PORT_RS485, 0, 13, buf));
-    ASSERT_TRUE(m_vk.ReadFile(SLAVE_PORT_RS485, 0, 66, buf));
-    EXPECT_EQ(buf[6], 1);
-    EXPECT_FALSE(m_vk.ReadFile(SLAVE_PORT_RS485, 60, 7, buf));
+    // 52 bytes, the reported level at 28; 66 bytes in 33 words.
+    CheckRecordFile(m_vk, 52, 28, 6.0f, 33, TFileLog::REC_VUKO);
 }
 
 }  // namespace
