@@ -19,6 +19,7 @@
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TFileSystem.h"
 #include "TFileTransfer.h"
 #include "TGenSettings.h"
@@ -42,8 +43,6 @@ typedef std::vector<u8> Bytes;
 constexpr time_t kStart = 1700000000;
 constexpr u8 kAddr = 2;
 
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 
 // Every object a register or a command reaches, recording each call as a
 // line and answering with settable values.
@@ -120,18 +119,7 @@ public:
 class TRegisterMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        QP::QF::init();
-        QP::QF::psInit(subscr, MAX_SIG);
-        QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-        TBoardModels::InstallAll();
-        TChipModels::Reset();
-        ASSERT_TRUE(sramG.Init());
-        TSysClock::Freeze(kStart);
-        isFirstTimeG = 0;
-        TAssertRecorder::Clear();
-        WireUtilStandIns();
-        WireConfigStandIns();
-        WireLoggingStandIns();
+        ASSERT_TRUE(TLogBoardStart::Start(kStart));
         dataLogViewLinkG.Wire(static_cast<IDataLogView*>(&m_rec));
         dataLogAccessLinkG.Wire(static_cast<IDataLogAccess*>(&m_rec));
         sensorControlLinkG.Wire(static_cast<ISensorControl*>(&m_rec));

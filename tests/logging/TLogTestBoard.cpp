@@ -13,6 +13,7 @@
 #include "LoggingLinks.h"
 #include "TChipModels.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TSysClock.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
@@ -20,8 +21,6 @@
 
 namespace {
 u32 gMode[SLAVE_PORT_COUNT] = {1, 1, 1};
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 }  // namespace
 
 struct TTestTxfrMode : ITxfrMode {
@@ -30,18 +29,7 @@ struct TTestTxfrMode : ITxfrMode {
 void SetTestTxfrMode(SlavePortT port, u32 mode) { gMode[port] = mode; }
 
 void TLogTest::SetUp() {
-    // Background erases publish the file-system update.
-    QP::QF::init();
-    QP::QF::psInit(subscr, MAX_SIG);
-    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-    TBoardModels::InstallAll();
-    TChipModels::Reset();
-    TAssertRecorder::Clear();
-    TSysClock::Freeze(1700000000);
-    isFirstTimeG = 0;
-    ASSERT_TRUE(sramG.Init());
-    WireLoggingStandIns();
-    WireUtilStandIns();
+    ASSERT_TRUE(TLogBoardStart::Start(1700000000));
     for (u32& m : gMode) m = 1;
     txfrModeLinkG.Wire(&testTxfrMode);
 }

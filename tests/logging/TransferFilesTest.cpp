@@ -13,6 +13,7 @@
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TFileSystem.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
@@ -31,25 +32,11 @@ namespace {
 typedef std::vector<u8> Bytes;
 constexpr time_t kStart = 1700000000;
 
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 
 class TransferFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Other tests of this binary give the framework their own pool.
-        QP::QF::init();
-        QP::QF::psInit(subscr, MAX_SIG);
-        QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-        TBoardModels::InstallAll();
-        TChipModels::Reset();
-        ASSERT_TRUE(sramG.Init());
-        TSysClock::Freeze(kStart);
-        isFirstTimeG = 0;
-        TAssertRecorder::Clear();
-        WireUtilStandIns();
-        WireConfigStandIns();
-        WireLoggingStandIns();
+        ASSERT_TRUE(TLogBoardStart::Start(kStart));
         TFileSystem::Reset();
         TFileSystem::Update();
         TFileSystem::InitStringTable(0);

@@ -15,6 +15,7 @@
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TFileSystem.h"
 #include "TFileTransfer.h"
 #include "TGenSettings.h"
@@ -35,24 +36,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr time_t kStart = 1700000000;
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 
 class UsbDrive : public ::testing::Test {
 protected:
     void SetUp() override {
-        QP::QF::init();
-        QP::QF::psInit(subscr, MAX_SIG);
-        QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-        TBoardModels::InstallAll();
-        TChipModels::Reset();
-        ASSERT_TRUE(sramG.Init());
-        TSysClock::Freeze(kStart);
-        isFirstTimeG = 0;
-        TAssertRecorder::Clear();
-        WireUtilStandIns();
-        WireConfigStandIns();
-        WireLoggingStandIns();
+        ASSERT_TRUE(TLogBoardStart::Start(kStart));
         TFileSystem::Reset();
         TFileSystem::Update();
         TFileSystem::InitStringTable(0);

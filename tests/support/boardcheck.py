@@ -202,3 +202,40 @@ class Board:
         if len(reply) >= 128 and reply[1] == 100 and frame_ok(reply[:128]):
             return reply[2:126]
         return None
+
+
+# The screen model the program writes with --screen-model: one line per item
+# ("title ...", "row tag=N ...", "icon ...", "spin ...").
+
+def screen(b):
+    return b.read("board/screen.txt")
+
+
+def shows(b, text, timeout=10):
+    return wait(lambda: text in screen(b), timeout=timeout)
+
+
+def selected(b, kind):
+    """The model line of the selected item of a kind ("row", "icon"), or ""."""
+    return next((line for line in screen(b).splitlines() if line.startswith(kind + " ") and " selected" in line), "")
+
+
+def selected_icon(b):
+    return selected(b, "icon")
+
+
+def selected_row(b):
+    return selected(b, "row")
+
+
+def to_icon(b, caption, tries=20):
+    """Right on the main menu until the icon with the caption is selected; a
+    first tap after a start can be lost, so each is followed by a look at
+    the screen."""
+    for _ in range(tries):
+        if '"%s"' % caption in selected_icon(b):
+            return True
+        before = selected_icon(b)
+        b.tool_run("key", b.root, "tap", "right")
+        wait(lambda: selected_icon(b) != before, timeout=3)
+    return '"%s"' % caption in selected_icon(b)

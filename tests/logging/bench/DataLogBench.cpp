@@ -19,14 +19,13 @@
 #include "UtilLinks.h"
 #include "TSysClock.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TTempBoard.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
 
 namespace {
 
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -34,17 +33,7 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 int main() {
     TTempBoard board;
-    // Erases and settings publish their signals.
-    QP::QF::init();
-    QP::QF::psInit(subscr, MAX_SIG);
-    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-    TBoardModels::InstallAll();
-    TChipModels::Reset();
-    TSysClock::Freeze(1700000000);
-    isFirstTimeG = 0;
-    if (!sramG.Init()) return 1;
-    WireLoggingStandIns();
-    WireUtilStandIns();
+    if (!TLogBoardStart::Start(1700000000)) return 1;
     TFileSystem::Reset();  // a fresh root: every log created and erased
 
     (void)TDataLogFill::FillToThreshold();

@@ -15,6 +15,7 @@
 #include "TChipModels.h"
 #include "TDataLogFill.h"
 #include "TEvt.h"
+#include "TLogBoardStart.h"
 #include "TFileSystem.h"
 #include "TSramDriver.h"
 #include "TSysClock.h"
@@ -25,24 +26,12 @@
 #include "qpcpp.h"
 
 namespace {
-QP::QSubscrList subscr[MAX_SIG];
-alignas(8) u8 pool[480 * 8];
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 }  // namespace
 
 int main() {
     TTempBoard board;
-    QP::QF::init();
-    QP::QF::psInit(subscr, MAX_SIG);
-    QP::QF::poolInit(pool, sizeof(pool), sizeof(TEvt));
-    TBoardModels::InstallAll();
-    TChipModels::Reset();
-    TSysClock::Freeze(1700000000);
-    isFirstTimeG = 0;
-    if (!sramG.Init()) return 1;
-    WireUtilStandIns();
-    WireConfigStandIns();
-    WireLoggingStandIns();
+    if (!TLogBoardStart::Start(1700000000)) return 1;
     TFileSystem::Reset();
     const u32 used = TDataLogFill::FillToThreshold();
     TFileSystem::Reset();

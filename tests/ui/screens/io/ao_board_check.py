@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "slides"))
-from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, put_file_crc, summary, to_icon, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import picture, pymodbus_write_file, read_file, screen, shows, spin_fields, tap  # noqa: E402
 from totalizer_board_check import with_crcs  # noqa: E402
@@ -62,21 +62,6 @@ def program_with_channel(file23):
 
 def image(path):
     return read_file(path, 23)[HEADER:]
-
-
-def selected_icon(b):
-    return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
-
-
-def to_icon(b, caption):
-    """A main-menu icon; a first tap can be lost, so each is checked."""
-    for _ in range(12):
-        if '"%s"' % caption in selected_icon(b):
-            break
-        before = selected_icon(b)
-        b.tool_run("key", b.root, "tap", "right")
-        wait(lambda: selected_icon(b) != before, timeout=3)
-    return '"%s"' % caption in selected_icon(b)
 
 
 def to_calibration(b):

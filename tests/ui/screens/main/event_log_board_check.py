@@ -21,15 +21,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 import modbus_links_check as mb  # noqa: E402
 import register_map_check as rm  # noqa: E402
-from boardcheck import Board, check, summary, wait  # noqa: E402
+from boardcheck import Board, check, screen, summary, wait  # noqa: E402
 
 PEER = "ttyLP2.peer"
 EPOCH_2000 = datetime.datetime(2000, 1, 1)
 GEN_SETTING_MODIFIED = 1  # its English name: "Gen setting modified"
-
-
-def screen(b):
-    return b.read("board/screen.txt")
 
 
 def rows(text):

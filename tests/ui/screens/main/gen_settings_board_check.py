@@ -28,7 +28,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
-from boardcheck import Board, check, file_crc, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, file_crc, put_file_crc, summary, to_icon, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import (file25_with_password, lock_word, pymodbus_write_file, read_file, screen, shows,  # noqa: E402
                               tap, type_number)
@@ -42,26 +42,10 @@ EVT_GEN_SETTING_MODIFIED = 1
 EVT_POWER_ON = 4
 
 
-def selected_icon(b):
-    return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
-
-
 def selected_row(b):
     line = next((line for line in screen(b).splitlines() if line.startswith("row ") and " selected" in line), "")
     m = re.search(r"tag=(\d+)", line)
     return int(m.group(1)) if m else None
-
-
-def to_icon(b, caption):
-    """Right on the main menu until the icon is selected; a first tap after a
-    start can be lost, so each is followed by a look at the screen."""
-    for _ in range(20):
-        if '"%s"' % caption in selected_icon(b):
-            return True
-        before = selected_icon(b)
-        b.tool_run("key", b.root, "tap", "right")
-        wait(lambda: selected_icon(b) != before, timeout=3)
-    return '"%s"' % caption in selected_icon(b)
 
 
 def to_row(b, tag):

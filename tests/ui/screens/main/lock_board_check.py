@@ -21,7 +21,7 @@ from pymodbus.client import ModbusSerialClient
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
-from boardcheck import ADDRESS, Board, check, file_crc, summary, wait  # noqa: E402
+from boardcheck import ADDRESS, Board, check, file_crc, screen, shows, summary, wait  # noqa: E402
 import register_map_check as rm  # noqa: E402  the file-transfer frames
 import modbus_links_check as mb  # noqa: E402
 
@@ -40,10 +40,6 @@ def picture(b, name):
     os.makedirs(PICTURES, exist_ok=True)
     shots.append(name)
     b.tool_run("fb", b.root, os.path.join(PICTURES, "%02d-%s.png" % (len(shots), name)))
-
-
-def screen(b):
-    return b.read("board/screen.txt")
 
 
 def spin_fields(b):
@@ -84,10 +80,6 @@ def type_number(b, digits):
             tap(b, "right")
     f, _ = fields()
     check("typed " + digits, "".join(f) == digits, repr(f))
-
-
-def shows(b, text, timeout=10):
-    return wait(lambda: text in screen(b), timeout=timeout)
 
 
 def selected_icon(b):

@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "slides"))
-from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, put_file_crc, screen, shows, summary, to_icon, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file  # noqa: E402
 from programming_board_check import Master  # noqa: E402
 from totalizer_board_check import with_crcs  # noqa: E402
@@ -28,10 +28,6 @@ KEY_GAP = 0.25
 HEADER = 14
 ZERO_LEVEL_DIST = 1503 + 14  # image offset of port 1's RT5200 zero-level distance (f32, in)
 SECS_1970_TO_2000 = 946684800
-
-
-def screen(b):
-    return b.read("board/screen.txt")
 
 
 def tap(b, key, changes=True):
@@ -45,20 +41,9 @@ def tap(b, key, changes=True):
         time.sleep(0.5)
 
 
-def shows(b, text, timeout=10):
-    return wait(lambda: text in screen(b), timeout=timeout)
-
-
 def row(b, text):
     """The model line of the row showing text, or ""."""
     return next((line for line in screen(b).splitlines() if line.startswith("row ") and text in line), "")
-
-
-def selected_icon(b):
-    for line in screen(b).splitlines():
-        if line.startswith("icon ") and " selected" in line:
-            return line
-    return ""
 
 
 def choose(b, label):
@@ -106,15 +91,6 @@ def with_zero_level_dist(file23, inches):
     new = bytearray(file23)
     new[HEADER + ZERO_LEVEL_DIST:HEADER + ZERO_LEVEL_DIST + 4] = struct.pack("<f", inches)
     return sealed_program(new)
-
-
-def to_icon(b, caption):
-    """From the main menu to the icon with the caption, by the right key."""
-    for _ in range(10):
-        if '"%s"' % caption in selected_icon(b):
-            return True
-        tap(b, "right")
-    return False
 
 
 def main():

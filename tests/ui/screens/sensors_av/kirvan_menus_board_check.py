@@ -25,7 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
-from boardcheck import Board, check, file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, file_crc, screen, selected_row, shows, summary, wait  # noqa: E402
 from lock_board_check import picture, pymodbus_write_file  # noqa: E402
 from programming_board_check import Master  # noqa: E402
 
@@ -34,11 +34,6 @@ HEADER = 14
 KIRVAN = 779
 VUKO_PORT2 = 1167 + 33
 PGM_ID = 3070
-
-
-def screen(b):
-    return b.read("board/screen.txt")
-
 
 
 def tap(b, key):
@@ -52,14 +47,6 @@ def tap(b, key):
             time.sleep(0.3)
             return True
     return False
-
-
-def shows(b, text, timeout=10):
-    return wait(lambda: text in screen(b), timeout=timeout)
-
-
-def selected_row(b):
-    return next((line for line in screen(b).splitlines() if line.startswith("row ") and " selected" in line), "")
 
 
 def select(b, text, tries=14):

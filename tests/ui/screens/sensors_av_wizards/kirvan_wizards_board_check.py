@@ -26,7 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "sensors"))
-from boardcheck import Board, check, summary, wait  # noqa: E402
+from boardcheck import Board, check, selected_row, summary, wait  # noqa: E402
 from programming_board_check import Master  # noqa: E402
 from sensors_board_check import screen, shows, tap, to_icon  # noqa: E402
 
@@ -35,10 +35,6 @@ KIRVAN = HEADER + 779
 FLOW = HEADER + 1627
 ID = HEADER + 3070
 PRESET = "vel=1.0\ndist=24.00\ncount=200\ntemp=25.0\n"
-
-
-def selected_row(b):
-    return next((line for line in screen(b).splitlines() if line.startswith("row ") and " selected" in line), "")
 
 
 def select_row(b, text, key="down", tries=16):

@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
-from boardcheck import Board, check, file_crc, put_file_crc, summary, wait  # noqa: E402
+from boardcheck import Board, check, file_crc, put_file_crc, selected_icon, summary, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import pymodbus_write_file, read_file, screen, shows, tap  # noqa: E402
 
@@ -58,10 +58,6 @@ def put_records(b, values):
         for n, data in values.items():
             f.seek(TOTALS + 4 * n)
             f.write(data)
-
-
-def selected_icon(b):
-    return next((line for line in screen(b).splitlines() if line.startswith("icon ") and " selected" in line), "")
 
 
 def to_totalizers_icon(b):
