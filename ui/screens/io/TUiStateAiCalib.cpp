@@ -175,8 +175,8 @@ void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
         return TUiStateAiSetup::ParamText(param) != 0 ? TAoEdit::ProcessText(pgm, static_cast<ParamTypeT>(param), base)
                               : TSensorUnits::Number(base, kPlaces);
     };
-    EndLines(lines, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0),
-                            value(t.getLowPv(pgm, z->m_chan)), Number(20), value(t.getHighPv(pgm, z->m_chan)));
+    EndLines(lines, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0), value(t.getLowPv(pgm, z->m_chan)),
+             Number(20), value(t.getHighPv(pgm, z->m_chan)));
     lines.Add(new TString(TSensorText::Label(kTextProcess)), 65535);
     lines.Add(new TString(value(board.GetAIPrcsVal(c))), 65535);
     w->Summary(lines, 1);

@@ -187,9 +187,8 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
     auto value = [&](f32 base) {
         return known ? TAoEdit::ProcessText(pgm, param, base) : TSensorUnits::Number(base, kPlaces);
     };
-    EndLines(lines, TString(TIoTwin::Scale(t, pgm, z->m_chan) == 1 ? L"4" : L"0"),
-                            value((pgm.*t.getLowPv)(z->m_chan)), TSensorText::Of(kText20),
-                            value((pgm.*t.getHighPv)(z->m_chan)));
+    EndLines(lines, TString(TIoTwin::Scale(t, pgm, z->m_chan) == 1 ? L"4" : L"0"), value((pgm.*t.getLowPv)(z->m_chan)),
+             TSensorText::Of(kText20), value((pgm.*t.getHighPv)(z->m_chan)));
     lines.Add(new TString(TSensorText::Label(kTextTransfer)), 65535);
     lines.Add(new TString(TAoEdit::CurrentText((pgm.*t.getErrLoop)(z->m_chan))), 65535);
     w->Summary(lines, 1);
