@@ -26,7 +26,6 @@
 
 namespace {
 const char* const kModule = "'TUiStateAiBasic'";
-constexpr u32 kTitle = 219;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
 constexpr u32 kTextCancel = 14;
@@ -134,18 +133,12 @@ bool IsVolume(u8 unit) {
 TUiStateAiBasic* TUiStateAiBasic::m_basic = nullptr;
 
 TUiStateAiBasic::TUiStateAiBasic(TIoTwin::TwinT twin, u32 chan)
-    : TUiState(new TSelectListWin(0)),
-      m_twin(twin),
-      m_chan(chan < TIoTwin::Ai(twin).numAI ? chan : 0),
-      m_copy(std::make_unique<TPgmCopyHolder>()) {
-    if (chan >= TIoTwin::Ai(twin).numAI) Q_FAIL(kModule);
+    : TUiStateIoBasic(twin, chan, TIoTwin::Ai(twin).numAI, kModule) {
     m_basic = this;
 }
 
-// Every way out stores; a refused store keeps the live program.
 TUiStateAiBasic::~TUiStateAiBasic() {
-    (void)m_copy->Store();
-    TIoTwin::Board(m_twin).Refresh();
+    StoreOnLeave();
     if (m_basic == this) m_basic = nullptr;
 }
 
@@ -154,12 +147,6 @@ TPgmSettings* TUiStateAiBasic::MyPgm() { return m_basic != nullptr ? m_basic->m_
 void TUiStateAiBasic::Apply(const TPgmSettings& changed) {
     TPgmSettings* p = MyPgm();
     if (p != nullptr) std::memcpy(p->PgmPtr(), changed.PgmPtr(), TPgmSettings::PGM_SIZE);
-}
-
-void TUiStateAiBasic::DataAcquire() {
-    TSensorText::Title(Window(), TSensorText::Of(kTitle), kIcon);
-    DataReacquire();
-    static_cast<TSelectListWin*>(Window())->SelectedIx(0);
 }
 
 void TUiStateAiBasic::DataReacquire() {
@@ -209,14 +196,6 @@ void TUiStateAiBasic::DataReacquire() {
     }
     const int ix = had ? w->ButtonIxByTag(selected) : -1;
     w->SelectedIx(ix >= 0 ? ix : 0);
-}
-
-TUiState* TUiStateAiBasic::LeftSoftkeyButton() { return PreviousState(); }
-
-TUiState* TUiStateAiBasic::RightSoftkeyButton() {
-    auto* w = static_cast<TSelectListWin*>(Window());
-    if (w->ListCount() == 0) return nullptr;
-    return Editor(static_cast<u32>(w->SelectedTag()));
 }
 
 TUiState* TUiStateAiBasic::Editor(u32 tag) {

@@ -3,7 +3,6 @@
 #include "IoScreenLinks.h"
 #include "QAssert.h"
 #include "TAoEdit.h"
-#include "TConfirmationWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
 #include "TProgressWin.h"
@@ -19,8 +18,6 @@
 
 namespace {
 const char* const kModule = "'TUiStateAiCalib'";
-constexpr u32 kIcon = 82;
-constexpr u32 kTextSkip = 475;
 constexpr u32 kTextNext = 15;
 constexpr u32 kTextBack = 10;
 constexpr u32 kTextOk = 13;
@@ -30,13 +27,8 @@ constexpr u32 kTextInputCal = 584;
 constexpr u32 kTextApply = 585;
 constexpr u32 kTextReading = 586;
 constexpr u32 kTextStable = 462;
-constexpr u32 kTextVerify = 551;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextSummary = 25;
-constexpr u32 kTextFailed = 100;
 constexpr u32 kTextSuccess = 99;
 constexpr u32 kTextAdcCounts = 580;
-constexpr u32 kTextEndMa = 549;
 constexpr u32 kTextProcess = 589;
 constexpr u32 kTextVerifyCal = 587;
 constexpr u32 kTextVerifyApply = 588;
@@ -53,27 +45,12 @@ TUiStateAiCalib* Live() {
 void Queue(TUiState* s) {
     if (!TUiStateMgr::AddState(s)) Q_FAIL(kModule);
 }
-
-TString Labelled(u32 text, const TString& arg) {
-    TString s = TSensorText::Of(text);
-    s.Replace(arg);
-    s.Append(TString(L":"));
-    return s;
-}
 }  // namespace
 
 TUiStateAiCalib* TUiStateAiCalib::m_wizard = nullptr;
 
 TUiStateAiCalib::TUiStateAiCalib(TIoTwin::TwinT twin, u32 chan, TUiState* home)
-    : TUiState(new TConfirmationWin()),
-      m_twin(twin),
-      m_chan(chan < TIoTwin::Ai(twin).numAI ? chan : 0),
-      m_lowCount(0),
-      m_highCount(0),
-      m_saved(0),
-      m_home(home) {
-    if (chan >= TIoTwin::Ai(twin).numAI) Q_FAIL(kModule);
-    Window()->TitleBar()->LeftIconID(kIcon);
+    : TUiStateIoCalib(twin, chan, TIoTwin::Ai(twin).numAI, home, kModule), m_lowCount(0), m_highCount(0), m_saved(0) {
     m_wizard = this;
 }
 
@@ -82,21 +59,11 @@ TUiStateAiCalib::~TUiStateAiCalib() {
 }
 
 void TUiStateAiCalib::DataAcquire() {
-    auto* w = static_cast<TConfirmationWin*>(Window());
-    w->TitleBar()->Title(TUiStateAiInputs::InputTitle(m_chan));
-    TAoEdit::Prompts(w, kTextSkip, kTextNext);
-    TString heading = TSensorText::Of(kTextCalibrateN);
-    heading.Replace(Number(m_chan + 1));
-    w->Heading(heading);
-    TStringList lines;
-    TSensorText::Lines(kTextIntro, lines);
-    w->ConfirmationMsg(lines);
+    Intro(TUiStateAiInputs::InputTitle(m_chan), kTextCalibrateN, kTextIntro);
 }
 
-TUiState* TUiStateAiCalib::LeftSoftkeyButton() { return m_home != nullptr ? m_home : PreviousState(); }
-
 TUiState* TUiStateAiCalib::RightSoftkeyButton() {
-    if (m_home == nullptr) m_home = PreviousState();
+    HomeFromBelow();
     TIoTwin::Board(m_twin).Refresh();
     return NextStep(this, &ApplyLowAcquire, &ApplyLowCommit, nullptr, false);
 }
@@ -105,9 +72,7 @@ TUiState* TUiStateAiCalib::NextStep(TUiState* below, UiStateFuncT acquire, UiSta
                                     bool summary) {
     TBaseWin* w = summary ? static_cast<TBaseWin*>(new TSummaryWin())
                           : static_cast<TBaseWin*>(new TProgressWin(PROGRESS_WHEEL));
-    auto* s = new TUiStateInputScreen(w, acquire, commit, cancel, nullptr);
-    w->TitleBar()->Title(TAoEdit::TitleBelow(below));
-    w->TitleBar()->LeftIconID(below->Window()->TitleBar()->LeftIconID());
+    TUiStateInputScreen* s = Step(below, w, acquire, commit, cancel);
     if (!summary) s->SetTimerCallback(&ApplyTimer);
     return s;
 }
@@ -192,23 +157,15 @@ void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
     TUiStateAiCalib* z = Live();
     if (z == nullptr) return;
     auto* w = static_cast<TSummaryWin*>(s->Window());
-    TAoEdit::Prompts(w, kTextVerify, kTextFinish);
-    w->SummaryTitle(TSensorText::Of(kTextSummary));
-    TStringList heading;
     TStringList lines;
     IIoBoard& board = TIoTwin::Board(z->m_twin);
     const u8 c = static_cast<u8>(z->m_chan);
-    if (z->m_saved == 0) {
-        w->PromptBar()->VisibleLeft(0);
-        TSensorText::Lines(kTextFailed, heading);
-        w->Heading(heading, 0);
+    if (!SummaryHead(w, z->m_saved != 0, kTextSuccess)) {
         lines.Add(new TString(TSensorText::Label(kTextAdcCounts)), 65535);
         lines.Add(new TString(Number(board.GetAIAdcCnts(c))), 65535);
         w->Summary(lines, 1);
         return;
     }
-    TSensorText::Lines(kTextSuccess, heading);
-    w->Heading(heading, 1);
     const TIoTwin::AiTraitsT& t = TIoTwin::Ai(z->m_twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     const u8 param = t.getParam(pgm, z->m_chan);
@@ -218,11 +175,8 @@ void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
         return TUiStateAiSetup::ParamText(param) != 0 ? TAoEdit::ProcessText(pgm, static_cast<ParamTypeT>(param), base)
                               : TSensorUnits::Number(base, kPlaces);
     };
-    lines.Add(new TString(Labelled(kTextEndMa, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0))),
-              65535);
-    lines.Add(new TString(value(t.getLowPv(pgm, z->m_chan))), 65535);
-    lines.Add(new TString(Labelled(kTextEndMa, Number(20))), 65535);
-    lines.Add(new TString(value(t.getHighPv(pgm, z->m_chan))), 65535);
+    EndLines(lines, Number(TIoTwin::AiScale(z->m_twin, pgm, z->m_chan) == 1 ? 4 : 0), value(t.getLowPv(pgm, z->m_chan)),
+             Number(20), value(t.getHighPv(pgm, z->m_chan)));
     lines.Add(new TString(TSensorText::Label(kTextProcess)), 65535);
     lines.Add(new TString(value(board.GetAIPrcsVal(c))), 65535);
     w->Summary(lines, 1);
@@ -233,9 +187,7 @@ void TUiStateAiCalib::SummaryCommit(TUiState*) {
 }
 
 void TUiStateAiCalib::SummaryCancel(TUiState* s) {
-    // Verify keeps the summary under the check; Menu and Status just leave.
-    if (s->LastKeypress() != KEY_BACK) return;
-    TUiStateMgr::AutoCommit();
+    if (!SummaryVerify(s)) return;
     TUiState* check = NextStep(s, &VerifyAcquire, &VerifyCommit, nullptr, false);
     check->MiscData(1);
     Queue(check);

@@ -1,19 +1,18 @@
 #pragma once
 #include "TIoTwin.h"
-#include "TUiState.h"
+#include "TUiStateIoCalib.h"
 
 // The two-point user calibration of one analog input: at 4 mA and then at
 // 20 mA the live reading shows and Next takes the input's raw count; the
 // two counts are stored as the input's calibration (a pair the program's
 // check refuses leaves the program as it was and the summary reports the
 // failure); then any number of checks through the new calibration.
-class TUiStateAiCalib : public TUiState {
+class TUiStateAiCalib : public TUiStateIoCalib {
 public:
     // home: where the wizard ends; null: the screen below it.
     TUiStateAiCalib(TIoTwin::TwinT twin, u32 chan, TUiState* home);
     ~TUiStateAiCalib() override;
 
-    TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
 
@@ -41,12 +40,9 @@ private:
     // or through the user calibration on the check step.
     void Footer(TBaseWin* w, bool user, bool onlyFooter);
 
-    TIoTwin::TwinT m_twin;
-    u32 m_chan;
     u16 m_lowCount;
     u16 m_highCount;
     u8 m_saved;
-    TUiState* m_home;
 
     static TUiStateAiCalib* m_wizard;
 };

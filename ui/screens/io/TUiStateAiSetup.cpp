@@ -60,11 +60,7 @@ f32 Entered(TUiState* s) { return static_cast<TNumericWin*>(s->Window())->Spinne
 TUiStateAiSetup* TUiStateAiSetup::m_wizard = nullptr;
 
 TUiStateAiSetup::TUiStateAiSetup(TIoTwin::TwinT twin, u32 chan)
-    : TUiState(new TSelectListWin(0)),
-      m_twin(twin),
-      m_chan(chan < TIoTwin::Ai(twin).numAI ? chan : 0),
-      m_home(nullptr) {
-    if (chan >= TIoTwin::Ai(twin).numAI) Q_FAIL(kModule);
+    : TUiStateIoSetup(twin, chan, TIoTwin::Ai(twin).numAI, &TUiStateAiInputs::InputTitle, kModule) {
     const TIoTwin::AiTraitsT& t = TIoTwin::Ai(twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     m_param = t.getParam(pgm, m_chan);
@@ -114,8 +110,6 @@ void TUiStateAiSetup::DataAcquire() {
     TAoEdit::Radio(w, kEnableItems, 2, on);
 }
 
-TUiState* TUiStateAiSetup::LeftSoftkeyButton() { return PreviousState(); }
-
 TUiState* TUiStateAiSetup::RightSoftkeyButton() {
     if (List(this)->SelectedTag() == 0) {
         auto copy = TPgmCopyHolder::Fresh();
@@ -126,14 +120,6 @@ TUiState* TUiStateAiSetup::RightSoftkeyButton() {
     }
     m_home = PreviousState();
     return Step(this, true, &ParamAcquire, &ParamCommit);
-}
-
-TUiState* TUiStateAiSetup::Step(TUiStateAiSetup* z, bool list, UiStateFuncT acquire, UiStateFuncT commit) {
-    TBaseWin* w = list ? static_cast<TBaseWin*>(new TSelectListWin(0)) : static_cast<TBaseWin*>(new TNumericWin(0));
-    TAoEdit::Title(w, TUiStateAiInputs::InputTitle(z->m_chan), kIcon);
-    w->ClientColor(kColour);
-    TAoEdit::Prompts(w, kTextBack, kTextNext);
-    return new TUiStateInputScreen(w, acquire, commit, nullptr, nullptr);
 }
 
 void TUiStateAiSetup::ParamAcquire(TUiState* s) {

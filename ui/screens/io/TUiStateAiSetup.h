@@ -1,19 +1,18 @@
 #pragma once
 #include "TAoEdit.h"
 #include "TIoTwin.h"
-#include "TUiState.h"
+#include "TUiStateIoSetup.h"
 
 // The setup wizard of one analog input: enable, what it measures, its loop
 // scale and the process values at both loop ends, stored together and
 // followed by the input's calibration (the module's only with a module
 // connected). Disable restores the input's defaults and frees the log
 // channels that record it. Whatever erases data is asked first.
-class TUiStateAiSetup : public TUiState {
+class TUiStateAiSetup : public TUiStateIoSetup {
 public:
     TUiStateAiSetup(TIoTwin::TwinT twin, u32 chan);
     ~TUiStateAiSetup() override;
 
-    TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
 
@@ -37,18 +36,14 @@ public:
     static TUiStateAiSetup* Current() { return m_wizard; }
 
 private:
-    static TUiState* Step(TUiStateAiSetup* z, bool list, UiStateFuncT acquire, UiStateFuncT commit);
     static void ValueAcquire(TUiState* s, bool high);
     // What follows the store: the calibration, or the settings menu.
     static TUiState* AfterSave(u32 word);
 
-    TIoTwin::TwinT m_twin;
-    u32 m_chan;
     u8 m_param;
     u8 m_scale;
     f32 m_low;
     f32 m_high;
-    TUiState* m_home;
 
     static TUiStateAiSetup* m_wizard;
 };

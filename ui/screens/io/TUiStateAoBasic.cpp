@@ -21,7 +21,6 @@
 
 namespace {
 const char* const kModule = "'TUiStateAoBasic'";
-constexpr u32 kTitle = 219;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
 constexpr u32 kTextCancel = 14;
@@ -113,11 +112,7 @@ TString Labelled(u32 text) {
 TUiStateAoBasic* TUiStateAoBasic::m_basic = nullptr;
 
 TUiStateAoBasic::TUiStateAoBasic(TIoTwin::TwinT twin, u32 chan)
-    : TUiState(new TSelectListWin(0)),
-      m_twin(twin),
-      m_chan(chan < TIoTwin::kMaxAO ? chan : 0),
-      m_copy(std::make_unique<TPgmCopyHolder>()) {
-    if (chan >= TIoTwin::kMaxAO) Q_FAIL(kModule);
+    : TUiStateIoBasic(twin, chan, TIoTwin::kMaxAO, kModule) {
     m_basic = this;
 }
 
@@ -128,18 +123,11 @@ TUiStateAoBasic::~TUiStateAoBasic() {
     TPgmSettings* p = m_copy->Pgm();
     const u32 last = TIoTwin::kMaxAO - 1;
     if (t.output3OnFullModelOnly && TIoTwin::NumAO(m_twin) <= last && (p->*t.getEn)(last) != 0) (p->*t.restoreAo)(last);
-    (void)m_copy->Store();
-    TIoTwin::Board(m_twin).Refresh();
+    StoreOnLeave();
     if (m_basic == this) m_basic = nullptr;
 }
 
 TPgmSettings* TUiStateAoBasic::MyPgm() { return m_basic != nullptr ? m_basic->m_copy->Pgm() : nullptr; }
-
-void TUiStateAoBasic::DataAcquire() {
-    TSensorText::Title(Window(), TSensorText::Of(kTitle), kIcon);
-    DataReacquire();
-    static_cast<TSelectListWin*>(Window())->SelectedIx(0);
-}
 
 void TUiStateAoBasic::DataReacquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
@@ -170,14 +158,6 @@ void TUiStateAoBasic::DataReacquire() {
     }
     const int ix = had ? w->ButtonIxByTag(selected) : -1;
     w->SelectedIx(ix >= 0 ? ix : 0);
-}
-
-TUiState* TUiStateAoBasic::LeftSoftkeyButton() { return PreviousState(); }
-
-TUiState* TUiStateAoBasic::RightSoftkeyButton() {
-    auto* w = static_cast<TSelectListWin*>(Window());
-    if (w->ListCount() == 0) return nullptr;
-    return Editor(static_cast<u32>(w->SelectedTag()));
 }
 
 TUiState* TUiStateAoBasic::Editor(u32 tag) {

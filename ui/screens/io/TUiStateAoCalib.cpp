@@ -4,7 +4,6 @@
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"
-#include "TConfirmationWin.h"
 #include "TIoSource.h"
 #include "TNumericWin.h"
 #include "TPgmCopyHolder.h"
@@ -21,9 +20,7 @@
 
 namespace {
 const char* const kModule = "'TUiStateAoCalib'";
-constexpr u32 kIcon = 82;
 constexpr u32 kColour = 111;
-constexpr u32 kTextSkip = 475;
 constexpr u32 kTextNext = 15;
 constexpr u32 kTextBack = 10;
 constexpr u32 kTextOk = 13;
@@ -33,14 +30,9 @@ constexpr u32 kTextEnterMeasured = 548;
 constexpr u32 kText4 = 309;
 constexpr u32 kText20 = 325;
 constexpr u32 kTextCalibrate = 392;
-constexpr u32 kTextVerify = 551;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextSummary = 25;
-constexpr u32 kTextFailed = 100;
 constexpr u32 kTextComplete = 423;
 constexpr u32 kTextLowCounts = 555;
 constexpr u32 kTextHighCounts = 556;
-constexpr u32 kTextEndMa = 549;
 constexpr u32 kTextTransfer = 550;
 constexpr u32 kTextEnterVerify = 552;
 constexpr u32 kTextDriving = 553;
@@ -74,18 +66,13 @@ f32 Entered(TUiState* s) { return static_cast<TNumericWin*>(s->Window())->Spinne
 TUiStateAoCalib* TUiStateAoCalib::m_wizard = nullptr;
 
 TUiStateAoCalib::TUiStateAoCalib(TIoTwin::TwinT twin, u32 chan, TUiState* home)
-    : TUiState(new TConfirmationWin()),
-      m_twin(twin),
-      m_chan(chan < TIoTwin::kMaxAO ? chan : 0),
+    : TUiStateIoCalib(twin, chan, TIoTwin::kMaxAO, home, kModule),
       m_measuredLow(kHoldLow),
       m_measuredHigh(kHoldHigh),
       m_result(0),
       m_verify(kVerifyStart),
       m_held(false),
-      m_home(home),
       m_summary(nullptr) {
-    if (chan >= TIoTwin::kMaxAO) Q_FAIL(kModule);
-    Window()->TitleBar()->LeftIconID(kIcon);
     m_wizard = this;
 }
 
@@ -107,20 +94,11 @@ void TUiStateAoCalib::Release() {
 }
 
 void TUiStateAoCalib::DataAcquire() {
-    auto* w = static_cast<TConfirmationWin*>(Window());
-    const TString n(static_cast<unsigned long>(m_chan + 1), 0UL);
-    w->TitleBar()->Title(TAoEdit::OutputTitle(m_chan));
-    TAoEdit::Prompts(w, kTextSkip, kTextNext);
-    w->Heading(WithNumber(kTextCalibrateN, n));
-    TStringList lines;
-    TSensorText::Lines(kTextPressSkip, lines);
-    w->ConfirmationMsg(lines);
+    Intro(TAoEdit::OutputTitle(m_chan), kTextCalibrateN, kTextPressSkip);
 }
 
-TUiState* TUiStateAoCalib::LeftSoftkeyButton() { return m_home != nullptr ? m_home : PreviousState(); }
-
 TUiState* TUiStateAoCalib::RightSoftkeyButton() {
-    if (m_home == nullptr) m_home = PreviousState();
+    HomeFromBelow();
     if (!Hold(kHoldLow, HOLD_CAL)) return sensorScreenHostLinkG->SettingFailedNotice(1);
     return NextStep(this, &MeasureLowAcquire, &MeasureLowCommit, nullptr, true);
 }
@@ -128,10 +106,7 @@ TUiState* TUiStateAoCalib::RightSoftkeyButton() {
 TUiState* TUiStateAoCalib::NextStep(TUiState* below, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
                                     bool numeric) {
     TBaseWin* w = numeric ? static_cast<TBaseWin*>(new TNumericWin(0)) : static_cast<TBaseWin*>(new TSummaryWin());
-    auto* s = new TUiStateInputScreen(w, acquire, commit, cancel, nullptr);
-    w->TitleBar()->Title(TAoEdit::TitleBelow(below));
-    w->TitleBar()->LeftIconID(below->Window()->TitleBar()->LeftIconID());
-    return s;
+    return Step(below, w, acquire, commit, cancel);
 }
 
 // The two measuring steps differ in their end, their limits and the key.
@@ -192,14 +167,8 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
     TUiStateAoCalib* z = Live();
     if (z == nullptr) return;
     auto* w = static_cast<TSummaryWin*>(s->Window());
-    TAoEdit::Prompts(w, kTextVerify, kTextFinish);
-    w->SummaryTitle(TSensorText::Of(kTextSummary));
-    TStringList heading;
     TStringList lines;
-    if (z->m_result == 0) {
-        w->PromptBar()->VisibleLeft(0);
-        TSensorText::Lines(kTextFailed, heading);
-        w->Heading(heading, 0);
+    if (!SummaryHead(w, z->m_result != 0, kTextComplete)) {
         // The counts the refused currents give; the low one may be negative.
         IIoBoard& board = TIoTwin::Board(z->m_twin);
         const u8 c = static_cast<u8>(z->m_chan);
@@ -211,8 +180,6 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
         w->Summary(lines, 1);
         return;
     }
-    TSensorText::Lines(kTextComplete, heading);
-    w->Heading(heading, 1);
     const TIoTwin::TraitsT& t = TIoTwin::Of(z->m_twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     ParamTypeT param = PARAM_TYPE_COUNT;
@@ -220,14 +187,8 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
     auto value = [&](f32 base) {
         return known ? TAoEdit::ProcessText(pgm, param, base) : TSensorUnits::Number(base, kPlaces);
     };
-    TString low = WithNumber(kTextEndMa, TString(TIoTwin::Scale(t, pgm, z->m_chan) == 1 ? L"4" : L"0"));
-    low.Append(TString(L":"));
-    TString high = WithNumber(kTextEndMa, TSensorText::Of(kText20));
-    high.Append(TString(L":"));
-    lines.Add(new TString(low), 65535);
-    lines.Add(new TString(value((pgm.*t.getLowPv)(z->m_chan))), 65535);
-    lines.Add(new TString(high), 65535);
-    lines.Add(new TString(value((pgm.*t.getHighPv)(z->m_chan))), 65535);
+    EndLines(lines, TString(TIoTwin::Scale(t, pgm, z->m_chan) == 1 ? L"4" : L"0"), value((pgm.*t.getLowPv)(z->m_chan)),
+             TSensorText::Of(kText20), value((pgm.*t.getHighPv)(z->m_chan)));
     lines.Add(new TString(TSensorText::Label(kTextTransfer)), 65535);
     lines.Add(new TString(TAoEdit::CurrentText((pgm.*t.getErrLoop)(z->m_chan))), 65535);
     w->Summary(lines, 1);
@@ -236,9 +197,7 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
 void TUiStateAoCalib::SummaryCommit(TUiState*) { if (TUiStateAoCalib* z = Live()) Queue(z->m_home); }
 
 void TUiStateAoCalib::SummaryCancel(TUiState* s) {
-    // Verify keeps the summary under the check; Menu and Status just leave.
-    if (s->LastKeypress() != KEY_BACK) return;
-    TUiStateMgr::AutoCommit();
+    if (!SummaryVerify(s)) return;
     Queue(NextStep(s, &VerifyAcquire, &VerifyCommit, nullptr, true));
 }
 
@@ -261,10 +220,7 @@ void TUiStateAoCalib::VerifyCommit(TUiState* s) {
         Refused();
         return;
     }
-    TBaseWin* w = new TProgressWin(PROGRESS_WHEEL);
-    w->TitleBar()->Title(TAoEdit::TitleBelow(s));
-    w->TitleBar()->LeftIconID(s->Window()->TitleBar()->LeftIconID());
-    Queue(new TUiStateInputScreen(w, &DrivingAcquire, &DrivingCommit, &DrivingCancel, nullptr));
+    Queue(Step(s, new TProgressWin(PROGRESS_WHEEL), &DrivingAcquire, &DrivingCommit, &DrivingCancel));
 }
 
 void TUiStateAoCalib::DrivingAcquire(TUiState* s) {

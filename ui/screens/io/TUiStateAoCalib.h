@@ -1,6 +1,6 @@
 #pragma once
 #include "TIoTwin.h"
-#include "TUiState.h"
+#include "TUiStateIoCalib.h"
 
 // The two-point user calibration of one analog output: the output is held
 // at 4.0 and then 20.0 mA while the user enters what a meter reads; the
@@ -10,7 +10,7 @@
 // set it: leaving the driving page by any key releases it, and the wizard
 // releases its output when it goes, however it is left. Holds are never
 // stored.
-class TUiStateAoCalib : public TUiState {
+class TUiStateAoCalib : public TUiStateIoCalib {
 public:
     static constexpr f32 kHoldLow = 4.0f;
     static constexpr f32 kHoldHigh = 20.0f;
@@ -24,7 +24,6 @@ public:
     TUiStateAoCalib(TIoTwin::TwinT twin, u32 chan, TUiState* home);
     ~TUiStateAoCalib() override;
 
-    TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
 
@@ -53,14 +52,11 @@ private:
     static TUiState* NextStep(TUiState* below, UiStateFuncT acquire, UiStateFuncT commit, UiStateFuncT cancel,
                               bool numeric);
 
-    TIoTwin::TwinT m_twin;
-    u32 m_chan;
     f32 m_measuredLow;
     f32 m_measuredHigh;
     u8 m_result;
     f32 m_verify;
     bool m_held;
-    TUiState* m_home;
     TUiState* m_summary;
 
     static TUiStateAoCalib* m_wizard;

@@ -25,7 +25,6 @@ constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
 constexpr u32 kTextCancel = 14;
 constexpr u32 kTextNext = 15;
-constexpr u32 kTextBack = 10;
 constexpr u32 kTextScale = 538;
 constexpr u32 kTextLoopPower = 540;
 constexpr u32 kTextTransfer = 541;
@@ -53,8 +52,7 @@ f32 Entered(TUiState* s) { return static_cast<TNumericWin*>(s->Window())->Spinne
 TUiStateAoSetup* TUiStateAoSetup::m_wizard = nullptr;
 
 TUiStateAoSetup::TUiStateAoSetup(TIoTwin::TwinT twin, u32 chan)
-    : TUiState(new TSelectListWin(0)), m_twin(twin), m_chan(chan < TIoTwin::kMaxAO ? chan : 0), m_home(nullptr) {
-    if (chan >= TIoTwin::kMaxAO) Q_FAIL(kModule);
+    : TUiStateIoSetup(twin, chan, TIoTwin::kMaxAO, &TAoEdit::OutputTitle, kModule) {
     const TIoTwin::TraitsT& t = TIoTwin::Of(twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     m_source = (pgm.*t.getSrc)(m_chan);
@@ -81,8 +79,6 @@ void TUiStateAoSetup::DataAcquire() {
     TAoEdit::Radio(w, kEnableItems, 2, on);
 }
 
-TUiState* TUiStateAoSetup::LeftSoftkeyButton() { return PreviousState(); }
-
 TUiState* TUiStateAoSetup::RightSoftkeyButton() {
     if (List(this)->SelectedTag() == 0) {
         const TIoTwin::TraitsT& t = TIoTwin::Of(m_twin);
@@ -95,14 +91,6 @@ TUiState* TUiStateAoSetup::RightSoftkeyButton() {
     }
     m_home = PreviousState();
     return Step(this, true, &SourceAcquire, &SourceCommit);
-}
-
-TUiState* TUiStateAoSetup::Step(TUiStateAoSetup* z, bool list, UiStateFuncT acquire, UiStateFuncT commit) {
-    TBaseWin* w = list ? static_cast<TBaseWin*>(new TSelectListWin(0)) : static_cast<TBaseWin*>(new TNumericWin(0));
-    TAoEdit::Title(w, TAoEdit::OutputTitle(z->m_chan), kIcon);
-    w->ClientColor(kColour);
-    TAoEdit::Prompts(w, kTextBack, kTextNext);
-    return new TUiStateInputScreen(w, acquire, commit, nullptr, nullptr);
 }
 
 void TUiStateAoSetup::SourceAcquire(TUiState* s) {

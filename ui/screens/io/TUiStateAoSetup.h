@@ -1,18 +1,17 @@
 #pragma once
 #include "TIoTwin.h"
-#include "TUiState.h"
+#include "TUiStateIoSetup.h"
 
 // The setup wizard of one analog output: enable (Disable stores the
 // output's defaults at once), the log channel it follows (or a new one
 // through the data-log programming), the loop scale, the process values at
 // both ends, the loop power and the transfer current; then the output's
 // calibration wizard. The process values stored are never equal.
-class TUiStateAoSetup : public TUiState {
+class TUiStateAoSetup : public TUiStateIoSetup {
 public:
     TUiStateAoSetup(TIoTwin::TwinT twin, u32 chan);
     ~TUiStateAoSetup() override;
 
-    TUiState* LeftSoftkeyButton() override;
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
 
@@ -34,18 +33,14 @@ public:
     static TUiStateAoSetup* Current() { return m_wizard; }
 
 private:
-    static TUiState* Step(TUiStateAoSetup* z, bool list, UiStateFuncT acquire, UiStateFuncT commit);
     static void ProcessAcquire(TUiState* s, bool high);
 
-    TIoTwin::TwinT m_twin;
-    u32 m_chan;
     u32 m_source;
     u8 m_scale;
     f32 m_low;
     f32 m_high;
     u8 m_loopPwr;
     f32 m_transfer;
-    TUiState* m_home;
 
     static TUiStateAoSetup* m_wizard;
 };
