@@ -8,7 +8,6 @@
 #include "TNumericWin.h"
 #include "TPgmSettings.h"
 #include "TPgmFile.h"
-#include "TSelectListWin.h"
 #include "TSensorResult.h"
 #include "TSensorText.h"
 #include "TSensorUnits.h"
@@ -29,7 +28,6 @@ const TReadingAccumulator::DefT kReadings = {SENSOR_VUKO, kRecordSize, V_COUNT, 
 constexpr u32 kTextCancel = 14;
 constexpr u32 kTextOk = 13;
 constexpr u32 kTextBack = 10;
-constexpr u32 kTextCalibration = 217;
 const u32 kChoiceRows[] = {434, 1037};
 constexpr u32 kTextLevelTitle = 829;
 constexpr u32 kTextVelocityTitle = 1037;
@@ -59,6 +57,14 @@ TAvCalibCopy TUiStateKirVukoCalib::m_copy;
 TVukoSiteCoefModel TUiStateKirVukoCalib::m_model;
 TUiStateKirVukoCalib::KindT TUiStateKirVukoCalib::m_measurementType = KIND_NONE;
 bool TUiStateKirVukoCalib::m_firstRefused = false;
+const TAvCalibStart::FamilyT TUiStateKirVukoCalib::m_family = {
+    SENSOR_VUKO, kChoiceRows, CAL_CHOICE, m_wizard, m_copy,
+    []() -> RecordT* { return m_wizard.Record(); },
+    [](u32 kind) { return ConfirmationFor(static_cast<KindT>(kind)); }, &CountCommit,
+    [] {
+        m_measurementType = KIND_NONE;
+        m_wizard.End();
+    }};
 
 TUiState* TUiStateKirVukoCalib::CreateCalWizard(SensorPortT port, TUiState* home, CalibrationTypeT type,
                                                 char useBasicCopy, char fromSetup, TPgmSettings* basicCopy) {
@@ -68,25 +74,12 @@ TUiState* TUiStateKirVukoCalib::CreateCalWizard(SensorPortT port, TUiState* home
     }
     TRecord* rec = m_wizard.Begin(home);
     if (rec == nullptr) return nullptr;
-    rec->port = port;
-    rec->type = type;
-    rec->basicCopy = useBasicCopy != 0 ? basicCopy : nullptr;
     rec->fromSetup = fromSetup == 1;
     m_measurementType = KIND_NONE;
-    if (type == CAL_CHOICE) return new TUiStateKirVukoCalib(new TSelectListWin(0));
-    return new TUiStateKirVukoCalib(new TNumericWin(0));
+    return new TUiStateKirVukoCalib(Begun(m_family, *rec, port, type, useBasicCopy != 0 ? basicCopy : nullptr));
 }
 
-TUiStateKirVukoCalib::TUiStateKirVukoCalib(TBaseWin* window) : TUiState(window) {
-    TRecord* rec = m_wizard.Record();
-    m_copy.Take(rec != nullptr ? rec->basicCopy : nullptr);
-}
-
-TUiStateKirVukoCalib::~TUiStateKirVukoCalib() {
-    m_copy.End();
-    m_measurementType = KIND_NONE;
-    m_wizard.End();
-}
+TUiStateKirVukoCalib::TUiStateKirVukoCalib(TBaseWin* window) : TAvCalibStart(window, m_family) {}
 
 TString TUiStateKirVukoCalib::KindTitle(KindT kind) {
     const TRecord* rec = m_wizard.Record();
@@ -95,57 +88,11 @@ TString TUiStateKirVukoCalib::KindTitle(KindT kind) {
     return TSensorText::Of(kTextLevelTitle);
 }
 
-void TUiStateKirVukoCalib::DataAcquire() {
-    if (m_built) return;
-    m_built = true;
-    const TRecord* rec = m_wizard.Record();
-    if (rec == nullptr) {
-        Q_FAIL(kModule);
-        return;
-    }
-    if (rec->type == CAL_CHOICE) {
-        auto* w = static_cast<TSelectListWin*>(Window());
-        TSensorText::Title(w, TSensorText::Of(kTextCalibration), TAvCalibPages::kIcon);
-        TAvCalibPages::ChoicePage(w, kChoiceRows, 2);
-        return;
-    }
-    TAvCalibPages::CountPage(static_cast<TNumericWin*>(Window()), TSensorText::SetupTitle(rec->port, SENSOR_VUKO),
-                             m_wizard.LeftPromptText());
-}
-
-TUiState* TUiStateKirVukoCalib::LeftSoftkeyButton() { return m_wizard.Leave(this); }
-
 TUiState* TUiStateKirVukoCalib::ConfirmationFor(KindT kind) {
     m_measurementType = kind;
     const bool level = kind == KIND_LEVEL;
     return TAvCalibPages::Confirmation(KindTitle(kind), level ? TAvCalibPages::kIcon : 0,
                                        level ? kTextMessageLevel : kTextMessageVelocity, nullptr, &ConfirmCommit);
-}
-
-TUiState* TUiStateKirVukoCalib::RightSoftkeyButton() {
-    TRecord* rec = m_wizard.Record();
-    if (rec == nullptr) {
-        Q_FAIL(kModule);
-        return nullptr;
-    }
-    m_wizard.TakeHome(this);
-    if (rec->type != CAL_CHOICE) {
-        rec->count = TAvCalibPages::Count(static_cast<TNumericWin*>(Window()));
-        return ConfirmationFor(rec->type == CAL_LEVEL ? KIND_LEVEL : KIND_VELOCITY);
-    }
-    const unsigned long tag = static_cast<TSelectListWin*>(Window())->SelectedTag();
-    if (tag != kChoiceRows[0] && tag != kChoiceRows[1]) return nullptr;
-    m_measurementType = tag == kChoiceRows[0] ? KIND_LEVEL : KIND_VELOCITY;
-    auto* w = new TNumericWin(0);
-    TAvCalibPages::CountPage(w, TSensorText::SetupTitle(rec->port, SENSOR_VUKO), kTextCancel);
-    return new TUiStateInputScreen(w, nullptr, &CountCommit, nullptr, nullptr);
-}
-
-void TUiStateKirVukoCalib::CountCommit(TUiState* s) {
-    m_wizard.Record()->count = TAvCalibPages::Count(static_cast<TNumericWin*>(s->Window()));
-    TUiState* next = ConfirmationFor(m_measurementType);
-    next->HomeLevel(1);
-    if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
 }
 
 void TUiStateKirVukoCalib::ConfirmCommit(TUiState* s) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "TAvCalibCopy.h"
+#include "TAvCalibStart.h"
 #include "TDataDef.h"
 #include "TReadingAccumulator.h"
 #include "TReadingWait.h"
-#include "TUiState.h"
 #include "TVukoSiteCoefModel.h"
 #include "TWizardContext.h"
 
@@ -13,8 +13,9 @@ class TPgmSettings;
 // The Kir-Vuko calibration wizard: one to three calibration readings of a
 // port averaged, the actual level or velocity entered against them, and
 // from it the level calibration offset, or the substitute velocity and the
-// site coefficient of the model; a summary, then the verify question.
-class TUiStateKirVukoCalib : public TUiState {
+// site coefficient of the model; a summary, then the verify question. The
+// first page is this state (the shared TAvCalibStart).
+class TUiStateKirVukoCalib : public TAvCalibStart {
 public:
     enum CalibrationTypeT : u32 { CAL_LEVEL = 0, CAL_VELOCITY = 1, CAL_CHOICE = 2 };
     static constexpr f32 kCoefMin = 0.0001f;
@@ -31,19 +32,11 @@ public:
     static f32 KirVukoCalcSiteCoef(f32 actual);
 
     explicit TUiStateKirVukoCalib(TBaseWin* window);
-    ~TUiStateKirVukoCalib() override;
-
-    TUiState* LeftSoftkeyButton() override;
-    TUiState* RightSoftkeyButton() override;
-    void DataAcquire() override;
 
 private:
-    struct TRecord {
-        SensorPortT port = SENSOR_PORT_NONE;
-        CalibrationTypeT type = CAL_CHOICE;
-        TPgmSettings* basicCopy = nullptr;
+    // type: a CalibrationTypeT; lent: the basic settings' copy.
+    struct TRecord : RecordT {
         bool fromSetup = false;
-        u8 count = 1;
         f32 velocity = 0;  // ft/s
         f32 level = 0;     // inches, sensor offset included
         f32 temperature = 0, conductivity = 0;
@@ -54,7 +47,7 @@ private:
 
     static TUiState* ConfirmationFor(KindT kind);
     static TString KindTitle(KindT kind);
-    static void CountCommit(TUiState* s);
+    static void CountCommit(TUiState* s) { TAvCalibStart::CountCommit(s, m_family); }
     static void ConfirmCommit(TUiState* s);
     static TUiState* ReadingsDone(TReadingWait& wait, bool ok);
     static void EntryAcquire(TUiState* s);
@@ -68,6 +61,5 @@ private:
     static TVukoSiteCoefModel m_model;
     static KindT m_measurementType;
     static bool m_firstRefused;
-
-    bool m_built = false;
+    static const FamilyT m_family;
 };

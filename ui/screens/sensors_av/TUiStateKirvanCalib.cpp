@@ -9,7 +9,6 @@
 #include "TPgmSettings.h"
 #include "TPromptBar.h"
 #include "TReadingWait.h"
-#include "TSelectListWin.h"
 #include "TSensorResult.h"
 #include "TSensorText.h"
 #include "TSensorUnits.h"
@@ -28,7 +27,6 @@ constexpr u32 kTextCancel = 14;
 constexpr u32 kTextOk = 13;
 constexpr u32 kTextBack = 10;
 constexpr u32 kTextNext = 15;
-constexpr u32 kTextCalibration = 217;
 const u32 kChoiceRows[] = {1145, 434, 1037};
 constexpr u32 kTextMessageLevel = 827;
 constexpr u32 kTextMessageVelocity = 835;
@@ -80,6 +78,14 @@ TReadingAccumulator TUiStateKirvanCalib::m_readings(kReadings);
 const TReadingWait::DefT TUiStateKirvanCalib::m_waitDef = {393, 924, &TUiStateKirvanCalib::ReadingsDone};
 TAvCalibCopy TUiStateKirvanCalib::m_copy;
 TUiStateKirvanCalib::KindT TUiStateKirvanCalib::m_measurementType = KIND_NONE;
+const TAvCalibStart::FamilyT TUiStateKirvanCalib::m_family = {
+    SENSOR_KIRVAN, kChoiceRows, CAL_CHOICE, m_wizard, m_copy,
+    []() -> RecordT* { return m_wizard.Record(); },
+    [](u32 kind) { return ConfirmationFor(static_cast<KindT>(kind)); }, &CountCommit,
+    [] {
+        m_measurementType = KIND_NONE;
+        m_wizard.End();
+    }};
 
 TUiState* TUiStateKirvanCalib::CreateCalWizard(SensorPortT port, TUiState* home, KirvanCalibrationTypeT type,
                                                CalibrationRoutineSrcT source, TPgmSettings* menuCopy) {
@@ -90,25 +96,12 @@ TUiState* TUiStateKirvanCalib::CreateCalWizard(SensorPortT port, TUiState* home,
     }
     TRecord* rec = m_wizard.Begin(home);
     if (rec == nullptr) return nullptr;
-    rec->port = port;
-    rec->type = type;
     rec->source = source;
-    rec->menuCopy = menuCopy;
     m_measurementType = KIND_NONE;
-    if (type == CAL_CHOICE) return new TUiStateKirvanCalib(new TSelectListWin(0));
-    return new TUiStateKirvanCalib(new TNumericWin(0));
+    return new TUiStateKirvanCalib(Begun(m_family, *rec, port, type, menuCopy));
 }
 
-TUiStateKirvanCalib::TUiStateKirvanCalib(TBaseWin* window) : TUiState(window) {
-    TRecord* rec = m_wizard.Record();
-    m_copy.Take(rec != nullptr ? rec->menuCopy : nullptr);
-}
-
-TUiStateKirvanCalib::~TUiStateKirvanCalib() {
-    m_copy.End();
-    m_measurementType = KIND_NONE;
-    m_wizard.End();
-}
+TUiStateKirvanCalib::TUiStateKirvanCalib(TBaseWin* window) : TAvCalibStart(window, m_family) {}
 
 TString TUiStateKirvanCalib::KindTitle(KindT kind) {
     const TRecord* rec = m_wizard.Record();
@@ -123,61 +116,10 @@ TString TUiStateKirvanCalib::KindTitle(KindT kind) {
 
 u32 TUiStateKirvanCalib::KindIcon(KindT kind) { return kind == KIND_LEVEL ? TAvCalibPages::kIcon : 0; }
 
-void TUiStateKirvanCalib::DataAcquire() {
-    // Built once: coming back (Retry, Back) shows the page as it was left.
-    if (m_built) return;
-    m_built = true;
-    const TRecord* rec = m_wizard.Record();
-    if (rec == nullptr) {
-        Q_FAIL(kModule);
-        return;
-    }
-    if (rec->type == CAL_CHOICE) {
-        auto* w = static_cast<TSelectListWin*>(Window());
-        TSensorText::Title(w, TSensorText::Of(kTextCalibration), TAvCalibPages::kIcon);
-        TAvCalibPages::ChoicePage(w, kChoiceRows, 3);
-        return;
-    }
-    TAvCalibPages::CountPage(static_cast<TNumericWin*>(Window()), TSensorText::SetupTitle(rec->port, SENSOR_KIRVAN),
-                             m_wizard.LeftPromptText());
-}
-
-TUiState* TUiStateKirvanCalib::LeftSoftkeyButton() { return m_wizard.Leave(this); }
-
 TUiState* TUiStateKirvanCalib::ConfirmationFor(KindT kind) {
     m_measurementType = kind;
     const u32 message = kind == KIND_VELOCITY ? kTextMessageVelocity : kTextMessageLevel;
     return TAvCalibPages::Confirmation(KindTitle(kind), KindIcon(kind), message, nullptr, &ConfirmCommit);
-}
-
-TUiState* TUiStateKirvanCalib::RightSoftkeyButton() {
-    TRecord* rec = m_wizard.Record();
-    if (rec == nullptr) {
-        Q_FAIL(kModule);
-        return nullptr;
-    }
-    m_wizard.TakeHome(this);
-    if (rec->type != CAL_CHOICE) {
-        rec->count = TAvCalibPages::Count(static_cast<TNumericWin*>(Window()));
-        return ConfirmationFor(static_cast<KindT>(rec->type));
-    }
-    const unsigned long tag = static_cast<TSelectListWin*>(Window())->SelectedTag();
-    KindT kind = KIND_NONE;
-    for (u32 i = 0; i < 3; ++i) {
-        if (tag == kChoiceRows[i]) kind = static_cast<KindT>(i);
-    }
-    if (kind == KIND_NONE) return nullptr;
-    m_measurementType = kind;
-    auto* w = new TNumericWin(0);
-    TAvCalibPages::CountPage(w, TSensorText::SetupTitle(rec->port, SENSOR_KIRVAN), kTextCancel);
-    return new TUiStateInputScreen(w, nullptr, &CountCommit, nullptr, nullptr);
-}
-
-void TUiStateKirvanCalib::CountCommit(TUiState* s) {
-    m_wizard.Record()->count = TAvCalibPages::Count(static_cast<TNumericWin*>(s->Window()));
-    TUiState* next = ConfirmationFor(m_measurementType);
-    next->HomeLevel(1);
-    if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
 }
 
 void TUiStateKirvanCalib::ConfirmCommit(TUiState* s) {

@@ -1,9 +1,9 @@
 #pragma once
 #include "TAvCalibCopy.h"
+#include "TAvCalibStart.h"
 #include "TDataDef.h"
 #include "TReadingAccumulator.h"
 #include "TReadingWait.h"
-#include "TUiState.h"
 #include "TWizardContext.h"
 
 class TBaseWin;
@@ -13,9 +13,9 @@ class TPgmSettings;
 // port averaged, the actual value entered against them, and from it the
 // sensor height, the (surcharge) level calibration offset or the site
 // multiplier put into the working copy; a summary, then the verify
-// question. The first page is this state; the later ones are generic steps
-// on the static callbacks below.
-class TUiStateKirvanCalib : public TUiState {
+// question. The first page is this state (the shared TAvCalibStart); the
+// later ones are generic steps on the static callbacks below.
+class TUiStateKirvanCalib : public TAvCalibStart {
 public:
     enum KirvanCalibrationTypeT : u32 { CAL_HEIGHT = 0, CAL_LEVEL = 1, CAL_SITE_MULTIPLIER = 2, CAL_CHOICE = 3 };
     // The copy worked on: the wizard's own, or a settings menu's (basic,
@@ -34,19 +34,11 @@ public:
     static bool IsRunning() { return m_wizard.IsRunning(); }
 
     explicit TUiStateKirvanCalib(TBaseWin* window);
-    ~TUiStateKirvanCalib() override;
-
-    TUiState* LeftSoftkeyButton() override;
-    TUiState* RightSoftkeyButton() override;
-    void DataAcquire() override;
 
 private:
-    struct TRecord {
-        SensorPortT port = SENSOR_PORT_NONE;
-        KirvanCalibrationTypeT type = CAL_CHOICE;
+    // type: a KirvanCalibrationTypeT; lent: the menu copy.
+    struct TRecord : RecordT {
         CalibrationRoutineSrcT source = SRC_OWN;
-        TPgmSettings* menuCopy = nullptr;
-        u8 count = 1;
         // Averages in the user's units once the entry page shows them.
         f32 level = 0, surcharge = 0, distance = 0, velocity = 0, temperature = 0;
         f32 result = 0;  // height, offset or multiplier (user unit)
@@ -55,7 +47,7 @@ private:
     enum KindT : u32 { KIND_HEIGHT = 0, KIND_LEVEL = 1, KIND_VELOCITY = 2, KIND_NONE = 3 };
 
     static TUiState* ConfirmationFor(KindT kind);
-    static void CountCommit(TUiState* s);
+    static void CountCommit(TUiState* s) { TAvCalibStart::CountCommit(s, m_family); }
     static void ConfirmCommit(TUiState* s);
     static TUiState* ReadingsDone(TReadingWait& wait, bool ok);
     static void EntryAcquire(TUiState* s);
@@ -70,6 +62,5 @@ private:
     static const TReadingWait::DefT m_waitDef;
     static TAvCalibCopy m_copy;
     static KindT m_measurementType;
-
-    bool m_built = false;
+    static const FamilyT m_family;
 };
