@@ -240,5 +240,5 @@ def to_icon(b, caption, tries=20):
         before = selected_icon(b)
         b.tool_run("key", b.root, "tap", "right")
         if wait(lambda: selected_icon(b) != before, timeout=10):
-            time.sleep(0.3)
+            time.sleep(0.5)
     return '"%s"' % caption in selected_icon(b)
