@@ -35,8 +35,8 @@ void TChoiceList::DataAcquire() {
         w->Heading().Add(new TString(L" "), 65535);
         for (unsigned long i = 0; i < lines.Count(); ++i) w->Heading().Add(new TString(*lines[i]), 65535);
     }
-    w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
-    w->PromptBar()->PromptRight(TSensorText::Id(kTextOk));
+    w->PromptBar()->PromptLeft(TSensorText::Id(m_def.leftPrompt != 0 ? m_def.leftPrompt : kTextCancel));
+    w->PromptBar()->PromptRight(TSensorText::Id(m_def.rightPrompt != 0 ? m_def.rightPrompt : kTextOk));
     const bool mark = m_def.current != nullptr;
     const u32 current = mark ? m_def.current(MiscData()) : 0;
     int checked = 0;

@@ -4,11 +4,16 @@
 #include "TUiStateInputScreen.h"
 
 // A radio chooser: items of a text and a tag, the current tag checked (the
-// first item when none matches); OK hands the chosen tag to the choice's
+// first item when none matches); the right key (OK or Select) hands the chosen tag to the choice's
 // function, which stores it and may return a screen to show next (on top
 // of the chooser). Confirming after the lock closed asks for the password.
 class TChoiceList : public TUiStateInputScreen {
 public:
+    // Prompt texts a list may name instead of the defaults.
+    static constexpr u32 kTextBack = 10;
+    static constexpr u32 kTextSelect = 11;
+    static constexpr u32 kTextNext = 15;
+
     struct ItemT {
         u32 text;
         u32 tag;
@@ -22,6 +27,10 @@ public:
         TUiState* (*choose)(TChoiceList& list, u32 tag);
         bool guarded;  // tests the lock at OK
         u32 heading;   // text id of heading lines under a blank one; 0: none
+        // Soft-key prompts (text ids): each screen's list names its own;
+        // 0 keeps 13 "OK" on the right and 14 "Cancel" on the left.
+        u32 rightPrompt = 0;
+        u32 leftPrompt = 0;
     };
 
     // misc: the caller's word (usually the port).

@@ -22,7 +22,8 @@ TUiState* TUiStateBubblerSetup::m_home = nullptr;
 const TSetupWizard::DefT TUiStateBubblerSetup::m_def = {SENSOR_BUBBLER, TSetupWizard::HEADING_BLANK_ON_TOP, true,
                                                         nullptr, &TUiStateBubblerSetup::ChannelState, false, true};
 const TChoiceList::DefT TUiStateBubblerSetup::m_channelDef = {&ChannelTitle, kIcon, kChannel, 2, &InFlow,
-                                                              &TUiStateBubblerSetup::ChannelChoose, true, 0};
+                                                              &TUiStateBubblerSetup::ChannelChoose, true, 0,
+                                                              TChoiceList::kTextNext};
 
 TUiState* TUiStateBubblerSetup::Create(SensorPortT port) {
     auto w = std::make_unique<TSetupWizard>(m_def, port);

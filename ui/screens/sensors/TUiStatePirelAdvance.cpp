@@ -39,6 +39,7 @@ constexpr u32 kTextBoth = 431;
 constexpr u32 kTextEnabled = 97;
 constexpr u32 kTextDisabled = 98;
 constexpr u32 kTextSizeHeading = 300;
+constexpr u32 kSelect = TChoiceList::kTextSelect;
 constexpr u32 kVelocity = 1;  // row arg / choice misc bit 8: the velocity filter
 
 // The choices and editors, by row arg.
@@ -137,10 +138,12 @@ const TSettingsMenu::MenuT M::m_cutoutMenu = {ROWS(m_cutoutRows), &TitleOf<kText
 #undef ROWS
 
 const TChoiceList::DefT M::m_choices[] = {
-    {&ChoiceTitle<kTextFilter>, kIcon, kFilterTypes, 4, &CurrentFilter, &ChooseFilter, true, 0},
-    {&ChoiceTitle<kTextFilter>, kIcon, kFilterTypes, 4, &CurrentFilter, &ChooseFilter, true, 0},
-    {&ChoiceTitle<kTextNegToZero>, kIcon, kOnOff, 2, &CurrentNegToZero, &ChooseNegToZero, true, 0},
-    {&ChoiceTitle<kTextCutoutMenu>, kIcon, kOnOff, 2, &CurrentCutout, &ChooseCutout, true, 0},
+    {&ChoiceTitle<kTextFilter>, kIcon, kFilterTypes, 4, &CurrentFilter, &ChooseFilter, true, 0, kSelect},
+    {&ChoiceTitle<kTextFilter>, kIcon, kFilterTypes, 4, &CurrentFilter, &ChooseFilter, true, 0, kSelect},
+    // The list window's own prompts here.
+    {&ChoiceTitle<kTextNegToZero>, kIcon, kOnOff, 2, &CurrentNegToZero, &ChooseNegToZero, true, 0, kSelect,
+     TChoiceList::kTextBack},
+    {&ChoiceTitle<kTextCutoutMenu>, kIcon, kOnOff, 2, &CurrentCutout, &ChooseCutout, true, 0, kSelect},
 };
 
 const TValueEditor::DefT M::m_editors[] = {

@@ -58,7 +58,7 @@ const TValueEditor::DefT TUiStatePirelBasic::m_editors[] = {
 };
 
 const TChoiceList::DefT TUiStatePirelBasic::m_direction = {
-    &DirectionTitle, kIcon, kDirections, 2, &CurrentDirection, &ChooseDirection, true, 0};
+    &DirectionTitle, kIcon, kDirections, 2, &CurrentDirection, &ChooseDirection, true, 0, TChoiceList::kTextSelect};
 
 TUiStatePirelBasic::TUiStatePirelBasic(SensorPortT port) : TSettingsMenu(m_menu, port) {
     if (m_this != nullptr) Q_FAIL(kModule);

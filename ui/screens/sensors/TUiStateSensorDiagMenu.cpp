@@ -67,7 +67,7 @@ TUiState* TUiStateSensorDiagMenu::OpenMeasurement(TSettingsMenu& m, const RowT&)
 
 TUiState* TUiStateSensorDiagMenu::OpenLogging(TSettingsMenu& m, const RowT&) {
     static const TChoiceList::DefT kDef = {&LoggingTitle, kIcon, kDurations, 4, &CurrentDuration, &LoggingChosen,
-                                           true, kTextLoggingHeading};
+                                           true, kTextLoggingHeading, TChoiceList::kTextSelect};
     return new TChoiceList(kDef, m.Port());
 }
 

@@ -93,7 +93,8 @@ TUiState* ProfileChoose(TChoiceList& list, u32 tag) {
     return nullptr;
 }
 const TChoiceList::ItemT kProfiles[] = {{385, 0}, {386, 1}, {387, 2}, {388, 3}, {389, 4}, {390, 5}};
-const TChoiceList::DefT kProfile = {&ProfileTitle, kIcon, kProfiles, 6, &ProfileCurrent, &ProfileChoose, true, 0};
+const TChoiceList::DefT kProfile = {&ProfileTitle, kIcon, kProfiles, 6, &ProfileCurrent, &ProfileChoose, true, 0,
+                                    TChoiceList::kTextSelect};
 
 }  // namespace
 

@@ -67,7 +67,8 @@ TUiState* TypeChoose(TChoiceList& list, u32 tag) {
     return nullptr;
 }
 const TChoiceList::ItemT kTypes[] = {{kTextDownlooking, 0}, {kTextInPipe, 1}};
-const TChoiceList::DefT kType = {&TypeTitle, kIcon, kTypes, 2, &TypeCurrent, &TypeChoose, true, 0};
+const TChoiceList::DefT kType = {&TypeTitle, kIcon, kTypes, 2, &TypeCurrent, &TypeChoose, true, 0,
+                                 TChoiceList::kTextSelect};
 
 }  // namespace
 

@@ -137,7 +137,8 @@ const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menus[] = {
 
 const TChoiceList::DefT TUiStateKirvanAdvance::m_autoCal = {
     [](u32) { return TSensorText::Of(kAutoCal); }, kIcon, kEnable, 2,
-    [](u32 port) { return static_cast<u32>(Copy().GetKirVanSurchargeAutoCalEn(port)); }, &Choose, false, 0};
+    [](u32 port) { return static_cast<u32>(Copy().GetKirVanSurchargeAutoCalEn(port)); }, &Choose, false, 0,
+    TChoiceList::kTextSelect};
 
 TUiStateKirvanAdvance::TUiStateKirvanAdvance(SensorPortT port) : TAvHeldMenu(m_menu, port, m_slot) {}
 

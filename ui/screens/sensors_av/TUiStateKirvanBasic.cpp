@@ -11,6 +11,7 @@
 namespace {
 const char* const kModule = "'TUiStateKirvanBasic'";
 constexpr u32 kIcon = 100;
+constexpr u32 kSelect = TChoiceList::kTextSelect;  // every list here
 using CPgm = const TPgmSettings&;
 using Out = TPgmSettings&;
 
@@ -115,13 +116,14 @@ const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menus[] = {
 // Transducer and DUZ port preselect nothing; method and direction the
 // stored choice.
 const TChoiceList::DefT TUiStateKirvanBasic::m_lists[] = {
-    {[](u32) { return TSensorText::Of(kTransducer); }, kIcon, kTransducers, 2, nullptr, &Choose, false, 0},
+    {[](u32) { return TSensorText::Of(kTransducer); }, kIcon, kTransducers, 2, nullptr, &Choose, false, 0, kSelect},
     {[](u32) { return TSensorText::Of(kMethod); }, kIcon, kMethods, 2,
-     [](u32 port) { return Copy().GetKirVanVelMethod(port) == 1 ? 840u : 839u; }, &Choose, false, 0},
-    {[](u32) { return TSensorText::Of(kDuzLabel); }, kIcon, kDuz2, 3, nullptr, &Choose, false, 0},
-    {[](u32) { return TSensorText::Of(kDuzLabel); }, kIcon, kDuz4, 5, nullptr, &Choose, false, 0},
+     [](u32 port) { return Copy().GetKirVanVelMethod(port) == 1 ? 840u : 839u; }, &Choose, false, 0, kSelect},
+    {[](u32) { return TSensorText::Of(kDuzLabel); }, kIcon, kDuz2, 3, nullptr, &Choose, false, 0, kSelect},
+    {[](u32) { return TSensorText::Of(kDuzLabel); }, kIcon, kDuz4, 5, nullptr, &Choose, false, 0, kSelect},
     {[](u32) { return TSensorText::Of(kReversed); }, kIcon, kYesNo, 2,
-     [](u32 port) { return Copy().GetKirVanDuzReversed(port) == 1 ? kTextYes : kTextNo; }, &Choose, false, 0},
+     [](u32 port) { return Copy().GetKirVanDuzReversed(port) == 1 ? kTextYes : kTextNo; }, &Choose, false, 0,
+     kSelect},
 };
 
 TUiStateKirvanBasic::TUiStateKirvanBasic(SensorPortT port) : TAvHeldMenu(m_menu, port, m_slot) {}

@@ -110,6 +110,7 @@ TEST_F(Diagnostics, OneDayStoresTheIntervalAndAnEndADayAhead) {
     Keys("D R");
     TScreenView v = Screen();
     EXPECT_EQ(v.title, "Diagnostic Logging");
+    EXPECT_EQ(v.left + "/" + v.right, "Cancel/Select");
     EXPECT_TRUE(v.Row(87)->checked);
     Keys("Dx2 R");
     EXPECT_EQ(TPgmFile::GetPgm()->GetSensorDiagIntvl(0), 1440u);

@@ -220,6 +220,31 @@ TEST_F(LevelMenus, BasicEditsReachTheProgramWhenTheMenuCloses) {
     EXPECT_EQ(Live().GetUlvexLvlAdjust(0), 2.5f);
 }
 
+// Each radio list names its own prompts.
+TEST_F(LevelMenus, EachRadioListShowsItsPrompts) {
+    struct CaseT {
+        SensorTypeT type;
+        E::EntryT entry;
+        const char* keys;
+        const char* title;
+        const char* prompts;
+    };
+    const CaseT cases[] = {
+        {SENSOR_ULVEX, E::ENTRY_BASIC, "R", "Sensor Type", "Cancel/Select"},
+        {SENSOR_ULVEX, E::ENTRY_ADVANCED, "Dx3 R", "Profile", "Cancel/Select"},
+        {SENSOR_ULVEX, E::ENTRY_APPLICATION, "Dx4 R", "Median Filter", "Cancel/OK"},
+        {SENSOR_BUBBLER, E::ENTRY_BASIC, "D R", "Auto Purge", "Cancel/OK"},
+    };
+    for (const CaseT& c : cases) {
+        Open(E::Open(c.type, c.entry, SENSOR_PORT_1));
+        Keys(c.keys);
+        const TScreenView v = Screen();
+        ASSERT_EQ(v.title, c.title) << c.keys << "\n" << v.text;
+        EXPECT_EQ(v.left + "/" + v.right, c.prompts) << c.title;
+        Keys("M");
+    }
+}
+
 // ---- RT5300 basic settings ----
 
 TEST_F(LevelMenus, BubbleRateIsStoredAtOnceAndSentWithItsCode) {

@@ -137,6 +137,7 @@ TEST_F(LevelSetup, Rt5300WeirGoesOnToTheChannelState) {
     TScreenView v = Screen();
     EXPECT_EQ(v.title, "Channel State") << v.text;
     EXPECT_EQ(v.SelectedTag(), 0);
+    EXPECT_EQ(v.left + "/" + v.right, "Cancel/Next");
     Keys("D R");
     EXPECT_TRUE(TUiStateBubblerBasic::OffsetFlag());
     EXPECT_TRUE(Shows("erase Level Adjust")) << Screen().text;

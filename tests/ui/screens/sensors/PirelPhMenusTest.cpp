@@ -169,4 +169,35 @@ TEST_F(PirelAdvance, NegativeVelocityToZeroIsBitTwentyAndCalibrateWaitsForTheSen
     EXPECT_EQ(Live().GetPirelOptionsFlag(0), 0x00112003u);
 }
 
+// Each radio list names its own prompts; Negative Velocity to Zero keeps
+// the list window's own.
+TEST_F(PirelAdvance, EachRadioListShowsItsPrompts) {
+    struct CaseT {
+        bool basic;
+        const char* keys;
+        const char* title;
+        const char* prompts;
+    };
+    const CaseT cases[] = {
+        {true, "R", "Sensor Direction", "Cancel/Select"},
+        {false, "R R R", "Filter Settings", "Cancel/Select"},
+        {false, "D R R", "Negative Velocity to Zero", "Back/Select"},
+        {false, "D R Dx2 R R", "Low Level Cutout", "Cancel/Select"},
+        {false, "D R Dx3 R R", "Filter Settings", "Cancel/Select"},
+    };
+    for (const CaseT& c : cases) {
+        if (c.basic) {
+            Open(new TUiStatePirelBasic(SENSOR_PORT_1));
+        } else {
+            Open(new TUiStatePirelAdvance(SENSOR_PORT_1));
+        }
+        Keys(c.keys);
+        const TScreenView v = Screen();
+        ASSERT_EQ(v.title, c.title) << c.keys << "\n" << v.text;
+        EXPECT_TRUE(v.rows.size() >= 2 && (v.rows[0].checked || v.rows[1].checked)) << v.text;  // a radio list
+        EXPECT_EQ(v.left + "/" + v.right, c.prompts) << c.keys;
+        Keys("M");
+    }
+}
+
 }  // namespace

@@ -47,6 +47,7 @@ TEST_F(PortAssign, TheSameTypeStoresWithoutPromptAndFreesNothing) {
     OpenTypeList();
     TScreenView v = Screen();
     EXPECT_EQ(v.title, "Select Port 1");
+    EXPECT_EQ(v.left + "/" + v.right, "Cancel/OK");
     ASSERT_NE(v.Row(kRt5200), nullptr);
     EXPECT_TRUE(v.Row(kRt5200)->checked);
     Keys("R");

@@ -82,6 +82,7 @@ TEST_F(KirvanBasic, TheDuzPortFollowsTheModel) {
     v = Screen();
     ASSERT_EQ(v.title, "DUZ Port") << v.text;
     EXPECT_EQ(v.Tags(), (std::vector<long>{843, 844, 87}));
+    EXPECT_EQ(v.left + "/" + v.right, "Cancel/Select");
     for (const auto& r : v.rows) EXPECT_FALSE(r.checked) << r.tag;  // nothing preselected
     Keys("D D R");
     EXPECT_EQ(Screen().Row(821)->Text(1), "None");
@@ -107,6 +108,7 @@ TEST_F(KirvanBasic, ListsCheckTheStoredChoiceOrNothing) {
         for (const auto& r : v.rows)
             if (r.checked) checked = r.tag;
         EXPECT_EQ(checked, l.checked) << l.keys << "\n" << v.text;
+        EXPECT_EQ(v.left + "/" + v.right, "Cancel/Select") << l.keys;
         Keys("L L");
         ASSERT_EQ(Screen().title, "Basic Settings");
     }

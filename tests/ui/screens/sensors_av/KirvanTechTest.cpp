@@ -94,6 +94,7 @@ TEST_F(KirvanTech, AutoCalibrationChecksTheStoredFlag) {
     TScreenView v = Screen();
     ASSERT_EQ(v.Tags(), (std::vector<long>{1, 0}));
     EXPECT_TRUE(v.rows[1].checked);
+    EXPECT_EQ(v.left + "/" + v.right, "Cancel/Select");
     Keys("U R");
     EXPECT_EQ(Screen().Row(861)->Text(1), "Enable");
 }
