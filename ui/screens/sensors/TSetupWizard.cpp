@@ -15,6 +15,7 @@
 #include "TSetupWizardStep.h"
 #include "TStringList.h"
 #include "TUiStateMgr.h"
+#include "TWizardHome.h"
 #include "UiTools.h"
 
 namespace {
@@ -197,6 +198,7 @@ void TSetupWizard::Finish(TSetupWizardStep& s, bool next, short homeLevel) {
         Decorate(after);
     } else {
         after = m_home != nullptr ? m_home : s.PreviousState();
+        if (m_def.titleHome) TWizardHome::HandTitle(after, m_title);
     }
     Queue(after);
 }

@@ -54,6 +54,9 @@ public:
         // step read Finish: a family whose follow-up does not need a ready
         // sensor decides there.
         bool followsLastDimension = false;
+        // The home the wizard ends at gets the wizard's title, as every
+        // state a step hands on does.
+        bool titleHome = false;
     };
 
     TSetupWizard(const DefT& def, SensorPortT port);

@@ -11,6 +11,7 @@
 #include "TSetupWizard.h"
 #include "TTextSpinner.h"
 #include "TTitleBar.h"
+#include "TWizardHome.h"
 
 namespace {
 const char* const kModule = "'TUiStatePhSetup'";
@@ -73,7 +74,10 @@ TUiState* TUiStatePhSetup::RightSoftkeyButton() {
     if (m_calibration != nullptr && TPortReadiness::IsReadyForCalibration(m_port, SENSOR_PH)) {
         next = m_calibration(m_port, m_wizardHomePtr);
     }
-    if (next == nullptr) return m_wizardHomePtr;
+    if (next == nullptr) {
+        TWizardHome::HandTitle(m_wizardHomePtr, w->TitleBar()->Title());
+        return m_wizardHomePtr;
+    }
     if (next->Window() != nullptr) TSensorText::Title(next->Window(), w->TitleBar()->Title(), kIcon);
     return next;
 }

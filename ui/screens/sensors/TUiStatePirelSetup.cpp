@@ -20,7 +20,10 @@ TUiState* (*TUiStatePirelSetup::m_calibration)(SensorPortT, TUiState*, short) = 
 
 const TSetupWizard::DefT TUiStatePirelSetup::m_def = {SENSOR_PIREL, TSetupWizard::HEADING_TEXT_THEN_BLANK, false,
                                                       &TUiStatePirelSetup::SaveDirection,
-                                                      &TUiStatePirelSetup::LevelCalibration};
+                                                      &TUiStatePirelSetup::LevelCalibration,
+                                                      /*stepsFollow*/ false,
+                                                      /*followsLastDimension*/ false,
+                                                      /*titleHome*/ true};
 
 TUiStatePirelSetup::TUiStatePirelSetup(SensorPortT port)
     : TUiState(new TSelectListWin(0)), m_wizard(std::make_unique<TSetupWizard>(m_def, port)) {}

@@ -48,6 +48,11 @@ void TWizardHome::CopyTitle(const TUiState* from, TUiState* to) {
     to->Window()->TitleBar()->LeftIconID(from->Window()->TitleBar()->LeftIconID());
 }
 
+void TWizardHome::HandTitle(TUiState* home, const TString& title) {
+    if (home == nullptr || home->Window() == nullptr) return;
+    home->Window()->TitleBar()->Title(title);
+}
+
 TUiState* TWizardHome::Follow(TUiState* from, TUiState* next, short homeLevel) {
     if (next == nullptr) return nullptr;
     CopyTitle(from, next);

@@ -1,5 +1,6 @@
 #pragma once
 #include "TDataDef.h"
+#include "TString.h"
 #include "Types.h"
 
 class TUiState;
@@ -44,6 +45,9 @@ public:
     // next gets from's title and left icon and the home level; returns next.
     static TUiState* Follow(TUiState* from, TUiState* next, short homeLevel);
     static void CopyTitle(const TUiState* from, TUiState* to);
+    // The home a wizard ends at shows the wizard's title (the text only)
+    // until the home builds its window again.
+    static void HandTitle(TUiState* home, const TString& title);
 
 private:
     TUiState* m_home;

@@ -6,7 +6,10 @@
 #include "TUiStateKirVukoCalib.h"
 
 const TSetupWizard::DefT TUiStateKirVukoSetup::m_def = {SENSOR_VUKO, TSetupWizard::HEADING_TEXT_THEN_BLANK, false,
-                                                        nullptr, &TUiStateKirVukoSetup::LevelCalibration};
+                                                        nullptr, &TUiStateKirVukoSetup::LevelCalibration,
+                                                        /*stepsFollow*/ false,
+                                                        /*followsLastDimension*/ false,
+                                                        /*titleHome*/ true};
 
 TUiState* TUiStateKirVukoSetup::Create(SensorPortT port) {
     auto wizard = std::make_unique<TSetupWizard>(m_def, port);

@@ -64,7 +64,10 @@ bool PutDuzPort(TPgmSettings& pgm, SensorPortT p, u32 id) {
 }  // namespace
 
 const TSetupWizard::DefT TUiStateKirvanSetup::m_def = {SENSOR_KIRVAN, TSetupWizard::HEADING_TEXT_THEN_BLANK, false,
-                                                       nullptr, &TUiStateKirvanSetup::AfterDimensions, true};
+                                                       nullptr, &TUiStateKirvanSetup::AfterDimensions,
+                                                       /*stepsFollow*/ true,
+                                                       /*followsLastDimension*/ false,
+                                                       /*titleHome*/ true};
 const TUiStateKirvanSetup::ChoiceT TUiStateKirvanSetup::m_choices[CHOICE_COUNT] = {
     {817, kTransducers, &TransducerIndex, &PutTransducer, &TUiStateKirvanSetup::AfterTransducer},
     {820, kYesNo, &First, &PutDuz, &TUiStateKirvanSetup::AfterDuzQuestion},

@@ -6,7 +6,9 @@
 #include "TSensor.h"
 #include "TSensorScreenFixture.h"
 #include "TUiStateFlowSettings.h"
+#include "TUiStateMgr.h"
 #include "TUiStatePirelSetup.h"
+#include "TUiStatePortSettings.h"
 
 namespace {
 
@@ -191,13 +193,16 @@ TEST_F(Wizard, ALengthEnteredInFeetStaysTwoFeetAfterGoingBack) {
 }
 
 TEST_F(Wizard, ATypeWithoutDimensionsStoresAtOnceAndGoesHome) {
+    Open(TUiStatePortSettings::CreatePortSettingsMenu(SENSOR_PORT_1));
+    TUiState* home = TUiStateMgr::State();
     OpenWizard();
     Keys("R D R");  // Normal; Flume
     Keys("Dx11");
     ASSERT_EQ(Screen().SelectedTag(), PD_FLUME_TRAP_12IN_45DEG);
     Keys("R");
     EXPECT_EQ(LiveType(), PD_FLUME_TRAP_12IN_45DEG);
-    EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
+    EXPECT_EQ(TUiStateMgr::State(), home) << Screen().text;
+    EXPECT_EQ(Screen().title, "Setup Port 1 (RT5100)");  // the home gets the wizard's title
 }
 
 // The direction is bit 19 of the options word; every other bit stays. All

@@ -1,10 +1,12 @@
 #include "TPgmFile.h"
 #include "TSensor.h"
 #include "TSensorScreenFixture.h"
+#include "TUiStateMgr.h"
 #include "TUiStatePhBasic.h"
 #include "TUiStatePhSetup.h"
 #include "TUiStatePirelAdvance.h"
 #include "TUiStatePirelBasic.h"
+#include "TUiStatePortSettings.h"
 
 namespace {
 
@@ -61,15 +63,19 @@ TEST_F(PirelPhMenus, PhSetupStoresAtOnceWithAlwaysOnAndGoesBackWhenNotReady) {
     PcWrites([](TPgmSettings& p) {
         ASSERT_TRUE(p.PutPhACFreqType(0, 0));
         p.Wr8(1619 + 1, 0);  // as a PC may have left it
+        p.Wr32(FieldOffset(TPgmSettings::FLD_AsType, 0), SENSOR_PH);
         p.UpdatePgmID();
     });
     TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_PH);
     TSensor::SetSensorType(SENSOR_PORT_2, SENSOR_IDENTIFYING);
+    Open(TUiStatePortSettings::CreatePortSettingsMenu(SENSOR_PORT_1));
+    TUiState* home = TUiStateMgr::State();
     Open(new TUiStatePhSetup(SENSOR_PORT_1));
     Keys("U R");
     EXPECT_EQ(Live().GetPhACFreqType(0), 1);
     EXPECT_EQ(Live().GetPhAlwaysOn(0), 1);
-    EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
+    EXPECT_EQ(TUiStateMgr::State(), home) << Screen().text;
+    EXPECT_EQ(Screen().title, "Setup Port 1 (Digital pH)");  // the home gets the wizard's title
 }
 
 TEST_F(PirelPhMenus, PhBasicStoresAtTheClose) {

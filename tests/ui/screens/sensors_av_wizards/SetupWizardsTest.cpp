@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "TAssertRecorder.h"
+#include "TAvWizardEntries.h"
 #include "TNumericWin.h"
 #include "TPgmFile.h"
 #include "TSensor.h"
+#include "TSensorScreenEntries.h"
 #include "TSensorScreenFixture.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateKirVukoCalib.h"
@@ -11,6 +13,7 @@
 #include "TUiStateKirvanCalib.h"
 #include "TUiStateKirvanSetup.h"
 #include "TUiStateMgr.h"
+#include "TUiStatePortSettings.h"
 
 namespace {
 
@@ -56,6 +59,9 @@ TEST_F(VukoSetup, TheLastDimensionLeadsToTheCalibrationOrFinishes) {
             EXPECT_EQ(Screen().left, "Skip");
             EXPECT_EQ(Screen().title, "Setup Port 1 (Kir-Vuko)");
             Keys("L");
+        } else {
+            // Finish hands the wizard's title to the home.
+            EXPECT_EQ(Screen().title, "Setup Port 1 (Kir-Vuko)");
         }
         EXPECT_EQ(TUiStateMgr::State(), home);
         EXPECT_FALSE(TUiStateKirVukoCalib::IsRunning());
@@ -156,6 +162,31 @@ TEST_F(KirvanSetup, AFlumeWithoutDimensionsCalibratesOnlyWhenReady) {
         Keys("L");
         PcWrites([](TPgmSettings& p) { p.RestoreDefaults(); });
     }
+}
+
+// Ended at its home, the port settings menu, the wizard leaves the menu its
+// own title; moving in the menu keeps it, a menu built anew has its own.
+TEST_F(KirvanSetup, EndingAtThePortSettingsMenuLeavesItTheWizardsTitle) {
+    TAvWizardEntries::Install();
+    PcWrites([](TPgmSettings& p) { p.Wr32(FieldOffset(TPgmSettings::FLD_AsType, 0), SENSOR_KIRVAN); });
+    TSensor::SetSensorType(SENSOR_PORT_2, SENSOR_IDENTIFYING);  // no calibration follows
+    Open(TUiStatePortSettings::CreatePortSettingsMenu(SENSOR_PORT_1));
+    TUiState* menu = TUiStateMgr::State();
+    const std::string own = Screen().title;
+    ASSERT_NE(own, "Setup Port 1 (Kir-Van)");
+    Keys("R");  // Setup Wizard
+    ASSERT_EQ(Screen().title, "Setup Port 1 (Kir-Van)");
+    Keys("D R Dx11 R");  // Flume, Trapezoidal (12'', 45 deg): no dimensions
+    EXPECT_EQ(Live().GetFlowPdType(0), PD_FLUME_TRAP_12IN_45DEG);
+    ASSERT_EQ(TUiStateMgr::State(), menu);
+    TScreenView v = Screen();
+    EXPECT_EQ(v.title, "Setup Port 1 (Kir-Van)") << v.text;
+    EXPECT_EQ(v.SelectedTag(), 216);
+    Keys("D ~");
+    EXPECT_EQ(Screen().title, "Setup Port 1 (Kir-Van)");
+    Keys("L");
+    Open(TUiStatePortSettings::CreatePortSettingsMenu(SENSOR_PORT_1));
+    EXPECT_EQ(Screen().title, own);
 }
 
 // What a PC wrote elsewhere may make the program refuse a step's store:
