@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "main"))
 from boardcheck import Board, check, crc16, file_crc, summary, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file, spin_fields  # noqa: E402
 from programming_board_check import Master  # noqa: E402
-from sensors_board_check import row, screen, shows, tap, to_icon  # noqa: E402
+from sensors_board_check import row, screen, select_row, shows, tap, to_icon  # noqa: E402
 
 PEER = "board/ttyLP2.peer"
 HEADER = 14
@@ -67,6 +67,7 @@ def main():
         check("Sensor Setup opens", shows(board, 'title "Sensor Setup"'), screen(board))
         ok = wait(lambda: (lambda r: r and "disabled" not in r)(row(board, "Setup Port 1 (RT5100)...")), 120.0, 0.5)
         check("once identified, Setup Port 1 (RT5100)... is enabled", bool(ok), screen(board))
+        check("Setup Port 1 selected", select_row(board, "Setup Port 1"), screen(board))
         tap(board, "right-soft")
         check("the port's settings", shows(board, '"Flow Settings"'), screen(board))
         for _ in range(3):

@@ -22,7 +22,7 @@ from boardcheck import Board, check, summary, wait  # noqa: E402
 from flow_settings_board_check import HEADER, PEER, with_type  # noqa: E402
 from lock_board_check import pymodbus_write_file  # noqa: E402
 from programming_board_check import Master  # noqa: E402
-from sensors_board_check import row, screen, shows, tap, to_icon  # noqa: E402
+from sensors_board_check import row, screen, select_row, shows, tap, to_icon  # noqa: E402
 
 PRESET = "board/chips/sensor0.preset"
 STATE = "board/chips/sensor0.state"
@@ -61,6 +61,7 @@ def main():
         ok = wait(lambda: (lambda r: r and "disabled" not in r)(row(board, "Setup Port 1 (Digital pH)...")), 120.0,
                   0.5)
         check("once identified, Setup Port 1 (Digital pH)... is enabled", bool(ok), screen(board))
+        check("Setup Port 1 selected", select_row(board, "Setup Port 1"), screen(board))
         tap(board, "right-soft")
         check("the port's settings", shows(board, '"Setup Wizard"'), screen(board))
         tap(board, "right-soft")
