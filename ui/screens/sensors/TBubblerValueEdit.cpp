@@ -6,8 +6,8 @@
 #include "TPgmFile.h"
 #include "TSensorUnits.h"
 
-TBubblerValueEdit::TBubblerValueEdit(const DefT& def, SensorPortT port, SendFuncT send)
-    : TValueEditor(def, port, nullptr), m_def(def), m_port(port), m_send(send) {}
+TBubblerValueEdit::TBubblerValueEdit(const DefT& def, SensorPortT port, SendFuncT send, const StyleT* style)
+    : TValueEditor(def, port, nullptr, style), m_def(def), m_port(port), m_send(send) {}
 
 TBubblerValueEdit::~TBubblerValueEdit() = default;
 

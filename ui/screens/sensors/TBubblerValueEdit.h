@@ -9,7 +9,7 @@ class TBubblerValueEdit : public TValueEditor {
 public:
     typedef TUiState* (*SendFuncT)(TBubblerValueEdit& edit, f32 base);
 
-    TBubblerValueEdit(const DefT& def, SensorPortT port, SendFuncT send);
+    TBubblerValueEdit(const DefT& def, SensorPortT port, SendFuncT send, const StyleT* style);
     ~TBubblerValueEdit() override;
 
     TUiState* RightSoftkeyButton() override;

@@ -1,8 +1,8 @@
 #pragma once
 #include "ELngMess.h"
 #include "TDataDef.h"
+#include "TGuardedStep.h"
 #include "TString.h"
-#include "TUiStateInputScreen.h"
 
 class TPgmCopyHolder;
 class TPgmSettings;
@@ -10,14 +10,17 @@ class TPgmSettings;
 // A choice from a short list of texts in a numeric window (a median
 // filter size, a count of measurements): up and down step the list, the
 // footer names the choices, OK hands the chosen text id to the putter on
-// the holder's copy. A refused value shows "Setting failed".
-class TTextChoiceEditor : public TUiStateInputScreen {
+// the holder's copy. A refused value shows "Setting failed"; confirmed
+// after the lock closed, it stores nothing and asks for the password.
+class TTextChoiceEditor : public TGuardedStep {
 public:
+    static constexpr u32 kNoFooter = 0xFFFFFFFFu;
+
     struct DefT {
         u32 title;
         u32 heading;
         const ELngMess* options;  // zero-ended
-        u32 footerFrom;           // the footer lists options from this index on
+        u32 footerFrom;           // the footer lists options from this index on; kNoFooter: none
         u32 (*start)(const TPgmSettings& pgm, SensorPortT port);  // index
         bool (*put)(TPgmSettings& pgm, SensorPortT port, u32 textId);
         u32 colour;

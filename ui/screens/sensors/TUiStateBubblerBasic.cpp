@@ -35,6 +35,7 @@ constexpr u32 kTextDisabled = 98;
 constexpr u32 kTextWait = 924;
 constexpr u32 kTextCancel = 14;
 constexpr u32 kTextOk = 13;
+constexpr u32 kTextSelect = 11;
 constexpr u32 kTextNext = 15;
 constexpr u32 kTextFinish = 422;
 constexpr u32 kTextBack = 10;
@@ -95,6 +96,12 @@ const TValueEditor::DefT kAdjust = {kTextLevelAdjust, kTextEnterValue, PARAM_LEV
                                     &AdjustMin,       &AdjustMax};
 const TValueEditor::DefT kOffset = {kTextOffset, kTextEnterValue, PARAM_LEVEL, 2, &GetOffset, &PutOffset,
                                     &OffsetMin,  &OffsetMax};
+
+// The rate and interval editors confirm with "Select"; the level-adjust and
+// sensor-offset editors lead on with "Next".
+const TValueEditor::StyleT kRateStyle = {112, kTextCancel, kTextSelect, TPromptBar::CURSOR_UP_DOWN, 0, false, false};
+const TValueEditor::StyleT kIntervalStyle = {112, kTextCancel, kTextSelect, TPromptBar::CURSOR_ALL, 0, false, false};
+const TValueEditor::StyleT kRunStyle = {111, kTextCancel, kTextNext, TPromptBar::CURSOR_ALL, 2, false, false};
 
 // Stores a fresh copy the edit wrote; false when a putter or the store
 // refused it (a pair a PC wrote).
@@ -226,7 +233,7 @@ TUiState* TUiStateBubblerBasic::SensorOffset(SensorPortT port, TUiState* home) {
 // ---- bubble rate ----
 
 TUiState* TUiStateBubblerBasic::OpenRate(TSettingsMenu& m, const RowT&) {
-    return new TBubblerValueEdit(kRate, m.Port(), &SendRate);
+    return new TBubblerValueEdit(kRate, m.Port(), &SendRate, &kRateStyle);
 }
 
 TUiState* TUiStateBubblerBasic::SendRate(TBubblerValueEdit& e, f32 base) {
@@ -254,7 +261,7 @@ TUiState* TUiStateBubblerBasic::PurgeChoose(TChoiceList& list, u32 tag) {
     m_autoPurgeEn = static_cast<u8>(tag);
     if (tag != 0) {
         // Nothing is stored until an interval is confirmed.
-        auto* e = new TBubblerValueEdit(kInterval, port, &SendInterval);
+        auto* e = new TBubblerValueEdit(kInterval, port, &SendInterval, &kIntervalStyle);
         e->HomeLevel(2);
         return e;
     }
@@ -306,7 +313,7 @@ void TUiStateBubblerBasic::LevelAdjustWarningDataAcquire(TUiState* s) { Warning(
 void TUiStateBubblerBasic::WarningDataCancel(TUiState*) { EndRun(); }
 
 void TUiStateBubblerBasic::LevelAdjustWarningDataCommit(TUiState* s) {
-    auto* e = new TBubblerValueEdit(kAdjust, static_cast<SensorPortT>(s->MiscData()), &SendLevelAdjust);
+    auto* e = new TBubblerValueEdit(kAdjust, static_cast<SensorPortT>(s->MiscData()), &SendLevelAdjust, &kRunStyle);
     if (!TUiStateMgr::AddState(e)) Q_FAIL(kModule);
 }
 
@@ -420,7 +427,7 @@ TUiState* TUiStateBubblerBasic::EraseResult(TSensorWait* wait, bool ok) {
         EndRun();
         return Failure(kTextOffset, 1160, 1158, 3);
     }
-    auto* e = new TValueEditor(kOffset, static_cast<SensorPortT>(wait->Port()), nullptr);
+    auto* e = new TValueEditor(kOffset, static_cast<SensorPortT>(wait->Port()), nullptr, &kRunStyle);
     e->HomeLevel(RunHomeLevel(m_offsetFlag, 3));
     EndRun();
     return e;

@@ -144,6 +144,10 @@ TUiState* TUiStatePortSettings::CreatePortSettingsMenu(SensorPortT port) {
     }
 }
 
+const ELngMess TUiStatePortSettings::kMedianFilterTexts[] = {
+    static_cast<ELngMess>(87),  static_cast<ELngMess>(308), static_cast<ELngMess>(310), static_cast<ELngMess>(312),
+    static_cast<ELngMess>(314), static_cast<ELngMess>(316), static_cast<ELngMess>(0)};
+
 u32 TUiStatePortSettings::GetFilterIndex(u32 size) {
     switch (size) {
         case 3: return 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include "ELngMess.h"
 #include "TSensorWait.h"
 #include "TSettingsMenu.h"
 
@@ -19,6 +20,8 @@ public:
     static u32 GetFilterIndex(u32 size);
     // Option text (308, 310, 312, 314, 316) to its filter size, else 0.
     static u32 GetMedianFilterIndex(u32 textId);
+    // The median-filter choices in list order, zero-ended: "None", 3 .. 11.
+    static const ELngMess kMedianFilterTexts[];
     // Measurements per reading: 2..5 themselves, else 1.
     static u32 GetNoOfMeasurement(u32 reads);
 

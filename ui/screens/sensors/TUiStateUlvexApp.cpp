@@ -5,14 +5,15 @@
 #include "PgmLimits.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
-#include "TChoiceList.h"
 #include "TConfirmationWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPromptBar.h"
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TStringList.h"
+#include "TTextChoiceEditor.h"
 #include "TUiStateInputScreen.h"
+#include "TUiStatePortSettings.h"
 #include "TValueEditor.h"
 
 namespace {
@@ -50,18 +51,22 @@ bool PutHolds(TPgmSettings& p, SensorPortT port, f32 v) { return p.PutUlvexNumHo
 f32 HoldsMin(const TPgmSettings&, SensorPortT) { return ULVEX_NOH_MIN; }
 f32 HoldsMax(const TPgmSettings&, SensorPortT) { return ULVEX_NOH_MAX; }
 
-TString MedianTitle(u32) { return TSensorText::Of(kTextMedian); }
-u32 MedianCurrent(u32 port) {
-    const TPgmSettings* p = TUiStateUlvexApp::MyPgm();
-    return p != nullptr ? p->GetUlvexMedianFilterSz(port) : 0;
-}
-TUiState* MedianChoose(TChoiceList& list, u32 tag) {
-    TPgmSettings* p = TUiStateUlvexApp::MyPgm();
-    if (p == nullptr || !p->PutUlvexMedianFilterSz(list.MiscData(), static_cast<u8>(tag))) Q_FAIL(kModule);
-    return nullptr;
-}
-const TChoiceList::ItemT kMedians[] = {{kTextNone, 0}, {308, 3}, {310, 5}, {312, 7}, {314, 9}, {316, 11}};
-const TChoiceList::DefT kMedian = {&MedianTitle, kIcon, kMedians, 6, &MedianCurrent, &MedianChoose, true, 299};
+// A size the list does not hold opens at "None"; a text off the list
+// stores 0.
+const TTextChoiceEditor::DefT kMedian = {
+    kTextMedian,
+    299,
+    TUiStatePortSettings::kMedianFilterTexts,
+    TTextChoiceEditor::kNoFooter,
+    [](const TPgmSettings& p, SensorPortT port) {
+        return TUiStatePortSettings::GetFilterIndex(p.GetUlvexMedianFilterSz(port));
+    },
+    [](TPgmSettings& p, SensorPortT port, u32 text) {
+        return p.PutUlvexMedianFilterSz(port, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(text)));
+    },
+    112,
+    14,
+    13};
 
 }  // namespace
 
@@ -137,7 +142,9 @@ TUiState* TUiStateUlvexApp::OpenEditor(TSettingsMenu& m, const RowT& r) {
     return new TValueEditor(m_editors[r.arg], m.Port(), m.Holder());
 }
 
-TUiState* TUiStateUlvexApp::OpenMedian(TSettingsMenu& m, const RowT&) { return new TChoiceList(kMedian, m.Port()); }
+TUiState* TUiStateUlvexApp::OpenMedian(TSettingsMenu& m, const RowT&) {
+    return new TTextChoiceEditor(kMedian, m.Port(), m.Holder());
+}
 
 void TUiStateUlvexApp::NoticeAcquire(TUiState* s) {
     if (s->Reentering()) return;

@@ -20,7 +20,6 @@ const TValueEditor::StyleT kStyle = {111, 10, 15, 15, 3, false, false};
 const TValueEditor::StyleT kSubStyle = {111, 10, 15, 15, 2, false, false};
 
 ELngMess T(u32 id) { return static_cast<ELngMess>(id); }
-const ELngMess kFilterTexts[] = {T(87), T(308), T(310), T(312), T(314), T(316), T(0)};
 const ELngMess kCountTexts[] = {T(306), T(307), T(308), T(309), T(310), T(0)};
 
 // The stored count as it stands: the getter would repair the copy.
@@ -56,13 +55,13 @@ const TValueEditor::DefT TUiStateKirVukoAdvance::m_editors[] = {
 };
 
 const TTextChoiceEditor::DefT TUiStateKirVukoAdvance::m_choices[] = {
-    {kVelFilter, 1057, kFilterTexts, 1,
+    {kVelFilter, 1057, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetVukoMedianVelFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutVukoMedianVelFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));
      },
      111, 14, 13},
-    {kLvlFilter, 1058, kFilterTexts, 1,
+    {kLvlFilter, 1058, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetVukoMedianLvlFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutVukoMedianLvlFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));

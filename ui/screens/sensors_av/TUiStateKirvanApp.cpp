@@ -26,9 +26,6 @@ f32 NohHi(CPgm, SensorPortT) { return KIRVAN_APP_SETTINGS_NOH_VAL_MAX; }
 f32 NolLo(CPgm, SensorPortT) { return KIRVAN_APP_SETTINGS_NOL_VAL_MIN; }
 f32 NolHi(CPgm, SensorPortT) { return KIRVAN_APP_SETTINGS_NOL_VAL_MAX; }
 
-const ELngMess kFilterTexts[] = {static_cast<ELngMess>(87),  static_cast<ELngMess>(308), static_cast<ELngMess>(310),
-                                 static_cast<ELngMess>(312), static_cast<ELngMess>(314), static_cast<ELngMess>(316),
-                                 static_cast<ELngMess>(0)};
 }  // namespace
 
 TAvHeldMenu::SlotT TUiStateKirvanApp::m_slot = {nullptr, static_cast<SensorPortT>(4), "'TUiStateKirvanApp'"};
@@ -57,13 +54,13 @@ const TValueEditor::DefT TUiStateKirvanApp::m_editors[] = {
 };
 
 const TTextChoiceEditor::DefT TUiStateKirvanApp::m_filters[] = {
-    {852, 852, kFilterTexts, 1,
+    {852, 852, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanVelFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanVelFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));
      },
      112, 14, 13},
-    {853, 853, kFilterTexts, 1,
+    {853, 853, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanLvlFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanLvlFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));

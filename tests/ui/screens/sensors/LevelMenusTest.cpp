@@ -1,4 +1,5 @@
 #include "TBubbler.h"
+#include "TGenSettings.h"
 #include "TLevelSensorScreens.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
@@ -120,6 +121,50 @@ TEST_F(LevelMenus, ARejectPairThePuttersRefuseGivesSettingFailed) {
     ASSERT_NE(TUiStateUlvexApp::MyPgm(), nullptr);
     EXPECT_EQ(TUiStateUlvexApp::MyPgm()->GetUlvexInRejFilterUp(0), 30);
     EXPECT_EQ(TUiStateUlvexApp::MyPgm()->GetUlvexInRejFilterLow(0), 30);
+}
+
+// The median filter is a text spinner over "None", 3 .. 11 opening at the
+// stored size ("None" for a size off the list); OK stores the size shown
+// when the menu closes, Cancel nothing.
+TEST_F(LevelMenus, TheMedianFilterSpinsFromTheStoredSize) {
+    struct CaseT {
+        u8 stored;
+        const char* start;
+        const char* keys;
+        const char* shown;
+        u8 kept;
+    };
+    const CaseT cases[] = {
+        {0, "[None]", "U R", "3", 3},   {7, "[7]", "U R", "9", 9},        {11, "[11]", "D R", "9", 9},
+        {3, "[3]", "D R", "None", 0},   {4, "[None]", "U U R", "5", 5},  {5, "[5]", "U L", "5", 5},
+    };
+    for (const CaseT& c : cases) {
+        PcWrites([&](TPgmSettings& p) { p.PgmPtr()[FieldOffset(TPgmSettings::FLD_UlMedianFilter, 0)] = c.stored; });
+        Open(E::Open(SENSOR_ULVEX, E::ENTRY_APPLICATION, SENSOR_PORT_1));
+        Keys("Dx4 R");
+        TScreenView v = Screen();
+        EXPECT_EQ(v.title, "Median Filter") << v.text;
+        ASSERT_EQ(v.spin, std::vector<std::string>{c.start}) << int(c.stored) << v.text;
+        EXPECT_TRUE(Shows("Enter Median Filter value")) << v.text;
+        EXPECT_EQ(v.left, "Cancel");
+        EXPECT_EQ(v.right, "OK");
+        Keys(c.keys);
+        v = Screen();
+        EXPECT_EQ(v.title, "Application Settings") << c.keys << v.text;
+        EXPECT_EQ(v.Row(294)->Text(1), c.shown) << int(c.stored) << c.keys;
+        Keys("L");
+        EXPECT_EQ(Live().PgmPtr()[FieldOffset(TPgmSettings::FLD_UlMedianFilter, 0)], c.kept) << int(c.stored);
+    }
+    // Confirmed after the lock closed: nothing reaches the copy.
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutUlvexMedianFilterSz(0, 0)); });
+    Open(E::Open(SENSOR_ULVEX, E::ENTRY_APPLICATION, SENSOR_PORT_1));
+    Keys("Dx4 R U");
+    ASSERT_TRUE(genSettingsG.PutUsrPwd(1234));
+    TUiState::m_isSecurityUnlocked = 0;
+    Keys("R");
+    ASSERT_NE(TUiStateUlvexApp::MyPgm(), nullptr);
+    EXPECT_EQ(TUiStateUlvexApp::MyPgm()->GetUlvexMedianFilterSz(0), 0);
+    (void)genSettingsG.PutUsrPwd(0);
 }
 
 // ---- RT5200 advanced settings ----
@@ -262,6 +307,40 @@ TEST_F(LevelMenus, BubbleRateIsStoredAtOnceAndSentWithItsCode) {
     EXPECT_EQ(Screen().title, "Basic Settings");
 }
 
+// The rate and interval editors confirm with "Select", the level-adjust
+// and sensor-offset editors lead on with "Next", the warnings with "OK".
+TEST_F(LevelMenus, EachBubblerPageNamesItsPrompts) {
+    struct CaseT {
+        const char* keys;
+        bool erased;  // the bubbler erased its level adjust first
+        const char* title;
+        const char* left;
+        const char* right;
+    };
+    const CaseT cases[] = {
+        {"R", false, "Bubble Rate", "Cancel", "Select"},    {"D R U R", false, "Auto Purge", "Cancel", "Select"},
+        {"Dx2 R", false, "Sediment", "Cancel", "OK"},        {"Dx3 R", false, "Level Adjust", "Cancel", "OK"},
+        {"Dx3 R R", false, "Level Adjust", "Cancel", "Next"}, {"Dx4 R", false, "Sensor Offset", "Cancel", "OK"},
+        {"Dx4 R R", true, "Sensor Offset", "Cancel", "Next"},
+    };
+    Bubbler(SENSOR_PORT_1);
+    PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutBubblerAutoPurgeEnable(0, 0)); });  // "Disable" checked
+    for (const CaseT& c : cases) {
+        Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+        Keys(c.keys);
+        if (c.erased) {
+            TBubbler::SetForceQueryStatus(1);
+            Keys("~");
+            WaitUntil(-1);
+        }
+        TScreenView v = Screen();
+        EXPECT_EQ(v.title, c.title) << c.keys << v.text;
+        EXPECT_EQ(v.left, c.left) << c.keys << v.text;
+        EXPECT_EQ(v.right, c.right) << c.keys;
+        Keys("M");
+    }
+}
+
 // Each wait ends in its failure screen after its count of ticks, and a
 // refused query or a missing sensor at the first one.
 TEST_F(LevelMenus, EachBubblerWaitFailsAfterItsTicks) {
@@ -310,10 +389,10 @@ TEST_F(LevelMenus, AWaitLeftByMenuCountsInFullNextTime) {
     EXPECT_GE(WaitLeft(), TUiStateBubblerBasic::kRateTicks - 1);  // the key's own tick at most
     Keys("M");
     Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
-    Keys("Dx3 R R > #00500 R ~10 M");
+    Keys("Dx3 R R #0500 R ~10 M");
     EXPECT_LT(TUiStateBubblerBasic::LevelAdjTimeLeft(), TUiStateBubblerBasic::kLevelAdjTicks - 8);
     Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
-    Keys("Dx3 R R > #00500 R");
+    Keys("Dx3 R R #0500 R");
     EXPECT_GE(TUiStateBubblerBasic::LevelAdjTimeLeft(), TUiStateBubblerBasic::kLevelAdjTicks - 1);
 }
 
@@ -330,7 +409,7 @@ TEST_F(LevelMenus, LevelAdjustIsJudgedByItsCommandThenByTheReadLevel) {
         m_codes.codes.clear();
         PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutBubblerSensorOffset(0, 3.0f)); });
         Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
-        Keys("Dx3 R R > #00500 R");
+        Keys("Dx3 R R #0500 R");
         EXPECT_EQ(Live().GetBubblerLevelAdjust(0), 5.0f);
         EXPECT_EQ(Live().GetBubblerSensorOffset(0), 0.0f);
         TBubbler::SetForceQueryStatus(c.commandStatus);
@@ -375,7 +454,7 @@ TEST_F(LevelMenus, AnAbandonedWizardRunLeavesNoFlags) {
     TBubbler::SetForceQueryStatus(1);
     Keys("~");
     WaitUntil(-1);
-    Keys("> #00100 R");
+    Keys("#0100 R");
     EXPECT_EQ(Screen().title, "Basic Settings") << Screen().text;
     EXPECT_EQ(Live().GetBubblerSensorOffset(0), 1.0f);
 }

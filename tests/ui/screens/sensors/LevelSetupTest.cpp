@@ -146,7 +146,7 @@ TEST_F(LevelSetup, Rt5300WeirGoesOnToTheChannelState) {
     for (int guard = 0; WaitLeft() >= 0 && guard < 100000; ++guard) Ticks(1);
     Settle();
     EXPECT_EQ(Screen().title, "Sensor Offset") << Screen().text;
-    Keys("> #00100 R");
+    Keys("#0100 R");
     EXPECT_EQ(Screen().kind, "icon-menu-window") << Screen().text;
     EXPECT_EQ(Live().GetBubblerSensorOffset(0), 1.0f);
     EXPECT_FALSE(TUiStateBubblerBasic::OffsetFlag());

@@ -8,11 +8,14 @@ its state file.
           Parshall, Next, 3 readings, 10.00, Finish, Yes: downlooking, the
           zero-level distance 51.00 and Parshall in file 23, and the
           diagnostics' Level = 51.00 - Dist.
-  rt5200-in-pipe: the same in-pipe with one reading of 40: 50.00 stored,
-          Level 10.00 and Dist 34.75 in the diagnostics.
-  rt5300: Basic Settings, Bubble Rate 2: "Setting Success", code 1, the
-          rate in file 23; Level Adjust 5.00: codes 4 then 10, the summary,
-          the level adjust and a zero sensor offset in file 23.
+  rt5200-in-pipe: first Application Settings, Median Filter from "None"
+          up to 3; then the same in-pipe with one reading of 40: 50.00
+          stored, median 3 in file 23, Level 10.00 and Dist 34.75 in the
+          diagnostics.
+  rt5300: Basic Settings, Bubble Rate 2 (Cancel, Select): "Setting
+          Success", code 1, the rate in file 23; Level Adjust 5.00
+          (Cancel, Next): codes 4 then 10, the summary, the level adjust
+          and a zero sensor offset in file 23.
   rt5300-fail: the same level adjust with code 4 unanswered: "Fail", never
           "Level Adjust Complete".
   rt5300-calibration: uncalibrated level 20.00: Calibration, Level
@@ -40,6 +43,7 @@ RT5300_RATE = 2952
 RT5300_OFFSET = 2959
 RT5300_USER_CAL = 2944
 RT5200_MOUNTING = 1517
+RT5200_MEDIAN = 1526
 RT5200_ZERO_LEVEL = 1531
 FLOW_TYPE = 1642
 
@@ -96,9 +100,9 @@ def level_adjust(b):
     tap(b, "right-soft")
     check("the warning", shows(b, "erase sensor offset"), screen(b))
     tap(b, "right-soft")
-    check("the level-adjust editor", shows(b, 'title "Level Adjust"') and shows(b, "spin"), screen(b))
-    for _ in range(3):
-        tap(b, "right")
+    check("the level-adjust editor, Cancel and Next",
+          shows(b, 'title "Level Adjust"') and shows(b, "spin") and shows(b, 'prompt "Cancel" "Next"'), screen(b))
+    tap(b, "right")  # from the tens to the ones
     for _ in range(5):
         tap(b, "up")
     tap(b, "right-soft")
@@ -119,7 +123,8 @@ def rt5300(board, failing):
     check("the basic settings", shows(board, 'title "Basic Settings"') and shows(board, "Bubble Rate"), screen(board))
     if not failing:
         tap(board, "right-soft")
-        check("the rate editor", shows(board, 'title "Bubble Rate"') and shows(board, "spin"), screen(board))
+        check("the rate editor, Cancel and Select", shows(board, 'title "Bubble Rate"') and shows(board, "spin")
+              and shows(board, 'prompt "Cancel" "Select"'), screen(board))
         tap(board, "down")
         tap(board, "right-soft")
         check("Setting Success", shows(board, "Setting Success", 30), screen(board))
@@ -216,6 +221,25 @@ def value_of(b, label):
         return None
 
 
+def median_filter(b):
+    """From the port's settings: Application Settings, Median Filter, up
+    from "None" to 3, OK, Back."""
+    check("Application Settings row", select(b, '"Application Settings"'), screen(b))
+    tap(b, "right-soft")
+    check("the application settings", shows(b, 'title "Application Settings"'), screen(b))
+    check("Median Filter row", select(b, '"Median Filter:"'), screen(b))
+    tap(b, "right-soft")
+    check("the median spinner at None, Cancel and OK",
+          shows(b, 'title "Median Filter"') and shows(b, 'spin "[None]"') and shows(b, 'prompt "Cancel" "OK"'),
+          screen(b))
+    tap(b, "up")
+    check("3 shown", shows(b, 'spin "[3]"'), screen(b))
+    tap(b, "right-soft")
+    check("the row shows 3", '"3"' in row(b, '"Median Filter:"'), screen(b))
+    tap(b, "left-soft")
+    check("back on the port's settings", shows(b, "Setup Wizard"), screen(b))
+
+
 def rt5200_setup(board, in_pipe):
     """Setup Wizard, Downlooking, Flume, Parshall, its throat width, Next,
     3 readings, 10.00, Finish, Yes: the mounting, the zero-level distance
@@ -231,6 +255,8 @@ def rt5200_setup(board, in_pipe):
     m = Master(board.path("board/ttyLP2.peer"))
     assign(board, "RT5200")
     check("the port's settings", shows(board, "Setup Wizard"), screen(board))
+    if in_pipe:
+        median_filter(board)
     check("Setup Wizard row", select(board, '"Setup Wizard"'), screen(board))
     tap(board, "right-soft")
     check("the mounting", shows(board, 'title "Setup Port 1 (RT5200)"') and shows(board, "Downlooking"),
@@ -265,6 +291,8 @@ def rt5200_setup(board, in_pipe):
     if pgm:
         check("byte %d: the mounting" % RT5200_MOUNTING, pgm[RT5200_MOUNTING] == (1 if in_pipe else 0),
               repr(pgm[RT5200_MOUNTING]))
+        if in_pipe:
+            check("byte %d: median filter 3" % RT5200_MEDIAN, pgm[RT5200_MEDIAN] == 3, repr(pgm[RT5200_MEDIAN]))
         # The model measures in counts of 0.003384 in: 40, 41 and 42 in come
         # back 0.001 in short or long.
         zld = struct.unpack_from("<f", pgm, RT5200_ZERO_LEVEL)[0]
