@@ -229,13 +229,16 @@ def selected_row(b):
 
 
 def to_icon(b, caption, tries=20):
-    """Right on the main menu until the icon with the caption is selected; a
-    first tap after a start can be lost, so each is followed by a look at
-    the screen."""
+    """Right on the main menu until the icon with the caption is selected. A
+    first tap after a start can be lost, so a tap whose move does not show
+    is given again, but only after long enough that a late one (a busy
+    machine) has shown: a second tap landing late would move on past the
+    icon, or into the screen opened from it."""
     for _ in range(tries):
         if '"%s"' % caption in selected_icon(b):
             return True
         before = selected_icon(b)
         b.tool_run("key", b.root, "tap", "right")
-        wait(lambda: selected_icon(b) != before, timeout=3)
+        if wait(lambda: selected_icon(b) != before, timeout=10):
+            time.sleep(0.3)
     return '"%s"' % caption in selected_icon(b)
