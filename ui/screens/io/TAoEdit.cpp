@@ -86,7 +86,7 @@ int TAoEdit::SourceRows(TSelectListWin* w, const TPgmSettings& pgm, u32 stored, 
         }
         ParamTypeT param;
         if (walk.skipNoParam && !TIoSource::Param(pgm, chan, param)) continue;
-        if (walk.stopAtUpperPort && TIoSource::IsUpperPort(chan)) break;
+        if (walk.stopAtAbsentPort && TIoSource::IsAbsentPort(chan)) break;
         if (c == stored) position = count;
         w->AddButton(TSelectButton::RadioButtonItem(TIoSource::Label(pgm, chan)), c);
         ++count;

@@ -36,13 +36,13 @@ public:
     static void SourceHead(TSelectListWin* w);
     // Replaces the channel rows with the channels of the program: from the
     // first on, stopping at the first free one when asked and, when asked,
-    // at the first from sensor port 3 or 4 (not listed); channels without a
-    // parameter are skipped when asked. The stored source's row position
-    // (0: the Add row) is returned.
+    // at the first from a sensor port the logger lacks (not listed);
+    // channels without a parameter are skipped when asked. The stored
+    // source's row position (0: the Add row) is returned.
     struct WalkT {
         bool stopAtFree;
         bool skipNoParam;
-        bool stopAtUpperPort;
+        bool stopAtAbsentPort;
     };
     static int SourceRows(TSelectListWin* w, const TPgmSettings& pgm, u32 stored, const WalkT& walk);
     // The process-value editor over a window: value and limits in the

@@ -1,5 +1,6 @@
 #include "TIoSource.h"
 
+#include "TPortReadiness.h"
 #include "TSensorText.h"
 
 namespace {
@@ -30,10 +31,16 @@ bool TIoSource::Param(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct
     return true;
 }
 
+TString TIoSource::ParamLabel(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct& chan) {
+    ParamTypeT param;
+    if (!Param(pgm, chan, param)) return TString();
+    return TSensorText::Of(TDataDef::GetParamInfo(param)->labelId);
+}
+
 TString TIoSource::Label(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct& chan) {
     ParamTypeT param;
     if (!Param(pgm, chan, param)) return TString();
-    TString s = TSensorText::Of(TDataDef::GetParamInfo(param)->labelId);
+    TString s = ParamLabel(pgm, chan);
     if (chan.source == DATA_SRC_LOGGER && chan.param == kBoardInput) {
         s.Append(TString(L" "));
         s.Append(TString::AI_INT);
@@ -58,4 +65,8 @@ bool TIoSource::Of(const TPgmSettings& pgm, u32 logChan, ParamTypeT& param, TStr
 
 bool TIoSource::IsUpperPort(const TPgmSettings::LogChanStruct& chan) {
     return chan.source == DATA_SRC_PORT3 || chan.source == DATA_SRC_PORT4;
+}
+
+bool TIoSource::IsAbsentPort(const TPgmSettings::LogChanStruct& chan) {
+    return IsUpperPort(chan) && TPortReadiness::NumSensorPorts() < 4;
 }

@@ -22,6 +22,11 @@ public:
     static TString Label(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct& chan);
     // Parameter and label of a channel number; false when it names none.
     static bool Of(const TPgmSettings& pgm, u32 logChan, ParamTypeT& param, TString* label);
+    // The parameter's label alone; empty without a parameter.
+    static TString ParamLabel(const TPgmSettings& pgm, const TPgmSettings::LogChanStruct& chan);
     // Whether the channel comes from sensor port 3 or 4.
     static bool IsUpperPort(const TPgmSettings::LogChanStruct& chan);
+    // Sensor port 3 or 4 of a two-port logger: nothing is known of a
+    // sensor there, so its values go without unit and places.
+    static bool IsAbsentPort(const TPgmSettings::LogChanStruct& chan);
 };

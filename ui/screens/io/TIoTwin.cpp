@@ -20,8 +20,9 @@ constexpr u8 kScale420 = 1;
         &TPgmSettings::Put##NAME##ErrLoopVal
 
 const TIoTwin::TraitsT kTwins[TIoTwin::TWIN_COUNT] = {
-    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, true, false, false},
-    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, false, true, true},
+    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, true, false, false,
+     false},
+    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, false, true, true, true},
 };
 #undef IO_TWIN_AO
 
@@ -62,9 +63,10 @@ void ModRestore(TPgmSettings& p, u32 c) { p.RestoreAI(c); }
 
 const TIoTwin::AiTraitsT kAiTwins[TIoTwin::TWIN_COUNT] = {
     {1, 904, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale, &IntPutScale,
-     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt, &IntRestore},
+     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt, &IntRestore, 10},
     {TIoTwin::kMaxAI, 525, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam, &ModScale,
-     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt, &ModHighCnt, &ModRestore},
+     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt, &ModHighCnt, &ModRestore,
+     14},
 };
 }  // namespace
 

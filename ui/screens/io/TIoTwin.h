@@ -49,6 +49,9 @@ public:
         bool calibrateOnlyWithModule;
         // Module: the process-value steps start from the live program.
         bool processFromLive;
+        // Module: a source on a sensor port the logger lacks is named by
+        // its parameter's label in the basic settings; the board names none.
+        bool absentPortParamLabel;
     };
 
     static const TraitsT& Of(TwinT t);
@@ -80,6 +83,9 @@ public:
         u16 (*getLowCount)(const TPgmSettings&, u32);
         u16 (*getHighCount)(const TPgmSettings&, u32);
         void (*restore)(TPgmSettings&, u32);
+        // Left prompt of the value editors that follow one another after a
+        // new type: "Back" on the board, "Cancel" on the module.
+        u32 chainedLeftText;
     };
     static const AiTraitsT& Ai(TwinT t);
     // The input type; 0 (loop) on the module.

@@ -61,15 +61,30 @@ TString Title(u32) { return TUiStateAiInputs::InputTitle(LiveChan()); }
 TUiState* Refusal() { return sensorScreenHostLinkG->SettingFailedNotice(1); }
 
 // A change to a scratch copy, put through the erase question; both answers
-// end at the list, two screens down.
-TUiState* Change(void (*edit)(TPgmSettings&, u32, u32), u32 arg) {
+// end at the list, two screens down, or go on to what after gives.
+TUiState* Change(void (*edit)(TPgmSettings&, u32, u32), u32 arg, TUiStateAiErase::AfterT after = nullptr) {
     TPgmSettings* p = TUiStateAiBasic::MyPgm();
     if (p == nullptr) return nullptr;
     auto candidate = std::make_unique<TPgmSettings>(0);
     std::memcpy(candidate->PgmPtr(), p->PgmPtr(), TPgmSettings::PGM_SIZE);
     edit(*candidate, LiveChan(), arg);
-    return TUiStateAiErase::Store(std::move(candidate), LiveTwin(), 2, nullptr, 0, Title(0), &TUiStateAiBasic::Apply);
+    return TUiStateAiErase::Store(std::move(candidate), LiveTwin(), 2, after, 0, Title(0), &TUiStateAiBasic::Apply);
 }
+
+// The editor of one end of the loop. home: how far back both keys go; a
+// chained editor reaches past the editors before it to the list.
+TUiState* ValueEditor(u32 tag, u32 leftText, short home) {
+    auto* s = new TUiStateInputScreen(new TNumericWin(0), &TUiStateAiBasic::ValueAcquire,
+                                      &TUiStateAiBasic::ValueCommit, nullptr, nullptr);
+    s->MiscData(tag);
+    s->HomeLevel(home);
+    s->Window()->ClientColor(kColour);
+    TSensorText::Title(s->Window(), Title(0), kIcon);
+    TAoEdit::Prompts(s->Window(), leftText, kTextOk);
+    return s;
+}
+// The values of a new type are asked at once, the low end first.
+TUiState* AfterParam(u32, short levels) { return ValueEditor(kRowLow, Traits().chainedLeftText, levels); }
 
 void EditOn(TPgmSettings& p, u32 c, u32 on) {
     if (on == 0) {
@@ -93,7 +108,7 @@ u32 CurrentParam(u32) {
 }
 TUiState* ChooseParam(TChoiceList&, u32 tag) {
     if (tag == CurrentParam(0)) return nullptr;
-    return Change(&EditParam, tag);
+    return Change(&EditParam, tag, &AfterParam);
 }
 u32 CurrentScale(u32) {
     const TPgmSettings* p = TUiStateAiBasic::MyPgm();
@@ -212,14 +227,7 @@ TUiState* TUiStateAiBasic::Editor(u32 tag) {
             return new TChoiceList(paramChoice, m_chan);
         }
         case kRowLow:
-        case kRowHigh: {
-            auto* s = new TUiStateInputScreen(new TNumericWin(0), &ValueAcquire, &ValueCommit, nullptr, nullptr);
-            s->MiscData(tag);
-            s->Window()->ClientColor(kColour);
-            TSensorText::Title(s->Window(), TUiStateAiInputs::InputTitle(m_chan), kIcon);
-            TAoEdit::Prompts(s->Window(), kTextCancel, kTextOk);
-            return s;
-        }
+        case kRowHigh: return ValueEditor(tag, kTextCancel, 1);
         default: return nullptr;  // the pulse rows open no editor
     }
 }
@@ -244,6 +252,14 @@ void TUiStateAiBasic::ValueCommit(TUiState* s) {
     if (TUiStateAiSetup::ParamText(param) == 0) return;
     const f32 user = static_cast<TNumericWin*>(s->Window())->Spinner()->CurrentNumericValue();
     const f32 base = TAoEdit::ProcessToBase(*p, static_cast<ParamTypeT>(param), user);
-    const bool ok = s->MiscData() == kRowHigh ? t.putHighPv(*p, LiveChan(), base) : t.putLowPv(*p, LiveChan(), base);
-    if (!ok) (void)TUiStateMgr::AddState(Refusal());
+    const bool high = s->MiscData() == kRowHigh;
+    const bool ok = high ? t.putHighPv(*p, LiveChan(), base) : t.putLowPv(*p, LiveChan(), base);
+    if (!ok) {
+        (void)TUiStateMgr::AddState(Refusal());
+        return;
+    }
+    // The high end follows the low one, one level further from the list.
+    if (high) return;
+    TUiState* next = ValueEditor(kRowHigh, t.chainedLeftText, static_cast<short>(s->HomeLevel() + 1));
+    if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
 }

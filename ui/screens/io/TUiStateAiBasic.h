@@ -8,6 +8,8 @@ class TPgmSettings;
 // opening a small editor over a program copy that is stored when the list
 // is left by any key. An edit that would erase data (disabling a logged
 // input, a new parameter type) is asked first; No leaves the copy as it was.
+// A new type goes on to the low and then the high value editor, OK on the
+// low one always to the high one; both keys there end at the list.
 class TUiStateAiBasic : public TUiStateIoBasic {
 public:
     TUiStateAiBasic(TIoTwin::TwinT twin, u32 chan);

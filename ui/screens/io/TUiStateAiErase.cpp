@@ -57,12 +57,12 @@ TUiState* TUiStateAiErase::StoreNow(TPgmSettings& copy, TIoTwin::TwinT twin, sho
                                     ApplyT apply) {
     if (apply != nullptr) {
         apply(copy);
-        return after != nullptr ? after(word) : nullptr;
+        return after != nullptr ? after(word, levels) : nullptr;
     }
     const bool stored = TPgmCopyHolder::StoreCopy(copy);
     TIoTwin::Board(twin).Refresh();
     if (!stored) return sensorScreenHostLinkG->SettingFailedNotice(levels);
-    return after != nullptr ? after(word) : nullptr;
+    return after != nullptr ? after(word, levels) : nullptr;
 }
 
 TUiState* TUiStateAiErase::Store(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels, AfterT after,

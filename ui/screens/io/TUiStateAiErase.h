@@ -13,8 +13,10 @@
 // "Setting failed" notice and the live program stays.
 class TUiStateAiErase : public TUiState {
 public:
-    // What follows a store, given the word of the caller; null: nothing.
-    typedef TUiState* (*AfterT)(u32 word);
+    // What follows a store, given the word of the caller and the home level
+    // that takes a screen shown next back to where both keys of the
+    // question go; null: nothing.
+    typedef TUiState* (*AfterT)(u32 word, short levels);
     // Instead of the store: the change goes into an editor's own copy
     // (stored when the editor closes).
     typedef void (*ApplyT)(const TPgmSettings& changed);

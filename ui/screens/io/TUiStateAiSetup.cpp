@@ -209,7 +209,7 @@ void TUiStateAiSetup::HighCommit(TUiState* s) {
     if (next != nullptr) Queue(next);
 }
 
-TUiState* TUiStateAiSetup::AfterSave(u32 word) {
+TUiState* TUiStateAiSetup::AfterSave(u32 word, short) {
     TUiStateAiSetup* z = Live();
     if (z == nullptr) return nullptr;
     const TIoTwin::TwinT twin = TIoTwin::TwinOf(word);

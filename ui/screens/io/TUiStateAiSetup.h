@@ -38,7 +38,7 @@ public:
 private:
     static void ValueAcquire(TUiState* s, bool high);
     // What follows the store: the calibration, or the settings menu.
-    static TUiState* AfterSave(u32 word);
+    static TUiState* AfterSave(u32 word, short levels);
 
     u8 m_param;
     u8 m_scale;

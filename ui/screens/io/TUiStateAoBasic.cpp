@@ -10,11 +10,11 @@
 #include "TNumericWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
-#include "TPortReadiness.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
+#include "TSensorUnits.h"
 #include "TSpinner.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
@@ -53,6 +53,13 @@ u32 LiveChan() { return Live() != nullptr ? Live()->Chan() : 0; }
 bool SourceParam(const TPgmSettings& pgm, ParamTypeT& param, TString* label) {
     return TIoSource::Of(pgm, (pgm.*Traits().getSrc)(LiveChan()), param, label);
 }
+
+// The source on a sensor port the logger lacks: its values are shown as
+// stored, without unit and places, and its label by the twin's rule.
+bool AbsentSource(const TPgmSettings& pgm, TPgmSettings::LogChanStruct& chan) {
+    return TIoSource::Channel(pgm, (pgm.*Traits().getSrc)(LiveChan()), chan) && TIoSource::IsAbsentPort(chan);
+}
+TString PlainValue(f32 v) { return TSensorUnits::Number(v, 0); }
 
 TString Title(u32) { return TAoEdit::OutputTitle(LiveChan()); }
 TUiState* Refusal() { return sensorScreenHostLinkG->SettingFailedNotice(1); }
@@ -145,9 +152,13 @@ void TUiStateAoBasic::DataReacquire() {
         ParamTypeT param = PARAM_TYPE_COUNT;
         TString label;
         const bool source = SourceParam(p, param, &label);
+        TPgmSettings::LogChanStruct chan{};
+        const bool absent = source && AbsentSource(p, chan);
+        if (absent) label = t.absentPortParamLabel ? TIoSource::ParamLabel(p, chan) : TString();
+        auto value = [&](f32 v) { return absent ? PlainValue(v) : TAoEdit::ProcessText(p, param, v); };
         if (source) {
-            row(kRowLow, TSensorText::Label(kRowLow), TAoEdit::ProcessText(p, param, (p.*t.getLowPv)(m_chan)));
-            row(kRowHigh, TSensorText::Label(kRowHigh), TAoEdit::ProcessText(p, param, (p.*t.getHighPv)(m_chan)));
+            row(kRowLow, TSensorText::Label(kRowLow), value((p.*t.getLowPv)(m_chan)));
+            row(kRowHigh, TSensorText::Label(kRowHigh), value((p.*t.getHighPv)(m_chan)));
             row(kRowScale, TSensorText::Label(kRowScale),
                 TSensorText::Of(TIoTwin::Scale(t, p, m_chan) == 1 ? kText420 : kText020));
             row(kRowTransfer, TSensorText::Label(kRowTransfer), TAoEdit::CurrentText((p.*t.getErrLoop)(m_chan)));
@@ -235,8 +246,7 @@ void TUiStateAoBasic::SourceAcquire(TUiState* s) {
     }
     const TIoTwin::TraitsT& t = Traits();
     const u32 stored = (p->*t.getSrc)(LiveChan());
-    const TAoEdit::WalkT walk = {false, false,
-                                 t.twin == TIoTwin::TWIN_MODULE && TPortReadiness::NumSensorPorts() < 4};
+    const TAoEdit::WalkT walk = {false, false, t.twin == TIoTwin::TWIN_MODULE};
     const int pos = TAoEdit::SourceRows(w, *p, stored, walk);
     if (pos > 0) selected = w->Tag(pos);
     const int ix = (had || pos > 0) ? w->ButtonIxByTag(selected) : -1;

@@ -9,7 +9,6 @@
 #include "TNumericWin.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
-#include "TPortReadiness.h"
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
@@ -103,7 +102,7 @@ void TUiStateAoSetup::SourceAcquire(TUiState* s) {
     const TIoTwin::TraitsT& t = TIoTwin::Of(z->m_twin);
     const TPgmSettings& pgm = *TPgmFile::GetPgm();
     const u32 stored = (pgm.*t.getSrc)(z->m_chan);
-    const TAoEdit::WalkT walk = {true, true, TPortReadiness::NumSensorPorts() < 4};
+    const TAoEdit::WalkT walk = {true, true, true};
     const int pos = TAoEdit::SourceRows(w, pgm, stored, walk);
     w->SelectedIx(pos);
     if (pos > 0) {

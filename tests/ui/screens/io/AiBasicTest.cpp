@@ -86,6 +86,8 @@ TEST_F(AiBasic, ANewTypeIsAskedAndTheScaleEditorRefusesWhatTheCountsFail) {
     Choose(PARAM_FLOW);
     EXPECT_TRUE(Has(Screen(), "The program change requires")) << Screen().text;
     Keys("R");
+    EXPECT_TRUE(Has(Screen(), "corresponding to 4mA")) << Screen().text;
+    Keys("L");
     EXPECT_EQ(Screen().Row(591)->Text(1), "Flow");
     Keys("D R");
     Choose(0);
@@ -94,6 +96,77 @@ TEST_F(AiBasic, ANewTypeIsAskedAndTheScaleEditorRefusesWhatTheCountsFail) {
     Keys("L L");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAIIntChanScale(), 1);
     EXPECT_EQ(TPgmFile::GetPgm()->GetAIIntChanParamType(), PARAM_FLOW);
+}
+
+// A new type goes on to its low and then its high value (OK on the low
+// editor always leads to the high one); either key on the high one ends at
+// the list with what was accepted kept in the copy, stored on leaving.
+// Going back to the stored type erases nothing, so it is not asked.
+TEST_F(AiBasic, ANewTypeChainsTheLowAndTheHighValue) {
+    struct CaseT {
+        const char* what;
+        TIoTwin::TwinT twin;
+        u32 chan;
+        const char* toLow;  // from the list: Level is one up from Velocity
+        const char* leftLow;
+        const char* onLow;
+        const char* leftHigh;  // "": the high editor is not reached
+        const char* onHigh;
+        u8 type;
+        f32 low;
+        f32 high;
+    };
+    const CaseT cases[] = {
+        {"board, OK on both", TIoTwin::TWIN_INTERNAL, 0, "D R U R R", "Back", "> #1000 R", "Back", "> #9000 R",
+         PARAM_LEVEL, 10.0f, 90.0f},
+        {"module input 2, left on the high one", TIoTwin::TWIN_MODULE, 1, "D R U R R", "Cancel", "> #1000 R", "Cancel",
+         "> #9000 L", PARAM_LEVEL, 10.0f, 5.0f},
+        {"left on the low one", TIoTwin::TWIN_INTERNAL, 0, "D R U R R", "Back", "> #1000 L", "", "", PARAM_LEVEL, 1.0f,
+         5.0f},
+        {"back to the stored type", TIoTwin::TWIN_INTERNAL, 0, "D R U R R L R D R", "Back", "R", "Back", "R",
+         PARAM_VELOCITY, 1.0f, 5.0f},
+        {"the low row", TIoTwin::TWIN_MODULE, 0, "Dx3 R", "Cancel", "> #2000 R", "Cancel", "R", PARAM_VELOCITY, 20.0f,
+         5.0f},
+    };
+    for (const CaseT& c : cases) {
+        PcWrites([&](TPgmSettings& p) {
+            const TIoTwin::AiTraitsT& t = TIoTwin::Ai(c.twin);
+            t.restore(p, c.chan);
+            t.putEn(p, c.chan, 1);
+            t.putParam(p, c.chan, PARAM_VELOCITY);
+            t.putLowPv(p, c.chan, 1.0f);
+            t.putHighPv(p, c.chan, 5.0f);
+        });
+        const std::vector<u8> before = LiveImage();
+        Open(new TUiStateAiBasic(c.twin, c.chan));
+        Keys(c.toLow);
+        TScreenView v = Screen();
+        EXPECT_TRUE(Has(v, "corresponding to 4mA")) << c.what << v.text;
+        EXPECT_EQ(v.title, "Analog Input " + std::to_string(c.chan + 1)) << c.what;
+        EXPECT_EQ(v.left, c.leftLow) << c.what;
+        Keys(c.onLow);
+        if (*c.leftHigh != 0) {
+            v = Screen();
+            EXPECT_TRUE(Has(v, "corresponding to 20mA")) << c.what << v.text;
+            EXPECT_EQ(v.left, c.leftHigh) << c.what;
+            Keys(c.onHigh);
+        }
+        v = Screen();
+        EXPECT_EQ(v.title, "Basic Settings") << c.what << v.text;
+        const TIoTwin::AiTraitsT& t = TIoTwin::Ai(c.twin);
+        const TPgmSettings* copy = TUiStateAiBasic::MyPgm();
+        ASSERT_NE(copy, nullptr) << c.what;
+        EXPECT_EQ(t.getParam(*copy, c.chan), c.type) << c.what;
+        EXPECT_NEAR(t.getLowPv(*copy, c.chan), c.low, 1e-3) << c.what;
+        EXPECT_NEAR(t.getHighPv(*copy, c.chan), c.high, 1e-3) << c.what;
+        EXPECT_EQ(LiveImage(), before) << c.what;
+        Keys("M");
+        const TPgmSettings* live = TPgmFile::GetPgm();
+        EXPECT_EQ(t.getParam(*live, c.chan), c.type) << c.what;
+        EXPECT_NEAR(t.getLowPv(*live, c.chan), c.low, 1e-3) << c.what;
+        EXPECT_NEAR(t.getHighPv(*live, c.chan), c.high, 1e-3) << c.what;
+    }
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 }  // namespace

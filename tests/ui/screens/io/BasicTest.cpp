@@ -47,6 +47,51 @@ TEST_F(Basic, RowsFollowTheEnableAndTheSource) {
     }
 }
 
+// A source on sensor port 3 of a two-port logger: nothing is known of a
+// sensor there, so the values show as stored without unit and places; the
+// board names no source, the module the parameter alone, and the module's
+// source list ends before that channel.
+TEST_F(Basic, ASourceOnAPortTheLoggerLacks) {
+    struct CaseT {
+        TIoTwin::TwinT twin;
+        u8 model;
+        const char* source;
+        const char* low;
+        std::vector<long> sources;
+    };
+    const CaseT cases[] = {
+        {TIoTwin::TWIN_INTERNAL, 0, "", "2", {802, 0, 1, 2}},
+        {TIoTwin::TWIN_MODULE, 0, "Level", "2", {802, 0}},
+        {TIoTwin::TWIN_INTERNAL, 1, "Level 3", "2.00 in", {802, 0, 1, 2}},
+        {TIoTwin::TWIN_MODULE, 1, "Level 3", "2.00 in", {802, 0, 1, 2}},
+    };
+    for (const CaseT& c : cases) {
+        Model(c.model);
+        PcWrites([&](TPgmSettings& p) {
+            const TIoTwin::TraitsT& t = TIoTwin::Of(c.twin);
+            (p.*t.restoreAo)(0);
+            (void)(p.*t.putEn)(0, 1);
+            LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE);
+            LogChannel(p, 1, DATA_SRC_PORT3, PARAM_LEVEL);
+            LogChannel(p, 2, DATA_SRC_PORT1, PARAM_LEVEL);
+            (void)(p.*t.putSrc)(0, 1);
+            (void)(p.*t.putLowPv)(0, 2.0f);
+            (void)(p.*t.putHighPv)(0, 12.0f);
+        });
+        Start(c.twin);
+        const std::string what = std::to_string(c.twin) + "/" + std::to_string(c.model);
+        TScreenView v = Screen();
+        EXPECT_EQ(v.Tags(), (std::vector<long>{533, 568, 569, 570, 550, 571, 572})) << what << v.text;
+        EXPECT_EQ(v.Row(571)->Text(1), c.source) << what;
+        EXPECT_EQ(v.Row(568)->Text(1), c.low) << what;
+        Keys("Dx5 R");
+        v = Screen();
+        EXPECT_EQ(v.Tags(), c.sources) << what << v.text;
+        Keys("M");
+    }
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
 // Kept as it was: an end equal to the other is silently not stored.
 TEST_F(Basic, AnEqualEndIsNotStoredAndMenuStoresTheRest) {
     PcWrites([](TPgmSettings& p) {
