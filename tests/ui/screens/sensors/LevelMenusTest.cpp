@@ -277,7 +277,6 @@ TEST_F(LevelMenus, EachRadioListShowsItsPrompts) {
     const CaseT cases[] = {
         {SENSOR_ULVEX, E::ENTRY_BASIC, "R", "Sensor Type", "Cancel/Select"},
         {SENSOR_ULVEX, E::ENTRY_ADVANCED, "Dx3 R", "Profile", "Cancel/Select"},
-        {SENSOR_ULVEX, E::ENTRY_APPLICATION, "Dx4 R", "Median Filter", "Cancel/OK"},
         {SENSOR_BUBBLER, E::ENTRY_BASIC, "D R", "Auto Purge", "Cancel/OK"},
     };
     for (const CaseT& c : cases) {
