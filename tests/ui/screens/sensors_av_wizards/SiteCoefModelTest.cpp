@@ -6,44 +6,25 @@
 #include "TAreaVelCirc.h"
 #include "TAreaVelRect.h"
 #include "TPgmSettings.h"
+#include "TVuko.h"
 #include "TVukoSiteCoefModel.h"
 #include "UtilLinks.h"
 
 namespace {
 
-// The sensor's own evaluation of a stored coefficient: the flow multiplier
-// (MGD per ft/s) at level h, copied from the driver so that the search is
-// checked against an independent forward model.
-double DriverMultiplier(PrimDevTypeT type, double d, double w, double n, double h) {
-    if (type == PD_AREA_VEL_CIRC) {
-        double f = 1;
-        const double nLim = 0.02388 * std::exp(-0.007289 * d);
-        if (n > nLim) {
-            f = 1 + (n - nLim) * 0.75 / (nLim - 0.1);
-            n = nLim;
-        }
-        const double k = 3953.224 * std::exp(-0.044 * d);
-        if (h > 0.99 * d) h = 0.99 * d;
-        const double r = h / d;
-        const double p =
-            ((((((77.6207 * r - 291.6579) * r + 442.7522) * r - 348.7141) * r + 152.5439) * r - 37.4503) * r + 4.9033) *
-                r + 1.0024;
-        const double x = 2 * r - 1;
-        const double theta = 2 * std::atan(x / std::sqrt(1 - x * x)) + 3.1428;
-        const double s = theta - std::sin(theta);
-        const double rh = (s / theta) * (d / 48);
-        const double a = d * d * s / 1152;
-        return f * 1.49 * std::pow(rh, 1.0 / 6) * a * 0.1139 /
-               (n * p * 1.55 * std::log(k * 0.09375 * std::pow(0.031 / (n * p), 6)));
-    }
-    double f = 1;
-    if (n > 0.0295) {
-        f = 1 + (n - 0.0295) * 0.75 / (0.0295 - 0.1);
-        n = 0.0295;
-    }
-    const double a = h * w / 144;
-    const double rh = 12 * a / (2 * h + w);
-    return f * 1.49 * std::pow(rh, 1.0 / 6) * a * 0.1139 / (n * 1.3 * std::log(3300 * 0.09375 * std::pow(0.031 / n, 6)));
+// The Kir-Vuko driver reading the test's program, so that the search is
+// checked against what the driver computes from what is stored.
+struct TVukoOver : TVuko {
+    explicit TVukoOver(TPgmSettings& pgm) { m_pgm = &pgm; }
+};
+
+// The sensor's own evaluation of a coefficient once stored: its flow
+// multiplier (MGD per ft/s) at level h.
+double DriverMultiplier(TPgmSettings& pgm, u32 port, f32 n, f32 h) {
+    EXPECT_TRUE(pgm.PutVukoSiteCoef(port, n)) << n;
+    TVukoOver vuko(pgm);
+    vuko.Init(static_cast<SensorPortT>(port));
+    return vuko.GetVelToFlowMultiplier(h);
 }
 
 class SiteCoefModel : public ::testing::Test {
@@ -134,7 +115,15 @@ TEST_F(SiteCoefModel, PipeFlowInMgdAndTheExactRatioStop) {
 
 TEST_F(SiteCoefModel, RoundTripThroughTheSensorsForwardModel) {
     // The coefficient found for an actual velocity makes the sensor report
-    // that velocity's flow from its own reading, without sediment.
+    // that velocity's flow from its own reading, without sediment: within
+    // 0.5 %, and the error of storing it to 0.0001 (half a stored step,
+    // measured as the driver's flow one step either side).
+    const auto roundTrip = [this](f32 n, f32 h, f32 vm, double target) {
+        const double at = DriverMultiplier(m_pgm, kPort, n, h) * vm / target;
+        const double up = DriverMultiplier(m_pgm, kPort, n + 0.0001f, h) * vm / target;
+        const double down = DriverMultiplier(m_pgm, kPort, n - 0.0001f, h) * vm / target;
+        return std::fabs(at - 1.0) <= 0.005 + std::fabs(down - up) / 4;
+    };
     for (const f32 d : {8.0f, 12.0f, 24.0f, 48.0f}) {
         for (const f32 frac : {0.2f, 0.4f, 0.6f, 0.8f}) {
             for (const f32 va : {1.5f, 2.0f, 2.5f}) {
@@ -146,7 +135,7 @@ TEST_F(SiteCoefModel, RoundTripThroughTheSensorsForwardModel) {
                 double gpm = 0;
                 pipe.CalcFlow(gpm, h, va);
                 const double target = gpm * 1440 / 1e6;
-                EXPECT_NEAR(DriverMultiplier(PD_AREA_VEL_CIRC, d, 0, n, h) * vm / target, 1.0, 0.005)
+                EXPECT_TRUE(roundTrip(n, h, vm, target))
                     << "pipe " << d << " h " << h << " va " << va << " n " << n;
             }
         }
@@ -162,7 +151,7 @@ TEST_F(SiteCoefModel, RoundTripThroughTheSensorsForwardModel) {
                 double gpm = 0;
                 rect.CalcFlow(gpm, h, va);
                 const double target = gpm * 1440 / 1e6;
-                EXPECT_NEAR(DriverMultiplier(PD_AREA_VEL_RECT, 0, w, n, h) * vm / target, 1.0, 0.005)
+                EXPECT_TRUE(roundTrip(n, h, vm, target))
                     << "rectangle " << w << " h " << h << " va " << va << " n " << n;
             }
         }
