@@ -230,44 +230,37 @@ u8 TDataLog::GetLogActiveIntvl(const TPgmSettings::LogChanStruct& chan) {
 
 // ---- reading the ring --------------------------------------------------------
 
+u32 TDataLog::RecordAt(const u8* p, u32 visible, bool& whole) const {
+    whole = false;
+    if (visible >= kTsSize && RecordHeaderValid(p)) {
+        const u32 bytes = TLeBytes::GetU16(p + 6);
+        if (bytes % kSampleSize == 0 && kTsSize + bytes <= visible &&
+            Crc(0xFFFF, p + kTsSize, bytes) == TLeBytes::GetU16(p + 8)) {
+            whole = true;
+            return kTsSize + bytes;
+        }
+    }
+    return NextMarker(p, visible);
+}
+
 template <typename F>
 bool TDataLog::WalkSamples(u32 start, u32 total, F fn) {
-    // Pieces of the ring, each topped up so that a time-stamp record never
-    // falls apart at a piece boundary.
-    std::vector<u8> win;
-    win.reserve(kWalkPiece + kTsSize);
-    u32 fetched = 0;
-    u32 idx = 0;
-    u32 tsTime = 0;
-    u32 minutes = 0;
-    while (true) {
-        if (win.size() - idx < kTsSize && fetched < total) {
-            win.erase(win.begin(), win.begin() + idx);
-            idx = 0;
-            u32 n = total - fetched < kWalkPiece ? total - fetched : kWalkPiece;
-            size_t old = win.size();
-            win.resize(old + n);
-            if (!ReadRing(start + fetched, n, &win[old])) return Q_FAIL(m_p.module);
-            fetched += n;
+    // Damage the ring kept is passed over whole: no sample is read from it.
+    return WalkKept(start, total, kWalkPiece, [&fn](u32, const u8* p, u32 length, bool whole) {
+        if (!whole) return true;
+        const u32 tsTime = TLeBytes::GetU32(p + 2);
+        u32 minutes = 0;
+        for (u32 at = kTsSize; at + kSampleSize <= length; at += kSampleSize) {
+            const u16 word = TLeBytes::GetU16(p + at);
+            // Bytes of a raw image from a PC that are no sample are passed over.
+            if ((word & kSampleMask) != kSampleBit) continue;
+            minutes += word & kGapMask;
+            if (!fn(LogChanT((word >> kChanShift) & 0xF), TLeBytes::GetF32(p + at + 2), tsTime + 60 * minutes)) {
+                return false;
+            }
         }
-        u32 avail = u32(win.size()) - idx;
-        const u8* p = win.data() + idx;
-        if (avail >= 2 && TLeBytes::GetU16(p) == kMarker) {
-            if (avail < kTsSize) break;
-            tsTime = TLeBytes::GetU32(p + 2);
-            minutes = 0;
-            idx += kTsSize;
-            continue;
-        }
-        if (avail < kSampleSize) break;
-        u16 word = TLeBytes::GetU16(p);
-        idx += kSampleSize;
-        // Bytes of a raw image from a PC that are no sample are passed over.
-        if ((word & kSampleMask) != kSampleBit) continue;
-        minutes += word & kGapMask;
-        if (!fn(LogChanT((word >> kChanShift) & 0xF), TLeBytes::GetF32(p + 2), tsTime + 60 * minutes)) break;
-    }
-    return true;
+        return true;
+    });
 }
 
 void TDataLog::ClearCounts() { std::memset(m_counts, 0, sizeof(m_counts)); }

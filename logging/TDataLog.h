@@ -70,14 +70,17 @@ protected:
     void Recount() override;
     void RecordEraseEvent() override;
     void RecordSpaceError() override;
+    // A stretch: a sound time-stamp record and the samples its running CRC
+    // covers.
+    u32 RecordAt(const u8* p, u32 visible, bool& whole) const override;
 
 private:
     static ParamsT Params();
     static const ViewRowT kViews[];
     bool StartNewAtsRecord();
     bool WriteTsRecord();
-    // Calls fn(channel, value, time) for each sample in total bytes of the
-    // ring from start, until fn answers false.
+    // Calls fn(channel, value, time) for each sample of the whole stretches
+    // in total bytes of the ring from start, until fn answers false.
     template <typename F>
     bool WalkSamples(u32 start, u32 total, F fn);
 

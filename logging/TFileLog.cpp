@@ -94,6 +94,20 @@ bool TFileLog::ReadRecord(FileLogRecTypeT type, u32 position, u32 offset, u16 le
     return ok;
 }
 
+u32 TFileLog::RecordAt(const u8* p, u32 visible, bool& whole) const {
+    whole = false;
+    if (visible >= kHeaderSize && RecordHeaderValid(p)) {
+        const u32 size = RecordSize(p[6]);
+        const u32 payload = TLeBytes::GetU16(p + 8);
+        if (size != 0 && kHeaderSize + payload == size && size <= visible &&
+            Crc(0xFFFF, p + kHeaderSize, payload) == TLeBytes::GetU16(p + 10)) {
+            whole = true;
+            return size;
+        }
+    }
+    return NextMarker(p, visible);
+}
+
 void TFileLog::RecordEraseEvent() { eLogG.AddEvent(TEventMgr::EVT_FILE_LOG_ERASED, 1); }
 
 void TFileLog::RecordSpaceError() { eLogG.AddEvent(TEventMgr::EVT_FILE_LOG_ERROR, 1); }

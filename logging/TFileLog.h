@@ -44,6 +44,8 @@ public:
 protected:
     void RecordEraseEvent() override;
     void RecordSpaceError() override;
+    // A sound header of a known type and the payload its CRC covers.
+    u32 RecordAt(const u8* p, u32 visible, bool& whole) const override;
 
 private:
     static ParamsT Params();

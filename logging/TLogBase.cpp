@@ -292,28 +292,64 @@ bool TLogBase::StagedRecordValid(const u8* rec) const {
 
 bool TLogBase::RecordPossible(const u8* rec) const { return StagedRecordValid(rec); }
 
+u32 TLogBase::RecordAt(const u8* p, u32 visible, bool& whole) const {
+    const u32 size = m_p.recordSize;
+    // A log that tells no record shape has its bytes carried as they are.
+    if (size < 2) {
+        whole = true;
+        return visible;
+    }
+    whole = visible >= size && RecordPossible(p);
+    return visible < size ? visible : size;
+}
+
+u32 TLogBase::NextMarker(const u8* p, u32 visible) {
+    for (u32 at = 2; at + 1 < visible; at += 2) {
+        if (p[at] == 0xAA && p[at + 1] == 0xAA) return at;
+    }
+    return visible;
+}
+
+bool TLogBase::WalkKept(u32 start, u32 total, u32 pieceSize, const KeptFnT& fn) {
+    // A window of the ring, read again from the current record whenever
+    // less than a look ahead of it is left.
+    std::vector<u8> win;
+    u32 winAt = 0;
+    for (u32 off = 0; off < total;) {
+        const u32 left = total - off;
+        const u32 visible = left < kWalkLook ? left : kWalkLook;
+        if (off + visible > winAt + u32(win.size())) {
+            u32 n = pieceSize > visible ? pieceSize : visible;
+            if (n > left) n = left;
+            win.resize(n);
+            if (!ReadRing(start + off, n, win.data())) return Q_FAIL(m_p.module);
+            winAt = off;
+        }
+        bool whole = false;
+        const u8* rec = &win[off - winAt];
+        u32 length = RecordAt(rec, visible, whole);
+        if (length == 0 || length > visible) {
+            length = visible;
+            whole = false;
+        }
+        if (!fn(off, rec, length, whole)) break;
+        off += length;
+    }
+    return true;
+}
+
 void TLogBase::CountKeptRecords() {
     m_damaged = 0;
-    const u32 size = m_p.recordSize;
-    const u32 total = m_info.delivered[0] + m_info.undelivered[0];
     constexpr u32 kPieceRecords = 256;
-    std::vector<u8> piece(size * kPieceRecords);
-    for (u32 done = 0; done + size <= total;) {
-        u32 n = (total - done) / size;
-        if (n > kPieceRecords) n = kPieceRecords;
-        if (!ReadRing(m_info.ringStart + done, n * size, piece.data())) {
-            Q_FAIL(m_p.module);
-            return;
-        }
-        for (u32 r = 0; r < n; ++r) {
-            if (RecordPossible(&piece[r * size])) {
-                CountRecord(&piece[r * size]);
-            } else {
-                ++m_damaged;
-            }
-        }
-        done += n * size;
-    }
+    WalkKept(m_info.ringStart, m_info.delivered[0] + m_info.undelivered[0], m_p.recordSize * kPieceRecords,
+             [this](u32, const u8* rec, u32, bool whole) {
+                 if (whole) {
+                     CountRecord(rec);
+                 } else {
+                     ++m_damaged;
+                 }
+                 return true;
+             });
 }
 
 void TLogBase::CountRecord(const u8*) {}
@@ -688,25 +724,17 @@ u16 TLogBase::CopyRecords(u32 pieceSize, u8* buffer, u32 length, const std::func
     std::memset(buffer, 0, length);
     const u32 recSize = m_p.recordSize;
     if (!Lock()) return 0;
-    const u32 total = m_info.Used(0);
     u16 copied = 0;
     u32 out = 0;
-    std::vector<u8> piece(pieceSize);
-    for (u32 done = 0; done < total && out + recSize <= length && copied < 0xFFFF;) {
-        u32 n = total - done < pieceSize ? total - done : pieceSize;
-        if (!ReadRing(m_info.ringStart + done, n, piece.data())) {
-            Q_FAIL(m_p.module);
-            break;
-        }
-        for (u32 pos = 0; pos + recSize <= n && out + recSize <= length && copied < 0xFFFF; pos += recSize) {
-            // Damage the ring kept is skipped, never taken for a record.
-            if (!RecordPossible(&piece[pos]) || !match(&piece[pos])) continue;
-            std::memcpy(buffer + out, &piece[pos], recSize);
-            out += recSize;
-            ++copied;
-        }
-        done += n;
-    }
+    WalkKept(m_info.ringStart, m_info.Used(0), pieceSize, [&](u32, const u8* rec, u32, bool whole) {
+        if (out + recSize > length || copied == 0xFFFF) return false;
+        // Damage the ring kept is skipped, never taken for a record.
+        if (!whole || !match(rec)) return true;
+        std::memcpy(buffer + out, rec, recSize);
+        out += recSize;
+        ++copied;
+        return true;
+    });
     Unlock();
     return copied;
 }
@@ -793,10 +821,12 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
             pt.txStart = m_info.ringStart;
             pt.txLength = m_info.delivered[port] + m_info.undelivered[port];
         }
-        if (view == VIEW_NAMES) {
+        // Only whole records go: what damage left in the ring stays out.
+        if (view != VIEW_RAW) ok = CollectRuns(pt);
+        if (ok && view == VIEW_NAMES) {
             pt.buffer.assign(m_nameTblSize, 0);
             ok = SramRead(m_sram.GetBlkStartAddr(m_p.nameBlk), pt.buffer.data(), m_nameTblSize);
-        } else if (view == VIEW_RAW) {
+        } else if (ok && view == VIEW_RAW) {
             pt.buffer.assign(kBlockSize, 0);
             ok = SramRead(m_infoStart, pt.buffer.data(), kBlockSize);
         }
@@ -827,6 +857,8 @@ void TLogBase::CloseFile(SlavePortT port, char force) {
     pt.buffer.clear();
     pt.buffer.shrink_to_fit();
     pt.hasBuffer = false;
+    pt.runs.clear();
+    pt.runs.shrink_to_fit();
     if (pt.open && !force && ViewOf(pt.type) != VIEW_RAW) {
         m_info.delivered[port] += m_info.undelivered[port];
         m_info.undelivered[port] = 0;
@@ -889,8 +921,46 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
         count = u16(count - n);
     }
     if (count == 0) return true;
-    if (!ReadRing(pt.txStart + (offset - pt.headerPart), count, dst)) return Q_FAIL(m_p.module);
+    if (!ReadRuns(pt, offset - pt.headerPart, count, dst)) return Q_FAIL(m_p.module);
     return true;
+}
+
+bool TLogBase::CollectRuns(PortT& pt) {
+    pt.runs.clear();
+    u32 carried = 0;
+    const u32 start = pt.txStart;
+    const bool ok = WalkKept(start, pt.txLength, 16 * kBlockSize, [&](u32 off, const u8*, u32 length, bool whole) {
+        if (!whole) return true;
+        const u32 at = (start + off) % m_p.ringSize;
+        PortT::RunT* last = pt.runs.empty() ? nullptr : &pt.runs.back();
+        if (last != nullptr && (last->at + last->length) % m_p.ringSize == at) {
+            last->length += length;
+        } else {
+            pt.runs.push_back(PortT::RunT{at, length});
+        }
+        carried += length;
+        return true;
+    });
+    pt.txLength = carried;
+    return ok;
+}
+
+bool TLogBase::ReadRuns(const PortT& pt, u32 offset, u32 count, u8* dst) {
+    // The runs lie one after the other in the transfer.
+    for (const PortT::RunT& run : pt.runs) {
+        if (count == 0) break;
+        if (offset >= run.length) {
+            offset -= run.length;
+            continue;
+        }
+        u32 n = run.length - offset;
+        if (n > count) n = count;
+        if (!ReadRing(run.at + offset, n, dst)) return false;
+        dst += n;
+        count -= n;
+        offset = 0;
+    }
+    return count == 0;
 }
 
 bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src) {

@@ -25,6 +25,9 @@ public:
     static constexpr u32 kPorts = SLAVE_PORT_COUNT;
     static constexpr u32 kDayMoveSecs = 86401;
     static constexpr const char* kLogDir = "/media/zpk/log/";
+    // What a record walk sees of the ring at once: more than the longest
+    // record of any log.
+    static constexpr u32 kWalkLook = kBlockSize + 16;
 
     // The ways a log presents itself as a transfer file.
     enum ViewT : u8 {
@@ -128,6 +131,12 @@ protected:
     // A kept record of a fixed-size log can be one: whole, and (the logs
     // add their rules) every field in range.
     virtual bool RecordPossible(const u8* rec) const;
+    // The kept record at p, of which `visible` bytes (at least kWalkLook
+    // unless the kept data ends sooner) can be seen: its length, and whether
+    // it passes the log's checks. Damage is passed over in one piece up to
+    // where a record may start again. Fixed-size logs step a record at a
+    // time.
+    virtual u32 RecordAt(const u8* p, u32 visible, bool& whole) const;
     // Per-kind counters of the logs that keep them.
     virtual void CountRecord(const u8* rec);
     virtual void ClearCounts();
@@ -153,6 +162,15 @@ protected:
     // Walks the kept records of a fixed-size log oldest first: CountRecord
     // for each possible one, the others counted as damaged.
     void CountKeptRecords();
+    // Every record (RecordAt) of total bytes from the ring position start,
+    // oldest first, read in pieces of pieceSize: fn gets its offset from
+    // start, its bytes, its length and whether it is whole, and returns
+    // false to stop. False when the ring cannot be read.
+    typedef std::function<bool(u32 offset, const u8* rec, u32 length, bool whole)> KeptFnT;
+    bool WalkKept(u32 start, u32 total, u32 pieceSize, const KeptFnT& fn);
+    // Where a record may start again after damage at p: the next even
+    // offset holding the marker, or the visible end.
+    static u32 NextMarker(const u8* p, u32 visible);
     // Data appended at the write position: held for the ports that have the
     // log open, undelivered for the others.
     void AddToPorts(u32 size);
@@ -208,7 +226,14 @@ protected:
         u32 headerPart;  // bytes before the records
         u32 total;       // bytes of the whole transfer
         u32 txStart;     // ring position of the first record carried
-        u32 txLength;
+        u32 txLength;    // bytes of the records carried
+        // The stretches of whole records in the ring that the transfer
+        // carries, one after the other: damage the ring kept stays out.
+        struct RunT {
+            u32 at;
+            u32 length;
+        };
+        std::vector<RunT> runs;
         bool hasBuffer;
         std::vector<u8> buffer;
         // Closed by the log itself: reads fail until the link closes it.
@@ -229,6 +254,9 @@ private:
     bool StageAlreadyInFile(const u8* stage, u32 size);
     bool InfoInRing() const;
     void BuildHeader(SlavePortT port, ViewT view);
+    // The runs of whole records of the port's range, and their length.
+    bool CollectRuns(PortT& pt);
+    bool ReadRuns(const PortT& pt, u32 offset, u32 count, u8* dst);
 
     pthread_mutex_t m_lock;
 };

@@ -61,9 +61,14 @@ void TSampleLog::LogSample(char status, u32 sampleNumber, u8 bottle) {
 u16 TSampleLog::GetSampleRecordsCount() {
     if (!Lock()) return 0;
     (void)StoreToFlashLocked();
-    u16 n = u16(m_info.Used(0) / kRecordSize);
+    // The records the viewer reads: damage the ring kept is not one.
+    u32 n = 0;
+    WalkKept(m_info.ringStart, m_info.Used(0), kReadPiece, [&n](u32, const u8*, u32, bool whole) {
+        if (whole) ++n;
+        return true;
+    });
     Unlock();
-    return n;
+    return u16(n < 0xFFFF ? n : 0xFFFF);
 }
 
 u16 TSampleLog::ReadRecords(u8* buffer, u32 length) {
