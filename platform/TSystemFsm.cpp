@@ -70,7 +70,8 @@ TSystemFsm::TSystemFsm()
       m_fileSysUpdate(0),
       m_pwrReader(0),
       m_ledPacer(0),
-      m_lastMinute(0) {}
+      m_lastMinute(0),
+      m_minuteKnown(false) {}
 
 void TSystemFsm::IncrementRebootCounter() {
     std::lock_guard<std::mutex> g(m_rebootLock);
@@ -190,6 +191,14 @@ void TSystemFsm::HandleRTC() {
     // The system clock's local time, without the user's time offset.
     TTimeDate now;
     TTimeDate::BuildFromSecsSince2K(now, 0);
+    // The minute found at the first step after a start is no change: it was
+    // logged before a restart or began while the logger was down, and is
+    // logged once or stays a gap.
+    if (!m_minuteKnown) {
+        m_minuteKnown = true;
+        m_lastMinute = now.m_minute;
+        return;
+    }
     if (now.m_minute != m_lastMinute) {
         TEvt::Publish(MINUTE_SIG);
         m_lastMinute = now.m_minute;

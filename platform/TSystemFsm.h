@@ -47,6 +47,7 @@ private:
     u16 m_pwrReader;
     u16 m_ledPacer;
     u8 m_lastMinute;
+    bool m_minuteKnown;  // the first clock step has noted the minute
 
     static TLedDriver m_led;
 

@@ -85,8 +85,25 @@ TEST_F(SystemClock, MinuteSignalAtEachChangeOfMinute) {
     EXPECT_EQ(MinutesAfter(kOnTheHour + 30), 3);
 }
 
-TEST_F(SystemClock, FirstStepPublishesUnlessTheMinuteIsZero) {
-    EXPECT_EQ(MinutesAfter(kOnTheHour + 7 * 60 + 5), 1);
+TEST_F(SystemClock, AStartInsideAMinuteLeavesThatMinuteAlone) {
+    // The minute at the start was logged before a restart or began while the
+    // logger was down: only the next change is a minute to log.
+    const time_t cases[] = {kOnTheHour + 7 * 60 + 5, kOnTheHour + 7 * 60 + 59, kOnTheHour + 59 * 60};
+    for (time_t start : cases) {
+        SCOPED_TRACE(start);
+        TSystemFsm system;
+        const int before = m_counter.minutes.load();
+        for (time_t t = start; t < start - start % 60 + 60; t += 20) {
+            TSysClock::Freeze(t);
+            system.HandleRTC();
+        }
+        EXPECT_TRUE(m_counter.Settle());
+        EXPECT_EQ(m_counter.minutes.load(), before);
+        TSysClock::Freeze(start - start % 60 + 60);
+        system.HandleRTC();
+        EXPECT_TRUE(m_counter.Settle());
+        EXPECT_EQ(m_counter.minutes.load(), before + 1);
+    }
 }
 
 namespace {
