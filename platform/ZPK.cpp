@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -85,12 +86,23 @@ void WriteErr(const char* s) { (void)!write(2, s, strlen(s)); }
 
 void OnStopSignal(int) { QP::QF::stop(); }
 
+// Ends the process once the active objects have stopped. The global
+// destructors are not run: reader and edge threads, and an object whose last
+// event outlasts its join, may still reach any global instance, and one
+// destroyed under them (a sensor driver is left with its abstract base's
+// table) ends the stop in "pure virtual method called". Every log and
+// settings write is synced when made; only the standard streams are flushed.
+[[noreturn]] void EndProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 // Ends a failed start-up: the objects already started stop, and (outside
 // debug mode) the armed watchdog restarts the unit.
-int EndStartUp() {
+[[noreturn]] void EndStartUp() {
     QP::QF::onCleanup();
     QP::QF::joinAll();
-    return 0;
+    EndProcess(0);
 }
 
 }  // namespace
@@ -183,22 +195,22 @@ int main(int argc, char* argv[]) {
     QP::QF::psInit(subscrStoG, MAX_SIG);
     QP::QF::poolInit(evtPoolStoG, sizeof(evtPoolStoG), sizeof(TEvt));
     if (isAsserted.load()) {
-        return EndStartUp();
+        EndStartUp();
     }
     for (const StartEntry& s : kStartTable) {
         s.object->start(s.priority, s.queue, kQueueLen, nullptr, 0, s.name);
         if (isAsserted.load()) {
-            return EndStartUp();
+            EndStartUp();
         }
     }
     if (!DEBUG_MODE) {
         timerG.InitTimer(TTimer::TIMER_0);
         timerG.SetTime(1, TTimer::TIMER_0);
         if (isAsserted.load()) {
-            return EndStartUp();
+            EndStartUp();
         }
     }
     TEvt::PostLIFO(&uiFsmG, UI_START_SIG);
     isQPRunStarted = 1;
-    return QP::QF::run();
+    EndProcess(QP::QF::run());
 }
