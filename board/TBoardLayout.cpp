@@ -1,7 +1,11 @@
 #include "TBoardLayout.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
+
+#include "TBoard.h"
 
 namespace fs = std::filesystem;
 
@@ -85,4 +89,12 @@ void TBoardLayout::ClearVolatile(const std::string& root) {
             }
         }
     }
+}
+
+std::string TBoardLayout::CreateTempRoot(const char* prefix) {
+    std::string dir = std::string("/tmp/") + prefix + "-XXXXXX";
+    if (mkdtemp(&dir[0]) == nullptr) return "";
+    Create(dir);
+    setenv(TBoard::kRootVariable, dir.c_str(), 1);
+    return dir;
 }

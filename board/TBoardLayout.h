@@ -10,4 +10,8 @@ public:
     // What a reboot clears on the unit (RAM disk, exports, mounts, /tmp);
     // SRAM, flash partitions and the boot environment survive.
     static void ClearVolatile(const std::string& root);
+    // A new board in a new temporary directory named after the prefix,
+    // made the process's board root (what a test's or tool's
+    // ZpkBeforeGlobals does); "" when the directory cannot be made.
+    static std::string CreateTempRoot(const char* prefix);
 };

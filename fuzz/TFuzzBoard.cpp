@@ -43,11 +43,8 @@ void ZpkOnUnwiredLink(const char* name) {
 // board root exists before them.
 void ZpkBeforeGlobals() {
     if (!root.empty()) return;
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zpk-fuzz-XXXXXX").string();
-    if (mkdtemp(&tmpl[0]) == nullptr) std::abort();
-    root = tmpl;
-    TBoardLayout::Create(root);
-    setenv(TBoard::kRootVariable, root.c_str(), 1);
+    root = TBoardLayout::CreateTempRoot("zpk-fuzz");
+    if (root.empty()) std::abort();
     // The folder goes with the process.
     std::atexit([] {
         std::error_code ec;

@@ -1,6 +1,5 @@
 #include "LoggingLinks.h"
 
-#include "TEventLog.h"
 #include "TEventMgr.h"
 #include "WdgExtDriver.h"
 
@@ -45,31 +44,9 @@ public:
     u32 TxfrMode(SlavePortT) override { return 1; }
 };
 
-class TNoSensorDrivers : public ISensorFiles {
-public:
-    TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
-};
-
 class TNoScreenshot : public IScreenshotFile {
 public:
     TFileInterface* ScreenshotFile() override { return nullptr; }
-};
-
-class TNoSensorLogging : public ISensorLogging {
-public:
-    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
-    u8 PortLogIntvl(SensorPortT) override { return 0; }
-    bool HasDriver(SensorPortT) override { return false; }
-    bool IsInhibited(SensorPortT) override { return false; }
-    void ProcessRawData(SensorPortT, TTimeDate&) override {}
-    void StoreLoggerMeasurements() override {}
-    u32 GetLastLoggingTime() override { return 0; }
-    void SetLastLoggingTime(u32) override {}
-};
-
-class TNoAiMeasurements : public IAiMeasurements {
-public:
-    void StoreAIMeasurements(char) override {}
 };
 
 class TNoSampleNumber : public ISampleNumber {
@@ -77,35 +54,14 @@ public:
     void ResetSampleNum() override {}
 };
 
-TNoSensorLogging noSensorLoggingG;
-TNoAiMeasurements noAiMeasurementsG;
 TNoSampleNumber noSampleNumberG;
 TNoWatchdogReset noWatchdogResetG;
 TNoScreenshot noScreenshotG;
 TAllData allDataG;
-TNoSensorDrivers noSensorDriversG;
 TNoSensorWork noSensorWorkG;
 TNoIoCfg noIoCfgG;
 TNoPowerReadings noPowerReadingsG;
 TBuiltInTexts builtInTextsG;
-
-class TNoDataLog : public IDataLogAccess {
-public:
-    u32 LastLogTime() override { return 0; }
-    u32 RingStart() override { return 0; }
-    u32 DeliveredBytes(SlavePortT) override { return 0; }
-    u32 UndeliveredBytes(SlavePortT) override { return 0; }
-    u32 HeldBytes(SlavePortT) override { return 0; }
-    u8 ActiveLogIntvl(u8) override { return 0; }
-    bool StoreToFlash() override { return false; }
-    bool Inhibit(u16) override { return false; }
-    bool Resume() override { return false; }
-};
-
-class TEventLogOnly : public ILogObjects {
-public:
-    TLogBase* Log(LogKindT kind) override { return kind == LOG_EVENT ? &eLogG : nullptr; }
-};
 
 class TNoSensorControl : public ISensorControl {
 public:
@@ -116,71 +72,7 @@ public:
     bool IsIdentifying() override { return false; }
 };
 
-class TNoSensorTotals : public ISensorTotals {
-public:
-    f32 FlowTotal(u8, bool) override { return 0.0f; }
-};
-
-class TNoIntIo : public IIntIoControl {
-public:
-    u16 AiAdcCounts() override { return 0; }
-    f32 AiValue(u8) override { return 0.0f; }
-    u16 AoDacCounts(u8) override { return 0; }
-    f32 AoValue(u8, u8) override { return 0.0f; }
-    u8 DiLevel(u8) override { return 0; }
-    f32 AiFlowTotal(bool) override { return 0.0f; }
-    bool Refresh() override { return false; }
-    bool SetAoTestMode(bool) override { return false; }
-    bool SetAoDacCountsForProdTest(u8, u16) override { return false; }
-    bool SetDoDiAcrTestMode(bool) override { return false; }
-    bool ChangeDiVoltageThreshold(u8) override { return false; }
-    bool UpdateAlarmActions(u8, bool) override { return false; }
-    bool MechTotalizerPulses(u8) override { return false; }
-};
-
-class TNoIoModule : public IIoModuleControl {
-public:
-    f32 AiFlowTotal(u8, bool) override { return 0.0f; }
-    bool Refresh() override { return false; }
-};
-
-class TNoRain : public IRainCount {
-public:
-    u32 RainCounts() override { return 0; }
-};
-
-class TNoSampler : public ISamplerControl {
-public:
-    u8 LineLevel(u8) override { return 0; }
-    bool PulseGeneration(u8) override { return false; }
-    bool SetInhibit() override { return false; }
-    bool ClrInhibit() override { return false; }
-};
-
-class TNoBubbler : public IBubblerControl {
-public:
-    bool WritePgmParam(u8) override { return false; }
-    bool ManualPurge(u8) override { return false; }
-    bool ReadUnCalibLvl(u8) override { return false; }
-};
-
-class TNoUsbHostTest : public IUsbHostTest {
-public:
-    bool Start() override { return false; }
-    bool Stop() override { return false; }
-    u8 Result() override { return 0; }
-};
-
-TNoDataLog noDataLogG;
-TEventLogOnly eventLogOnlyG;
 TNoSensorControl noSensorControlG;
-TNoSensorTotals noSensorTotalsG;
-TNoIntIo noIntIoG;
-TNoIoModule noIoModuleG;
-TNoRain noRainG;
-TNoSampler noSamplerG;
-TNoBubbler noBubblerG;
-TNoUsbHostTest noUsbHostTestG;
 
 }  // namespace
 
@@ -190,21 +82,8 @@ TLink<IIoCfgHealth> ioCfgHealthLinkG("ioCfgHealth", &noIoCfgG);
 TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
-TLink<ISensorFiles> sensorFilesLinkG("sensorFiles", &noSensorDriversG);
-TLink<IDataLogAccess> dataLogAccessLinkG("dataLogAccess", &noDataLogG);
-TLink<ILogObjects> logObjectsLinkG("logObjects", &eventLogOnlyG);
 TLink<ISensorControl> sensorControlLinkG("sensorControl", &noSensorControlG);
-TLink<ISensorTotals> sensorTotalsLinkG("sensorTotals", &noSensorTotalsG);
-TLink<IIntIoControl> intIoControlLinkG("intIoControl", &noIntIoG);
-TLink<IIoModuleControl> ioModuleControlLinkG("ioModuleControl", &noIoModuleG);
-TLink<IRainCount> rainCountLinkG("rainCount", &noRainG);
-TLink<ISamplerControl> samplerControlLinkG("samplerControl", &noSamplerG);
-TLink<IBubblerControl> bubblerControlLinkG("bubblerControl", &noBubblerG);
-TLink<IUsbHostTest> usbHostTestLinkG("usbHostTest", &noUsbHostTestG);
 TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
-TLink<ISensorLogging> sensorLoggingLinkG("sensorLogging", &noSensorLoggingG);
-TLink<IAiMeasurements> intIoMeasurementsLinkG("intIoMeasurements", &noAiMeasurementsG);
-TLink<IAiMeasurements> ioMeasurementsLinkG("ioMeasurements", &noAiMeasurementsG);
 TLink<ISampleNumber> sampleNumberLinkG("sampleNumber", &noSampleNumberG);
 
 void WireLoggingStandIns() {
@@ -214,20 +93,7 @@ void WireLoggingStandIns() {
     powerReadingsLinkG.WireStandIn();
     englishTextsLinkG.WireStandIn();
     txfrModeLinkG.WireStandIn();
-    sensorFilesLinkG.WireStandIn();
-    dataLogAccessLinkG.WireStandIn();
-    logObjectsLinkG.WireStandIn();
     sensorControlLinkG.WireStandIn();
-    sensorTotalsLinkG.WireStandIn();
-    intIoControlLinkG.WireStandIn();
-    ioModuleControlLinkG.WireStandIn();
-    rainCountLinkG.WireStandIn();
-    samplerControlLinkG.WireStandIn();
-    bubblerControlLinkG.WireStandIn();
-    usbHostTestLinkG.WireStandIn();
     screenshotFileLinkG.WireStandIn();
-    sensorLoggingLinkG.WireStandIn();
-    intIoMeasurementsLinkG.WireStandIn();
-    ioMeasurementsLinkG.WireStandIn();
     sampleNumberLinkG.WireStandIn();
 }

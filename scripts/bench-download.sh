@@ -4,4 +4,4 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dir="$("$here/build.sh" | tail -1)"
-exec /usr/bin/python3 "$here/../tests/logging/download_bench.py" "$dir/bin/zpk-board" "$dir/bin/zpk" "${1:-200}"
+exec /usr/bin/python3 "$here/../tests/logging/comms/download_bench.py" "$dir/bin/zpk-board" "$dir/bin/zpk" "${1:-200}"

@@ -106,9 +106,7 @@ bool TIntIOFsm::WriteExp0(u32 pin, u8 level) {
     return spiPExpdr[0].Write(static_cast<TSpiPortExpander::PinT>(pin), level);
 }
 
-void TIntIOFsm::CfgFailed(u32 eventId) {
-    eventSinkLinkG->AddEvent(static_cast<TEventIds::EventIdT>(eventId), 1);
-}
+void TIntIOFsm::CfgFailed(TEventIds::EventIdT eventId) { eventSinkLinkG->AddEvent(eventId, 1); }
 
 void TIntIOFsm::PostWake() { TEvt::Post(this, INTIO_WAKE_SIG); }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GPIO.h"
+#include "TEventIds.h"
 #include "PgmTypes.h"
 #include "TExtAdcDriver.h"
 #include "TExtDacDriver.h"
@@ -103,7 +104,7 @@ private:
     u32 NumAO() const;
     bool FullModel() const;
     bool WriteExp0(u32 pin, u8 level);
-    void CfgFailed(u32 eventId);
+    void CfgFailed(TEventIds::EventIdT eventId);
 
     void ResetAllPeripheral();
     void ConfigACRelay(TPgmSettings* pgm);

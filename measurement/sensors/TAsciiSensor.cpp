@@ -1,8 +1,8 @@
 #include "TAsciiSensor.h"
 
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TPgmSettings.h"
+#include "TSensorFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSensorRecordFile.h"
 #include "TTimeDate.h"
@@ -79,7 +79,7 @@ void TAsciiSensor::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, c
     // and only for a flow; an inhibited driver (a DUZ its Kir-Van turned
     // off) totals nothing.
     for (u32 i = 0; i < flows && IsInhibited() == 0 && Flow() > 0; ++i) ProcessFlow(time);
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    if (logNow != 0) sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TAsciiSensor::ProcessFlow(TTimeDate&) { TotalizeFlow(Flow()); }

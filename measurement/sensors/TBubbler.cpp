@@ -17,6 +17,7 @@
 #include "TPgmFile.h"
 #include "TPgmSettings.h"
 #include "TPortChannels.h"
+#include "TSensorFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSensorRecordFile.h"
 #include "TTimeDate.h"
@@ -544,7 +545,7 @@ void TBubbler::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char 
     for (u32 i = 0; i < flows; ++i) {
         if (m_sensorInfo.m_flow > 0) ProcessFlow(time);
     }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    if (logNow != 0) sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TBubbler::AvgBufferMeasurement() {

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "Crc.h"
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TDataLog.h"
 #include "TFileLog.h"
 #include "TLeBytes.h"
 #include "TMb.h"
 #include "TPgmSettings.h"
+#include "TSensorFsm.h"
 #include "TTimeDate.h"
 #include "TTimer.h"
 #include "TUartDriver.h"
@@ -434,7 +434,7 @@ void TPh::ProcessRawData(MeasureTypeT type, TTimeDate& time, char logNow) {
             if (logNow != 0) dataLogG.Write(t, lc, v);
         }
     }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    if (logNow != 0) sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
     Unlock();
 }
 

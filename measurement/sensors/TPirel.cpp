@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TFileLog.h"
 #include "TLeBytes.h"
@@ -12,6 +11,7 @@
 #include "TMb.h"
 #include "TPgmSettings.h"
 #include "TPortChannels.h"
+#include "TSensorFsm.h"
 #include "TSensorRecordFile.h"
 #include "TTimeDate.h"
 
@@ -383,7 +383,7 @@ void TPirel::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char lo
     for (u32 i = 0; i < flows; ++i) {
         if (r.m_flow > 0) ProcessFlow(time);
     }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    if (logNow != 0) sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TPirel::AvgBufferMeasurement() {

@@ -125,9 +125,9 @@ TSensorFsm::TSensorFsm()
 
 // ---- helpers ----
 
-void TSensorFsm::Event(u32 id) { eventSinkLinkG->AddEvent(static_cast<TEventIds::EventIdT>(id), 1); }
+void TSensorFsm::Event(TEventIds::EventIdT id) { eventSinkLinkG->AddEvent(id, 1); }
 
-void TSensorFsm::ExtEvent(u32 id) {
+void TSensorFsm::ExtEvent(TEventIds::EventIdT id) {
     if (eLogG.IsExtEvtLogModeEnabled()) Event(id);
 }
 

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "TBubbler.h"
+#include "TEventIds.h"
 #include "TKirvan.h"
 #include "TPh.h"
 #include "TPirel.h"
@@ -154,8 +155,8 @@ private:
     void SetQueryTimeNow();
     bool Critical();
     static bool KeepsPower(SensorTypeT type);
-    static void Event(u32 id);
-    static void ExtEvent(u32 id);
+    static void Event(TEventIds::EventIdT id);
+    static void ExtEvent(TEventIds::EventIdT id);
 
     std::atomic<u32> m_inhibitUntil;
     std::atomic<u32> m_forceQueryState;

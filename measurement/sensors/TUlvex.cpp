@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TDataLog.h"
 #include "TEventIds.h"
@@ -13,6 +12,7 @@
 #include "TLevelFlow.h"
 #include "TPgmSettings.h"
 #include "TPortChannels.h"
+#include "TSensorFsm.h"
 #include "TSensorPwrDriver.h"
 #include "TSensorRecordFile.h"
 #include "TTimeDate.h"
@@ -457,7 +457,7 @@ void TUlvex::StoreDataAndProcessFlow(TTimeDate& time, MeasureTypeT type, char lo
     for (u32 i = 0; i < flows; ++i) {
         if (m_sensorInfo.m_flow != 0) ProcessFlow(time);
     }
-    if (logNow != 0) sensorLoggingLinkG->SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
+    if (logNow != 0) sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
 }
 
 void TUlvex::AvgBufferMeasurement() {

@@ -1,23 +1,11 @@
 #include "TExtGpioDriver.h"
 
 #include "TEvt.h"
+#include "TMutexGuard.h"
 #include "ZpkSignals.h"
 
 namespace {
 constexpr int kTries = 2;
-
-class TGuard {
-public:
-    explicit TGuard(pthread_mutex_t& m) : m_m(m), m_ok(pthread_mutex_lock(&m) == 0) {}
-    ~TGuard() {
-        if (m_ok) pthread_mutex_unlock(&m_m);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    pthread_mutex_t& m_m;
-    bool m_ok;
-};
 }  // namespace
 
 TExtGpioDriver::TExtGpioDriver(I2CNameT bus, u8 address)
@@ -87,13 +75,13 @@ bool TExtGpioDriver::RefreshSnapshot() {
 
 bool TExtGpioDriver::OpenPinAsOutput(PinT pin, u8 level) {
     if (pin >= PIN_COUNT) return false;
-    TGuard g(m_lock);
+    TMutexGuard g(m_lock);
     return g.Ok() && UpdateBit(REG_CONFIG, pin, false) && UpdateBit(REG_OUTPUT, pin, level != 0) && RefreshSnapshot();
 }
 
 bool TExtGpioDriver::OpenPinAsInput(PinT pin, InputModeT mode, ChangeCallbackT callback, u32 argument) {
     if (pin >= PIN_COUNT) return false;
-    TGuard g(m_lock);
+    TMutexGuard g(m_lock);
     if (!g.Ok()) return false;
     if (!UpdateBit(REG_CONFIG, pin, true) || !UpdateBit(REG_PULL_SELECT, pin, mode == INPUT_PULL_UP) ||
         !UpdateBit(REG_PULL_ENABLE, pin, mode == INPUT_PULL_UP || mode == INPUT_PULL_DOWN)) {
@@ -109,7 +97,7 @@ bool TExtGpioDriver::OpenPinAsInput(PinT pin, InputModeT mode, ChangeCallbackT c
 bool TExtGpioDriver::ScanInputs(u16* levels) {
     u16 config = 0, inputs = 0;
     {
-        TGuard g(m_lock);
+        TMutexGuard g(m_lock);
         if (!g.Ok() || !ReadRegister(REG_CONFIG, config) || !ReadRegister(REG_INPUT, inputs)) return false;
     }
     const u16 changed = static_cast<u16>((inputs ^ m_snapshot) & config);

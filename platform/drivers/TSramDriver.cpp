@@ -1,4 +1,5 @@
 #include "TSramDriver.h"
+#include "TMutexGuard.h"
 
 #include <cstring>
 #include <vector>
@@ -8,19 +9,6 @@ constexpr u8 kCmdRead = 0x03, kCmdWrite = 0x02, kCmdReadMode = 0x05, kCmdWriteMo
 constexpr u8 kSequentialMode = 0x40;
 constexpr TSpiDriver::SpiClkFormatT kClock = TSpiDriver::SPI_CLK_MODE_0;
 constexpr u32 kSpeedHz = 10000000;
-
-class TGuard {
-public:
-    explicit TGuard(pthread_mutex_t& m) : m_m(m), m_ok(pthread_mutex_lock(&m) == 0) {}
-    ~TGuard() {
-        if (m_ok) pthread_mutex_unlock(&m_m);
-    }
-    bool Ok() const { return m_ok; }
-
-private:
-    pthread_mutex_t& m_m;
-    bool m_ok;
-};
 }  // namespace
 
 const TSramDriver::SramBlkT TSramDriver::m_memObjs[SRAM_BLK_COUNT] = {
@@ -52,7 +40,7 @@ bool TSramDriver::RegisterCommand(u8 command, u8& value) {
 }
 
 bool TSramDriver::Init() {
-    TGuard g(m_lock);
+    TMutexGuard g(m_lock);
     if (!g.Ok()) return false;
     u8 mode = 0;
     if (!RegisterCommand(kCmdReadMode, mode)) return false;
@@ -67,7 +55,7 @@ bool TSramDriver::Transfer(bool write, u32 address, u8* data, u32 length) {
     if (static_cast<u64>(address) + length >= kSize) return false;
     if (length == 0) return true;
     if (data == nullptr) return false;
-    TGuard g(m_lock);
+    TMutexGuard g(m_lock);
     if (!g.Ok()) return false;
     for (u32 done = 0; done < length;) {
         const u32 chunk = (length - done) < kChunk ? (length - done) : kChunk;

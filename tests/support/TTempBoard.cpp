@@ -41,10 +41,4 @@ std::string TTempBoard::CommandLog() const { return ReadFile("/board/commands.lo
 
 // The program's global instances claim GPIO lines when they are built: a
 // board root for the whole test process exists before them.
-void ZpkBeforeGlobals() {
-    static char dir[] = "/tmp/zpk-globals-XXXXXX";
-    if (mkdtemp(dir) != nullptr) {
-        TBoardLayout::Create(dir);
-        setenv(TBoard::kRootVariable, dir, 1);
-    }
-}
+void ZpkBeforeGlobals() { TBoardLayout::CreateTempRoot("zpk-globals"); }

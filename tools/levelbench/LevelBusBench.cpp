@@ -108,11 +108,8 @@ void Row(const char* model, const TTimedBus& bus, bool ok) {
 }  // namespace
 
 void ZpkBeforeGlobals() {
-    char dir[] = "/tmp/level-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    BoardRoot() = dir;
-    TBoardLayout::Create(dir);
-    setenv(TBoard::kRootVariable, dir, 1);
+    BoardRoot() = TBoardLayout::CreateTempRoot("level-bench");
+    if (BoardRoot().empty()) return;
     std::atexit([] {
         std::error_code ec;
         std::filesystem::remove_all(BoardRoot(), ec);

@@ -48,11 +48,8 @@ std::string& BoardRoot() {
 }
 
 void ZpkBeforeGlobals() {
-    char dir[] = "/tmp/log-view-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    BoardRoot() = dir;
-    TBoardLayout::Create(dir);
-    setenv(TBoard::kRootVariable, dir, 1);
+    BoardRoot() = TBoardLayout::CreateTempRoot("log-view-bench");
+    if (BoardRoot().empty()) return;
     // Registered before the instances are built: runs after they are gone.
     std::atexit([] {
         std::error_code ec;

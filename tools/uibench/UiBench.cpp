@@ -132,11 +132,8 @@ std::string& BoardRoot() {
 }
 
 void ZpkBeforeGlobals() {
-    char dir[] = "/tmp/ui-bench-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    BoardRoot() = dir;
-    TBoardLayout::Create(dir);
-    setenv(TBoard::kRootVariable, dir, 1);
+    BoardRoot() = TBoardLayout::CreateTempRoot("ui-bench");
+    if (BoardRoot().empty()) return;
     // Registered before the instances are built: runs after they are gone.
     std::atexit([] {
         std::error_code ec;

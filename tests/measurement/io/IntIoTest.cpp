@@ -18,7 +18,7 @@
 #include "TPgmFile.h"
 #include "AlarmLinks.h"
 #include "Global.h"
-#include "LoggingLinks.h"
+#include "TLiveRegisterSource.h"
 #include "TBringUpLinks.h"
 #include "TSpiExpanderModel.h"
 #include "TSpiPortExpander.h"
@@ -468,17 +468,19 @@ TEST_F(IntIo, CalibrationChecks) {
 
 namespace {
 
-// What the slave's registers, the remote commands and the alarm object
-// reach through the links wired at start, with channels from outside.
+// What the slave's registers and remote commands reach of the I/O objects,
+// and the alarm object through the links wired at start, with channels from
+// outside.
 TEST_F(IntIo, RemoteStyleCallsOutOfRangeAreRefused) {
     TBringUpLinks::WireIo();
-    EXPECT_FALSE(intIoControlLinkG->SetAoDacCountsForProdTest(3, 100));
-    EXPECT_TRUE(intIoControlLinkG->SetAoDacCountsForProdTest(2, 100));
-    EXPECT_FALSE(intIoControlLinkG->UpdateAlarmActions(9, true));
-    EXPECT_EQ(0.0f, intIoControlLinkG->AiValue(200));
-    EXPECT_EQ(0.0f, intIoControlLinkG->AoValue(7, 0));
-    EXPECT_EQ(0, intIoControlLinkG->DiLevel(2));
-    EXPECT_EQ(0.0f, ioModuleControlLinkG->AiFlowTotal(9, true));
+    TLiveRegisterSource live;
+    EXPECT_FALSE(live.SetAoDacCountsForProdTest(3, 100));
+    EXPECT_TRUE(live.SetAoDacCountsForProdTest(2, 100));
+    EXPECT_FALSE(live.UpdateAlarmActions(9, true));
+    EXPECT_EQ(0.0f, live.AiValue(200));
+    EXPECT_EQ(0.0f, live.AoValue(7, 0));
+    EXPECT_EQ(0, live.DiLevel(2));
+    EXPECT_EQ(0.0f, live.AiFlowTotal(9, true));
     f32 gain = 0, offset = 0;
     EXPECT_FALSE(aoMfgCalLinkG->GetAOMfgCal(0, 3, gain, offset));
     EXPECT_FALSE(aoMfgCalLinkG->GetAOMfgCal(1, 1000, gain, offset));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "LoggingLinks.h"
+#include "TRegisterServer.h"
 #include "TAssertRecorder.h"
 #include "TFileLog.h"
 #include "TFileSystem.h"
@@ -21,7 +21,7 @@ namespace {
 constexpr SensorPortT kPort = SENSOR_PORT_2;
 constexpr u32 kUlvexBlock = 1503 + 29 * kPort;  // the port's RT5200 block in the program image
 
-struct TDriverFiles : ISensorFiles {
+struct TDriverFiles : TLiveRegisterSource {
     TFileInterface* driver = nullptr;
     TFileInterface* SensorDriver(SensorPortT port) override { return port == kPort ? driver : nullptr; }
 };
@@ -32,10 +32,10 @@ protected:
         TLevelFixture::SetUp();
         Attach(m_sensor, kPort);
         m_files.driver = &m_sensor;
-        sensorFilesLinkG.Wire(&m_files);
+        regServerG.SetSource(&m_files);
     }
     void TearDown() override {
-        sensorFilesLinkG.WireStandIn();
+        regServerG.SetSource(nullptr);
         TLevelFixture::TearDown();
     }
     void Play(TRt5200Sim& sim) {

@@ -27,7 +27,7 @@ import serial
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "logging", "comms"))
 import boardcheck as bc  # noqa: E402  what the board checks share
 import modbus_links_check as mb  # noqa: E402  the slave link's readiness
 import register_map_check as rm  # noqa: E402  file transfers and commands

@@ -1,4 +1,5 @@
 #pragma once
+#include "TEventIds.h"
 #include "TLogCopy.h"
 #include "TLogPaging.h"
 #include "TLogViewScreens.h"
@@ -9,7 +10,7 @@
 // chosen events newest first by day, and the detail of one event.
 class TUiStateEventLog : public TUiState {
 public:
-    static constexpr u32 kAllEvents = 70;
+    static constexpr u32 kAllEvents = TEventIds::EVT_ALL;
 
     TUiStateEventLog();
     ~TUiStateEventLog() override;

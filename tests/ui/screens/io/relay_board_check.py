@@ -16,7 +16,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 sys.path.insert(0, os.path.join(HERE, "..", "slides"))
 from boardcheck import Board, check, put_file_crc, summary, wait  # noqa: E402

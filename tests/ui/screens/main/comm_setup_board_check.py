@@ -16,7 +16,7 @@ from pymodbus.client import ModbusSerialClient
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 from boardcheck import Board, check, summary, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import down_to, row_selected, screen, shows, tap, to_icon  # noqa: E402

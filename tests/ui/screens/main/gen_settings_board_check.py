@@ -27,7 +27,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 from boardcheck import Board, check, file_crc, put_file_crc, summary, to_icon, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
 from lock_board_check import (file25_with_password, lock_word, pymodbus_write_file, read_file, screen, shows,  # noqa: E402

@@ -20,7 +20,7 @@ from pymodbus.client import ModbusSerialClient
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 from boardcheck import ADDRESS, Board, check, file_crc, screen, shows, summary, wait  # noqa: E402
 import register_map_check as rm  # noqa: E402  the file-transfer frames
 import modbus_links_check as mb  # noqa: E402

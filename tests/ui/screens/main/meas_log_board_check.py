@@ -17,7 +17,7 @@ import time
 import serial
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
 import modbus_links_check as mb  # noqa: E402
 import register_map_check as rm  # noqa: E402

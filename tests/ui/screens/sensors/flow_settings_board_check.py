@@ -15,7 +15,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 from boardcheck import Board, check, crc16, file_crc, summary, wait  # noqa: E402
 from lock_board_check import pymodbus_write_file, spin_fields  # noqa: E402

@@ -20,7 +20,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "main"))
 from boardcheck import Board, check, file_crc, put_file_crc, selected_icon, summary, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402

@@ -20,7 +20,7 @@ public:
     static u32 RebootCount();
     void HandleRTC();
     // Once a second: logging silent for more than two hours (the sensor
-    // object's last logging time, sensorLoggingLinkG) is recorded once, as
+    // object's last logging time) is recorded once, as
     // events 61 and 62.
     static void WatchLogging();
     // Whether the program's logged channels match the connected equipment;

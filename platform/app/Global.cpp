@@ -78,8 +78,7 @@ WdgExtDriver wdgExtG;
 TFlowTotNvRam flowNvRamG;
 // 20. Firmware image receiver.
 TAppCode appG;
-// 21. RT5300 driver.
-// 22-34. The active objects.
+// 21-33. The active objects.
 TSystemFsm sysFsmG;
 TIOFsm ioFsmG;
 TIdleFsm idleFsmG;
@@ -93,20 +92,22 @@ TSerialFsm serialFsmG;
 TUSBHostFileSysFsm usbhFsmG;
 TSampleFsm sampleFsmG(sampleG);
 TDataLogFsm dataLogFsmG;
-// 35. Screenshot file.
+// 34. Screenshot file.
 TUiScreenDownload uiScrnG;
-// 36-38. Manufacturing settings, general settings, live program.
+// 35-37. Manufacturing settings, general settings, live program.
 TMfgSettings mfgSettingsG;
 TGenSettings genSettingsG;
 TPgmFile pFileG;
-// 39. Language tables.
-// 40-44. Logs.
+// The language tables (lngMgrG) are built with their manager, so that the
+// user interface kit's tests and tools, which link no table of globals, have
+// them too; their constructor reaches nothing.
+// 38-42. Logs.
 TAlarmLog aLogG(sramG);
 TDataLog dataLogG(sramG);
 TEventLog eLogG(sramG);
 TFileLog fLogG(sramG);
 TSampleLog sLogG(sramG);
-// 45. The RT5300 mirror of the screens (reads the live program).
+// 43. The RT5300 mirror of the screens (reads the live program).
 TBubbler bubblerG;
 // The register server behind both slave engines.
 TRegisterServer regServerG;

@@ -1,7 +1,6 @@
 #include "TPgmSequence.h"
 
 #include "ConfigLinks.h"
-#include "LoggingLinks.h"
 #include "QAssert.h"
 #include "TDataDef.h"
 #include "TEventLog.h"
@@ -14,6 +13,7 @@
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
 #include "TPgmFile.h"
+#include "TRegisterServer.h"
 #include "ZpkSignals.h"
 
 u16 TPgmSequence::m_codeSetting[SLAVE_PORT_COUNT] = {};
@@ -131,10 +131,10 @@ u16 TPgmSequence::GetResultsSetting(SlavePortT port) { return IsPort(port) ? m_r
 u16 TPgmSequence::InhibitDataLog(SlavePortT port) {
     const u16 p = m_parmSetting[port];
     if (p < 1 || p > kMaxPauseSecs) return RES_OUT_OF_RANGE;
-    return Done(dataLogAccessLinkG->Inhibit(p));
+    return Done(regServerG.Source().InhibitDataLog(p));
 }
 
-u16 TPgmSequence::ResumeDataLog(SlavePortT) { return Done(dataLogAccessLinkG->Resume()); }
+u16 TPgmSequence::ResumeDataLog(SlavePortT) { return Done(regServerG.Source().ResumeDataLog()); }
 
 u16 TPgmSequence::SetFileTxfrMode(SlavePortT port) {
     // The whole parameter is checked: 256 must not pass as mode 0.
@@ -143,13 +143,12 @@ u16 TPgmSequence::SetFileTxfrMode(SlavePortT port) {
 }
 
 u16 TPgmSequence::RestoreFactoryDefaults(SlavePortT port) {
-    static const ILogObjects::LogKindT kLogs[] = {ILogObjects::LOG_EVENT, ILogObjects::LOG_RAW_DATA,
-                                                  ILogObjects::LOG_DATA, ILogObjects::LOG_ALARM,
-                                                  ILogObjects::LOG_SAMPLE};
+    using S = IRegisterSource;
+    static const S::LogKindT kLogs[] = {S::LOG_EVENT, S::LOG_RAW_DATA, S::LOG_DATA, S::LOG_ALARM, S::LOG_SAMPLE};
     const bool start = m_parmSetting[port] == SEL_ERASE_CONFIRM;
     bool pending = false;
     for (auto kind : kLogs) {
-        TLogBase* log = logObjectsLinkG->Log(kind);
+        TLogBase* log = regServerG.Source().Log(kind);
         if (log == nullptr) continue;
         if (start) {
             log->EraseFileInBackground();
@@ -167,7 +166,7 @@ u16 TPgmSequence::RestoreFactoryDefaults(SlavePortT port) {
 }
 
 u16 TPgmSequence::EraseLog(SlavePortT port, u8 kind) {
-    TLogBase* log = logObjectsLinkG->Log(static_cast<ILogObjects::LogKindT>(kind));
+    TLogBase* log = regServerG.Source().Log(kind);
     if (log == nullptr) return RES_REFUSED;
     if (m_parmSetting[port] == SEL_ERASE_CONFIRM) {
         log->EraseFileInBackground();
@@ -176,19 +175,19 @@ u16 TPgmSequence::EraseLog(SlavePortT port, u8 kind) {
     return log->EraseFileInBackgroundStatus() ? RES_RUNNING : RES_DONE;
 }
 
-u16 TPgmSequence::EraseDataLog(SlavePortT port) { return EraseLog(port, ILogObjects::LOG_DATA); }
-u16 TPgmSequence::EraseSampleLog(SlavePortT port) { return EraseLog(port, ILogObjects::LOG_SAMPLE); }
-u16 TPgmSequence::EraseEventLog(SlavePortT port) { return EraseLog(port, ILogObjects::LOG_EVENT); }
-u16 TPgmSequence::EraseFileLog(SlavePortT port) { return EraseLog(port, ILogObjects::LOG_RAW_DATA); }
-u16 TPgmSequence::EraseAlarmLog(SlavePortT port) { return EraseLog(port, ILogObjects::LOG_ALARM); }
+u16 TPgmSequence::EraseDataLog(SlavePortT port) { return EraseLog(port, IRegisterSource::LOG_DATA); }
+u16 TPgmSequence::EraseSampleLog(SlavePortT port) { return EraseLog(port, IRegisterSource::LOG_SAMPLE); }
+u16 TPgmSequence::EraseEventLog(SlavePortT port) { return EraseLog(port, IRegisterSource::LOG_EVENT); }
+u16 TPgmSequence::EraseFileLog(SlavePortT port) { return EraseLog(port, IRegisterSource::LOG_RAW_DATA); }
+u16 TPgmSequence::EraseAlarmLog(SlavePortT port) { return EraseLog(port, IRegisterSource::LOG_ALARM); }
 
 u16 TPgmSequence::InhibitDataGrab(SlavePortT port) {
     const u16 p = m_parmSetting[port];
     if (p < 1 || p > kMaxPauseSecs) return RES_OUT_OF_RANGE;
-    return Done(sensorControlLinkG->Inhibit(p));
+    return Done(regServerG.Source().InhibitSensors(p));
 }
 
-u16 TPgmSequence::ResumeDataGrab(SlavePortT) { return Done(sensorControlLinkG->Resume()); }
+u16 TPgmSequence::ResumeDataGrab(SlavePortT) { return Done(regServerG.Source().ResumeSensors()); }
 
 // The mode is kept but never read back as on (the query answers false).
 u16 TPgmSequence::SetExtEvtLog(SlavePortT port) {
@@ -213,11 +212,11 @@ u16 TPgmSequence::RebootLogger(SlavePortT port) {
 
 u16 TPgmSequence::ForceSensorPortQuery(SlavePortT port) {
     const u16 p = m_parmSetting[port];
-    if (p == 0) return sensorControlLinkG->ForceQueryStatus();
+    if (p == 0) return regServerG.Source().ForceQueryStatus();
     const u8 measureType = static_cast<u8>(p >> 8);
     const u8 sensorPort = static_cast<u8>(p & 0xFF);
     if (measureType == 0 || sensorPort < 1 || sensorPort > SensorPorts()) return RES_REFUSED;
-    return sensorControlLinkG->ForceQuery(static_cast<u8>(sensorPort - 1), measureType) ? RES_RUNNING : RES_REFUSED;
+    return regServerG.Source().ForceQuery(static_cast<u8>(sensorPort - 1), measureType) ? RES_RUNNING : RES_REFUSED;
 }
 
 u16 TPgmSequence::TestIntAOChan(SlavePortT port) {
@@ -233,10 +232,10 @@ u16 TPgmSequence::TestIntAOChan(SlavePortT port) {
         ok = EditPgm([&](TPgmSettings& pgm) {
                  for (u8 c = 0; c < outputs; ++c) pgm.PutAOIntChanEn(c, 1);
              }) &&
-             intIoControlLinkG->SetAoTestMode(true);
+             regServerG.Source().SetAoTestMode(true);
     } else if (p == SEL_OUTPUT_TEST_END) {
-        ok = intIoControlLinkG->SetAoTestMode(false);
-        for (u8 c = 0; c < outputs; ++c) ok = intIoControlLinkG->SetAoDacCountsForProdTest(c, 0) && ok;
+        ok = regServerG.Source().SetAoTestMode(false);
+        for (u8 c = 0; c < outputs; ++c) ok = regServerG.Source().SetAoDacCountsForProdTest(c, 0) && ok;
         ok = EditPgm([&](TPgmSettings& pgm) {
                  for (u8 c = 0; c < outputs; ++c) {
                      pgm.PutAOIntChanEn(c, Default<u8>(TPgmSettings::FLD_AoIntEn));
@@ -248,16 +247,16 @@ u16 TPgmSequence::TestIntAOChan(SlavePortT port) {
         const u8 select = static_cast<u8>((p >> 12) & kAoDacMask);
         if (select < kAoSelectFirst || select >= kAoSelectFirst + 3) return RES_REFUSED;
         const u8 chan = static_cast<u8>(select - kAoSelectFirst);
-        ok = intIoControlLinkG->SetAoTestMode(true);
+        ok = regServerG.Source().SetAoTestMode(true);
         // The third output exists only on the four-port model.
-        if (chan < outputs) ok = intIoControlLinkG->SetAoDacCountsForProdTest(chan, p & kAoDacCountsMask) && ok;
+        if (chan < outputs) ok = regServerG.Source().SetAoDacCountsForProdTest(chan, p & kAoDacCountsMask) && ok;
     }
-    return Done(intIoControlLinkG->Refresh() && ok);
+    return Done(regServerG.Source().RefreshIntIo() && ok);
 }
 
 u16 TPgmSequence::RefreshIntIO(SlavePortT port) {
     if (m_parmSetting[port] != SEL_INT_IO_REFRESH) return RES_REFUSED;
-    return Done(intIoControlLinkG->Refresh());
+    return Done(regServerG.Source().RefreshIntIo());
 }
 
 u16 TPgmSequence::RefreshIO(SlavePortT port) {
@@ -267,7 +266,7 @@ u16 TPgmSequence::RefreshIO(SlavePortT port) {
     } else if (p != SEL_INT_IO_REFRESH) {
         return RES_REFUSED;
     }
-    return Done(ioModuleControlLinkG->Refresh());
+    return Done(regServerG.Source().RefreshIoModule());
 }
 
 u16 TPgmSequence::KeypadTest(SlavePortT port) {
@@ -282,17 +281,17 @@ u16 TPgmSequence::KeypadTest(SlavePortT port) {
 
 u16 TPgmSequence::GenFlowPulse(SlavePortT) {
     bool ok = true;
-    if (IsFourPort()) ok = intIoControlLinkG->MechTotalizerPulses(kTestPulses);
-    return Done(samplerControlLinkG->PulseGeneration(kTestPulses) && ok);
+    if (IsFourPort()) ok = regServerG.Source().MechTotalizerPulses(kTestPulses);
+    return Done(regServerG.Source().PulseGeneration(kTestPulses) && ok);
 }
 
-u16 TPgmSequence::SetSamplerInhibit(SlavePortT) { return Done(samplerControlLinkG->SetInhibit()); }
-u16 TPgmSequence::ClearSamplerInhibit(SlavePortT) { return Done(samplerControlLinkG->ClrInhibit()); }
+u16 TPgmSequence::SetSamplerInhibit(SlavePortT) { return Done(regServerG.Source().SetInhibit()); }
+u16 TPgmSequence::ClearSamplerInhibit(SlavePortT) { return Done(regServerG.Source().ClrInhibit()); }
 
 u16 TPgmSequence::TestIntAIChan(SlavePortT port) {
     const u8 on = m_parmSetting[port] == 1 ? 1 : 0;
     const bool ok = EditPgm([&](TPgmSettings& pgm) { pgm.PutAIIntChanEn(on); });
-    return Done(intIoControlLinkG->Refresh() && ok);
+    return Done(regServerG.Source().RefreshIntIo() && ok);
 }
 
 u16 TPgmSequence::TestIntDODIACRChans(SlavePortT port) {
@@ -309,22 +308,22 @@ u16 TPgmSequence::TestIntDODIACRChans(SlavePortT port) {
                 pgm.PutDIIntChanEn(c, start ? 1 : Default<u8>(TPgmSettings::FLD_DiIntEn));
             }
         });
-        ok = intIoControlLinkG->SetDoDiAcrTestMode(start) && ok;
+        ok = regServerG.Source().SetDoDiAcrTestMode(start) && ok;
     } else if (p == SEL_EXT_REFERENCE || p == SEL_INT_REFERENCE) {
         if (!four) return RES_REFUSED;
         const u8 ref = p == SEL_EXT_REFERENCE ? DI_VOLREF_EXTERNAL : DI_VOLREF_INTERNAL;
         ok = EditPgm([&](TPgmSettings& pgm) { pgm.PutDIIntChanVolThreshold(ref); });
-        ok = intIoControlLinkG->ChangeDiVoltageThreshold(ref) && ok;
+        ok = regServerG.Source().ChangeDiVoltageThreshold(ref) && ok;
     } else if (p == SEL_ALARM_OUTPUTS_ON || p == SEL_ALARM_OUTPUTS_OFF) {
         const bool on = p == SEL_ALARM_OUTPUTS_ON;
-        for (u8 a : kRelayActions) ok = intIoControlLinkG->UpdateAlarmActions(a, on) && ok;
+        for (u8 a : kRelayActions) ok = regServerG.Source().UpdateAlarmActions(a, on) && ok;
         if (four) {
-            for (u8 a : kDigitalOutputActions) ok = intIoControlLinkG->UpdateAlarmActions(a, on) && ok;
+            for (u8 a : kDigitalOutputActions) ok = regServerG.Source().UpdateAlarmActions(a, on) && ok;
         }
     } else {
         return RES_REFUSED;
     }
-    return Done(intIoControlLinkG->Refresh() && ok);
+    return Done(regServerG.Source().RefreshIntIo() && ok);
 }
 
 u16 TPgmSequence::TestSensorPorts(SlavePortT port) {
@@ -353,27 +352,27 @@ u16 TPgmSequence::TestSensorPorts(SlavePortT port) {
 
 u16 TPgmSequence::TestUSBHostPort(SlavePortT port) {
     const u16 p = m_parmSetting[port];
-    if (p == SEL_ON) return usbHostTestLinkG->Start() ? RES_RUNNING : RES_REFUSED;
-    if (p == SEL_OFF) return usbHostTestLinkG->Stop() ? RES_RUNNING : RES_DONE;
-    return usbHostTestLinkG->Result();
+    if (p == SEL_ON) return regServerG.Source().StartUsbHostTest() ? RES_RUNNING : RES_REFUSED;
+    if (p == SEL_OFF) return regServerG.Source().StopUsbHostTest() ? RES_RUNNING : RES_DONE;
+    return regServerG.Source().UsbHostTestResult();
 }
 
 u16 TPgmSequence::Bubbler(SlavePortT port, u8 action) {
     const u16 p = m_parmSetting[port];
-    if (p == 0) return sensorControlLinkG->ForceQueryStatus();
+    if (p == 0) return regServerG.Source().ForceQueryStatus();
     const u8 sensorPort = static_cast<u8>(p & 0x0F);
     if (sensorPort < 1 || sensorPort > SensorPorts()) return RES_REFUSED;
-    if (sensorControlLinkG->IsIdentifying()) return RES_RUNNING;
+    if (regServerG.Source().IsIdentifying()) return RES_RUNNING;
     const u8 s = static_cast<u8>(sensorPort - 1);
     if (sensorTypesLinkG->SensorType(s) != kBubblerSensor) return RES_REFUSED;
     switch (action) {
         case BUBBLER_PGM:
-            return Done(bubblerControlLinkG->WritePgmParam(s));
+            return Done(regServerG.Source().WritePgmParam(s));
         case BUBBLER_PURGE:
-            return Done(bubblerControlLinkG->ManualPurge(s));
+            return Done(regServerG.Source().ManualPurge(s));
         default:
             // The reading comes later: the master polls with P = 0.
-            return bubblerControlLinkG->ReadUnCalibLvl(s) ? RES_RUNNING : RES_REFUSED;
+            return regServerG.Source().ReadUnCalibLvl(s) ? RES_RUNNING : RES_REFUSED;
     }
 }
 

@@ -23,9 +23,9 @@ import serial
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import modbus_links_check as mb  # noqa: E402  board runner and framing
 import register_map_check as rm  # noqa: E402  register helpers
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from boardcheck import Board, check, file_crc, summary, wait, wire_crc  # noqa: E402
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ui", "screens", "main"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "screens", "main"))
 from lock_board_check import down_to, screen, shows, tap, to_icon  # noqa: E402  keys and the screen model
 
 BOARD = sys.argv[1]

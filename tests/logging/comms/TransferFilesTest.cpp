@@ -21,6 +21,7 @@
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSramDriver.h"
+#include "TRegisterServer.h"
 #include "TSysClock.h"
 #include "TTempBoard.h"
 #include "UtilLinks.h"
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override {
         TFileSystem::ForceCloseFilesForModbusMaster();
-        sensorFilesLinkG.WireStandIn();
+        regServerG.SetSource(nullptr);
         TPgmFile::GetPgm()->RestoreDefaults();
         TSysClock::Release();
     }
@@ -283,12 +284,12 @@ public:
     SlavePortT lastPort = SLAVE_PORT_THIRD;
 };
 TFakeDriver fakeDriver;
-struct TOnlyPort2 : ISensorFiles {
+struct TOnlyPort2 : TLiveRegisterSource {
     TFileInterface* SensorDriver(SensorPortT p) override { return p == SENSOR_PORT_2 ? &fakeDriver : nullptr; }
 } onlyPort2;
 
 TEST_F(TransferFiles, SensorFilesReachTheDriverOfTheirPort) {
-    sensorFilesLinkG.Wire(&onlyPort2);
+    regServerG.SetSource(&onlyPort2);
     EXPECT_EQ(0, TFileSystem::OpenReadFile(FILE_SENSOR_PORT_1, SLAVE_PORT_USB));
     const u8 h = TFileSystem::OpenReadFile(FILE_SENSOR_PORT_2, SLAVE_PORT_USB);
     ASSERT_NE(0, h);

@@ -1,4 +1,6 @@
 #pragma once
+#include "IRegisterSource.h"
+#include "TLiveRegisterSource.h"
 #include "TMbSlaveServer.h"
 
 // The server behind both slave engines: the register blocks below 9799, the
@@ -21,6 +23,15 @@ public:
     // most significant byte first.
     static void PutWire32(u8* p, u32 v, SlavePortT port);
     static u32 GetWire32(const u8* p, SlavePortT port);
+
+    // What the registers, commands and transfer files reach: the live
+    // objects, or the source a test sets (null: the live objects again).
+    IRegisterSource& Source() { return m_source != nullptr ? *m_source : m_live; }
+    void SetSource(IRegisterSource* source) { m_source = source; }
+
+private:
+    TLiveRegisterSource m_live;
+    IRegisterSource* m_source = nullptr;
 };
 
 extern TRegisterServer regServerG;

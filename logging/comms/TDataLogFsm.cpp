@@ -1,9 +1,12 @@
 #include "TDataLogFsm.h"
 
-#include "LoggingLinks.h"
 #include "TDataLog.h"
 #include "TEvt.h"
+#include "TIOFsm.h"
+#include "TIntIOFsm.h"
 #include "TMfgSettings.h"
+#include "TSensor.h"
+#include "TSensorFsm.h"
 #include "ZpkSignals.h"
 
 namespace {
@@ -22,9 +25,34 @@ TDataLogFsm::TDataLogFsm()
 
 void TDataLogFsm::PostCycle() { TEvt::Post(this, CYCLE_SIG); }
 
+SensorPortT TDataLogFsm::PortOfPriority(u8 priority) {
+    const SensorPortT p = TSensor::GetSensorPort(static_cast<PortPriorityT>(priority));
+    return p < sensorFsmG.NumPorts() ? p : SENSOR_PORT_NONE;
+}
+
+u8 TDataLogFsm::PortLogIntvl(SensorPortT port) { return sensorFsmG.GetSensorPortQueryIntvl(port); }
+
+bool TDataLogFsm::HasDriver(SensorPortT port) { return sensorFsmG.IsSensorPortDetected(port) != 0; }
+
+bool TDataLogFsm::IsInhibited(SensorPortT port) {
+    TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    return d != nullptr && d->IsInhibited() != 0;
+}
+
+void TDataLogFsm::ProcessRawData(SensorPortT port, TTimeDate& time) {
+    TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
+    if (d != nullptr) d->ProcessRawData(MEASURE_ROUTINE, time, 1);
+}
+
+void TDataLogFsm::StoreMeasurements() {
+    intIoFsmG.StoreAIMeasurements(1);
+    ioFsmG.StoreAIMeasurements(1);
+    sensorFsmG.StoreLoggerMeasurements();
+}
+
 void TDataLogFsm::UpdatePortsQueryInterval() {
     for (u32 p = 0; p < kMaxPorts; ++p) {
-        m_portIntvl[p] = p < m_portCount ? sensorLoggingLinkG->PortLogIntvl(static_cast<SensorPortT>(p)) : 0;
+        m_portIntvl[p] = p < m_portCount ? PortLogIntvl(static_cast<SensorPortT>(p)) : 0;
     }
     m_alarmIntvl = dataLogG.GetActiveLogIntvlType();
 }
@@ -32,8 +60,8 @@ void TDataLogFsm::UpdatePortsQueryInterval() {
 bool TDataLogFsm::IsPortDue(SensorPortT port, bool checkInhibit) {
     if (port >= m_portCount) return false;
     const u8 intvl = m_portIntvl[port];
-    if (intvl == 0 || !sensorLoggingLinkG->HasDriver(port)) return false;
-    if (checkInhibit && sensorLoggingLinkG->IsInhibited(port)) return false;
+    if (intvl == 0 || !HasDriver(port)) return false;
+    if (checkInhibit && IsInhibited(port)) return false;
     // Counted within the hour: an interval above 60 is due at minute 0 only.
     const u8 minute = m_timeRecord.m_minute;
     return minute == 0 || minute % intvl == 0;
@@ -73,9 +101,7 @@ QP::QState TDataLogFsm::SleepState(TDataLogFsm* const me, QP::QEvt const* const 
             const u32 now = TTimeDate::GetSecondsSince2K();
             TTimeDate::BuildFromSecsSince2K(me->m_timeRecord, now);
             me->m_minuteNow = now / 60;
-            intIoMeasurementsLinkG->StoreAIMeasurements(1);
-            ioMeasurementsLinkG->StoreAIMeasurements(1);
-            sensorLoggingLinkG->StoreLoggerMeasurements();
+            me->StoreMeasurements();
             if (dataLogG.GetActiveLogIntvlType() != me->m_alarmIntvl) me->UpdatePortsQueryInterval();
             if (me->isTimeToLogSensorData()) return Q_TRAN(&TDataLogFsm::RunState);
             return Q_HANDLED();
@@ -98,9 +124,9 @@ QP::QState TDataLogFsm::RunState(TDataLogFsm* const me, QP::QEvt const* const e)
                 return Q_TRAN(&TDataLogFsm::SleepState);
             }
             {
-                const SensorPortT port = sensorLoggingLinkG->PortOfPriority(static_cast<u8>(me->m_portIndex));
+                const SensorPortT port = me->PortOfPriority(static_cast<u8>(me->m_portIndex));
                 if (port != SENSOR_PORT_NONE && me->IsSensorLoggingRequired(port)) {
-                    sensorLoggingLinkG->ProcessRawData(port, me->m_timeRecord);
+                    me->ProcessRawData(port, me->m_timeRecord);
                 }
             }
             --me->m_portIndex;

@@ -138,28 +138,6 @@ public:
 };
 
 TAlarmLinks alarmLinksG;
-// The sampler lines and the rain counter as the slave's registers and remote
-// commands reach them; the commands drive the lines as forced orders.
-class TSamplerControlLinks : public ISamplerControl {
-public:
-    u8 LineLevel(u8 line) override { return sampleG.InputLevel(line == LINE_BOTTLE ? 1 : 0); }
-    bool PulseGeneration(u8 count) override {
-        TSampleDriver::PulseGeneration(count, 0);
-        return true;
-    }
-    bool SetInhibit() override {
-        sampleG.SetInhibit(1);
-        return true;
-    }
-    bool ClrInhibit() override {
-        sampleG.ClrInhibit(1);
-        return true;
-    }
-} samplerControlLinksG;
-class TRainCountLinks : public IRainCount {
-public:
-    u32 RainCounts() override { return rainFsmG.GetRainCounter(); }
-} rainCountLinksG;
 TDataLogLinks dataLogLinksG;
 TClearNowValues clearNowValuesG;
 TEraseDataLog eraseDataLogG;
@@ -170,61 +148,15 @@ public:
     u32 TxfrMode(SlavePortT port) override { return TFileTransfer::GetFileTxfrMode(port); }
 };
 
-// The data log and the other logs as the slave's registers and commands
-// reach them.
-class TLogLinks : public IDataLogAccess, public ILogObjects {
-public:
-    u32 LastLogTime() override { return dataLogG.GetLastLogTime(); }
-    u32 RingStart() override { return dataLogG.Info().ringStart; }
-    u32 DeliveredBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().delivered[port] : 0; }
-    u32 UndeliveredBytes(SlavePortT port) override {
-        return port < SLAVE_PORT_COUNT ? dataLogG.Info().undelivered[port] : 0;
-    }
-    u32 HeldBytes(SlavePortT port) override { return port < SLAVE_PORT_COUNT ? dataLogG.Info().held[port] : 0; }
-    u8 ActiveLogIntvl(u8 channel) override {
-        TPgmSettings::LogChanStruct chan{};
-        const TPgmSettings* pgm = TPgmFile::GetPgm();
-        if (pgm == nullptr || !pgm->GetLogChanSetupInfo(channel, chan)) return 0;
-        return dataLogG.GetLogActiveIntvl(chan);
-    }
-    bool StoreToFlash() override { return dataLogG.StoreToFlash(); }
-    bool Inhibit(u16 seconds) override {
-        dataLogG.Inhibit(seconds);
-        return true;
-    }
-    bool Resume() override {
-        dataLogG.Resume();
-        return true;
-    }
-    TLogBase* Log(LogKindT kind) override {
-        TLogBase* const logs[LOG_KIND_COUNT] = {&dataLogG, &eLogG, &fLogG, &aLogG, &sLogG};
-        return kind < LOG_KIND_COUNT ? logs[kind] : nullptr;
-    }
-};
-
 TFileTransferLinks fileTransferLinksG;
-TLogLinks logLinksG;
 
 // The port table's detected types and bound drivers, and what a
 // destructive program change clears of the sensor ports.
-class TSensorLinks : public ISensorTypes, public ISensorFiles {
+class TSensorLinks : public ISensorTypes {
 public:
     u8 SensorType(u8 port) override {
         return port < TSensor::kNumPorts ? static_cast<u8>(TSensor::GetSensorType(static_cast<SensorPortT>(port)))
                                          : static_cast<u8>(SENSOR_NOT_DETECTED);
-    }
-    TFileInterface* SensorDriver(SensorPortT port) override {
-        return port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
-    }
-};
-
-// The sensor ports' flow totals as the slave's registers show them.
-class TSensorTotalLinks : public ISensorTotals {
-public:
-    f32 FlowTotal(u8 port, bool resettable) override {
-        if (port >= TSensor::kNumPorts) return 0.0f;
-        const auto p = static_cast<SensorPortT>(port);
-        return resettable ? TSensor::GetResetTotalizerFlow(p) : TSensor::GetFlowTotalizer(p);
     }
 };
 
@@ -239,11 +171,10 @@ public:
 };
 
 // The sensor object as the sensor-bus UART, the event catalogue, the
-// data-log object, the alarm object and the register map reach it.
+// drivers' surroundings, the alarm object and the sensor screens reach it.
 class TSensorObjectLinks : public ISensorQueries,
                            public ISensorTimeout,
                            public ISensorActivity,
-                           public ISensorLogging,
                            public ISensorSurroundings,
                            public ISensorControl {
 public:
@@ -261,24 +192,6 @@ public:
     u32 ActiveStateName(char* name, u32 size) override { return sensorFsmG.GetActiveSensorFsmState(name, size); }
     u32 SensorCurrCommand() override { return sensorFsmG.GetCurrCommand(); }
     u32 SensorCommandResult() override { return sensorFsmG.GetCommandResult(); }
-
-    SensorPortT PortOfPriority(u8 priority) override {
-        const SensorPortT p = TSensor::GetSensorPort(static_cast<PortPriorityT>(priority));
-        return p < sensorFsmG.NumPorts() ? p : SENSOR_PORT_NONE;
-    }
-    u8 PortLogIntvl(SensorPortT port) override { return sensorFsmG.GetSensorPortQueryIntvl(port); }
-    bool HasDriver(SensorPortT port) override { return sensorFsmG.IsSensorPortDetected(port) != 0; }
-    bool IsInhibited(SensorPortT port) override {
-        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
-        return d != nullptr && d->IsInhibited() != 0;
-    }
-    void ProcessRawData(SensorPortT port, TTimeDate& time) override {
-        TSensor* d = port < TSensor::kNumPorts ? TSensor::GetSensorDriver(port) : nullptr;
-        if (d != nullptr) d->ProcessRawData(MEASURE_ROUTINE, time, 1);
-    }
-    void StoreLoggerMeasurements() override { sensorFsmG.StoreLoggerMeasurements(); }
-    u32 GetLastLoggingTime() override { return sensorFsmG.GetLastLoggingTime(); }
-    void SetLastLoggingTime(u32 secs) override { sensorFsmG.SetLastLoggingTime(secs); }
 
     // The I/O module object is not in the program yet: its refresh is
     // dropped.
@@ -305,26 +218,14 @@ public:
     bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
 };
 
-// The program's RT5300 setters select the next forced query's code; the
-// slave's remote commands ask for the RT5300's forced queries.
-class TBubblerCmdLinks : public IBubblerCmd, public IBubblerControl {
+// The program's RT5300 setters select the next forced query's code.
+class TBubblerCmdLinks : public IBubblerCmd {
 public:
     void SetBubblerDataCmd(u8 code, u8 port) override { TBubbler::SetBubblerDataCmd(code, port); }
-    // A port from a PC beyond the four never reaches the driver's checks.
-    bool WritePgmParam(u8 port) override {
-        return port < TSensor::kNumPorts && TBubbler::WritePgmParamToBubbler(static_cast<SensorPortT>(port)) != 0;
-    }
-    bool ManualPurge(u8 port) override {
-        return port < TSensor::kNumPorts && TBubbler::EnableManualPurge(static_cast<SensorPortT>(port)) != 0;
-    }
-    bool ReadUnCalibLvl(u8 port) override {
-        return port < TSensor::kNumPorts && TBubbler::ReadUnCalibLvlToBubbler(static_cast<SensorPortT>(port)) != 0;
-    }
 };
-
 // The I/O board's health, output calibration, measurements and what a
 // destructive program change clears of its totals and pacing residue.
-class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAiMeasurements, public IAlarmIo {
+class TIoLinks : public IIoHealth, public IIoCfgHealth, public IAoMfgCal, public IAlarmIo {
 public:
     // The alarm object's actions and digital inputs on both boards.
     void UpdateIntAlarmActions(u32 action, bool on) override {
@@ -358,12 +259,6 @@ public:
         if (board == TIoCalCheck::BOARD_MODULE) return ioFsmG.GetAOMfgCal(static_cast<u8>(chan), gain, offset);
         return false;
     }
-    void StoreAIMeasurements(char logNow) override { intIoFsmG.StoreAIMeasurements(logNow); }
-};
-
-class TModuleMeasurements : public IAiMeasurements {
-public:
-    void StoreAIMeasurements(char logNow) override { ioFsmG.StoreAIMeasurements(logNow); }
 };
 
 class TIoTotalsStep : public IDestroyStep {
@@ -378,86 +273,6 @@ public:
     }
 };
 
-// The slave's registers and remote commands on the internal board and the
-// module; channels and items out of range read 0 or are refused.
-class TIntIoControl : public IIntIoControl {
-public:
-    u16 AiAdcCounts() override { return intIoFsmG.GetAIAdcCnts(); }
-    f32 AiValue(u8 item) override {
-        switch (item) {
-            case AI_LOOP_MFG_CAL: return intIoFsmG.GetAILoopValWithMfgCal();
-            case AI_LOOP_USER_CAL: return intIoFsmG.GetAILoopValWithUserCal();
-            case AI_PROCESS: return intIoFsmG.GetAIPrcsVal();
-            case AI_MFG_GAIN: return intIoFsmG.GetAIMfgGain();
-            case AI_MFG_OFFSET: return intIoFsmG.GetAIMfgOffset();
-            case AI_USER_GAIN: return intIoFsmG.GetAIUserGain();
-            case AI_USER_OFFSET: return intIoFsmG.GetAIUserOffset();
-            default: return 0;
-        }
-    }
-    u16 AoDacCounts(u8 chan) override { return intIoFsmG.GetAODacCnts(chan); }
-    f32 AoValue(u8 chan, u8 item) override {
-        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return 0;
-        switch (item) {
-            case AO_LOOP: return intIoFsmG.GetAOLoopVal(chan);
-            case AO_PROCESS: return intIoFsmG.GetAOPrcsVal(chan);
-            case AO_MFG_GAIN: return intIoFsmG.GetAOMfgGain(chan);
-            case AO_MFG_OFFSET: return intIoFsmG.GetAOMfgOffset(chan);
-            case AO_USER_GAIN: return intIoFsmG.GetAOUserGain(chan);
-            case AO_USER_OFFSET: return intIoFsmG.GetAOUserOffset(chan);
-            default: return 0;
-        }
-    }
-    u8 DiLevel(u8 chan) override { return intIoFsmG.GetDIChannelPinValue(chan); }
-    f32 AiFlowTotal(bool resettable) override {
-        return resettable ? intIoFsmG.GetResetTotalizerFlow() : intIoFsmG.GetFlowTotalizer();
-    }
-    bool Refresh() override {
-        intIoFsmG.Refresh();
-        return true;
-    }
-    bool SetAoTestMode(bool on) override {
-        intIoFsmG.EnableProductionAOChanTest(on ? 1 : 0);
-        return true;
-    }
-    bool SetAoDacCountsForProdTest(u8 chan, u16 counts) override {
-        if (chan >= TIntIOFsm::AO_CHAN_COUNT) return false;
-        intIoFsmG.SetAOChanDACCountsForProdTest(chan, counts);
-        return true;
-    }
-    bool SetDoDiAcrTestMode(bool on) override {
-        intIoFsmG.SetDODIACRTestMode(on ? 1 : 0);
-        return true;
-    }
-    bool ChangeDiVoltageThreshold(u8 ref) override {
-        return intIoFsmG.ChangeDIVoltageThreshold(ref != 0 ? TIntIOFsm::DI_VOL_REF_EXTERNAL
-                                                             : TIntIOFsm::DI_VOL_REF_INTERNAL);
-    }
-    bool UpdateAlarmActions(u8 action, bool on) override {
-        if (action < 3 || action > 6) return false;
-        intIoFsmG.UpdateAlarmActions(action, on ? 1 : 0, 1);
-        return true;
-    }
-    bool MechTotalizerPulses(u8 count) override {
-        TSampleDriver::PulseGeneration(count, 1);
-        return true;
-    }
-};
-
-class TIoModuleControl : public IIoModuleControl {
-public:
-    f32 AiFlowTotal(u8 input, bool resettable) override {
-        return resettable ? ioFsmG.GetResetTotalizerFlow(input) : ioFsmG.GetFlowTotalizer(input);
-    }
-    bool Refresh() override {
-        ioFsmG.Refresh();
-        return true;
-    }
-};
-
-TIntIoControl intIoControlG;
-TIoModuleControl ioModuleControlG;
-TModuleMeasurements moduleMeasurementsG;
 TIoTotalsStep ioTotalsStepG;
 TIoPaceStep ioPaceStepG;
 
@@ -477,7 +292,6 @@ TIntIoPaceStep intIoPaceStepG;
 TSensorLinks sensorLinksG;
 TSensorObjectLinks sensorObjectLinksG;
 TBubblerCmdLinks bubblerCmdLinksG;
-TSensorTotalLinks sensorTotalLinksG;
 TSensorTotalsStep sensorTotalsStepG;
 TSensorPaceStep sensorPaceStepG;
 TSystemRebootCounter systemRebootCounterG;
@@ -566,8 +380,6 @@ void TBringUpLinks::WireSlave() {
     txfrModeLinkG.Wire(&fileTransferLinksG);
     serialFsmG.SetSlaveServer(&regServerG);
     usbFsmG.SetSlaveServer(&regServerG);
-    // Command 0x8016 runs the drive port test.
-    usbHostTestLinkG.Wire(&fSysG);
 }
 
 void TBringUpLinks::WireFiles() {
@@ -579,8 +391,6 @@ void TBringUpLinks::WireFiles() {
     screenshotFileLinkG.Wire(&uiLinksG);
     securityLockLinkG.Wire(&uiLinksG);
     dataLogViewLinkG.Wire(&dataLogLinksG);
-    dataLogAccessLinkG.Wire(&logLinksG);
-    logObjectsLinkG.Wire(&logLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_NOW].Wire(&clearNowValuesG);
     destroyStepLinkG[IDestroyStep::DESTROY_DATA_LOG_ERASE].Wire(&eraseDataLogG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_LOG_ERASE].Wire(&eraseAlarmLogG);
@@ -607,8 +417,6 @@ void TBringUpLinks::WirePower() {
 
 void TBringUpLinks::WireSamplerAndAlarms() {
     sampleNumberLinkG.Wire(&sampleG);
-    samplerControlLinkG.Wire(&samplerControlLinksG);
-    rainCountLinkG.Wire(&rainCountLinksG);
     alarmRefreshLinkG.Wire(&alarmLinksG);
     alarmStatusLinkG.Wire(&alarmLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_ALARM_STATUS].Wire(&alarmLinksG);
@@ -623,30 +431,22 @@ void TBringUpLinks::WireSensors() {
     sensorRecordsLinkG.Wire(&sensorRecordSourceG);
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
-    sensorLoggingLinkG.Wire(&sensorObjectLinksG);
     sensorSurroundingsLinkG.Wire(&sensorObjectLinksG);
     sensorControlLinkG.Wire(&sensorObjectLinksG);
     sensorTimeoutLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
-    sensorFilesLinkG.Wire(&sensorLinksG);
     bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
-    bubblerControlLinkG.Wire(&bubblerCmdLinksG);
-    sensorTotalsLinkG.Wire(&sensorTotalLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_TOTALS].Wire(&sensorTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_SENSOR_PACE_RESIDUE].Wire(&sensorPaceStepG);
 }
 
 void TBringUpLinks::WireIo() {
-    intIoControlLinkG.Wire(&intIoControlG);
-    ioModuleControlLinkG.Wire(&ioModuleControlG);
     alarmIoLinkG.Wire(&ioLinksG);
     ioHealthLinkG.Wire(&ioLinksG);
     ioCfgHealthLinkG.Wire(&ioLinksG);
     aoMfgCalLinkG.Wire(&ioLinksG);
-    intIoMeasurementsLinkG.Wire(&ioLinksG);
     destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_TOTALS].Wire(&intIoTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_PACE_RESIDUE].Wire(&intIoPaceStepG);
-    ioMeasurementsLinkG.Wire(&moduleMeasurementsG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_TOTALS].Wire(&ioTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_PACE_RESIDUE].Wire(&ioPaceStepG);
     intIoBoardLinkG.Wire(&intIoBoardG);
@@ -666,24 +466,17 @@ void TBringUpLinks::WireNotYetBuilt() {
     // Sensor object: the stand-ins until WireSensors wires the object.
     sensorActivityLinkG.WireStandIn();
     sensorQueriesLinkG.WireStandIn();
-    sensorLoggingLinkG.WireStandIn();
     sensorSurroundingsLinkG.WireStandIn();
     bubblerCmdLinkG.WireStandIn();  // until WireSensors
     // I/O objects (wired in WireIo).
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
-    // Sensor, I/O, rain, sampler, bubbler and USB-host objects as the
-    // slave's registers and commands reach them.
+    // The sensor object and the I/O boards as the screens reach them.
     sensorControlLinkG.WireStandIn();    // wired in WireSensors
-    intIoControlLinkG.WireStandIn();     // wired in WireIo
-    ioModuleControlLinkG.WireStandIn();  // wired in WireIo
     intIoBoardLinkG.WireStandIn();       // wired in WireIo
     ioModuleBoardLinkG.WireStandIn();    // wired in WireIo
     ioScreenHostLinkG.WireStandIn();     // wired in WireScreens
-    bubblerControlLinkG.WireStandIn();   // until WireSensors
-    intIoMeasurementsLinkG.WireStandIn();
-    ioMeasurementsLinkG.WireStandIn();
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();
     // User interface (its password lock is wired with the files).

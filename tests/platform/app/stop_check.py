@@ -17,7 +17,7 @@ import time
 import serial
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "..", "logging"))
+sys.path.insert(0, os.path.join(here, "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(here, "..", "..", "..", "scripts"))
 import register_map_check as rm  # noqa: E402  the file transfer helpers
 import soak  # noqa: E402  the powered board

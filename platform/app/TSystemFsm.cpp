@@ -20,6 +20,7 @@
 #include "TShell.h"
 #include "TSampleDriver.h"
 #include "TSensor.h"
+#include "TSensorFsm.h"
 #include "TSpiPortExpander.h"
 #include "TSpiQuadChanDac.h"
 #include "TSramDriver.h"
@@ -53,12 +54,12 @@ constexpr u32 kLoggingSilenceSecs = 7200;
 }  // namespace
 
 void TSystemFsm::WatchLogging() {
-    const u32 last = sensorLoggingLinkG->GetLastLoggingTime();
+    const u32 last = sensorFsmG.GetLastLoggingTime();
     const u32 now = TTimeDate::GetSecondsSince2K();
     if (last == 0 || now <= last || now - last <= kLoggingSilenceSecs) return;
     eventSinkLinkG->AddEvent(TEventIds::EVT_SENSOR_DEBUG_1, 1);
     eventSinkLinkG->AddEvent(TEventIds::EVT_SENSOR_DEBUG_2, 1);
-    sensorLoggingLinkG->SetLastLoggingTime(0);
+    sensorFsmG.SetLastLoggingTime(0);
 }
 
 TSystemFsm::TSystemFsm()

@@ -33,8 +33,14 @@ struct World {
 };
 World w;
 
-class TWorld : public ISensorLogging, public IAiMeasurements {
+// Self-posts are kept here and handed over by the test; the sensor ports
+// and their drivers are the world's.
+class TDrivenFsm : public TDataLogFsm {
 public:
+    std::deque<QP::QSignal> posted;
+
+protected:
+    void PostCycle() override { posted.push_back(CYCLE_SIG); }
     SensorPortT PortOfPriority(u8 prio) override {
         w.asked.push_back(prio);
         return SensorPortT(prio);  // priority p is held by port p
@@ -43,19 +49,7 @@ public:
     bool HasDriver(SensorPortT p) override { return w.driver[p]; }
     bool IsInhibited(SensorPortT p) override { return w.inhibited[p]; }
     void ProcessRawData(SensorPortT p, TTimeDate&) override { w.logged.push_back(int(p)); }
-    void StoreLoggerMeasurements() override { ++w.stores; }
-    u32 GetLastLoggingTime() override { return 0; }
-    void SetLastLoggingTime(u32) override {}
-    void StoreAIMeasurements(char) override {}
-} world;
-
-// Self-posts are kept here and handed over by the test.
-class TDrivenFsm : public TDataLogFsm {
-public:
-    std::deque<QP::QSignal> posted;
-
-protected:
-    void PostCycle() override { posted.push_back(CYCLE_SIG); }
+    void StoreMeasurements() override { ++w.stores; }
 };
 
 class DataLogFsmTest : public TLogTest {
@@ -65,9 +59,6 @@ protected:
         setenv("TZ", "UTC0", 1);
         tzset();
         w = World{{0, 0, 0, 0}, {true, true, true, true}, {false, false, false, false}, {}, {}, 0};
-        sensorLoggingLinkG.Wire(&world);
-        intIoMeasurementsLinkG.Wire(&world);
-        ioMeasurementsLinkG.Wire(&world);
         dataLogG.SetLogActiveIntvl(TDataLog::LOG_INTVL_WITHDRAW, 1);
     }
     void TearDown() override {

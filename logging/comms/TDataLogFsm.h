@@ -10,8 +10,6 @@
 // logging interval (counted within the hour) the port's driver averages
 // its buffered readings and logs them, one port per CYCLE_SIG, from the
 // highest polling priority down to 0, so that other events interleave.
-// The sensor object, its drivers and the I/O objects are reached through
-// sensorLoggingLinkG, intIoMeasurementsLinkG and ioMeasurementsLinkG.
 class TDataLogFsm : public QP::QActive {
 public:
     static constexpr u32 kMaxPorts = 4;
@@ -32,6 +30,20 @@ public:
 protected:
     // The next cycle step, first in first out.
     virtual void PostCycle();
+    // The sensor object, its drivers and the I/O objects as the cycle reads
+    // and drives them (a test drives the cycle without them).
+    // The port that holds a polling priority; SENSOR_PORT_NONE for none.
+    virtual SensorPortT PortOfPriority(u8 priority);
+    // The logging interval of a port in minutes, 0 when it is not logged.
+    virtual u8 PortLogIntvl(SensorPortT port);
+    virtual bool HasDriver(SensorPortT port);
+    virtual bool IsInhibited(SensorPortT port);
+    // A routine measurement, logged: the driver averages its readings and
+    // writes the port's channels.
+    virtual void ProcessRawData(SensorPortT port, TTimeDate& time);
+    // The channels of the I/O objects and the logger's own, each at its
+    // interval.
+    virtual void StoreMeasurements();
 
 private:
     bool IsPortDue(SensorPortT port, bool checkInhibit);

@@ -9,6 +9,7 @@
 #include "TBoardModels.h"
 #include "TChipModels.h"
 #include "TEventLog.h"
+#include "TSensorFsm.h"
 #include "TSramDriver.h"
 #include "TTimeDate.h"
 #include "UtilLinks.h"
@@ -106,20 +107,6 @@ TEST_F(SystemClock, AStartInsideAMinuteLeavesThatMinuteAlone) {
     }
 }
 
-namespace {
-u32 lastLogging = 0;
-struct TSilentSensors : ISensorLogging {
-    SensorPortT PortOfPriority(u8) override { return SENSOR_PORT_NONE; }
-    u8 PortLogIntvl(SensorPortT) override { return 0; }
-    bool HasDriver(SensorPortT) override { return false; }
-    bool IsInhibited(SensorPortT) override { return false; }
-    void ProcessRawData(SensorPortT, TTimeDate&) override {}
-    void StoreLoggerMeasurements() override {}
-    u32 GetLastLoggingTime() override { return lastLogging; }
-    void SetLastLoggingTime(u32 secs) override { lastLogging = secs; }
-} silentSensors;
-}  // namespace
-
 TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
     TTempBoard board;
     TBoardModels::InstallAll();
@@ -128,7 +115,6 @@ TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
     TSysClock::Freeze(1798106400);
     eLogG.FileStartup();
     WireLoggingStandIns();
-    sensorLoggingLinkG.Wire(&silentSensors);
     eLogG.RegisterAsEventSink();
     auto debugEvents = [] {
         eLogG.StoreToFlash();
@@ -138,21 +124,21 @@ TEST(SystemLoggingWatch, SilenceOfMoreThanTwoHoursIsRecordedOnce) {
         u32 silence;  // seconds since the last logging
         int events;   // debug events recorded so far
     };
-    lastLogging = TTimeDate::GetSecondsSince2K();
+    sensorFsmG.SetLastLoggingTime(TTimeDate::GetSecondsSince2K());
     const Step steps[] = {{7200, 0}, {7201, 2}, {9000, 2}};
-    const u32 start = lastLogging;
+    const u32 start = sensorFsmG.GetLastLoggingTime();
     for (const Step& s : steps) {
         TSysClock::Freeze(1798106400 + s.silence);
         TSystemFsm::WatchLogging();
         EXPECT_EQ(debugEvents(), s.events) << s.silence;
     }
-    EXPECT_EQ(lastLogging, 0u);
+    EXPECT_EQ(sensorFsmG.GetLastLoggingTime(), 0u);
     // Logging resumed and stopped again: the pair once more.
-    lastLogging = start + 9000;
+    sensorFsmG.SetLastLoggingTime(start + 9000);
     TSysClock::Freeze(1798106400 + 9000 + 7201);
     TSystemFsm::WatchLogging();
     EXPECT_EQ(debugEvents(), 4);
-    sensorLoggingLinkG.WireStandIn();
+    sensorFsmG.SetLastLoggingTime(0);
     WireUtilStandIns();
     TSysClock::Release();
 }

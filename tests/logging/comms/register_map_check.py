@@ -18,7 +18,7 @@ import serial
 from pymodbus.client import ModbusSerialClient
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import modbus_links_check as mb  # noqa: E402  the shared framing helpers
 from boardcheck import file_crc, frame_ok  # noqa: E402
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "AppVersion.h"
-#include "LoggingLinks.h"
 #include "RegisterInterface.h"
 #include "TBeBytes.h"
 #include "TFileTransfer.h"
@@ -106,7 +105,7 @@ const ResItemStruct kResItems[] = {
      [](const u8* in, SlavePortT port) {
          TTimeDate::SetTime(TRegisterServer::GetWire32(in, port));
          // A stage written under the old time must reach the ring now.
-         (void)dataLogAccessLinkG->StoreToFlash();
+         (void)regServerG.Source().StoreToFlash();
          return u8(0);
      },
      false},

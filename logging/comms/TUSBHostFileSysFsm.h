@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "TRebootAck.h"
 #include "Types.h"
 #include "qpcpp.h"
@@ -20,8 +22,8 @@ public:
     // The drive object the operations run on (tests use their own).
     void SetFileSys(TUSBHostFileSys* fileSys) { m_fileSys = fileSys; }
 
-    u8 IsFileOpInProg() const { return m_fileOpInProg; }
-    u8 IsUSBDisconnected() const { return m_usbDisconnected; }
+    u8 IsFileOpInProg() const { return m_fileOpInProg.load(); }
+    u8 IsUSBDisconnected() const { return m_usbDisconnected.load(); }
     void DeInit();
 
     static QP::QState InitState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e);
@@ -35,8 +37,9 @@ private:
     QP::QTimeEvt m_expDataEvt;
     QP::QTimeEvt m_expSettEvt;
     QP::QTimeEvt m_impSettEvt;
-    volatile u8 m_fileOpInProg;
-    volatile u8 m_usbDisconnected;
+    // Written on this object's thread, read on the user interface's.
+    std::atomic<u8> m_fileOpInProg;
+    std::atomic<u8> m_usbDisconnected;
     TUSBHostFileSys* m_fileSys;
     TRebootAck m_rebootAck;
 };

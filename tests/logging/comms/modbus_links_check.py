@@ -15,7 +15,7 @@ from pymodbus.client import ModbusSerialClient
 from pymodbus.diag_message import ReturnQueryDataRequest
 from pymodbus.other_message import ReportSlaveIdRequest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from boardcheck import ADDRESS, Board, check, frame, frame_ok, summary, transact, wire_crc  # noqa: E402,F401
 
 PORTS = (("RS-485", "ttyLP2.peer"), ("USB", "ttyGS0.peer"))

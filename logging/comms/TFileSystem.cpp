@@ -12,6 +12,7 @@
 #include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
+#include "TRegisterServer.h"
 #include "TSampleLog.h"
 #include "TTimeDate.h"
 
@@ -157,7 +158,7 @@ bool HasFlag(u32 fileNum, u8 flag) {
 TFileInterface* ObjectOf(const FileRowStruct& r) {
     if ((r.flags & FILE_UI_SCREENSHOT) != 0) return screenshotFileLinkG->ScreenshotFile();
     if ((r.flags & FILE_SENSOR_DRIVER) == 0) return r.object;
-    return sensorFilesLinkG->SensorDriver(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1));
+    return regServerG.Source().SensorDriver(static_cast<SensorPortT>(r.fileNum - FILE_SENSOR_PORT_1));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <string>
 
-#include "LoggingLinks.h"
 #include "TFileInterface.h"
 #include "Types.h"
 
@@ -14,7 +13,7 @@
 // the logger's files through slave port 1's transfer registers; and the
 // drive port test on a thread of its own. Every drive path is built from
 // the drive root, so the program's working directory is never changed.
-class TUSBHostFileSys : public IUsbHostTest {
+class TUSBHostFileSys {
 public:
     enum OpStatusT : u32 {
         ST_NONE = 0,
@@ -113,10 +112,13 @@ public:
     bool IsTestRunning();
     // The wait between two port-test records (10 s; tests shorten it).
     void SetTestPeriod(std::chrono::milliseconds period);
-    // The port test as the remote command runs it: continuous.
-    bool Start() override;
-    bool Stop() override;
-    u8 Result() override;
+    // The port test as the remote command runs it: continuous. Start is
+    // false when a test already runs, Stop when none runs; the result is 1
+    // when the last test write succeeded, 2 while a write is under way,
+    // else 0.
+    bool Start();
+    bool Stop();
+    u8 Result();
 
     // The drive mount, shared by the operations and the port test: the
     // drive is mounted by the first user and unmounted by the last.

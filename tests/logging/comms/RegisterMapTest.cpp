@@ -18,6 +18,7 @@
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
+#include "TEventLog.h"
 #include "TEvt.h"
 #include "TLogBoardStart.h"
 #include "TFileSystem.h"
@@ -46,16 +47,7 @@ constexpr u8 kAddr = 2;
 
 // Every object a register or a command reaches, recording each call as a
 // line and answering with settable values.
-class TRecorder : public IDataLogView,
-                  public IDataLogAccess,
-                  public ISensorControl,
-                  public ISensorTotals,
-                  public IIntIoControl,
-                  public IIoModuleControl,
-                  public ISamplerControl,
-                  public IBubblerControl,
-                  public IUsbHostTest,
-                  public ISensorTypes {
+class TRecorder : public IDataLogView, public IRegisterSource, public ISensorTypes {
 public:
     std::string calls;
     bool answer = true;
@@ -77,21 +69,26 @@ public:
     u32 HeldBytes(SlavePortT p) override { return 300 + p; }
     u8 ActiveLogIntvl(u8) override { return 5; }
     bool StoreToFlash() override { return Ok("StoreToFlash"); }
-    bool Inhibit(u16 s) override { return Ok("Inhibit(" + std::to_string(s) + ")"); }
-    bool Resume() override { return Ok("Resume"); }
+    bool InhibitDataLog(u16 s) override { return Ok("Inhibit(" + std::to_string(s) + ")"); }
+    bool ResumeDataLog() override { return Ok("Resume"); }
+    // The event log only.
+    TLogBase* Log(u8 kind) override { return kind == LOG_EVENT ? &eLogG : nullptr; }
+    bool InhibitSensors(u16 s) override { return Ok("Inhibit(" + std::to_string(s) + ")"); }
+    bool ResumeSensors() override { return Ok("Resume"); }
     bool ForceQuery(u8 port, u8 type) override {
         return Ok("ForceQuery(" + std::to_string(port) + "," + std::to_string(type) + ")");
     }
     u8 ForceQueryStatus() override { return status; }
     bool IsIdentifying() override { return identifying; }
     f32 FlowTotal(u8 port, bool r) override { return 100.0f * (port + 1) + (r ? 1 : 0); }
+    TFileInterface* SensorDriver(SensorPortT) override { return nullptr; }
     u16 AiAdcCounts() override { return 1234; }
     f32 AiValue(u8 item) override { return 4.0f + item; }
     u16 AoDacCounts(u8 c) override { return static_cast<u16>(10 + c); }
     f32 AoValue(u8 c, u8 item) override { return 20.0f * c + item; }
     u8 DiLevel(u8 c) override { return c; }
     f32 AiFlowTotal(bool r) override { return r ? 7.0f : 6.0f; }
-    bool Refresh() override { return Ok("Refresh"); }
+    bool RefreshIntIo() override { return Ok("Refresh"); }
     bool SetAoTestMode(bool on) override { return Ok(std::string("AoTest(") + (on ? "on" : "off") + ")"); }
     bool SetAoDacCountsForProdTest(u8 c, u16 n) override {
         return Ok("AoDac(" + std::to_string(c) + "," + std::to_string(n) + ")");
@@ -103,6 +100,8 @@ public:
     }
     bool MechTotalizerPulses(u8 n) override { return Ok("MechPulses(" + std::to_string(n) + ")"); }
     f32 AiFlowTotal(u8 in, bool r) override { return 50.0f + in + (r ? 0.5f : 0.0f); }
+    bool RefreshIoModule() override { return Ok("Refresh"); }
+    u32 RainCounts() override { return 0; }
     u8 LineLevel(u8 line) override { return static_cast<u8>(line + 1); }
     bool PulseGeneration(u8 n) override { return Ok("Pulses(" + std::to_string(n) + ")"); }
     bool SetInhibit() override { return Ok("SamplerInhibit"); }
@@ -110,9 +109,9 @@ public:
     bool WritePgmParam(u8 p) override { return Ok("BbPgm(" + std::to_string(p) + ")"); }
     bool ManualPurge(u8 p) override { return Ok("BbPurge(" + std::to_string(p) + ")"); }
     bool ReadUnCalibLvl(u8 p) override { return Ok("BbLvl(" + std::to_string(p) + ")"); }
-    bool Start() override { return Ok("UsbStart"); }
-    bool Stop() override { return Ok("UsbStop"); }
-    u8 Result() override { return status; }
+    bool StartUsbHostTest() override { return Ok("UsbStart"); }
+    bool StopUsbHostTest() override { return Ok("UsbStop"); }
+    u8 UsbHostTestResult() override { return status; }
     u8 SensorType(u8) override { return sensorType; }
 };
 
@@ -121,14 +120,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(TLogBoardStart::Start(kStart));
         dataLogViewLinkG.Wire(static_cast<IDataLogView*>(&m_rec));
-        dataLogAccessLinkG.Wire(static_cast<IDataLogAccess*>(&m_rec));
-        sensorControlLinkG.Wire(static_cast<ISensorControl*>(&m_rec));
-        sensorTotalsLinkG.Wire(static_cast<ISensorTotals*>(&m_rec));
-        intIoControlLinkG.Wire(static_cast<IIntIoControl*>(&m_rec));
-        ioModuleControlLinkG.Wire(static_cast<IIoModuleControl*>(&m_rec));
-        samplerControlLinkG.Wire(static_cast<ISamplerControl*>(&m_rec));
-        bubblerControlLinkG.Wire(static_cast<IBubblerControl*>(&m_rec));
-        usbHostTestLinkG.Wire(static_cast<IUsbHostTest*>(&m_rec));
+        regServerG.SetSource(&m_rec);
         sensorTypesLinkG.Wire(static_cast<ISensorTypes*>(&m_rec));
         TFileSystem::Reset();
         TFileSystem::Update();
@@ -142,6 +134,7 @@ protected:
         TFileTransfer::Init();
         WireConfigStandIns();
         WireLoggingStandIns();
+        regServerG.SetSource(nullptr);
         TPgmFile::GetPgm()->RestoreDefaults();
         keyG.Resume();
         TSysClock::Release();

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "ConfigLinks.h"
-#include "LoggingLinks.h"
 #include "TDataDef.h"
 #include "TKbPollDriver.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TPwrMgmtDriver.h"
+#include "TRegisterServer.h"
 
 namespace {
 
@@ -65,68 +65,68 @@ u8 rgMeasDescr_BGet(u8* out, SlavePortT) {
     const TPgmSettings::LogChanStruct c = Channel(k);
     const TDataDef::ParamInfoStruct* info = TDataDef::GetParamInfo(static_cast<ParamTypeT>(c.param));
     const u32 unit = info != nullptr ? static_cast<u8>(info->defaultUnit) : 0;
-    return Out32(out, unit | (static_cast<u32>(dataLogAccessLinkG->ActiveLogIntvl(k)) << 8) |
+    return Out32(out, unit | (static_cast<u32>(regServerG.Source().ActiveLogIntvl(k)) << 8) |
                           (static_cast<u32>(c.logIntvl) << 16) | (static_cast<u32>(c.alarmLogIntvl) << 24));
 }
 
-u8 rgIntAIAdcCntsGet(u8* out, SlavePortT) { return Out16(out, intIoControlLinkG->AiAdcCounts()); }
+u8 rgIntAIAdcCntsGet(u8* out, SlavePortT) { return Out16(out, regServerG.Source().AiAdcCounts()); }
 
 template <u8 item>
 u8 rgIntAIGet(u8* out, SlavePortT) {
-    return OutF(out, intIoControlLinkG->AiValue(item));
+    return OutF(out, regServerG.Source().AiValue(item));
 }
 
 template <u8 chan>
 u8 rgIntAODacCntsGet(u8* out, SlavePortT) {
-    return Out16(out, intIoControlLinkG->AoDacCounts(chan));
+    return Out16(out, regServerG.Source().AoDacCounts(chan));
 }
 
 template <u8 chan, u8 item>
 u8 rgIntAOGet(u8* out, SlavePortT) {
-    return OutF(out, intIoControlLinkG->AoValue(chan, item));
+    return OutF(out, regServerG.Source().AoValue(chan, item));
 }
 
 u8 rgPwrSupplyValueInVoltGet(u8* out, SlavePortT) { return OutF(out, pwrMgmtG.GetPwrSupplyVoltage()); }
 
-u8 rgRainCountsGet(u8* out, SlavePortT) { return Out32(out, rainCountLinkG->RainCounts()); }
+u8 rgRainCountsGet(u8* out, SlavePortT) { return Out32(out, regServerG.Source().RainCounts()); }
 
 template <u8 n>
 u8 rgSysAlmGet(u8* out, SlavePortT) {
     return Out16(out, static_cast<u16>((alarmStatusLinkG->AlarmStatus() >> (kFirstAlarmBit + n)) & 1u));
 }
 
-u8 rgDataLogLastUpdateTimeGet(u8* out, SlavePortT) { return Out32(out, dataLogAccessLinkG->LastLogTime()); }
-u8 rgDataLogStartAddressGet(u8* out, SlavePortT) { return Out32(out, dataLogAccessLinkG->RingStart()); }
-u8 rgDataLogOldLengthGet(u8* out, SlavePortT port) { return Out32(out, dataLogAccessLinkG->DeliveredBytes(port)); }
-u8 rgDataLogLengthGet(u8* out, SlavePortT port) { return Out32(out, dataLogAccessLinkG->UndeliveredBytes(port)); }
-u8 rgDataLogNewRecLengthGet(u8* out, SlavePortT port) { return Out32(out, dataLogAccessLinkG->HeldBytes(port)); }
+u8 rgDataLogLastUpdateTimeGet(u8* out, SlavePortT) { return Out32(out, regServerG.Source().LastLogTime()); }
+u8 rgDataLogStartAddressGet(u8* out, SlavePortT) { return Out32(out, regServerG.Source().RingStart()); }
+u8 rgDataLogOldLengthGet(u8* out, SlavePortT port) { return Out32(out, regServerG.Source().DeliveredBytes(port)); }
+u8 rgDataLogLengthGet(u8* out, SlavePortT port) { return Out32(out, regServerG.Source().UndeliveredBytes(port)); }
+u8 rgDataLogNewRecLengthGet(u8* out, SlavePortT port) { return Out32(out, regServerG.Source().HeldBytes(port)); }
 u8 rgDataLogPercentageUsedGet(u8* out, SlavePortT) { return OutF(out, dataLogViewLinkG->DataLogPercentUsed()); }
 
 template <u8 line>
 u8 rgReadAUXPinValueGet(u8* out, SlavePortT) {
-    return Out16(out, samplerControlLinkG->LineLevel(line));
+    return Out16(out, regServerG.Source().LineLevel(line));
 }
 
 template <u8 chan>
 u8 rgReadDIChannelGet(u8* out, SlavePortT) {
-    return Out16(out, intIoControlLinkG->DiLevel(chan));
+    return Out16(out, regServerG.Source().DiLevel(chan));
 }
 
 // Ports 2 and 3 exist only on the four-port model.
 template <u8 port, bool resettable>
 u8 rgFlowTotSnsrGet(u8* out, SlavePortT) {
     if (port >= 2 && mfgSettingsG.GetModelType() != kFourPortModel) return OutF(out, 0.0f);
-    return OutF(out, sensorTotalsLinkG->FlowTotal(port, resettable));
+    return OutF(out, regServerG.Source().FlowTotal(port, resettable));
 }
 
 template <bool resettable>
 u8 rgFlowTotIntAIGet(u8* out, SlavePortT) {
-    return OutF(out, intIoControlLinkG->AiFlowTotal(resettable));
+    return OutF(out, regServerG.Source().AiFlowTotal(resettable));
 }
 
 template <u8 input, bool resettable>
 u8 rgFlowTotExtAIGet(u8* out, SlavePortT) {
-    return OutF(out, ioModuleControlLinkG->AiFlowTotal(input, resettable));
+    return OutF(out, regServerG.Source().AiFlowTotal(input, resettable));
 }
 
 }  // namespace
@@ -139,12 +139,12 @@ u8 rgReadOnlySet(const u8*, SlavePortT) { return 0; }
 #define RG_MEAS(k) RG_F2(3 + 2 * k, rgMeasGet<k>)
 #define RG_DESCR(k) RG_U2(35 + 4 * k, rgMeasDescr_AGet<k>), RG_U2(37 + 4 * k, rgMeasDescr_BGet<k>)
 #define RG_AO(c, base)                                                                              \
-    RG_U1(base, rgIntAODacCntsGet<c>), RG_F2(base + 1, (rgIntAOGet<c, IIntIoControl::AO_LOOP>)),    \
-        RG_F2(base + 3, (rgIntAOGet<c, IIntIoControl::AO_PROCESS>)),                                \
-        RG_F2(base + 5, (rgIntAOGet<c, IIntIoControl::AO_MFG_GAIN>)),                               \
-        RG_F2(base + 7, (rgIntAOGet<c, IIntIoControl::AO_MFG_OFFSET>)),                             \
-        RG_F2(base + 9, (rgIntAOGet<c, IIntIoControl::AO_USER_GAIN>)),                              \
-        RG_F2(base + 11, (rgIntAOGet<c, IIntIoControl::AO_USER_OFFSET>))
+    RG_U1(base, rgIntAODacCntsGet<c>), RG_F2(base + 1, (rgIntAOGet<c, IRegisterSource::AO_LOOP>)),    \
+        RG_F2(base + 3, (rgIntAOGet<c, IRegisterSource::AO_PROCESS>)),                                \
+        RG_F2(base + 5, (rgIntAOGet<c, IRegisterSource::AO_MFG_GAIN>)),                               \
+        RG_F2(base + 7, (rgIntAOGet<c, IRegisterSource::AO_MFG_OFFSET>)),                             \
+        RG_F2(base + 9, (rgIntAOGet<c, IRegisterSource::AO_USER_GAIN>)),                              \
+        RG_F2(base + 11, (rgIntAOGet<c, IRegisterSource::AO_USER_OFFSET>))
 #define RG_ALM(reg, n) RG_U1(reg, rgSysAlmGet<n>)
 #define RG_TOT(p) RG_F2(205 + 4 * p, (rgFlowTotSnsrGet<p, false>)), RG_F2(207 + 4 * p, (rgFlowTotSnsrGet<p, true>))
 
@@ -157,13 +157,13 @@ constexpr RegBlockStruct RegTblG[kRegBlocks + 1] = {
     RG_DESCR(0), RG_DESCR(1), RG_DESCR(2), RG_DESCR(3), RG_DESCR(4), RG_DESCR(5), RG_DESCR(6), RG_DESCR(7),
     RG_DESCR(8), RG_DESCR(9), RG_DESCR(10), RG_DESCR(11), RG_DESCR(12), RG_DESCR(13), RG_DESCR(14), RG_DESCR(15),
     RG_U1(99, rgIntAIAdcCntsGet),
-    RG_F2(100, rgIntAIGet<IIntIoControl::AI_LOOP_MFG_CAL>),
-    RG_F2(102, rgIntAIGet<IIntIoControl::AI_LOOP_USER_CAL>),
-    RG_F2(104, rgIntAIGet<IIntIoControl::AI_PROCESS>),
-    RG_F2(106, rgIntAIGet<IIntIoControl::AI_MFG_GAIN>),
-    RG_F2(108, rgIntAIGet<IIntIoControl::AI_MFG_OFFSET>),
-    RG_F2(110, rgIntAIGet<IIntIoControl::AI_USER_GAIN>),
-    RG_F2(112, rgIntAIGet<IIntIoControl::AI_USER_OFFSET>),
+    RG_F2(100, rgIntAIGet<IRegisterSource::AI_LOOP_MFG_CAL>),
+    RG_F2(102, rgIntAIGet<IRegisterSource::AI_LOOP_USER_CAL>),
+    RG_F2(104, rgIntAIGet<IRegisterSource::AI_PROCESS>),
+    RG_F2(106, rgIntAIGet<IRegisterSource::AI_MFG_GAIN>),
+    RG_F2(108, rgIntAIGet<IRegisterSource::AI_MFG_OFFSET>),
+    RG_F2(110, rgIntAIGet<IRegisterSource::AI_USER_GAIN>),
+    RG_F2(112, rgIntAIGet<IRegisterSource::AI_USER_OFFSET>),
     RG_AO(0, 114), RG_AO(1, 127), RG_AO(2, 140),
     RG_F2(153, rgPwrSupplyValueInVoltGet),
     RG_U2(155, rgRainCountsGet),
@@ -176,8 +176,8 @@ constexpr RegBlockStruct RegTblG[kRegBlocks + 1] = {
     RG_U2(179, rgDataLogLengthGet),
     RG_U2(181, rgDataLogNewRecLengthGet),
     RG_U2(183, rgDataLogPercentageUsedGet),
-    RG_U1(185, rgReadAUXPinValueGet<ISamplerControl::LINE_EVENT>),
-    RG_U1(186, rgReadAUXPinValueGet<ISamplerControl::LINE_BOTTLE>),
+    RG_U1(185, rgReadAUXPinValueGet<IRegisterSource::LINE_EVENT>),
+    RG_U1(186, rgReadAUXPinValueGet<IRegisterSource::LINE_BOTTLE>),
     RG_U1(187, rgReadDIChannelGet<0>),
     RG_U1(188, rgReadDIChannelGet<1>),
     RG_ALM(189, 16), RG_ALM(190, 17), RG_ALM(191, 18), RG_ALM(192, 19), RG_ALM(193, 20), RG_ALM(194, 21),
