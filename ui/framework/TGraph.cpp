@@ -6,7 +6,6 @@
 
 #include "PegModelDump.h"
 #include "QAssert.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TTimeDate.h"
@@ -53,7 +52,8 @@ TGraph::TGraph(const PegRect& rect, long minimum, long maximum)
       m_zoomLevel(ZOOM_DAY),
       m_firstPoint(nullptr),
       m_cursorPoint(nullptr),
-      m_paramType(kNoParam) {
+      m_paramType(kNoParam),
+      m_dateFormat(MMDDYY_12H) {
     m_plot = m_client;
     m_plot.top += kLabelStrip;
 }
@@ -243,7 +243,7 @@ void TGraph::DrawLabels() {
             Band(120, 238);
             // Taken from the first point: nothing to label without one.
             if (m_firstPoint == nullptr) return;
-            const TimeDateFormatT format = genSettingsG.GetTimeDateFormat();
+            const TimeDateFormatT format = m_dateFormat;
             TTimeDate t;
             TTimeDate::BuildFromSecsSince2K(t, m_firstPoint->time / 60U * 3600U);
             t.m_second = 0;

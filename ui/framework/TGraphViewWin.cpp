@@ -6,7 +6,6 @@
 
 #include "PegModelDump.h"
 #include "QAssert.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TMsg.h"
@@ -55,7 +54,8 @@ TGraphViewWin::TGraphViewWin(WinKeyFuncT up, WinKeyFuncT down, long minimum, lon
       m_numPoints(0),
       m_places(places > kMaxPlaces ? kMaxPlaces : places),
       m_valueLabel(valueLabel),
-      m_graph(nullptr) {
+      m_graph(nullptr),
+      m_dateFormat(MMDDYY_12H) {
     if (up == nullptr) Q_FAIL(kModule);
     if (down == nullptr) Q_FAIL(kModule);
     PromptBar()->PromptLeft(static_cast<ELngMess>(kTextBack));
@@ -113,6 +113,11 @@ void TGraphViewWin::SetGraphType(TGraph::GraphTypeT type) {
     m_graph->SetGraphType(type);
 }
 
+void TGraphViewWin::SetDateFormat(TimeDateFormatT format) {
+    m_dateFormat = format;
+    if (m_graph != nullptr) m_graph->SetDateFormat(format);
+}
+
 void TGraphViewWin::SetParamType(ParamTypeT param) {
     if (m_graph != nullptr) m_graph->SetParamType(param);
 }
@@ -134,7 +139,7 @@ TString TGraphViewWin::CursorTimeText() const {
     if (m_graph == nullptr || m_graph->FirstPoint() == nullptr) return TString();
     TTimeDate t;
     TTimeDate::BuildFromSecsSince2K(t, m_graph->GetCursorPos() * 60U);
-    return TString(TTimeDate::DateTimeString(t, genSettingsG.GetTimeDateFormat()));
+    return TString(TTimeDate::DateTimeString(t, m_dateFormat));
 }
 
 TString TGraphViewWin::CursorValueText() const {

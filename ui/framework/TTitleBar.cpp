@@ -3,15 +3,11 @@
 #include "Default_Theme.h"
 #include "PegFramework.h"
 #include "PegModelDump.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
-#include "TPwrMgmtDriver.h"
 #include "TTimeDate.h"
-#include "TUSBDriver.h"
+#include "UiLinks.h"
 #include "UiTools.h"
-
-TTitleBar::UnitStatusFuncT TTitleBar::m_statusSource = nullptr;
 
 namespace {
 constexpr int kUsbIconX = 171;
@@ -28,13 +24,6 @@ TTitleBar::TTitleBar(int left, int top, char dynamic)
 }
 
 TTitleBar::~TTitleBar() = default;
-
-void TTitleBar::SetUnitStatusSource(UnitStatusFuncT f) { m_statusSource = f; }
-
-TTitleBar::UnitStatusT TTitleBar::DriverStatus() {
-    return UnitStatusT{usbG.GetUSBDeviceConnectionStatus() != 0, static_cast<u8>(pwrMgmtG.GetPwrSupplyMode()),
-                       pwrMgmtG.GetPwrSupplyVoltage()};
-}
 
 void TTitleBar::Title(const TString& t) {
     m_title = t;
@@ -62,8 +51,8 @@ void TTitleBar::Draw(const PegRect&) {
     if (m_dynamic != 0) {
         static TTimeDate now;
         TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
-        m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, genSettingsG.GetTimeDateFormat()));
-        const UnitStatusT st = m_statusSource != nullptr ? m_statusSource() : DriverStatus();
+        m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, clockLineLinkG->DateFormat()));
+        const IClockLine::UnitStatusT st = clockLineLinkG->UnitStatus();
         if (st.usbHost) {
             const PegBitmap* usb = PegFramework::Resources().GetBitmap(Default_Theme_USB_Icon_Bitmap);
             if (usb != nullptr) Bitmap(PegPoint{kUsbIconX, CenterIt(m_rect.top, m_rect.bottom, usb->height)}, usb);

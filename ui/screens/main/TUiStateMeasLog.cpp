@@ -5,6 +5,7 @@
 
 #include "QAssert.h"
 #include "TDataLog.h"
+#include "TGenSettings.h"
 #include "TGraphViewWin.h"
 #include "TIOFsm.h"
 #include "TLeBytes.h"
@@ -237,6 +238,7 @@ void TUiStateMeasLog::ViewAcquire(TUiState* s) {
         const GraphRangeT r = GraphRange(m_param, m_unit, *TDataDef::GetParamInfo(m_param));
         auto* g = new TGraphViewWin(GraphPageUp, GraphPageDown, r.minimum, r.maximum, r.places,
                                     TLogChanName::UnitLabel(m_unit));
+        g->SetDateFormat(genSettingsG.GetTimeDateFormat());
         if (m_param == PARAM_RAIN) {
             g->SetParamType(PARAM_RAIN);
             g->SetGraphType(TGraph::GRAPH_BARS);

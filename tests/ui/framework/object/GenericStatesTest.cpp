@@ -56,7 +56,7 @@ protected:
     void SetUp() override {
         TUiHarness::SetUp();
         lngMgrG.Init();
-        TUiHomeScreens::Install(&m_home);
+        homeScreensLinkG.Wire(&m_home);
         Start();
         logG.clear();
         m_log.clear();
