@@ -9,6 +9,7 @@
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TTimeDate.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr u32 kCursorColor = 103;
 constexpr u32 kCurveColor = 101;
 constexpr int kGridStep = 20;
 constexpr int kWeekLabelWidth = 34;
-constexpr u32 kTextAm = 508;
-constexpr u32 kTextPm = 509;
 constexpr TextStyleT kLabelStyle = static_cast<TextStyleT>(17);
 constexpr TextStyleT kLastLabelStyle = static_cast<TextStyleT>(27);
 constexpr TextStyleT kWeekStyle = static_cast<TextStyleT>(22);

@@ -11,12 +11,11 @@
 #include "TMsg.h"
 #include "TPromptBar.h"
 #include "TTimeDate.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TGraphViewWin.cpp'";
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOptions = 510;
 constexpr u32 kHelpHour = 729;
 constexpr u32 kHelpWeek = 716;
 constexpr u32 kHelpDay = 717;

@@ -4,6 +4,7 @@
 #include "TBaseWin.h"
 #include "TGenSettings.h"
 #include "TPromptBar.h"
+#include "TextIds.h"
 #include "UiLinks.h"
 #include "TUiStateMgr.h"
 
