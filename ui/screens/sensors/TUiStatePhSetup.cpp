@@ -11,6 +11,7 @@
 #include "TSetupWizard.h"
 #include "TTextSpinner.h"
 #include "TTitleBar.h"
+#include "TUiStatePhCalib.h"
 #include "TWizardHome.h"
 #include "TextIds.h"
 
@@ -22,7 +23,6 @@ constexpr u32 kColour = 111;
 
 const ELngMess TUiStatePhSetup::m_freqs[] = {static_cast<ELngMess>(kText50), static_cast<ELngMess>(kText60),
                                              static_cast<ELngMess>(0)};
-TUiState* (*TUiStatePhSetup::m_calibration)(SensorPortT, TUiState*) = nullptr;
 SensorPortT TUiStatePhSetup::m_port = SENSOR_PORT_NONE;
 u8 TUiStatePhSetup::m_lineFreq = 0;
 TUiState* TUiStatePhSetup::m_wizardHomePtr = nullptr;
@@ -66,8 +66,8 @@ TUiState* TUiStatePhSetup::RightSoftkeyButton() {
         return sensorScreenHostLinkG->SettingFailedNotice(2);
     }
     TUiState* next = nullptr;
-    if (m_calibration != nullptr && TPortReadiness::IsReadyForCalibration(m_port, SENSOR_PH)) {
-        next = m_calibration(m_port, m_wizardHomePtr);
+    if (TPortReadiness::IsReadyForCalibration(m_port, SENSOR_PH)) {
+        next = TUiStatePhCalib::AfterSetup(m_port, m_wizardHomePtr);
     }
     if (next == nullptr) {
         TWizardHome::HandTitle(m_wizardHomePtr, w->TitleBar()->Title());

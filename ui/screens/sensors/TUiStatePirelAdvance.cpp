@@ -11,6 +11,7 @@
 #include "TSensorUnits.h"
 #include "TTextSpinner.h"
 #include "TGuardedStep.h"
+#include "TUiStatePirelCalib.h"
 #include "TUiStatePortSettings.h"
 #include "TextIds.h"
 
@@ -64,7 +65,6 @@ void Put(bool ok) {
 }  // namespace
 
 TUiStatePirelAdvance* TUiStatePirelAdvance::m_this = nullptr;
-TUiState* (*TUiStatePirelAdvance::m_velocityCal)(SensorPortT, TUiState*) = nullptr;
 
 using M = TUiStatePirelAdvance;
 
@@ -163,7 +163,7 @@ TUiState* TUiStatePirelAdvance::OpenEditor(TSettingsMenu& m, const RowT& r) {
 
 TUiState* TUiStatePirelAdvance::OpenCalibration(TSettingsMenu& m, const RowT&) {
     // Home: the velocity menu under the site multiplier menu.
-    return m_velocityCal != nullptr ? m_velocityCal(m.Port(), m.PreviousState()) : nullptr;
+    return TUiStatePirelCalib::CreateVelocityCalWizard(m.Port(), m.PreviousState());
 }
 
 u32 TUiStatePirelAdvance::FilterType(u32 port, u32 velocity) {

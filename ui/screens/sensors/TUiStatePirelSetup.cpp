@@ -6,6 +6,7 @@
 #include "TSelectListWin.h"
 #include "TSensorText.h"
 #include "TSetupWizardStep.h"
+#include "TUiStatePirelCalib.h"
 #include "TextIds.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
 }  // namespace
 
-TUiState* (*TUiStatePirelSetup::m_calibration)(SensorPortT, TUiState*, short) = nullptr;
 
 const TSetupWizard::DefT TUiStatePirelSetup::m_def = {SENSOR_PIREL, TSetupWizard::HEADING_TEXT_THEN_BLANK, false,
                                                       &TUiStatePirelSetup::SaveDirection,
@@ -59,5 +59,5 @@ bool TUiStatePirelSetup::SaveDirection(TPgmSettings& pgm, const TSetupWizard::Re
 }
 
 TUiState* TUiStatePirelSetup::LevelCalibration(const TSetupWizard& w, short homeLevel) {
-    return m_calibration != nullptr ? m_calibration(w.Port(), w.Home(), homeLevel) : nullptr;
+    return TUiStatePirelCalib::LevelAfterSetup(w.Port(), w.Home(), homeLevel);
 }
