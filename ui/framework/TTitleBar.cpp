@@ -12,7 +12,7 @@
 namespace {
 constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
-constexpr int kTextInset = 4;
+constexpr int kTitleInset = 4;
 }  // namespace
 
 TTitleBar::TTitleBar(int left, int top, char dynamic)
@@ -47,7 +47,7 @@ void TTitleBar::Draw(const PegRect&) {
     BitmapFill(PegRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kHeight - 1),
                PegFramework::Resources().GetBitmap(Default_Theme_Background_TitleBar_Bitmap));
     PegRect r = m_rect;
-    r.left += kTextInset;
+    r.left += kTitleInset;
     if (m_dynamic != 0) {
         static TTimeDate now;
         TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
@@ -60,7 +60,7 @@ void TTitleBar::Draw(const PegRect&) {
         if (st.supplyMode == 0) {
             const PegBitmap* ac = PegFramework::Resources().GetBitmap(Default_Theme_BatteryAC_Bitmap);
             if (ac != nullptr) {
-                Bitmap(PegPoint{CenterIt(kSupplyLeft, m_rect.right - kTextInset, ac->width),
+                Bitmap(PegPoint{CenterIt(kSupplyLeft, m_rect.right - kTitleInset, ac->width),
                                 CenterIt(m_rect.top, m_rect.bottom, ac->height)},
                        ac);
             }
