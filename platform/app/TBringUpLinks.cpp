@@ -38,6 +38,7 @@
 #include "TUiTargets.h"
 #include "TUiScreenDownload.h"
 #include "TUiState.h"
+#include "UiLinks.h"
 #include "UtilLinks.h"
 
 namespace {
@@ -302,6 +303,16 @@ TMfgSettingsLinks mfgSettingsLinksG;
 TWatchdogLinks watchdogLinksG;
 TLanguageLinks languageLinksG;
 TPowerLinks powerLinksG;
+// The title bar's clock line: the date format, the USB device port, the supply.
+class TClockLineLinks : public IClockLine {
+public:
+    TimeDateFormatT DateFormat() override { return genSettingsG.GetTimeDateFormat(); }
+    UnitStatusT UnitStatus() override {
+        return UnitStatusT{usbG.GetUSBDeviceConnectionStatus() != 0, static_cast<u8>(pwrMgmtG.GetPwrSupplyMode()),
+                           pwrMgmtG.GetPwrSupplyVoltage()};
+    }
+};
+TClockLineLinks clockLineLinksG;
 TUiMainScreens mainScreensG;
 TSensorScreenHost sensorScreenHostG;
 TPortTypeSink portTypeSinkG;
@@ -398,7 +409,8 @@ void TBringUpLinks::WireFiles() {
 }
 
 void TBringUpLinks::WireScreens() {
-    TUiHomeScreens::Install(&mainScreensG);
+    homeScreensLinkG.Wire(&mainScreensG);
+    clockLineLinkG.Wire(&clockLineLinksG);
     TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     TAvScreens::Install();

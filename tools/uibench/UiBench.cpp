@@ -44,10 +44,12 @@
 #include "TLanguageManager.h"
 #include "TLcdDriver.h"
 #include "TLeBytes.h"
+#include "TGenSettings.h"
 #include "TMfgSettings.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
 #include "TTextSpinner.h"
+#include "UiLinks.h"
 #include "TProgressWin.h"
 #include "TPromptBar.h"
 #include "TSelectButton.h"
@@ -151,6 +153,17 @@ void Q_onAssert(char const* module, int line) {
     std::fprintf(stderr, "assertion %s %d\n", module, line);
 }
 
+namespace {
+
+// The clock line on battery with a USB host: every part of it is drawn.
+class TBenchClockLine : public IClockLine {
+public:
+    TimeDateFormatT DateFormat() override { return genSettingsG.GetTimeDateFormat(); }
+    UnitStatusT UnitStatus() override { return UnitStatusT{true, 3, 12.6f}; }
+};
+
+}  // namespace
+
 int main() {
     SetDelayHook([](u64) {});
     WireUtilStandIns();
@@ -186,7 +199,8 @@ int main() {
     PegFramework::Presentation()->AddWindow(base);
     PegFramework::Presentation()->Update();
     const Result baseWin = Measure([] {}, [&] { base->Invalidate(); });
-    TTitleBar::SetUnitStatusSource([] { return TTitleBar::UnitStatusT{true, 3, 12.6f}; });
+    static TBenchClockLine clockLine;
+    clockLineLinkG.Wire(&clockLine);
     base->TitleBar()->ShowDynamicTitle(1);
     PegMessage clock(PM_TIMER, base->TitleBar(), TTitleBar::kClockTimer);
     const Result title = Measure([] {}, [&] { base->TitleBar()->Message(clock); });

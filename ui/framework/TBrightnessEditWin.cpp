@@ -7,13 +7,9 @@
 #include "TProgressWin.h"
 #include "TPromptBar.h"
 #include "TTitleBar.h"
+#include "TextIds.h"
 
 namespace {
-
-constexpr u32 kTextTitle = 665;
-constexpr u32 kTextHeading = 666;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr TextStyleT kLineStyle = static_cast<TextStyleT>(10);
 constexpr TextStyleT kLevelStyle = static_cast<TextStyleT>(11);
 
@@ -23,7 +19,7 @@ TBrightnessEditWin::TBrightnessEditWin(unsigned char level)
     : TBaseWin(static_cast<CursorRepeatT>(CURSOR_REPEAT_LEFT | CURSOR_REPEAT_RIGHT)),
       m_level(static_cast<u8>(level > kHighest ? kHighest : level)) {
     SetColor(Default_Theme_EDITOR_Color);
-    TitleBar()->Title(static_cast<ELngMess>(kTextTitle));
+    TitleBar()->Title(static_cast<ELngMess>(kTextBrightness));
     TitleBar()->LeftIconID(Default_Theme_SETTINGS_SMALL_Bitmap);
     PromptBar()->PromptLeft(static_cast<ELngMess>(kTextCancel));
     PromptBar()->PromptRight(static_cast<ELngMess>(kTextOk));
@@ -31,7 +27,7 @@ TBrightnessEditWin::TBrightnessEditWin(unsigned char level)
     PromptBar()->VisibleRight(1);
     PromptBar()->Cursor(TPromptBar::CURSOR_LEFT_RIGHT);
     std::vector<std::wstring> lines;
-    lngMgrG.Strings(static_cast<ELngMess>(kTextHeading), lines, 2, 0);
+    lngMgrG.Strings(static_cast<ELngMess>(kTextPressToAdjustDisplay), lines, 2, 0);
     Heading().Set(lines);
 }
 

@@ -5,11 +5,9 @@
 #include "Default_Theme.h"
 #include "TIconText.h"
 #include "TPromptBar.h"
+#include "TextIds.h"
 
 namespace {
-
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr TextStyleT kHeadingStyle = static_cast<TextStyleT>(12);
 constexpr TextStyleT kLineStyle = static_cast<TextStyleT>(10);
 constexpr TextStyleT kEmphasisStyle = static_cast<TextStyleT>(11);

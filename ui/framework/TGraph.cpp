@@ -6,10 +6,10 @@
 
 #include "PegModelDump.h"
 #include "QAssert.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TTimeDate.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -23,8 +23,6 @@ constexpr u32 kCursorColor = 103;
 constexpr u32 kCurveColor = 101;
 constexpr int kGridStep = 20;
 constexpr int kWeekLabelWidth = 34;
-constexpr u32 kTextAm = 508;
-constexpr u32 kTextPm = 509;
 constexpr TextStyleT kLabelStyle = static_cast<TextStyleT>(17);
 constexpr TextStyleT kLastLabelStyle = static_cast<TextStyleT>(27);
 constexpr TextStyleT kWeekStyle = static_cast<TextStyleT>(22);
@@ -53,7 +51,8 @@ TGraph::TGraph(const PegRect& rect, long minimum, long maximum)
       m_zoomLevel(ZOOM_DAY),
       m_firstPoint(nullptr),
       m_cursorPoint(nullptr),
-      m_paramType(kNoParam) {
+      m_paramType(kNoParam),
+      m_dateFormat(MMDDYY_12H) {
     m_plot = m_client;
     m_plot.top += kLabelStrip;
 }
@@ -243,7 +242,7 @@ void TGraph::DrawLabels() {
             Band(120, 238);
             // Taken from the first point: nothing to label without one.
             if (m_firstPoint == nullptr) return;
-            const TimeDateFormatT format = genSettingsG.GetTimeDateFormat();
+            const TimeDateFormatT format = m_dateFormat;
             TTimeDate t;
             TTimeDate::BuildFromSecsSince2K(t, m_firstPoint->time / 60U * 3600U);
             t.m_second = 0;

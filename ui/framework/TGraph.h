@@ -1,6 +1,7 @@
 #pragma once
 #include "PegThing.h"
 #include "TDataDef.h"
+#include "TTimeDate.h"
 #include "Types.h"
 
 // The trend plot of one period (an hour, a day or a week): the points in the
@@ -59,6 +60,8 @@ public:
     GraphTypeT GetGraphType() const { return m_graphType; }
     void SetParamType(ParamTypeT param) { m_paramType = param; }
     ParamTypeT GetParamType() const { return m_paramType; }
+    // Of the time labels; the screen passes the unit's setting.
+    void SetDateFormat(TimeDateFormatT format) { m_dateFormat = format; }
     ZoomLevelT GetZoomLevel() const { return m_zoomLevel; }
     // A new level sets the period and deletes all points.
     void SetZoomLevel(ZoomLevelT level);
@@ -94,4 +97,5 @@ private:
     GraphPointStruct* m_firstPoint;
     GraphPointStruct* m_cursorPoint;
     ParamTypeT m_paramType;
+    TimeDateFormatT m_dateFormat;
 };

@@ -6,18 +6,16 @@
 
 #include "PegModelDump.h"
 #include "QAssert.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TMsg.h"
 #include "TPromptBar.h"
 #include "TTimeDate.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TGraphViewWin.cpp'";
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOptions = 510;
 constexpr u32 kHelpHour = 729;
 constexpr u32 kHelpWeek = 716;
 constexpr u32 kHelpDay = 717;
@@ -55,7 +53,8 @@ TGraphViewWin::TGraphViewWin(WinKeyFuncT up, WinKeyFuncT down, long minimum, lon
       m_numPoints(0),
       m_places(places > kMaxPlaces ? kMaxPlaces : places),
       m_valueLabel(valueLabel),
-      m_graph(nullptr) {
+      m_graph(nullptr),
+      m_dateFormat(MMDDYY_12H) {
     if (up == nullptr) Q_FAIL(kModule);
     if (down == nullptr) Q_FAIL(kModule);
     PromptBar()->PromptLeft(static_cast<ELngMess>(kTextBack));
@@ -113,6 +112,11 @@ void TGraphViewWin::SetGraphType(TGraph::GraphTypeT type) {
     m_graph->SetGraphType(type);
 }
 
+void TGraphViewWin::SetDateFormat(TimeDateFormatT format) {
+    m_dateFormat = format;
+    if (m_graph != nullptr) m_graph->SetDateFormat(format);
+}
+
 void TGraphViewWin::SetParamType(ParamTypeT param) {
     if (m_graph != nullptr) m_graph->SetParamType(param);
 }
@@ -134,7 +138,7 @@ TString TGraphViewWin::CursorTimeText() const {
     if (m_graph == nullptr || m_graph->FirstPoint() == nullptr) return TString();
     TTimeDate t;
     TTimeDate::BuildFromSecsSince2K(t, m_graph->GetCursorPos() * 60U);
-    return TString(TTimeDate::DateTimeString(t, genSettingsG.GetTimeDateFormat()));
+    return TString(TTimeDate::DateTimeString(t, m_dateFormat));
 }
 
 TString TGraphViewWin::CursorValueText() const {

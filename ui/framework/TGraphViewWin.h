@@ -43,6 +43,9 @@ public:
     void SetCursorPos(unsigned long seconds);
     void SetGraphType(TGraph::GraphTypeT type);
     void SetParamType(ParamTypeT param);
+    // Of the time labels and the cursor's time; the screen passes the
+    // unit's setting.
+    void SetDateFormat(TimeDateFormatT format);
     void SetZoomLevel(TGraph::ZoomLevelT level);
     TGraph::ZoomLevelT GetZoomLevel() const;
     TGraph* Graph() const { return m_graph; }
@@ -66,4 +69,5 @@ private:
     u8 m_places;
     TString m_valueLabel;
     TGraph* m_graph;
+    TimeDateFormatT m_dateFormat;
 };

@@ -6,15 +6,9 @@
 #include "TPromptBar.h"
 #include "TTextSpinItem.h"
 #include "TTitleBar.h"
+#include "TextIds.h"
 
 namespace {
-
-constexpr u32 kTextTitle = 651;
-constexpr u32 kTextHeading = 652;
-constexpr u32 kTextExit = 653;
-constexpr u32 kTextPressed = 654;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextEmpty = 1;
 constexpr u16 kLeftSoftPress = 0x4000;
 constexpr TextStyleT kLineStyle = static_cast<TextStyleT>(10);
 constexpr TextStyleT kNameStyle = static_cast<TextStyleT>(12);
@@ -31,12 +25,12 @@ const KeyNameT kKeyNames[] = {{0x4000, 655}, {0x4003, 78},  {0x4006, 657}, {0x40
 
 TKeypadDiagWin::TKeypadDiagWin()
     : TBaseWin(CURSOR_REPEAT_NONE), m_lastKey(0), m_keyName(static_cast<ELngMess>(kTextEmpty)) {
-    TitleBar()->Title(static_cast<ELngMess>(kTextTitle));
+    TitleBar()->Title(static_cast<ELngMess>(kTextKeypad));
     TitleBar()->LeftIconID(Default_Theme_DIAGNOSTICS_SMALL_Bitmap);
     PromptBar()->PromptLeft(static_cast<ELngMess>(kTextBack));
     PromptBar()->VisibleLeft(1);
     PromptBar()->VisibleRight(0);
-    TBaseWin::Heading(TTextSpinItem::Text(static_cast<ELngMess>(kTextHeading)));
+    TBaseWin::Heading(TTextSpinItem::Text(static_cast<ELngMess>(kTextPressAnyKeyOn)));
 }
 
 TKeypadDiagWin::~TKeypadDiagWin() = default;

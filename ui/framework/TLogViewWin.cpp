@@ -8,11 +8,10 @@
 #include "TSelectButton.h"
 #include "TSelectList.h"
 #include "TVScroll.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TLogViewWin'";
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOptions = 510;
 constexpr int kHeaderHeight = 25;
 }  // namespace
 

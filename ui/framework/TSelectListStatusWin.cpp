@@ -3,11 +3,10 @@
 #include "PegModelDump.h"
 #include "QAssert.h"
 #include "TPromptBar.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TSelectListStatusWin'";
-constexpr u32 kTextPause = 986;
-constexpr u32 kTextEnd = 734;
 }  // namespace
 
 TSelectListStatusWin::TSelectListStatusWin(WinKeyFuncT rightArrow, WinKeyFuncT leftArrow)

@@ -10,14 +10,11 @@
 #include "TSelectButton.h"
 #include "TSelectList.h"
 #include "TVScroll.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TSelectListWin'";
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextCheck = 90;
-constexpr u32 kTextUncheck = 91;
 constexpr u32 kCursorKeep = 16;  // a screen's own cursor mask stays
 constexpr int kHeadingInset = 6;
 

@@ -3,20 +3,16 @@
 #include "Default_Theme.h"
 #include "PegFramework.h"
 #include "PegModelDump.h"
-#include "TGenSettings.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
-#include "TPwrMgmtDriver.h"
 #include "TTimeDate.h"
-#include "TUSBDriver.h"
+#include "UiLinks.h"
 #include "UiTools.h"
-
-TTitleBar::UnitStatusFuncT TTitleBar::m_statusSource = nullptr;
 
 namespace {
 constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
-constexpr int kTextInset = 4;
+constexpr int kTitleInset = 4;
 }  // namespace
 
 TTitleBar::TTitleBar(int left, int top, char dynamic)
@@ -28,13 +24,6 @@ TTitleBar::TTitleBar(int left, int top, char dynamic)
 }
 
 TTitleBar::~TTitleBar() = default;
-
-void TTitleBar::SetUnitStatusSource(UnitStatusFuncT f) { m_statusSource = f; }
-
-TTitleBar::UnitStatusT TTitleBar::DriverStatus() {
-    return UnitStatusT{usbG.GetUSBDeviceConnectionStatus() != 0, static_cast<u8>(pwrMgmtG.GetPwrSupplyMode()),
-                       pwrMgmtG.GetPwrSupplyVoltage()};
-}
 
 void TTitleBar::Title(const TString& t) {
     m_title = t;
@@ -58,12 +47,12 @@ void TTitleBar::Draw(const PegRect&) {
     BitmapFill(PegRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kHeight - 1),
                PegFramework::Resources().GetBitmap(Default_Theme_Background_TitleBar_Bitmap));
     PegRect r = m_rect;
-    r.left += kTextInset;
+    r.left += kTitleInset;
     if (m_dynamic != 0) {
         static TTimeDate now;
         TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
-        m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, genSettingsG.GetTimeDateFormat()));
-        const UnitStatusT st = m_statusSource != nullptr ? m_statusSource() : DriverStatus();
+        m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, clockLineLinkG->DateFormat()));
+        const IClockLine::UnitStatusT st = clockLineLinkG->UnitStatus();
         if (st.usbHost) {
             const PegBitmap* usb = PegFramework::Resources().GetBitmap(Default_Theme_USB_Icon_Bitmap);
             if (usb != nullptr) Bitmap(PegPoint{kUsbIconX, CenterIt(m_rect.top, m_rect.bottom, usb->height)}, usb);
@@ -71,7 +60,7 @@ void TTitleBar::Draw(const PegRect&) {
         if (st.supplyMode == 0) {
             const PegBitmap* ac = PegFramework::Resources().GetBitmap(Default_Theme_BatteryAC_Bitmap);
             if (ac != nullptr) {
-                Bitmap(PegPoint{CenterIt(kSupplyLeft, m_rect.right - kTextInset, ac->width),
+                Bitmap(PegPoint{CenterIt(kSupplyLeft, m_rect.right - kTitleInset, ac->width),
                                 CenterIt(m_rect.top, m_rect.bottom, ac->height)},
                        ac);
             }

@@ -5,22 +5,13 @@
 #include "Types.h"
 
 // The 25-pixel bar at the top of every window: a title with an optional
-// left icon, or the live clock line with the USB and supply state.
+// left icon, or the live clock line with the USB and supply state
+// (clockLineLinkG).
 class TTitleBar : public PegThing {
 public:
     static constexpr int kHeight = 25;
     static constexpr u16 kClockTimer = 2;
     static constexpr u32 kClockTicks = 80;  // 8 s
-
-    // What the clock line shows besides the time.
-    struct UnitStatusT {
-        bool usbHost;   // a host is connected to the device port
-        u8 supplyMode;  // 0: on mains
-        f32 supplyVolts;
-    };
-    typedef UnitStatusT (*UnitStatusFuncT)();
-    // Tests replace the drivers' readings; null restores them.
-    static void SetUnitStatusSource(UnitStatusFuncT f);
 
     TTitleBar(int left, int top, char dynamic);
     ~TTitleBar() override;
@@ -41,11 +32,8 @@ public:
     int Height() const { return kHeight; }
 
 private:
-    static UnitStatusT DriverStatus();
-
     u32 m_leftIcon;
     TString m_title;
     u8 m_dynamic;
     u8 m_showUsb;
-    static UnitStatusFuncT m_statusSource;
 };

@@ -5,7 +5,7 @@
 #include "TMsg.h"
 #include "TPgmSettings.h"
 #include "TTimer.h"
-#include "TUiHomeScreens.h"
+#include "UiLinks.h"
 #include "TUiStateMgr.h"
 
 u8 TUiState::m_isSecurityUnlocked = 0;
@@ -70,19 +70,18 @@ TUiState* TUiState::StatusButton() {
 }
 
 TUiState* TUiState::NewStatusScreen() {
-    TUiHomeScreens& screens = TUiHomeScreens::Get();
-    if (genSettingsG.GetStatusScreenSlideshowStat() != 1) return screens.Status();
+    if (genSettingsG.GetStatusScreenSlideshowStat() != 1) return homeScreensLinkG->Status();
     if (genSettingsG.GetStatusScreenDatalogChannelsDisplayStat() == 0 &&
         genSettingsG.GetStatusScreenAlarmsDisplayStat() == 0 &&
         genSettingsG.GetStatusScreenTotalizersDisplayStat() == 0) {
-        return screens.Status();
+        return homeScreensLinkG->Status();
     }
     const TPgmSettings& pgm = TPgmSettings::LivePgm();
     if (pgm.GetNumLogChannels(DATA_SRC_ALL) == 0 && pgm.GetNumChannelAlarms(DATA_SRC_ALL) == 0 &&
         pgm.GetNumSystemAlarms() == 0) {
-        return screens.Status();
+        return homeScreensLinkG->Status();
     }
-    return screens.SlideShow();
+    return homeScreensLinkG->SlideShow();
 }
 
 void TUiState::DataAcquire() {}

@@ -11,12 +11,9 @@
 #include "TTimeSpinner.h"
 #include "TTitleBar.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
-
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextFeet = 121;
 constexpr f32 kLevelMin = -10.0f;
 constexpr f32 kLevelMax = 1300.0f;
 constexpr u32 kMinutesMax = 1440;

@@ -4,7 +4,7 @@
 #include "PegPresentationManager.h"
 #include "TBaseWin.h"
 #include "TMsg.h"
-#include "TUiHomeScreens.h"
+#include "UiLinks.h"
 #include "TUiState.h"
 
 TUiStateMgr* TUiStateMgr::m_thisPtr = nullptr;
@@ -46,7 +46,7 @@ bool TUiStateMgr::State(TUiState* s) {
 
 bool TUiStateMgr::StateInit() {
     if (m_thisPtr == nullptr) return false;
-    TUiState* menu = TUiHomeScreens::Get().MainMenu();
+    TUiState* menu = homeScreensLinkG->MainMenu();
     if (menu == nullptr) return false;
     m_thisPtr->m_mainMenu = menu;
     return State(menu);

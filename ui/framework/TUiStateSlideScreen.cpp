@@ -4,7 +4,8 @@
 #include "TBaseWin.h"
 #include "TGenSettings.h"
 #include "TPromptBar.h"
-#include "TUiHomeScreens.h"
+#include "TextIds.h"
+#include "UiLinks.h"
 #include "TUiStateMgr.h"
 
 namespace {
@@ -47,5 +48,5 @@ TUiState* TUiStateSlideScreen::RightSoftkeyButton() {
     CanHome(1);
     // Deletes this state when the main menu is reached: only statics after.
     if (!TUiStateMgr::MainMenu()) return this;
-    return TUiHomeScreens::Get().Status();
+    return homeScreensLinkG->Status();
 }

@@ -6,8 +6,6 @@
 // the right soft key goes to the main menu and a new status screen on it.
 class TUiStateSlideScreen : public TUiStateInputScreen {
 public:
-    static constexpr u32 kTextPause = 986;
-    static constexpr u32 kTextStart = 447;
     // The slideshow is paused; the status screen's slide timer reads it.
     static u8 m_PauseFlag;
 

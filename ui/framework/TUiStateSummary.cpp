@@ -2,9 +2,9 @@
 
 #include "TPromptBar.h"
 #include "TSummaryWin.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextOk = 13;
 }  // namespace
 
 TUiStateSummary::TUiStateSummary(UiStateFuncT entry, unsigned short count)

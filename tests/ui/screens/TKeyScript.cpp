@@ -21,7 +21,7 @@ void TKeyScript::SetUp() {
     // The prompts and captions come from the language tables.
     lngMgrG.Init();
     Arrange();
-    TUiHomeScreens::Install(&mainScreensG);
+    homeScreensLinkG.Wire(&mainScreensG);
     Start();
 }
 

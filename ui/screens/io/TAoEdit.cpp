@@ -18,16 +18,9 @@
 #include "TTitleBar.h"
 #include "TUiState.h"
 #include "TUnit.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextRestoreMsg = 1142;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextOutput = 524;
-constexpr u32 kTextSelectSource = 537;
-constexpr u32 kTextProcessHeading = 539;
-constexpr u32 kTextMa = 115;
 constexpr u32 kHeadingStyle = 3;
 constexpr u32 kHeadingColour = 110;
 constexpr u32 kFlowFont = 35;
@@ -36,7 +29,7 @@ constexpr u32 kFirstChannelTag = 0;
 }  // namespace
 
 TString TAoEdit::OutputTitle(u32 chan) {
-    TString s = TSensorText::Of(kTextOutput);
+    TString s = TSensorText::Of(kTextAOutN);
     s.Replace(TString(static_cast<unsigned long>(chan + 1), 0UL));
     return s;
 }

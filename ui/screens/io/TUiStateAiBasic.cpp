@@ -23,13 +23,12 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUnit.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAiBasic'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr u32 kRowInput = 534;
 constexpr u32 kRowType = 591;
 constexpr u32 kRowScale = 570;
@@ -38,14 +37,6 @@ constexpr u32 kRowHigh = 569;
 constexpr u32 kRowPulseWidth = 962;
 constexpr u32 kRowPulseUnit = 963;
 constexpr u32 kRowVolume = 27;
-constexpr u32 kTextEndValue = 581;
-constexpr u32 kTextDisable = 521;
-constexpr u32 kTextEnable = 520;
-constexpr u32 kText420 = 544;
-constexpr u32 kText020 = 545;
-constexpr u32 kTextInvalid = 711;
-constexpr u32 kTextMsec = 958;
-constexpr u32 kTextScaleHeading = 538;
 constexpr u8 kPulse = 1;
 
 TUiStateAiBasic* Live() {
@@ -129,7 +120,7 @@ const TChoiceList::ItemT kOnItems[] = {{kTextDisable, 0}, {kTextEnable, 1}};
 const TChoiceList::ItemT kScaleItems[] = {{kText420, 1}, {kText020, 0}};
 const TChoiceList::DefT kOnChoice = {&Title, kIcon, kOnItems, 2, &CurrentOn, &ChooseOn, false, 0};
 const TChoiceList::DefT kScaleChoice = {&Title, kIcon, kScaleItems, 2, &CurrentScale, &ChooseScale, false,
-                                        kTextScaleHeading};
+                                        kTextScale};
 
 TString Labelled(u32 text, const TString& arg) {
     TString s = TSensorText::Of(text);

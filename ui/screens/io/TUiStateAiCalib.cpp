@@ -15,23 +15,10 @@
 #include "TUiStateAiSetup.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAiCalib'";
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCalibrateN = 593;
-constexpr u32 kTextIntro = 583;
-constexpr u32 kTextInputCal = 584;
-constexpr u32 kTextApply = 585;
-constexpr u32 kTextReading = 586;
-constexpr u32 kTextStable = 462;
-constexpr u32 kTextSuccess = 99;
-constexpr u32 kTextAdcCounts = 580;
-constexpr u32 kTextProcess = 589;
-constexpr u32 kTextVerifyCal = 587;
-constexpr u32 kTextVerifyApply = 588;
 constexpr u32 kPlaces = 2;
 
 TString Number(u32 v) { return TString(static_cast<unsigned long>(v), 0UL); }
@@ -59,7 +46,7 @@ TUiStateAiCalib::~TUiStateAiCalib() {
 }
 
 void TUiStateAiCalib::DataAcquire() {
-    Intro(TUiStateAiInputs::InputTitle(m_chan), kTextCalibrateN, kTextIntro);
+    Intro(TUiStateAiInputs::InputTitle(m_chan), kTextCalibrateInput012, kTextIntro);
 }
 
 TUiState* TUiStateAiCalib::RightSoftkeyButton() {
@@ -81,7 +68,7 @@ void TUiStateAiCalib::Footer(TBaseWin* w, bool user, bool onlyFooter) {
     IIoBoard& board = TIoTwin::Board(m_twin);
     const u8 c = static_cast<u8>(m_chan);
     const f32 mA = user ? board.GetAILoopValWithUserCal(c) : board.GetAILoopValWithMfgCal(c);
-    TString reading = TSensorText::Of(kTextReading);
+    TString reading = TSensorText::Of(kTextActualReading041);
     reading.Replace(TString(mA, static_cast<unsigned long>(kPlaces)));
     TStringList lines;
     lines.Add(new TString(reading), 65535);

@@ -8,13 +8,10 @@
 #include "TPgmFile.h"
 #include "TSensorText.h"
 #include "TTitleBar.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextErase = 268;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
 }  // namespace
 
 TUiStateAiErase::TUiStateAiErase(std::unique_ptr<TPgmSettings> copy, TIoTwin::TwinT twin, short levels,

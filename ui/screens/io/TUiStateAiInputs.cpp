@@ -10,12 +10,10 @@
 #include "TUiStateAiErase.h"
 #include "TUiStateAiSetup.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAiInputs'";
-constexpr u32 kTextSelectInput = 643;
-constexpr u32 kTextInputN = 534;
-constexpr u32 kTextInputTitle = 526;
 constexpr u8 kPulse = 1;
 
 bool IsOn(TIoTwin::TwinT twin, u32 chan) { return TIoTwin::Ai(twin).getEn(*TPgmFile::GetPgm(), chan) != 0; }
@@ -57,7 +55,7 @@ TUiStateAiInputs::TUiStateAiInputs(TIoTwin::TwinT twin) : TUiStateIoChannels(twi
 TUiStateAiInputs::~TUiStateAiInputs() = default;
 
 TString TUiStateAiInputs::InputTitle(u32 chan) {
-    TString s = TSensorText::Of(kTextInputTitle);
+    TString s = TSensorText::Of(kTextAInN);
     s.Replace(TString(static_cast<unsigned long>(chan + 1), 0UL));
     return s;
 }

@@ -18,6 +18,7 @@
 #include "TUiStateAiInputs.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAiSetup'";
@@ -25,11 +26,6 @@ constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
 constexpr u32 kHeadingStyle = 3;
 constexpr u32 kHeadingColour = 110;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextSourceType = 582;
-constexpr u32 kTextScale = 538;
 constexpr u8 kFreeSource = 255;
 constexpr u8 kNoModule = 2;
 constexpr u8 kPulseUnitGal = 90;

@@ -18,13 +18,12 @@
 #include "TSpinner.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAoBasic'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr u32 kRowOutput = 533;
 constexpr u32 kRowLow = 568;
 constexpr u32 kRowHigh = 569;
@@ -32,14 +31,6 @@ constexpr u32 kRowScale = 570;
 constexpr u32 kRowTransfer = 550;
 constexpr u32 kRowSource = 571;
 constexpr u32 kRowPower = 572;
-constexpr u32 kTextDisable = 521;
-constexpr u32 kTextEnable = 520;
-constexpr u32 kText420 = 544;
-constexpr u32 kText020 = 545;
-constexpr u32 kTextInternal = 542;
-constexpr u32 kTextExternal = 543;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextTransferHeading = 541;
 
 TUiStateAoBasic* Live() {
     TUiStateAoBasic* b = TUiStateAoBasic::Current();
@@ -197,7 +188,7 @@ void TUiStateAoBasic::ValueAcquire(TUiState* s) {
     const TIoTwin::TraitsT& t = Traits();
     const u8 scale = TIoTwin::Scale(t, *p, LiveChan());
     if (s->MiscData() == kRowTransfer) {
-        TAoEdit::Heading(w, kTextTransferHeading, 2);
+        TAoEdit::Heading(w, kTextTransfer, 2);
         TAoEdit::TransferEdit(w, (p->*t.getErrLoop)(LiveChan()), scale);
         return;
     }

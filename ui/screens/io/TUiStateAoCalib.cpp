@@ -17,27 +17,11 @@
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAoCalib'";
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCalibrateN = 546;
-constexpr u32 kTextPressSkip = 547;
-constexpr u32 kTextEnterMeasured = 548;
-constexpr u32 kText4 = 309;
-constexpr u32 kText20 = 325;
-constexpr u32 kTextCalibrate = 392;
-constexpr u32 kTextComplete = 423;
-constexpr u32 kTextLowCounts = 555;
-constexpr u32 kTextHighCounts = 556;
-constexpr u32 kTextTransfer = 550;
-constexpr u32 kTextEnterVerify = 552;
-constexpr u32 kTextDriving = 553;
-constexpr u32 kTextMeasureDesired = 557;
-constexpr u32 kTextPressOk = 554;
 constexpr u8 kPlaces = 2;
 
 TString WithNumber(u32 text, const TString& arg) {
@@ -189,7 +173,7 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
     };
     EndLines(lines, TString(TIoTwin::Scale(t, pgm, z->m_chan) == 1 ? L"4" : L"0"), value((pgm.*t.getLowPv)(z->m_chan)),
              TSensorText::Of(kText20), value((pgm.*t.getHighPv)(z->m_chan)));
-    lines.Add(new TString(TSensorText::Label(kTextTransfer)), 65535);
+    lines.Add(new TString(TSensorText::Label(kTextTransferValue)), 65535);
     lines.Add(new TString(TAoEdit::CurrentText((pgm.*t.getErrLoop)(z->m_chan))), 65535);
     w->Summary(lines, 1);
 }

@@ -10,12 +10,11 @@
 #include "TUiStateAoCalib.h"
 #include "TUiStateAoSetup.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAoOutputs'";
 constexpr u32 kTitle = 523;
-constexpr u32 kTextSelectSource = 790;
-constexpr u32 kTextSourceN = 791;
 
 bool IsOn(TIoTwin::TwinT twin, u32 chan) {
     const TIoTwin::TraitsT& t = TIoTwin::Of(twin);
@@ -38,8 +37,8 @@ void RestoreCommit(TUiState* s) {
 typedef TUiStateIoChannels C;
 const C::DefT kOutputs = {kModule,
                           &ListTitle,
-                          kTextSelectSource,
-                          kTextSourceN,
+                          kTextSelectMeasurementSource,
+                          kTextSource,
                           &TIoTwin::NumAO,
                           &MaxOutputs,
                           &IsOn,

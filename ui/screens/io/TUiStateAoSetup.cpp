@@ -17,16 +17,12 @@
 #include "TUiStateAoCalib.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateAoSetup'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextScale = 538;
-constexpr u32 kTextLoopPower = 540;
-constexpr u32 kTextTransfer = 541;
 constexpr u32 kNoSource = 16;
 const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
 const TAoEdit::ItemT kScaleItems[] = {{544, 1}, {545, 0}};

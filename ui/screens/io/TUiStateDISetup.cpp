@@ -11,25 +11,15 @@
 #include "TSensorText.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModules[TIoTwin::TWIN_COUNT] = {"'TUiStateIntDISetup'", "'TUiStateExtDISetup'"};
 constexpr u32 kTitle = 531;
 constexpr u32 kTitleInput = 532;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextSource = 791;
 constexpr u32 kRowThreshold = 926;
 constexpr u32 kRowTrigger = 612;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextLowHigh = 927;
-constexpr u32 kTextHighLow = 928;
-constexpr u32 kTextInternal = 542;
-constexpr u32 kTextExternal = 543;
 
 struct DiT {
     u32 inputs;

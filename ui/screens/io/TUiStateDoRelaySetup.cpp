@@ -10,11 +10,11 @@
 #include "TSelectListWin.h"
 #include "TSensorText.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kColour = 112;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextSave = 396;
 constexpr u8 kModelRT5401 = 0;
 
 struct ListT {

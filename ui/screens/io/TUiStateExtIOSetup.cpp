@@ -12,13 +12,12 @@
 #include "TUiStateDISetup.h"
 #include "TUiStateDoRelaySetup.h"
 #include "TUiStateInputScreen.h"
+#include "TextIds.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
 constexpr u32 kTitle = 919;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
 
 bool ModuleOn() { return genSettingsG.GetRT54KEnFlgStat() != 0; }
 

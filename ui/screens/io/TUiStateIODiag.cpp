@@ -17,36 +17,17 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUnit.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModules[TIoTwin::TWIN_COUNT] = {"'TUiStateIntIODiag'", "'TUiStateIODiag'"};
 constexpr u32 kIcon = 96;
 constexpr u32 kListColour = 111;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextRefresh = 498;
-constexpr u32 kTextEnable = 520;
-constexpr u32 kTextDisable = 521;
-constexpr u32 kTextMa = 115;
-constexpr u32 kText420 = 544;
-constexpr u32 kText020 = 545;
-constexpr u32 kTextInternal = 542;
-constexpr u32 kTextExternal = 543;
-constexpr u32 kTextArmed = 726;
-constexpr u32 kTextDisarmed = 727;
-constexpr u32 kTextInvalid = 711;
-constexpr u32 kTextIntIo = 918;
 constexpr u32 kRowAOs = 523;
 constexpr u32 kRowIntAI = 904;
 constexpr u32 kRowModAIs = 525;
 constexpr u32 kRowRelays = 527;
 constexpr u32 kRowDOs = 529;
-constexpr u32 kTextOutputN = 533;
-constexpr u32 kTextAOutN = 524;
-constexpr u32 kTextIntAI = 905;
-constexpr u32 kTextInputN = 534;
-constexpr u32 kTextAInN = 526;
-constexpr u32 kTextRelayN = 528;
 constexpr u32 kRowLoopOut = 573;
 constexpr u32 kRowLoopIn = 590;
 constexpr u32 kRowSource = 571;

@@ -9,16 +9,10 @@
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 82;
-constexpr u32 kTextSkip = 475;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextVerify = 551;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextSummary = 25;
-constexpr u32 kTextFailed = 100;
-constexpr u32 kTextEndMa = 549;
 
 TString EndLabel(const TString& end) {
     TString s = TSensorText::Of(kTextEndMa);

@@ -9,11 +9,10 @@
 #include "TSensorText.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
 }  // namespace
 
 TUiStateIoChannels::TUiStateIoChannels(TIoTwin::TwinT twin, const DefT& def)

@@ -5,12 +5,11 @@
 #include "TNumericWin.h"
 #include "TSelectListWin.h"
 #include "TUiStateInputScreen.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
 }  // namespace
 
 TUiStateIoSetup::TUiStateIoSetup(TIoTwin::TwinT twin, u32 chan, u32 limit, TitleT title, const char* module)

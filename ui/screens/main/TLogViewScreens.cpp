@@ -15,13 +15,10 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TLogViewScreens'";
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextDate = 28;
-constexpr u32 kTextTime = 29;
 }  // namespace
 
 const TLogViewScreens::ViewerT* TLogViewScreens::m_viewer = nullptr;

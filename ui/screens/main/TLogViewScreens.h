@@ -34,10 +34,6 @@ public:
         TUiState* (*extraSelect)(u32 tag);
     };
 
-    static constexpr u32 kTextNewest = 512;
-    static constexpr u32 kTextOldest = 513;
-    static constexpr u32 kTextDateTime = 514;
-
     // A list screen: the log view with the viewer's callbacks; title and
     // icon unless the title bar is live.
     static TUiState* ListScreen(const ViewerT& viewer, const TString& title, u32 icon);

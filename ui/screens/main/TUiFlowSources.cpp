@@ -4,11 +4,9 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextFlow = 169;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextSelectSource = 537;
 constexpr u32 kHeadingColor = 110;
 constexpr u8 kParamModuleIn1 = 23;
 constexpr u8 kParamModuleIn2 = 24;

@@ -11,14 +11,10 @@
 #include "TUiPgmStore.h"
 #include "TUiState.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiSettingSteps'";
-constexpr u32 kTextEnable = 520;
-constexpr u32 kTextDisable = 521;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextSelectUnits = 448;
 constexpr u32 kHeadingColor = 110;
 }  // namespace
 

@@ -13,10 +13,6 @@ class TUiState;
 class TUiSettingSteps {
 public:
     static constexpr u32 kStepColor = 112;
-    static constexpr u32 kTextOk = 13;
-    static constexpr u32 kTextCancel = 14;
-    static constexpr u32 kTextBack = 10;
-    static constexpr u32 kTextSelect = 11;
     static constexpr unsigned long kTagEnable = 1;
     static constexpr unsigned long kTagDisable = 0;
 

@@ -14,18 +14,9 @@
 #include "TUiStateMgr.h"
 #include "TUnit.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextUnknown = 63;
-constexpr u32 kTextStatus = 78;
-constexpr u32 kTextType = 378;
-constexpr u32 kTextAlarmLog = 410;
-constexpr u32 kTextOn = 747;
-constexpr u32 kTextOff = 748;
-constexpr u32 kTextTrigger = 749;
-constexpr u32 kTextAlarm = 750;
-constexpr u32 kTextTimestamp = 907;
-constexpr u32 kTextAllAlarms = 945;
 constexpr u32 kIconDiagnostics = 96;
 // Record layout.
 constexpr u32 kTimeAt = 2;
@@ -187,7 +178,7 @@ void TUiStateAlarmLog::DetailAcquire(TUiState* s) {
     } else if (kind == TAlarmLog::ALOG_CHANNEL) {
         w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextType)), 0);
         w->AddButton(item(ChannelTypeText(rec[kSlotAt], false)), 0);
-        w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextTrigger)), 0);
+        w->AddButton(TSelectButton::DiagnosticHeading(TUiText::Label(kTextTriggerValue)), 0);
         w->AddButton(item(TriggerValueText(rec)), 0);
     }
     w->PromptBar()->VisibleRight(0);

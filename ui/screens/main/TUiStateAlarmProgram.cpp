@@ -17,6 +17,7 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiStateProgramming.h"
+#include "TextIds.h"
 
 extern TIOFsm ioFsmG;
 extern TMfgSettings mfgSettingsG;
@@ -30,25 +31,6 @@ const u16 TUiStateAlarmProgram::m_alarmTypeShortStrID[5] = {625, 621, 622, 626, 
 namespace {
 
 const char* const kModule = "'TUiStateAlarmProgram'";
-
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextUnknown = 63;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextAlarms = 107;
-constexpr u32 kTextEdit = 592;
-constexpr u32 kTextSysAlarms = 602;
-constexpr u32 kTextChanAlarms = 603;
-constexpr u32 kTextAddSys = 604;
-constexpr u32 kTextAddNew = 606;
-constexpr u32 kTextDelete = 607;
-constexpr u32 kTextEditAlarm = 608;
-constexpr u32 kTextSelectType = 609;
-constexpr u32 kTextSelectAction = 610;
-constexpr u32 kTextAction = 611;
-constexpr u32 kTextCountHeading = 618;
-constexpr u32 kTextAddNewHint = 650;
 constexpr u32 kProgrammingIcon = 114;
 constexpr u32 kHeadingStyle = 3;
 
@@ -147,7 +129,7 @@ u32 TUiStateAlarmProgram::CheckedTag(TSelectListWin* w, u32 current) {
 }
 
 TString TUiStateAlarmProgram::CountHeading(u32 n) {
-    TString t = TUiText::Of(kTextCountHeading);
+    TString t = TUiText::Of(kTextN018118618);
     TStringList args;
     args.Add(new TString(static_cast<unsigned long>(n), 0UL));
     args.Add(new TString(static_cast<unsigned long>(kMaxAlarms), 0UL));
@@ -196,7 +178,7 @@ void TUiStateAlarmProgram::DataAcquire() {
     w->TitleBar()->LeftIconID(kProgrammingIcon);
     w->ClearList();
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextChanAlarms)), kTextChanAlarms);
-    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextSysAlarms)), kTextSysAlarms);
+    w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextSystemAlarms)), kTextSystemAlarms);
     w->SelectedIx(0);
     DataReacquire();
 }
@@ -211,7 +193,7 @@ void TUiStateAlarmProgram::DataReacquire() {
         return s;
     };
     if (TSelectButton* b = w->ButtonByTag(kTextChanAlarms)) b->ValueText(ratio(TUiStateChanAlarmProgram::CountInUse()));
-    if (TSelectButton* b = w->ButtonByTag(kTextSysAlarms)) b->ValueText(ratio(pgm->GetNumSystemAlarms()));
+    if (TSelectButton* b = w->ButtonByTag(kTextSystemAlarms)) b->ValueText(ratio(pgm->GetNumSystemAlarms()));
     w->Invalidate();
 }
 
@@ -220,7 +202,7 @@ TUiState* TUiStateAlarmProgram::LeftSoftkeyButton() { return HomeState(HomeLevel
 TUiState* TUiStateAlarmProgram::RightSoftkeyButton() {
     switch (ListOf(this)->SelectedTag()) {
         case kTextChanAlarms: return TUiStateChanAlarmProgram::NewAlarmList();
-        case kTextSysAlarms: return NewListStep(SysAlarmListDataAcquire, SysAlarmListDataCommit, 0, 1);
+        case kTextSystemAlarms: return NewListStep(SysAlarmListDataAcquire, SysAlarmListDataCommit, 0, 1);
         default: return nullptr;
     }
 }
@@ -233,7 +215,7 @@ void TUiStateAlarmProgram::SysAlarmListDataAcquire(TUiState* state) {
     if (pgm == nullptr) return;
     const char unlocked = IsSecurityUnlocked() ? 1 : 0;
     if (!state->Reentering()) {
-        w->TitleBar()->Title(static_cast<ELngMess>(kTextSysAlarms));
+        w->TitleBar()->Title(static_cast<ELngMess>(kTextSystemAlarms));
         w->TitleBar()->LeftIconID(kProgrammingIcon);
         w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
         w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextEdit));

@@ -21,39 +21,12 @@
 #include "TUiStateMgr.h"
 #include "TUiStateProgramming.h"
 #include "TUiText.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateAlarmProgram'";
-
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextType = 378;
-constexpr u32 kTextSave = 396;
-constexpr u32 kTextSelectSource = 537;
-constexpr u32 kTextEdit = 592;
-constexpr u32 kTextChanAlarms = 603;
-constexpr u32 kTextAddChan = 605;
-constexpr u32 kTextAddNew = 606;
-constexpr u32 kTextDelete = 607;
-constexpr u32 kTextEditAlarm = 608;
-constexpr u32 kTextSelectType = 609;
-constexpr u32 kTextSelectAction = 610;
-constexpr u32 kTextAction = 611;
-constexpr u32 kTextTrigger = 612;
-constexpr u32 kTextDeadband = 613;
-constexpr u32 kTextPeriod = 614;
-constexpr u32 kTextEnterTrigger = 615;
-constexpr u32 kTextEnterDeadband = 616;
-constexpr u32 kTextEnterPeriod = 617;
-constexpr u32 kTextAddNewHint = 650;
-constexpr u32 kTextDeleteWarning = 788;
-constexpr u32 kTextAddChannel = 802;
 constexpr u32 kProgrammingIcon = 114;
 constexpr u32 kHeadingStyle = 3;
 constexpr u32 kSpinFont = 35;

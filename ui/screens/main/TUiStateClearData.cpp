@@ -18,21 +18,10 @@
 #include "TUiStateSummary.h"
 #include "TUiStateWaiting.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateClearData'";
-constexpr u32 kTextTitle = 646;
-constexpr u32 kTextDataLog = 663;
-constexpr u32 kTextEventLog = 411;
-constexpr u32 kTextAlarmLog = 410;
-constexpr u32 kTextFileLog = 644;
-constexpr u32 kTextSampleLog = 990;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextMessage = 647;
-constexpr u32 kTextWait = 924;
-constexpr u32 kTextErased = 649;
 constexpr u32 kIconSettings = 134;
 // The confirmation is one level up, the first erasing screen two.
 constexpr short kFirstErasingLevel = 2;
@@ -52,7 +41,7 @@ TUiStateClearData::~TUiStateClearData() = default;
 
 void TUiStateClearData::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
-    w->TitleBar()->Title(TUiText::Of(kTextTitle));
+    w->TitleBar()->Title(TUiText::Of(kTextClearData));
     w->TitleBar()->LeftIconID(kIconSettings);
     for (u32 tag : {kTextDataLog, kTextEventLog, kTextAlarmLog, kTextFileLog, kTextSampleLog, kTagAll}) {
         w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(tag)), tag);

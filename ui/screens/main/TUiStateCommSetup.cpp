@@ -15,16 +15,10 @@
 #include "TUiStateMgr.h"
 #include "TUiStateSummary.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateCommSetup'";
-constexpr u32 kTextTitle = 964;
-constexpr u32 kTextListTitle = 965;
-constexpr u32 kTextRtu = 984;
-constexpr u32 kTextAddressHeading = 96;
-constexpr u32 kTextFailed = 1040;
-constexpr u32 kTextDuringTransmission = 1041;
-constexpr u32 kTextSelect = 11;
 constexpr u32 kIconHwSetup = 100;
 constexpr u32 kMinAddress = 1;
 constexpr u32 kMaxAddress = 247;
@@ -53,7 +47,7 @@ TUiState* NewStep(TBaseWin* w, UiStateFuncT acquire, UiStateFuncT commit) {
 void RadioList(TUiState* s, u32 title, const TString* labels, const unsigned long* tags, u32 count, u32 current) {
     TSelectListWin* w = List(s);
     if (w == nullptr) return;
-    TUiSettingSteps::Frame(w, TUiText::Of(title), kIconHwSetup, TUiSettingSteps::kTextBack, kTextSelect);
+    TUiSettingSteps::Frame(w, TUiText::Of(title), kIconHwSetup, kTextBack, kTextSelect);
     for (u32 i = 0; i < count; ++i) w->AddButton(TSelectButton::RadioButtonItem(labels[i]), tags[i]);
     const int ix = w->ButtonIxByTag(current);
     w->Checked(ix >= 0 ? ix : 0, 1);
@@ -79,8 +73,8 @@ TString TUiStateCommSetup::ParityText(u32 parity) {
 void TUiStateCommSetup::DataAcquire() {
     TSelectListWin* w = List(this);
     if (w == nullptr) return;
-    Titled(w, kTextTitle);
-    w->PromptBar()->PromptLeft(TUiText::Id(TUiSettingSteps::kTextBack));
+    Titled(w, kTextCommunicationSetup);
+    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
     w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
     TSelectButton* b = TSelectButton::ListMenuItem(TUiText::Of(kTagRs485));
     b->Enabled(IsSecurityUnlocked() ? 1 : 0);
@@ -106,7 +100,7 @@ void TUiStateCommSetup::EditRS485SettingsDataAcquire(TUiState* s) {
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTagAddress;
     w->ClearList();
     Titled(w, kTextListTitle);
-    w->PromptBar()->PromptLeft(TUiText::Id(TUiSettingSteps::kTextBack));
+    w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
     w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
     const struct {
         u32 tag;
@@ -168,8 +162,8 @@ void TUiStateCommSetup::AddressDataAcquire(TUiState* s) {
         Q_FAIL(kModule);
         return;
     }
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagAddress), kIconHwSetup, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagAddress), kIconHwSetup, kTextCancel,
+                           kTextOk);
     TUiSettingSteps::NumberEditor(w, TUiText::Of(kTextAddressHeading), genSettingsG.GetModbusAddr(), kMinAddress,
                                   kMaxAddress, 0, TString(), kAddressActiveField);
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
@@ -221,7 +215,7 @@ void TUiStateCommSetup::DataTransmissionWarningDataAcquire(TUiState* s) {
         return;
     }
     Titled(w, kTagRs485);
-    w->Heading(TUiText::Of(kTextFailed), 0);
+    w->Heading(TUiText::Of(kTextRS485SettingsFailed), 0);
     w->PromptBar()->VisibleLeft(0);
     TStringList lines;
     TUiText::Of(kTextDuringTransmission).Split(lines, L'\n');

@@ -17,6 +17,7 @@
 #include "TUiStatePortAssign.h"
 #include "TUiStateProgramming.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 extern TIOFsm ioFsmG;
 extern TMfgSettings mfgSettingsG;
@@ -37,22 +38,6 @@ const char* const kModule = "'TUiStateDatalogProgram'";
 constexpr u8 kMinutes[12] = {1, 2, 3, 4, 5, 6, 10, 12, 15, 20, 30, 60};
 constexpr u8 kDefaultIntvl = 15;
 constexpr u32 kMaxChannels = TPgmSettings::NUM_LOG_CHANNELS;
-
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextLogger = 92;
-constexpr u32 kTextDatalog = 106;
-constexpr u32 kTextIntervals = 108;
-constexpr u32 kTextPrimary = 188;
-constexpr u32 kTextSecondary = 189;
-constexpr u32 kTextCountHeading = 202;
-constexpr u32 kTextPortAssign = 203;
-constexpr u32 kTextSelectChannels = 209;
-constexpr u32 kTextSave = 396;
-constexpr u32 kTextModule = 515;
-constexpr u32 kTextModule4 = 770;
-constexpr u32 kTextChannels = 792;
 constexpr u32 kPortText[4] = {205, 206, 922, 923};
 constexpr u32 kProgrammingIcon = 114;
 constexpr u32 kHeadingStyle = 3;
@@ -271,7 +256,7 @@ void TUiStateDatalogProgram::ChannelLoggingSourceListMenuDataAcquire(TUiState* s
     auto* w = ListOf(state);
     w->TitleBar()->Title(static_cast<ELngMess>(kTextChannels));
     w->TitleBar()->LeftIconID(kProgrammingIcon);
-    const TString heading = CountHeading(kTextCountHeading, GetNumLogChannels(DATA_SRC_ALL), kMaxChannels);
+    const TString heading = CountHeading(kTextN018118, GetNumLogChannels(DATA_SRC_ALL), kMaxChannels);
     if (w->Heading().Count() != 1 || w->Heading().SafeString(0) != heading) w->Heading(heading);
     w->HeadingStyle(0, static_cast<TextStyleT>(kHeadingStyle), Default_Theme_HEADING_Color);
     std::vector<RowT> rows;
@@ -320,7 +305,7 @@ void TUiStateDatalogProgram::ChannelLoggingSelectParamDataAcquire(TUiState* stat
     const TDataDef::SensorDefStruct* def = TDataDef::GetSensorDef(type);
     const u32 n = GetNumLogChannels(DATA_SRC_ALL);
     w->DisableCheck(n >= kMaxChannels ? 1 : 0);
-    if (w->Heading().Count() > 0) *w->Heading()[0] = CountHeading(kTextCountHeading, n, kMaxChannels);
+    if (w->Heading().Count() > 0) *w->Heading()[0] = CountHeading(kTextN018118, n, kMaxChannels);
     const TPgmSettings* live = TPgmFile::GetPgm();
     const char unlocked = IsSecurityUnlocked() ? 1 : 0;
     for (u32 i = 0; def != nullptr && i < def->numParams; ++i) {
@@ -407,7 +392,7 @@ void TUiStateDatalogProgram::ChannelLoggingSelectParamRightKey(TUiState* state) 
     pgm->SortLogChannels();
     const u32 n = GetNumLogChannels(DATA_SRC_ALL);
     w->DisableCheck(n >= kMaxChannels ? 1 : 0);
-    if (w->Heading().Count() > 0) *w->Heading()[0] = CountHeading(kTextCountHeading, n, kMaxChannels);
+    if (w->Heading().Count() > 0) *w->Heading()[0] = CountHeading(kTextN018118, n, kMaxChannels);
     w->Invalidate();
     // Refused even with the default intervals: nothing was added.
     if (refused) {

@@ -10,15 +10,12 @@
 #include "TTitleBar.h"
 #include "TUiSettingSteps.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateDateTime'";
-constexpr u32 kTextTitle = 797;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextFormat = 507;
-constexpr u32 kTextDate = 28;
-constexpr u32 kTextTime = 29;
 constexpr unsigned short kSpacing = 2;
 
 // The format texts in format order, ended by 0.
@@ -49,7 +46,7 @@ void TUiStateDateTime::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextTitle), kIcon, TUiSettingSteps::kTextCancel, TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextDateAndTime), kIcon, kTextCancel, kTextOk);
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
     TString heading = TUiText::Label(kTextFormat);
     heading << L"\n" << TUiText::Label(kTextDate) << L"\n" << TUiText::Label(kTextTime);

@@ -15,25 +15,13 @@
 #include "TUiStateMgr.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateDiagnostics'";
-constexpr u32 kTextTitle = 4;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextQueryPort = 464;
-constexpr u32 kTextDisplayIntro = 739;
 constexpr u32 kPortCount = 4;
 constexpr u32 kIconSmall = 96;
-constexpr u32 kTextStatus = 78;
-constexpr u32 kTextEventLog = 411;
-constexpr u32 kTextAlarmLog = 410;
-constexpr u32 kTextSensorPorts = 70;
-constexpr u32 kTextIntIo = 918;
-constexpr u32 kTextExtIo = 919;
-constexpr u32 kTextKeypad = 651;
-constexpr u32 kTextDisplay = 444;
 
 const u32 kRows[] = {kTextStatus, kTextEventLog, kTextAlarmLog, kTextSensorPorts,
                      kTextIntIo,  kTextExtIo,    kTextKeypad,   kTextDisplay};
@@ -59,7 +47,7 @@ TUiStateDiagnostics::~TUiStateDiagnostics() = default;
 
 void TUiStateDiagnostics::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
+    w->TitleBar()->Title(TUiText::Id(kTextDiagnostics));
     w->TitleBar()->LeftIconID(kIconSmall);
     const bool module = genSettingsG.GetRT54KEnFlgStat() != 0 && ioFsmG.IsModuleConnected();
     for (u32 tag : kRows) {

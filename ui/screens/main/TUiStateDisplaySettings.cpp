@@ -10,11 +10,11 @@
 #include "TUiSettingSteps.h"
 #include "TUiStateInputScreen.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateDisplaySettings'";
-constexpr u32 kTextTitle = 444;
 constexpr u32 kIcon = 134;
 
 }  // namespace
@@ -31,7 +31,7 @@ void TUiStateDisplaySettings::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
+    TUiSettingSteps::MenuFrame(w, kTextDisplay, kIcon);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTagBrightness)), kTagBrightness);
     DataReacquire();
     w->SelectedIx(0);

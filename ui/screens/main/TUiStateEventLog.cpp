@@ -12,14 +12,9 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextUnknown = 63;
-constexpr u32 kTextEventLog = 411;
-constexpr u32 kTextAllEvents = 511;
-constexpr u32 kTextParam = 522;
-constexpr u32 kTextEvent = 906;
-constexpr u32 kTextTimestamp = 907;
 constexpr u32 kIconDiagnostics = 96;
 // Record layout: time, id, then the two parameters.
 constexpr u32 kTimeAt = 2;

@@ -13,12 +13,11 @@
 #include "TUiStateMgr.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateFlowPacingSetup'";
-constexpr u32 kTextTitle = 999;
-constexpr u32 kTextIntervalHeading = 1000;
 
 TSelectListWin* List(TUiState* s) {
     auto* w = static_cast<TSelectListWin*>(s->Window());
@@ -29,8 +28,8 @@ TSelectListWin* List(TUiState* s) {
 const TPgmSettings& Live() { return TPgmSettings::LivePgm(); }
 
 void Frame(TBaseWin* w) {
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextTitle), TUiStateFlowPacingSetup::kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextFlowPacingSetup), TUiStateFlowPacingSetup::kIcon, kTextCancel,
+                           kTextOk);
 }
 
 void Store(TUiState* s, const std::function<bool(TPgmSettings&)>& edit) {
@@ -53,7 +52,7 @@ TUiStateFlowPacingSetup::~TUiStateFlowPacingSetup() = default;
 void TUiStateFlowPacingSetup::DataAcquire() {
     TSelectListWin* w = List(this);
     if (w == nullptr) return;
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
+    w->TitleBar()->Title(TUiText::Id(kTextFlowPacingSetup));
     w->TitleBar()->LeftIconID(kIcon);
     for (unsigned long tag : {kTagSource, kTagInterval, kTagUnit}) {
         w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(tag)), tag);

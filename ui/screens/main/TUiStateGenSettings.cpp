@@ -31,37 +31,13 @@
 #include "TUiStateWaiting.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 #include "ZpkSignals.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateGenSettings'";
-constexpr u32 kTextTitle = 9;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextLanguageName = 2;
-constexpr u32 kTextModelName = 932;
-constexpr u32 kTextModel = 92;
-constexpr u32 kTextModelType = 712;
-constexpr u32 kTextAdvanced = 994;
-constexpr u32 kTextBasic = 993;
-constexpr u32 kTextPowerOption = 997;
-constexpr u32 kTextAc = 995;
-constexpr u32 kTextDc = 996;
-constexpr u32 kTextSerial = 109;
-constexpr u32 kTextFirmware = 80;
-constexpr u32 kTextFirmwareBuild = 695;
-constexpr u32 kTextBoot = 931;
-constexpr u32 kTextKernel = 1270;
-constexpr u32 kTextIp4 = 1025;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextRestoreMessage = 413;
-constexpr u32 kTextRestoring = 714;
-constexpr u32 kTextPleaseWait = 789;
 constexpr unsigned kSerialBytes = 6;
 // "Firmware Build" without "Firmware ": the other builds' label ending.
 constexpr unsigned kFirmwareWordLength = 8;
@@ -123,7 +99,7 @@ void TUiStateGenSettings::DataReacquire() {
     }
     // Every text again, so that a new language, password or lock state
     // shows at once.
-    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
+    TUiSettingSteps::MenuFrame(w, kTextGeneralSettings, kIcon);
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTagAbout;
     w->ClearList();
     const bool unlocked = IsSecurityUnlocked();
@@ -189,9 +165,9 @@ void TUiStateGenSettings::SamplerInfoDataAcquire(TUiState* s) {
     w->PromptBar()->VisibleRight(0);
 
     TStringList lines;
-    AddPair(lines, TUiText::Label(kTextModelName), TUiText::Of(kTextModel));
+    AddPair(lines, TUiText::Label(kTextModelName), TUiText::Of(kTextLogger));
     AddPair(lines, TUiText::Label(kTextModelType),
-            TUiText::Of(mfgSettingsG.GetModelType() == 1 ? kTextAdvanced : kTextBasic));
+            TUiText::Of(mfgSettingsG.GetModelType() == 1 ? kTextAdvanced994 : kTextBasic));
     AddPair(lines, TUiText::Label(kTextPowerOption),
             TUiText::Of(mfgSettingsG.GetPowerModelType() == 1 ? kTextAc : kTextDc));
     char serial[2 * kSerialBytes + 1] = {};
@@ -227,8 +203,8 @@ void TUiStateGenSettings::SamplerInfoDataAcquire(TUiState* s) {
 void TUiStateGenSettings::SelectLanguageDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagLanguage), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagLanguage), kIcon, kTextCancel,
+                           kTextOk);
     std::vector<std::wstring> names;
     lngMgrG.Languages(names);
     for (unsigned long i = 0; i < names.size(); ++i) w->AddButton(TSelectButton::ListMenuItem(TString(names[i])), i);
@@ -246,8 +222,8 @@ void TUiStateGenSettings::SelectLanguageDataCommit(TUiState* s) {
 void TUiStateGenSettings::SelectTimeZoneDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagTimeZone), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagTimeZone), kIcon, kTextCancel,
+                           kTextOk);
     for (unsigned long z = 0; z < TIME_ZONE_COUNT; ++z) {
         w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(static_cast<u32>(kFirstZoneText + z))),
                      kFirstZoneText + z);

@@ -15,12 +15,10 @@
 #include "TUiStateInputScreen.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateHwSetup'";
-constexpr u32 kTextTitle = 7;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
 constexpr u32 kTagConfigure = 664;
 constexpr u32 kTagTotalizers = 917;
 constexpr u32 kTagIo = 915;
@@ -28,8 +26,6 @@ constexpr u32 kTagSampler = 916;
 constexpr u32 kTagComm = 913;
 constexpr u32 kTagSiteId = 74;
 constexpr u32 kTagLocation = 1140;
-constexpr u32 kTextSiteIdHeading = 73;
-constexpr u32 kTextLocationHeading = 1141;
 constexpr u32 kIconHwSetup = 100;
 constexpr unsigned short kShownFields = 8;
 
@@ -70,7 +66,7 @@ TUiStateHwSetup::~TUiStateHwSetup() = default;
 void TUiStateHwSetup::DataAcquire() {
     TSelectListWin* w = List(this);
     if (w == nullptr) return;
-    w->TitleBar()->Title(TUiText::Of(kTextTitle));
+    w->TitleBar()->Title(TUiText::Of(kTextHardwareSetup));
     w->TitleBar()->LeftIconID(kIconHwSetup);
     w->PromptBar()->PromptLeft(TUiText::Id(kTextBack));
     w->PromptBar()->PromptRight(TUiText::Id(kTextSelect));
@@ -146,8 +142,8 @@ void TUiStateHwSetup::EditorAcquire(TUiState* s, u32 title, u32 heading, const u
         Q_FAIL(kModule);
         return;
     }
-    TUiSettingSteps::Frame(w, TUiText::Of(title), kIconHwSetup, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(title), kIconHwSetup, kTextCancel,
+                           kTextOk);
     w->Heading(TUiText::Of(heading));
     w->Spinner(new TTextSpinner(EditText(bytes, length), static_cast<unsigned short>(length)), kShownFields);
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);

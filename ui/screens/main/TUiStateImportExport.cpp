@@ -23,53 +23,12 @@
 #include "TUiStateSummary.h"
 #include "TUiStateWaiting.h"
 #include "TUiText.h"
+#include "TextIds.h"
 #include "ZpkSignals.h"
 
 namespace {
 const char* const kModule = "'TUiStateImportExport'";
 constexpr u32 kIconExportImport = 102;
-constexpr u32 kTextTitle = 8;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextSummary = 25;
-constexpr u32 kTextHostMode = 713;
-constexpr u32 kTextConnect = 710;
-constexpr u32 kTextDetecting = 704;
-constexpr u32 kTextWait = 924;
-constexpr u32 kTextDoNotRemove = 705;
-constexpr u32 kTextDetectionFailed = 706;
-constexpr u32 kTextNotDetected = 707;
-constexpr u32 kTextRetry = 667;
-constexpr u32 kTextExportData = 771;
-constexpr u32 kTextExportSettings = 772;
-constexpr u32 kTextImportSettings = 773;
-constexpr u32 kTextDisconnected = 778;
-constexpr u32 kTextExporting = 754;
-constexpr u32 kTextImporting = 755;
-constexpr u32 kTextSettings = 774;
-constexpr u32 kTextUsed = 702;
-constexpr u32 kTextFree = 703;
-constexpr u32 kTextFileExists = 775;
-constexpr u32 kTextOverwrite = 776;
-constexpr u32 kTextExport = 443;
-constexpr u32 kTextImport = 442;
-constexpr u32 kTextImportQuestion = 762;
-constexpr u32 kTextExportSuccess = 735;
-constexpr u32 kTextExportFailed = 736;
-constexpr u32 kTextTransferFailed = 777;
-constexpr u32 kTextImportSuccess = 737;
-constexpr u32 kTextImportFailed = 738;
-constexpr u32 kTextNoRoot = 768;
-constexpr u32 kTextModelMismatch = 1024;
-constexpr u32 kTextNoSettings = 785;
-constexpr u32 kTextElapsed = 760;
-constexpr u32 kTextSize = 761;
-constexpr u32 kTextKb = 763;
 constexpr u32 kFullPercent = 100;
 // The import progress goes back to the USB menu when the drive is pulled.
 constexpr short kImportDropLevel = 3;
@@ -114,7 +73,7 @@ TUiStateImportExport::~TUiStateImportExport() { TEvt::Publish(USB_HOST_LEAVE_SIG
 
 void TUiStateImportExport::DataAcquire() {
     auto* w = static_cast<TConfirmationWin*>(Window());
-    Decorate(this, kTextTitle);
+    Decorate(this, kTextExportImport);
     TUiSettingSteps::Prompts(w, kTextCancel, kTextNext);
     w->Heading(TUiText::Of(kTextHostMode));
     w->ConfirmationMsg(TUiText::Of(kTextConnect));
@@ -152,7 +111,7 @@ void TUiStateImportExport::DetectionAcquire(TUiState* s) {
     s->SetTimerCallback(&DetectionTimer);
     if (s->Reentering()) return;
     auto* w = static_cast<TProgressWin*>(s->Window());
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     TUiSettingSteps::Prompts(w, kTextCancel, 0);
     w->Heading(TUiText::Of(kTextDetecting), TUiText::Of(kTextWait));
     w->SetFooterTexts(Lines(kTextDoNotRemove));
@@ -184,17 +143,17 @@ void TUiStateImportExport::DetectionCancel(TUiState* s) {
 void TUiStateImportExport::DetectionFailedAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSummaryWin* w = SummaryOf(s);
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     TUiSettingSteps::Prompts(w, kTextBack, 0);
     w->Heading(TUiText::Of(kTextDetectionFailed), 0);
-    TStringList lines = Lines(kTextNotDetected);
+    TStringList lines = Lines(kTextUSBFlashDriveNot);
     lines.Add(new TString());
-    lines.Append(Lines(kTextRetry));
+    lines.Append(Lines(kTextRetryBody));
     w->Summary(lines, 0);
 }
 
 void TUiStateImportExport::RemovalWaitAcquire(TUiState* s) {
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     TUiSettingSteps::Prompts(s->Window(), 0, 0);
     static_cast<TUiStateWaiting*>(s)->MyWindow()->Heading(TUiText::Of(kTextDetecting), TUiText::Of(kTextWait));
     s->SetTimerCallback(&RemovalWaitTimer);
@@ -222,7 +181,7 @@ void TUiStateImportExport::UsbMenuAcquire(TUiState* s) {
         w->EnabledByTag(kTextImportSettings, IsSecurityUnlocked() ? 1 : 0);
         return;
     }
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     TUiSettingSteps::Prompts(w, kTextBack, kTextSelect);
     for (u32 tag : {kTextExportData, kTextExportSettings, kTextImportSettings}) {
         w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(tag)), tag);
@@ -286,7 +245,7 @@ void TUiStateImportExport::UsbImportExportMenuTimer(TUiState* s, TUiState*& next
 }
 
 void TUiStateImportExport::DisconnectedAcquire(TUiState* s) {
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     SummaryOf(s)->Heading(TUiText::Of(kTextDisconnected), 0);
 }
 
@@ -395,7 +354,7 @@ void TUiStateImportExport::SummaryPairs(TUiState* s, u32 title) {
     TStringList lines;
     lines.Add(new TString(TUiText::Label(kTextElapsed)));
     lines.Add(new TString(ElapsedText(info.m_seconds)));
-    lines.Add(new TString(TUiText::Label(kTextSize)));
+    lines.Add(new TString(TUiText::Label(kTextTransferSize)));
     lines.Add(new TString(SizeText(info.m_totalBytes)));
     w->Summary(lines, 1);
 }
@@ -420,7 +379,7 @@ void TUiStateImportExport::ExportSummaryAcquire(TUiState* s) {
     }
     TStringList lines;
     lines.Add(new TString());
-    lines.Append(Lines(kTextRetry));
+    lines.Append(Lines(kTextRetryBody));
     w->Summary(lines, 0);
 }
 
@@ -446,7 +405,7 @@ void TUiStateImportExport::ImportSlotListCommit(TUiState* s) {
 void TUiStateImportExport::ImportConfirmAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TConfirmationWin*>(s->Window());
-    Decorate(s, kTextTitle);
+    Decorate(s, kTextExportImport);
     TUiSettingSteps::Prompts(w, kTextNo, kTextYes);
     w->Heading(TUiText::Of(kTextImport));
     // The last line (the data is erased) emphasised.

@@ -5,9 +5,9 @@
 #include "TUiStateDiagnostics.h"
 #include "TUiStateReviewData.h"
 #include "TUiStateSecurity.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextSelect = 11;
 constexpr short kLastIcon = 7;
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "QAssert.h"
 #include "TDataLog.h"
+#include "TGenSettings.h"
 #include "TGraphViewWin.h"
 #include "TIOFsm.h"
 #include "TLeBytes.h"
@@ -18,22 +19,13 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiText.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
 const char* const kModule = "'TUiStateMeasLog'";
-constexpr u32 kTextTitle = 441;
-constexpr u32 kTextLogger = 92;
-constexpr u32 kTextSensor[4] = {205, 206, 922, 923};
-constexpr u32 kTextModule[3] = {769, 770, 515};
-constexpr u32 kTextSelectChannel = 696;
-constexpr u32 kTextViewType = 718;
-constexpr u32 kTextZoom = 719;
-constexpr u32 kTextGraph = 720;
-constexpr u32 kTextTabular = 721;
-constexpr u32 kTextWeek = 722;
-constexpr u32 kTextDay = 723;
-constexpr u32 kTextHour = 724;
+constexpr u32 kSensorTexts[4] = {kTextSensor1, kTextSensor2, kTextSensor3, kTextSensor4};
+constexpr u32 kModuleTexts[3] = {kTextRT5401, kTextModule4, kTextModule};
 constexpr u32 kIconReview = 94;
 constexpr u32 kColorWizard = 111;
 constexpr u32 kColorSubScreen = 112;
@@ -102,16 +94,16 @@ TString TUiStateMeasLog::SourceLabel(u32 source) {
     if (source == DATA_SRC_LOGGER) return TUiText::Of(kTextLogger);
     if (source == DATA_SRC_IO_MODULE) {
         const u8 model = ioFsmG.GetModelType();
-        return TUiText::Of(kTextModule[model < 2 ? model : 2]);
+        return TUiText::Of(kModuleTexts[model < 2 ? model : 2]);
     }
-    TString s = TUiText::Of(kTextSensor[source - DATA_SRC_PORT1]);
+    TString s = TUiText::Of(kSensorTexts[source - DATA_SRC_PORT1]);
     const u32 type = Pgm().GetSensorTypeFromPortAssign(source - DATA_SRC_PORT1);
     s << L" (" << TUiText::Of(TDataDef::GetSensorLblID(static_cast<SensorTypeT>(type))) << L")";
     return s;
 }
 
 void TUiStateMeasLog::DataAcquire() {
-    Window()->TitleBar()->Title(TUiText::Of(kTextTitle));
+    Window()->TitleBar()->Title(TUiText::Of(kTextMeasData));
     Window()->TitleBar()->LeftIconID(kIconReview);
     DataReacquire();
     static_cast<TSelectListWin*>(Window())->SelectedIx(0);
@@ -237,6 +229,7 @@ void TUiStateMeasLog::ViewAcquire(TUiState* s) {
         const GraphRangeT r = GraphRange(m_param, m_unit, *TDataDef::GetParamInfo(m_param));
         auto* g = new TGraphViewWin(GraphPageUp, GraphPageDown, r.minimum, r.maximum, r.places,
                                     TLogChanName::UnitLabel(m_unit));
+        g->SetDateFormat(genSettingsG.GetTimeDateFormat());
         if (m_param == PARAM_RAIN) {
             g->SetParamType(PARAM_RAIN);
             g->SetGraphType(TGraph::GRAPH_BARS);

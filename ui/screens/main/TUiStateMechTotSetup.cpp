@@ -16,14 +16,11 @@
 #include "TUiStateMgr.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateMechTotSetup'";
-constexpr u32 kTextMsec = 958;
-constexpr u32 kTextVolumeHeading = 1047;
-constexpr u32 kTextWidthHeading = 957;
-constexpr u32 kTextDelayHeading = 1045;
 constexpr f64 kScientificAbove = 1e7;
 
 TSelectListWin* List(TUiState* s) {
@@ -43,7 +40,7 @@ TString Msec(unsigned long ms) {
 
 void Frame(TBaseWin* w) {
     TUiSettingSteps::Frame(w, TUiText::Of(TUiStateMechTotSetup::kTagEnable), TUiStateMechTotSetup::kIcon,
-                           TUiSettingSteps::kTextBack, TUiSettingSteps::kTextOk);
+                           kTextBack, kTextOk);
 }
 
 TUiState* ListStep(UiStateFuncT acquire, UiStateFuncT commit) {

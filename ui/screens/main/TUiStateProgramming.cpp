@@ -14,6 +14,7 @@
 #include "TUiStateMgr.h"
 #include "TUiStatePortAssign.h"
 #include "TUiText.h"
+#include "TextIds.h"
 #include "ZpkSignals.h"
 
 TPgmSettings* TUiStateProgramming::m_myPgmPtr = nullptr;
@@ -21,17 +22,6 @@ TPgmSettings* TUiStateProgramming::m_myPgmPtr = nullptr;
 namespace {
 
 const char* const kModule = "'TUiStateProgramming'";
-
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextProgramming = 3;
-constexpr u32 kTextDatalog = 106;
-constexpr u32 kTextAlarms = 107;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextEraseAll = 268;
-constexpr u32 kTextPortChange = 1170;
-constexpr u32 kTextSettingFailed = 1110;
 constexpr u32 kProgrammingIcon = 114;
 // Misc data of the erase-data question: the free-copy flag in the low
 // byte, the owner of the copy above it.
@@ -151,10 +141,10 @@ void TUiStateProgramming::EraseConfirmAcquire(TUiState* state) {
     w->Heading(TUiText::Of(kTextWarning));
     // The port-change text is shown once; the next question is the plain one.
     if (TUiStateDatalogProgram::GetChangeportAssignment() != 0) {
-        w->ConfirmationMsg(TUiText::Of(kTextPortChange));
+        w->ConfirmationMsg(TUiText::Of(kTextInvalidates));
         TUiStateDatalogProgram::PutChangeportAssignment(0);
     } else {
-        w->ConfirmationMsg(TUiText::Of(kTextEraseAll));
+        w->ConfirmationMsg(TUiText::Of(kTextErase));
     }
     w->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextNo));
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextYes));

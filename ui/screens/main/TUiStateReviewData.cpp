@@ -6,13 +6,11 @@
 #include "TTitleBar.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateReviewData'";
-constexpr u32 kTextTitle = 5;
 constexpr u32 kIconSmall = 94;
-constexpr u32 kTextMeasData = 441;
-constexpr u32 kTextSampleHistory = 1048;
 }  // namespace
 
 TUiStateReviewData::TUiStateReviewData() : TUiState(new TSelectListWin(0)) {}
@@ -21,7 +19,7 @@ TUiStateReviewData::~TUiStateReviewData() = default;
 
 void TUiStateReviewData::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
+    w->TitleBar()->Title(TUiText::Id(kTextReviewData));
     w->TitleBar()->LeftIconID(kIconSmall);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextMeasData)), kTextMeasData);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextSampleHistory)), kTextSampleHistory);

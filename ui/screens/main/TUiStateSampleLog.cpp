@@ -6,9 +6,9 @@
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextTitle = 1048;
 constexpr u32 kIconReview = 94;
 // Record layout.
 constexpr u32 kTimeAt = 2;
@@ -41,7 +41,7 @@ TUiStateSampleLog::~TUiStateSampleLog() {
 
 void TUiStateSampleLog::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
-    w->TitleBar()->Title(TUiText::Of(kTextTitle));
+    w->TitleBar()->Title(TUiText::Of(kTextSampleHistory));
     w->TitleBar()->LeftIconID(kIconReview);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextAll)), kTextAll);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextMissed)), kTextMissed);

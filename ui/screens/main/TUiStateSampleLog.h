@@ -9,8 +9,6 @@
 // menu shows.
 class TUiStateSampleLog : public TUiState {
 public:
-    static constexpr u32 kTextAll = 1049;
-    static constexpr u32 kTextMissed = 1050;
 
     TUiStateSampleLog();
     ~TUiStateSampleLog() override;

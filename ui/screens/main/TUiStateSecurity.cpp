@@ -22,38 +22,18 @@
 #include "TUiStateUnlockMismatch.h"
 #include "TUiStateUnlockPrompt.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateSecurity'";
-
-constexpr u32 kTextTitle = 445;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextSkip = 475;
-constexpr u32 kTextRetry = 668;
-constexpr u32 kTextStatus = 78;
-constexpr u32 kTextChangePassword = 782;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextEnable = 520;
-constexpr u32 kTextDisable = 521;
-constexpr u32 kTextNewPassword = 779;
-constexpr u32 kTextConfirmPassword = 780;
-constexpr u32 kTextCurrentPassword = 781;
-constexpr u32 kTextUnlockHeading = 786;
-constexpr u32 kTextUnlockFooter = 787;
-constexpr u32 kTextMismatch = 784;
-constexpr u32 kTextRetryBody = 667;
-constexpr u32 kTextUnlocked = 783;
 constexpr u32 kWizardColor = 111;
 constexpr unsigned long kTagEnable = 1;
 constexpr unsigned long kTagDisable = 0;
 
 void Titled(TBaseWin* w) {
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
+    w->TitleBar()->Title(TUiText::Id(kTextSecurity));
     w->TitleBar()->LeftIconID(kIcon);
 }
 

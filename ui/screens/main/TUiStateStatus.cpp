@@ -21,6 +21,7 @@
 #include "TUiStatusSlides.h"
 #include "TUiTargets.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -29,34 +30,6 @@ const char* const kModule = "'TUiStateStatus'";
 constexpr unsigned char kNoScrollBar = 5;
 constexpr unsigned char kPageMode = 3;
 constexpr u16 kTicksPerRefresh = 2;
-constexpr u32 kTextStatus = 78;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextChannelsLogging = 792;
-constexpr u32 kTextLastUpdate = 500;
-constexpr u32 kTextLogUsed = 499;
-constexpr u32 kTextActiveChannel = 741;
-constexpr u32 kTextActiveSystem = 742;
-constexpr u32 kTextRecent = 743;
-constexpr u32 kTextTotalizers = 977;
-constexpr u32 kTextPort1 = 75;
-constexpr u32 kTextPort2 = 76;
-constexpr u32 kTextPort3 = 811;
-constexpr u32 kTextPort4 = 812;
-constexpr u32 kTextIoModule = 77;
-constexpr u32 kTextAcPower = 765;
-constexpr u32 kTextSelectForDetails = 733;
-constexpr u32 kTextControllerStatus = 746;
-constexpr u32 kTextAlarmStatus = 745;
-constexpr u32 kTextChannelAlarms = 603;
-constexpr u32 kTextSystemAlarms = 602;
-constexpr u32 kTextOn = 747;
-constexpr u32 kTextOff = 748;
-constexpr u32 kTextNotDetected = 81;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextUnknown = 63;
 constexpr u32 kHeadingColor = 109;
 constexpr u8 kParamModuleIn1 = 23;
 constexpr u8 kParamModuleIn2 = 24;
@@ -136,7 +109,7 @@ void TUiStateStatus::DataAcquire() {
     w->TitleBar()->ShowDynamicTitle(1);
     w->AddButton(TSelectButton::LineHeaderItem(TUiText::Of(kTextStatus), 1), TILE_HEADER);
     TSelectButton* b = TSelectButton::DataLogStatusItem();
-    b->SetStatusButtonLabels(TUiText::Label(kTextChannelsLogging), TUiText::Label(kTextLastUpdate),
+    b->SetStatusButtonLabels(TUiText::Label(kTextChannels), TUiText::Label(kTextLastUpdate),
                              TUiText::Label(kTextLogUsed));
     w->AddButton(b, TILE_DATALOG);
     b = TSelectButton::AlarmStatusItem();
@@ -144,7 +117,7 @@ void TUiStateStatus::DataAcquire() {
                              TUiText::Label(kTextRecent));
     w->AddButton(b, TILE_ALARMS);
     b = TSelectButton::TotalizerMainMenuItem();
-    b->SetStatusButtonLabels(TUiText::Label(kTextTotalizers), TUiText::Label(kTextLastUpdate), TString());
+    b->SetStatusButtonLabels(TUiText::Label(kTextTotalizers977), TUiText::Label(kTextLastUpdate), TString());
     w->AddButton(b, TILE_TOTALIZERS);
     b = TSelectButton::CntrlStatusItem();
     b->SetStatusButtonLabels(TUiText::Label(kTextPort1), TUiText::Label(kTextPort2),
@@ -332,7 +305,7 @@ void TUiStateStatus::AlarmLogStatusInfoScreenDataAcquire(TUiState* state) {
         StartDetailList(state, w, kTextAlarmStatus);
         w->ClearList();
         if (pgm.GetNumChannelAlarms(DATA_SRC_ALL) > 0) {
-            w->AddButton(TSelectButton::LineHeaderItem(TUiText::Of(kTextChannelAlarms), 1), 0);
+            w->AddButton(TSelectButton::LineHeaderItem(TUiText::Of(kTextChanAlarms), 1), 0);
             TPgmSettings::ChanAlarmStruct a;
             TPgmSettings::LogChanStruct c;
             for (u8 i = 0; i < TPgmSettings::NUM_ALARMS; ++i) {

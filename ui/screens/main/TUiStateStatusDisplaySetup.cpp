@@ -13,14 +13,11 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateStatusDisplaySetup'";
-constexpr u32 kTextTitle = 975;
-constexpr u32 kTextSelectionTitle = 976;
-constexpr u32 kTextSec = 110;
-constexpr u32 kTextDurationHeading = 985;
 constexpr u32 kIcon = 134;
 
 TSelectListWin* List(TUiState* s) { return static_cast<TSelectListWin*>(s->Window()); }
@@ -63,7 +60,7 @@ void TUiStateStatusDisplaySetup::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    w->TitleBar()->Title(TUiText::Id(kTextTitle));
+    w->TitleBar()->Title(TUiText::Id(kTextStatusDisplaySetup975));
     w->TitleBar()->LeftIconID(kIcon);
     DataReacquire();
     w->SelectedIx(0);
@@ -116,8 +113,8 @@ TUiState* TUiStateStatusDisplaySetup::RightSoftkeyButton() {
 void TUiStateStatusDisplaySetup::SlideshowDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagSlideshow), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagSlideshow), kIcon, kTextCancel,
+                           kTextOk);
     TUiSettingSteps::EnableDisableList(w, true, genSettingsG.GetStatusScreenSlideshowStat());
 }
 
@@ -130,8 +127,8 @@ void TUiStateStatusDisplaySetup::SlideshowDataCommit(TUiState* s) {
 
 void TUiStateStatusDisplaySetup::SlideSelectionDataAcquire(TUiState* s) {
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextCancel,
+                           kTextOk);
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTagDatalog;
     w->ClearList();
     for (unsigned long tag : {kTagDatalog, kTagAlarms, kTagTotalizers}) {
@@ -153,8 +150,8 @@ void TUiStateStatusDisplaySetup::SlideSelectionDataCommit(TUiState* s) {
 void TUiStateStatusDisplaySetup::SlideKindDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextCancel,
+                           kTextOk);
     TUiSettingSteps::EnableDisableList(w, true, KindSetting(s->MiscData()));
 }
 
@@ -165,8 +162,8 @@ void TUiStateStatusDisplaySetup::SlideKindDataCommit(TUiState* s) {
 void TUiStateStatusDisplaySetup::DurationDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TNumericWin*>(s->Window());
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagDuration), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagDuration), kIcon, kTextCancel,
+                           kTextOk);
     w->PromptBar()->Cursor(TPromptBar::CURSOR_ALL);
     TUiSettingSteps::NumberEditor(w, TUiText::Of(kTextDurationHeading), genSettingsG.GetStatusScreenSlideDuration(),
                                   kMinDuration, kMaxDuration, 0, TUiText::Of(kTextSec), 1);

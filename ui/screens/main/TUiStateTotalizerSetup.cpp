@@ -18,17 +18,11 @@
 #include "TUiStateMgr.h"
 #include "TUiStateVirtualTotalizerSetup.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateTotalizerSetup'";
-constexpr u32 kTextTitle = 917;
-constexpr u32 kTextOptions = 510;
-constexpr u32 kTextFlow = 169;
-constexpr u32 kTextInternalIo = 918;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextResetMessage = 1135;
 constexpr u8 kParamModuleIn1 = 23;
 constexpr u8 kParamModuleIn2 = 24;
 constexpr u8 kParamIntAi = 25;
@@ -40,7 +34,7 @@ struct SourceT {
     u32 totalizer;
 };
 const SourceT kSources[] = {{205, 0}, {206, 1}, {922, 2}, {923, 3}, {918, 4}, {681, 5}, {682, 6}};
-constexpr u32 kTextModuleOff[2] = {1143, 1144};
+constexpr u32 kModuleOffTexts[2] = {kTextExternalIO1, kTextExternalIO2};
 
 TSelectListWin* List(TUiState* s) {
     auto* w = static_cast<TSelectListWin*>(s->Window());
@@ -95,7 +89,7 @@ TUiStateTotalizerSetup::~TUiStateTotalizerSetup() = default;
 void TUiStateTotalizerSetup::DataAcquire() {
     TSelectListWin* w = List(this);
     if (w == nullptr) return;
-    Titled(w, TUiText::Of(kTextTitle));
+    Titled(w, TUiText::Of(kTextTotalizers917));
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTagSoftware)), kTagSoftware);
     if (FourPorts()) w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTagMechanical)), kTagMechanical);
     w->SelectedIx(0);
@@ -175,7 +169,7 @@ void TUiStateTotalizerSetup::SourceListDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
     if (w == nullptr) return;
-    Titled(w, TUiText::Of(kTextTitle));
+    Titled(w, TUiText::Of(kTextTotalizers917));
     w->PromptBar()->PromptRight(TUiText::Id(kTextOptions));
     const TPgmSettings& pgm = TPgmSettings::LivePgm();
     const u32 ports = FourPorts() ? 4 : 2;
@@ -191,11 +185,11 @@ void TUiStateTotalizerSetup::SourceListDataAcquire(TUiState* s) {
         TString label = ParamName(pgm.GetAIIntChanParamType());
         label.Append(TString(L" "));
         label.Append(TString::AI_INT);
-        w->AddButton(TSelectButton::ListMenuItem(label), kTextInternalIo);
-        w->EnabledByTag(kTextInternalIo, pgm.GetAIIntChanParamType() == PARAM_FLOW ? 1 : 0);
+        w->AddButton(TSelectButton::ListMenuItem(label), kTextIntIo);
+        w->EnabledByTag(kTextIntIo, pgm.GetAIIntChanParamType() == PARAM_FLOW ? 1 : 0);
     } else {
-        w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextInternalIo)), kTextInternalIo);
-        w->EnabledByTag(kTextInternalIo, 0);
+        w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextIntIo)), kTextIntIo);
+        w->EnabledByTag(kTextIntIo, 0);
     }
     if (genSettingsG.GetRT54KEnFlgStat() != 0) {
         for (u32 in = 0; in < 2; ++in) {
@@ -208,8 +202,8 @@ void TUiStateTotalizerSetup::SourceListDataAcquire(TUiState* s) {
                 w->AddButton(TSelectButton::ListMenuItem(label), tag);
                 w->EnabledByTag(tag, pgm.GetAIChanParamType(in) == PARAM_FLOW ? 1 : 0);
             } else {
-                w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kTextModuleOff[in])), kTextModuleOff[in]);
-                w->EnabledByTag(kTextModuleOff[in], 0);
+                w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(kModuleOffTexts[in])), kModuleOffTexts[in]);
+                w->EnabledByTag(kModuleOffTexts[in], 0);
             }
         }
     }

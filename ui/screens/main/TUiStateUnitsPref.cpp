@@ -14,14 +14,12 @@
 #include "TUiStateMgr.h"
 #include "TUiText.h"
 #include "TUnit.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateUnitsPref'";
-constexpr u32 kTextTitle = 218;
 constexpr u32 kIcon = 134;
-constexpr u32 kTextMetric = 798;
-constexpr u32 kTextUs = 799;
 // Fewer rows fit without scrolling.
 constexpr int kScrollRows = 12;
 
@@ -66,7 +64,7 @@ void TUiStateUnitsPref::DataAcquire() {
         Q_FAIL(kModule);
         return;
     }
-    TUiSettingSteps::MenuFrame(w, kTextTitle, kIcon);
+    TUiSettingSteps::MenuFrame(w, kTextUnitPreferences, kIcon);
     w->AddButton(TSelectButton::ListMenuItem(TUiText::Label(kTagUnitSystem)), kTagUnitSystem);
     TString select = TUiText::Of(kTagSelectUnits);
     select.Append(TString::DOTS);
@@ -102,8 +100,8 @@ TUiState* TUiStateUnitsPref::RightSoftkeyButton() {
 void TUiStateUnitsPref::UnitSystemSelectorScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagUnitSystem), kIcon, TUiSettingSteps::kTextCancel,
-                           TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagUnitSystem), kIcon, kTextCancel,
+                           kTextOk);
     w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(kTextUs)), UNIT_SYS_US);
     w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(kTextMetric)), UNIT_SYS_METRIC);
     Mark(w, LiveSystem());
@@ -160,7 +158,7 @@ void TUiStateUnitsPref::UnitSelectorScreenDataAcquire(TUiState* s) {
     TString title = TUiText::Of(kTagSelectUnits);
     title.Append(TString(L": "));
     title.Append(TUiText::Of(m_paramList[ix].label));
-    TUiSettingSteps::Frame(w, title, kIcon, TUiSettingSteps::kTextCancel, TUiSettingSteps::kTextOk);
+    TUiSettingSteps::Frame(w, title, kIcon, kTextCancel, kTextOk);
     std::vector<UmT> units;
     TDataDef::GetParamSupportedUnits(m_paramList[ix].param, LiveSystem(), units);
     for (UmT u : units) w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(TUnit::GetUnitTextID(u))), u);

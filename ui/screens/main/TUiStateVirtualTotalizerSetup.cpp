@@ -10,6 +10,7 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateTotalizerSetup.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TSelectListWin* StartStep(TUiState* s) {
     TSelectListWin* w = List(s);
     if (w != nullptr) {
         TUiSettingSteps::Frame(w, TUiStateTotalizerSetup::GetTotScreenTitle(), TUiStateTotalizerSetup::kIcon,
-                               TUiSettingSteps::kTextCancel, TUiSettingSteps::kTextOk);
+                               kTextCancel, kTextOk);
     }
     return w;
 }

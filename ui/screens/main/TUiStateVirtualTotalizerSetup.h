@@ -1,5 +1,6 @@
 #pragma once
 #include "TUiState.h"
+#include "TextIds.h"
 #include "Types.h"
 
 // The settings of one software totalizer: on or off, display unit and
@@ -10,7 +11,6 @@ public:
     static constexpr unsigned long kTagEnable = 1003;
     static constexpr unsigned long kTagUnit = 963;
     static constexpr unsigned long kTagScaling = 1005;
-    static constexpr u32 kTextScaling1 = 1012;
     static constexpr u32 kScalingCount = 8;
 
     static u32 m_src;

@@ -20,22 +20,11 @@
 #include "TUiStateSlideScreen.h"
 #include "TUiStateStatus.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
 const char* const kModule = "'TUiStateStatus'";
-
-constexpr u32 kTextMeasurementData = 441;
-constexpr u32 kTextChannelAlarms = 603;
-constexpr u32 kTextSystemAlarms = 602;
-constexpr u32 kTextTotalizers = 813;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextMin = 111;
-constexpr u32 kTextOn = 747;
-constexpr u32 kTextOff = 748;
-constexpr u32 kTextModule4 = 770;
-constexpr u32 kTextModule0 = 515;
-constexpr u32 kTextUnknown = 63;
 constexpr u32 kHeadingColor = 109;
 constexpr u32 kFreshColor = 112;
 constexpr u32 kStaleColor = 100;
@@ -90,7 +79,7 @@ void StartPage(TUiState* s, TSelectListStatusWin* w, UiStateTimerFuncT timer, u3
     w->TitleBar()->ShowDynamicTitle(1);
     TPromptBar* bar = w->PromptBar();
     if (SlideshowOn()) {
-        if (TUiStateSlideScreen::m_PauseFlag == 1) bar->PromptLeft(TUiText::Id(TUiStateSlideScreen::kTextStart));
+        if (TUiStateSlideScreen::m_PauseFlag == 1) bar->PromptLeft(TUiText::Id(kTextStart));
         bar->Cursor(TPromptBar::CURSOR_NONE);
     } else {
         bar->VisibleRight(0);
@@ -156,7 +145,7 @@ void TUiStatusSlides::DataLogStatusInfoScreenDataAcquire(TUiState* s) {
     if (w == nullptr) return;
     const TPgmSettings& pgm = TPgmSettings::LivePgm();
     pgm.CopyLogChannels(m_logChannels);
-    StartPage(s, w, &DatalogStatusInfoScreenTimer, kTextMeasurementData);
+    StartPage(s, w, &DatalogStatusInfoScreenTimer, kTextMeasData);
     w->ClearList();
     u8& port = TUiStateStatus::m_activePort;
     u8& src = TUiStateStatus::dataSrc;
@@ -192,7 +181,7 @@ void TUiStatusSlides::DataLogStatusInfoScreenDataAcquire(TUiState* s) {
                     detail.Append(TString(in + 1, 0UL));
                 } else {
                     head = TUiText::Of(TUiStateStatus::m_dataSrcStrID[c.source]);
-                    detail = TUiText::Of(kTextModule0);
+                    detail = TUiText::Of(kTextModule);
                 }
             } else {
                 head = TUiText::Of(TUiStateStatus::m_dataSrcStrID[std::min<u32>(c.source, 5)]);
@@ -322,7 +311,7 @@ void TUiStatusSlides::AlarmChLogStatusInfoScreenDataAcquire(TUiState* s) {
     TSelectListStatusWin* w = Win(s);
     if (w == nullptr) return;
     const TPgmSettings& pgm = TPgmSettings::LivePgm();
-    StartPage(s, w, &AlarmChStatusInfoScreenTimer, kTextChannelAlarms);
+    StartPage(s, w, &AlarmChStatusInfoScreenTimer, kTextChanAlarms);
     if (TUiStateStatus::m_channelalarmloop == 0) {
         TUiStateStatus::totalChanAlms = static_cast<u8>(pgm.GetNumChannelAlarms(DATA_SRC_ALL));
         TUiStateStatus::m_ChaAlarmLoop = kAlarmsPerPage;

@@ -21,11 +21,8 @@ void TPirelPhScreens::Install() {
     E::Install(SENSOR_PIREL, E::ENTRY_CALIBRATION, &TUiStatePirelCalib::CalibrationEntry);
     E::Install(SENSOR_PIREL, E::ENTRY_CAL_LEVEL, &TUiStatePirelCalib::CalibrationEntry);
     E::Install(SENSOR_PIREL, E::ENTRY_CAL_VELOCITY, &TUiStatePirelCalib::VelocityEntry);
-    TUiStatePirelSetup::Calibration(&TUiStatePirelCalib::LevelAfterSetup);
-    TUiStatePirelAdvance::VelocityCalibration(&TUiStatePirelCalib::CreateVelocityCalWizard);
     E::Install(SENSOR_PH, E::ENTRY_SETUP, &TUiStatePhSetup::Create);
     E::Install(SENSOR_PH, E::ENTRY_BASIC, &TUiStatePhBasic::Create);
     E::Install(SENSOR_PH, E::ENTRY_CALIBRATION, &TUiStatePhCalib::Create);
     E::Install(SENSOR_PH, E::ENTRY_CAL_LEVEL, &TUiStatePhCalib::Create);
-    TUiStatePhSetup::Calibration(&TUiStatePhCalib::AfterSetup);
 }

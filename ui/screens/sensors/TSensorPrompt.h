@@ -1,23 +1,17 @@
 #pragma once
 #include "TString.h"
 #include "TUiStateInputScreen.h"
+#include "TextIds.h"
 
 // A question or notice of the sensor screens on a confirmation window:
 // an optional heading (267 "Warning"), the message lines, two prompts (0
 // hides one: a notice without a way on). Commit and cancel are the step's
 // callbacks; the caller's word (usually the port) is its misc data.
-//   static const TSensorPrompt::DefT kQuestion = {100, TSensorPrompt::kTextWarning, 1170,
-//                                                 TSensorPrompt::kTextNo, TSensorPrompt::kTextYes, 3};
+//   static const TSensorPrompt::DefT kQuestion = {100, kTextWarning, 1170,
+//                                                 kTextNo, kTextYes, 3};
 //   return TSensorPrompt::Make(kQuestion, TSensorText::Of(204), port, &Commit, &Cancel);
 class TSensorPrompt {
 public:
-    static constexpr u32 kTextWarning = 267;
-    static constexpr u32 kTextNo = 215;
-    static constexpr u32 kTextYes = 214;
-    static constexpr u32 kTextCancel = 14;
-    static constexpr u32 kTextOk = 13;
-    static constexpr u32 kTextSelect = 11;
-    static constexpr u32 kTextBack = 10;
 
     struct DefT {
         u32 icon;

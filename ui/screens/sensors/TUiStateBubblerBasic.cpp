@@ -19,27 +19,11 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
 #include "TValueEditor.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateBubblerBasic'";
 constexpr u32 kIcon = 100;
-constexpr u32 kTextTitle = 219;
-constexpr u32 kTextRate = 1070;
-constexpr u32 kTextPurge = 1078;
-constexpr u32 kTextSediment = 223;
-constexpr u32 kTextLevelAdjust = 1068;
-constexpr u32 kTextOffset = 225;
-constexpr u32 kTextEnterValue = 1069;
-constexpr u32 kTextMin = 111;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextWait = 924;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextSummary = 25;
 constexpr short kNotOnStack = 32767;
 // At this count the level-adjust command must have ended well; the level
 // is then read, and judged from kJudgeFrom down.
@@ -87,14 +71,14 @@ f32 OffsetMin(const TPgmSettings&, SensorPortT) { return BUBBLER_SENSE_OFFSET_MI
 f32 OffsetMax(const TPgmSettings&, SensorPortT) { return BUBBLER_SENSE_OFFSET_MAX; }
 bool Unused(TPgmSettings&, SensorPortT, f32) { return false; }
 
-const TValueEditor::DefT kRate = {kTextRate, kTextEnterValue, PARAM_TYPE_COUNT, 0, &GetRate, &Unused, &RateMin, &RateMax};
-const TValueEditor::DefT kInterval = {kTextPurge,    1066, PARAM_TYPE_COUNT, 0, &GetInterval, &Unused,
+const TValueEditor::DefT kRate = {kTextBubbleRate, kTextEnterTheValue, PARAM_TYPE_COUNT, 0, &GetRate, &Unused, &RateMin, &RateMax};
+const TValueEditor::DefT kInterval = {kTextAutoPurge,    1066, PARAM_TYPE_COUNT, 0, &GetInterval, &Unused,
                                       &IntervalMin, &IntervalMax};
 const TValueEditor::DefT kSediment = {kTextSediment, 289,          PARAM_LEVEL, 2, &GetSediment, &PutSediment,
                                       &SedimentMin,  &SedimentMax};
-const TValueEditor::DefT kAdjust = {kTextLevelAdjust, kTextEnterValue, PARAM_LEVEL, 2, &GetAdjust, &Unused,
+const TValueEditor::DefT kAdjust = {kTextLevelAdjust, kTextEnterTheValue, PARAM_LEVEL, 2, &GetAdjust, &Unused,
                                     &AdjustMin,       &AdjustMax};
-const TValueEditor::DefT kOffset = {kTextOffset, kTextEnterValue, PARAM_LEVEL, 2, &GetOffset, &PutOffset,
+const TValueEditor::DefT kOffset = {kTextSensorOffset, kTextEnterTheValue, PARAM_LEVEL, 2, &GetOffset, &PutOffset,
                                     &OffsetMin,  &OffsetMax};
 
 // The rate and interval editors confirm with "Select"; the level-adjust and
@@ -120,7 +104,7 @@ TUiState* Success(u32 title, u32 heading, short home) {
     return TSensorResult::Page({TSensorText::Of(title), kIcon, heading, 1, 0, 0, kTextFinish, home});
 }
 
-TString PurgeTitle(u32) { return TSensorText::Of(kTextPurge); }
+TString PurgeTitle(u32) { return TSensorText::Of(kTextAutoPurge); }
 const TChoiceList::ItemT kPurgeItems[] = {{520, 1}, {521, 0}};
 
 void Warning(TUiState* s, u32 title, u32 message) {
@@ -153,11 +137,11 @@ const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {1114, kTextWai
 const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {1159, kTextWait, kEraseTicks, &PollCommand, &EraseResult};
 
 const TSettingsMenu::RowT TUiStateBubblerBasic::m_rows[] = {
-    {kTextRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenRate, 0},
-    {kTextPurge, ITEM_LIST, nullptr, &PurgeValue, nullptr, nullptr, &OpenPurge, 0},
+    {kTextBubbleRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenRate, 0},
+    {kTextAutoPurge, ITEM_LIST, nullptr, &PurgeValue, nullptr, nullptr, &OpenPurge, 0},
     {kTextSediment, ITEM_LIST, nullptr, &SedimentValue, nullptr, nullptr, &OpenSediment, 0},
     {kTextLevelAdjust, ITEM_LIST, nullptr, &AdjustValue, nullptr, nullptr, &OpenLevelAdjust, 0},
-    {kTextOffset, ITEM_LIST, nullptr, &OffsetValue, nullptr, nullptr, &OpenOffset, 0},
+    {kTextSensorOffset, ITEM_LIST, nullptr, &OffsetValue, nullptr, nullptr, &OpenOffset, 0},
 };
 
 const TSettingsMenu::MenuT TUiStateBubblerBasic::m_menu = {m_rows, sizeof(m_rows) / sizeof(m_rows[0]), &Title, kIcon,
@@ -241,11 +225,11 @@ TUiState* TUiStateBubblerBasic::SendRate(TBubblerValueEdit& e, f32 base) {
     if (!StoreFresh([&](TPgmSettings& p) { return p.PutBubbleRate(port, static_cast<u8>(base)); })) {
         return sensorScreenHostLinkG->SettingFailedNotice(2);
     }
-    return new TSensorWait(m_rateWait, TSensorText::Of(kTextRate), kIcon, Send(port, TBubbler::CMD_BUBBLE_RATE), port);
+    return new TSensorWait(m_rateWait, TSensorText::Of(kTextBubbleRate), kIcon, Send(port, TBubbler::CMD_BUBBLE_RATE), port);
 }
 
 TUiState* TUiStateBubblerBasic::RateResult(TSensorWait*, bool ok) {
-    return ok ? Success(kTextRate, 1109, 3) : Failure(kTextRate, 1110, 1117, 3);
+    return ok ? Success(kTextBubbleRate, 1109, 3) : Failure(kTextBubbleRate, 1110, 1117, 3);
 }
 
 // ---- auto purge ----
@@ -268,7 +252,7 @@ TUiState* TUiStateBubblerBasic::PurgeChoose(TChoiceList& list, u32 tag) {
     if (!StoreFresh([&](TPgmSettings& p) { return p.PutBubblerAutoPurgeEnable(port, 0); })) {
         return sensorScreenHostLinkG->SettingFailedNotice(2);
     }
-    return new TSensorWait(m_disableWait, TSensorText::Of(kTextPurge), kIcon, Send(port, TBubbler::CMD_AUTO_PURGE),
+    return new TSensorWait(m_disableWait, TSensorText::Of(kTextAutoPurge), kIcon, Send(port, TBubbler::CMD_AUTO_PURGE),
                            port);
 }
 
@@ -280,16 +264,16 @@ TUiState* TUiStateBubblerBasic::SendInterval(TBubblerValueEdit& e, f32 base) {
         })) {
         return sensorScreenHostLinkG->SettingFailedNotice(3);
     }
-    return new TSensorWait(m_intervalWait, TSensorText::Of(kTextPurge), kIcon, Send(port, TBubbler::CMD_AUTO_PURGE),
+    return new TSensorWait(m_intervalWait, TSensorText::Of(kTextAutoPurge), kIcon, Send(port, TBubbler::CMD_AUTO_PURGE),
                            port);
 }
 
 TUiState* TUiStateBubblerBasic::IntervalResult(TSensorWait*, bool ok) {
-    return ok ? Success(kTextPurge, 1112, 4) : Failure(kTextPurge, 1113, 1118, 4);
+    return ok ? Success(kTextAutoPurge, 1112, 4) : Failure(kTextAutoPurge, 1113, 1118, 4);
 }
 
 TUiState* TUiStateBubblerBasic::DisableResult(TSensorWait*, bool ok) {
-    return ok ? Success(kTextPurge, 1115, 3) : Failure(kTextPurge, 1116, 1119, 3);
+    return ok ? Success(kTextAutoPurge, 1115, 3) : Failure(kTextAutoPurge, 1116, 1119, 3);
 }
 
 // ---- sediment (stored only) ----
@@ -406,7 +390,7 @@ TUiState* TUiStateBubblerBasic::OpenOffset(TSettingsMenu& m, const RowT&) {
     return s;
 }
 
-void TUiStateBubblerBasic::SensorOffsetWarningDataAcquire(TUiState* s) { Warning(s, kTextOffset, 1130); }
+void TUiStateBubblerBasic::SensorOffsetWarningDataAcquire(TUiState* s) { Warning(s, kTextSensorOffset, 1130); }
 
 // The level adjust is erased before the offset editor: the warning says so.
 void TUiStateBubblerBasic::SensorOffsetWarningDataCommit(TUiState* s) {
@@ -416,7 +400,7 @@ void TUiStateBubblerBasic::SensorOffsetWarningDataCommit(TUiState* s) {
         EndRun();
         next = sensorScreenHostLinkG->SettingFailedNotice(2);
     } else {
-        next = new TSensorWait(m_eraseWait, TSensorText::Of(kTextOffset), kIcon,
+        next = new TSensorWait(m_eraseWait, TSensorText::Of(kTextSensorOffset), kIcon,
                                Send(port, TBubbler::CMD_CLEAR_LEVEL_OFFSET), port);
     }
     if (!TUiStateMgr::AddState(next)) Q_FAIL(kModule);
@@ -425,7 +409,7 @@ void TUiStateBubblerBasic::SensorOffsetWarningDataCommit(TUiState* s) {
 TUiState* TUiStateBubblerBasic::EraseResult(TSensorWait* wait, bool ok) {
     if (!ok) {
         EndRun();
-        return Failure(kTextOffset, 1160, 1158, 3);
+        return Failure(kTextSensorOffset, 1160, 1158, 3);
     }
     auto* e = new TValueEditor(kOffset, static_cast<SensorPortT>(wait->Port()), nullptr, &kRunStyle);
     e->HomeLevel(RunHomeLevel(m_offsetFlag, 3));

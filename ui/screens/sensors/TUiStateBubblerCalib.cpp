@@ -22,17 +22,11 @@
 #include "TUiStateBubblerBasic.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateBubblerCalib'";
 constexpr u32 kIcon = 100;
-constexpr u32 kTextTitle = 217;
-constexpr u32 kTextCalibration = 1067;
-constexpr u32 kTextReset = 1084;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextCalibrate = 392;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextWait = 924;
 // The calibration's read-level query goes out from this count on, once the
 // command has ended; the level is judged from kJudgeFrom on.
 constexpr u16 kReadFrom = 48;
@@ -41,7 +35,7 @@ constexpr u8 kRunning = 2;
 
 const TPgmSettings& Live() { return *TPgmFile::GetPgm(); }
 TString Level(f32 base) { return TSensorUnits::Display(Live(), PARAM_LEVEL, base, TSensorUnits::kParamDecimals); }
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextCalibration); }
 TString CalibrationValue(TSettingsMenu& m, const TSettingsMenu::RowT&) {
     return Level(Live().GetBubblerUserCalibrate(m.Port()));
 }
@@ -52,9 +46,9 @@ bool StoreFresh(F edit) {
     return edit(*fresh) && TPgmCopyHolder::StoreCopy(*fresh);
 }
 
-const TSensorPrompt::DefT kWarning = {kIcon, 0, 1080, TSensorPrompt::kTextCancel, TSensorPrompt::kTextSelect, 3};
-const TSensorPrompt::DefT kSubmersion = {kIcon, 0, 1161, TSensorPrompt::kTextBack, 0, 2};
-const TSensorPrompt::DefT kResetQuestion = {kIcon, 0, 1085, TSensorPrompt::kTextCancel, TSensorPrompt::kTextSelect, 2};
+const TSensorPrompt::DefT kWarning = {kIcon, 0, 1080, kTextCancel, kTextSelect, 3};
+const TSensorPrompt::DefT kSubmersion = {kIcon, 0, 1161, kTextBack, 0, 2};
+const TSensorPrompt::DefT kResetQuestion = {kIcon, 0, 1085, kTextCancel, kTextSelect, 2};
 
 }  // namespace
 
@@ -68,7 +62,7 @@ const TSensorWait::PolicyT TUiStateBubblerCalib::m_resetWait = {1106, kTextWait,
                                                                 &TUiStateBubblerBasic::PollCommand, &ResetResult};
 
 const TSettingsMenu::RowT TUiStateBubblerCalib::m_rows[] = {
-    {kTextCalibration, ITEM_LIST, nullptr, &CalibrationValue, nullptr, nullptr, &OpenCalibration, 0},
+    {kTextLevelCalibration, ITEM_LIST, nullptr, &CalibrationValue, nullptr, nullptr, &OpenCalibration, 0},
     {kTextReset, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenReset, 0},
 };
 
@@ -102,7 +96,7 @@ TUiState* TUiStateBubblerCalib::RightSoftkeyButton() {
 
 TUiState* TUiStateBubblerCalib::OpenCalibration(TSettingsMenu& m, const RowT&) {
     const bool accepted = TUiStateBubblerBasic::SendCommand(m.Port(), TBubbler::CMD_LEVEL_REGISTERS);
-    return new TSensorWait(m_readWait, TSensorText::Of(kTextCalibration), kIcon, accepted, m.Port());
+    return new TSensorWait(m_readWait, TSensorText::Of(kTextLevelCalibration), kIcon, accepted, m.Port());
 }
 
 // Nothing is judged while the query runs.
@@ -112,7 +106,7 @@ u32 TUiStateBubblerCalib::ReadPoll() {
 }
 
 TUiState* TUiStateBubblerCalib::ReadFailed() {
-    return TSensorResult::Page({TSensorText::Of(kTextCalibration), kIcon, 1167, 0, 1168, TSensorPrompt::kTextBack, 0, 2});
+    return TSensorResult::Page({TSensorText::Of(kTextLevelCalibration), kIcon, 1167, 0, 1168, kTextBack, 0, 2});
 }
 
 // The band is the putter's range at most: a reading far above it (or one
@@ -150,7 +144,7 @@ void TUiStateBubblerCalib::LevelCalibDataAcquire(TUiState* s) {
     const TPgmSettings& pgm = Live();
     auto* w = static_cast<TNumericWin*>(s->Window());
     w->ClientColor(111);
-    TSensorText::Title(w, TSensorText::Of(kTextCalibration), kIcon);
+    TSensorText::Title(w, TSensorText::Of(kTextLevelCalibration), kIcon);
     w->Heading(TSensorText::Of(1069));
     const f32 lo = TSensorUnits::ToUser(pgm, PARAM_LEVEL, r->minimum);
     const f32 hi = TSensorUnits::ToUser(pgm, PARAM_LEVEL, r->maximum);
@@ -159,7 +153,7 @@ void TUiStateBubblerCalib::LevelCalibDataAcquire(TUiState* s) {
                                      TSensorUnits::UnitText(TSensorUnits::UserUnit(pgm, PARAM_LEVEL)));
     w->Spinner(new TNumericSpinner(edit, SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr), 0);
     w->ShowRange(1);
-    w->PromptBar()->PromptLeft(TSensorText::Id(TSensorPrompt::kTextCancel));
+    w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
     w->PromptBar()->PromptRight(TSensorText::Id(kTextCalibrate));
 }
 
@@ -193,7 +187,7 @@ void TUiStateBubblerCalib::CalibrationProgressScreenDataAcquire(TUiState* s) {
     m_levelCalibTimeOut = kCalibrateTicks;
     m_readSent = false;
     auto* w = static_cast<TProgressWin*>(s->Window());
-    TSensorText::Title(w, TSensorText::Of(kTextCalibration), kIcon);
+    TSensorText::Title(w, TSensorText::Of(kTextLevelCalibration), kIcon);
     w->Heading(TSensorText::Of(1082), TSensorText::Of(kTextWait));
     s->SetTimerCallback(&CalibProgressScreenTimer);
 }
@@ -224,18 +218,18 @@ void TUiStateBubblerCalib::CalibProgressScreenTimer(TUiState* s, TUiState*& next
     m_readSent = false;
     m_calibAccepted = false;
     next = done ? Summary()
-                : TSensorResult::Page({TSensorText::Of(kTextCalibration), kIcon, 100, 0, 1104,
-                                       TSensorPrompt::kTextBack, 0, 6});
+                : TSensorResult::Page({TSensorText::Of(kTextLevelCalibration), kIcon, 100, 0, 1104,
+                                       kTextBack, 0, 6});
 }
 
 TUiState* TUiStateBubblerCalib::Summary() {
     RecordT* r = m_wizard.Record();
     auto* sum = new TCalibSummary(true, nullptr);
-    TSensorText::Title(sum->Window(), TSensorText::Of(kTextCalibration), kIcon);
+    TSensorText::Title(sum->Window(), TSensorText::Of(kTextLevelCalibration), kIcon);
     const TUiStateBubblerBasic::LevelsT levels = TUiStateBubblerBasic::BubblerLevels();
     r->uncalibrated = levels.measured;
     sum->Line(433, Level(r->uncalibrated));
-    sum->Line(kTextCalibration, Level(TSensorUnits::ToBase(Live(), PARAM_LEVEL, r->entered)));
+    sum->Line(kTextLevelCalibration, Level(TSensorUnits::ToBase(Live(), PARAM_LEVEL, r->entered)));
     sum->Line(405, Level(levels.level));
     sum->Prompts(0, kTextFinish);
     // Finish returns over the progress, the editor, the warning, the read
@@ -268,5 +262,5 @@ void TUiStateBubblerCalib::LevelCalibResetDataCommit(TUiState* s) {
 
 TUiState* TUiStateBubblerCalib::ResetResult(TSensorWait*, bool ok) {
     if (ok) return TSensorResult::Page({TSensorText::Of(kTextReset), kIcon, 187, 1, 0, 0, kTextFinish, 3});
-    return TSensorResult::Page({TSensorText::Of(kTextReset), kIcon, 1107, 0, 0, TSensorPrompt::kTextBack, 0, 3});
+    return TSensorResult::Page({TSensorText::Of(kTextReset), kIcon, 1107, 0, 0, kTextBack, 0, 3});
 }

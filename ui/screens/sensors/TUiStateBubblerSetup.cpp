@@ -7,10 +7,10 @@
 #include "TSetupWizardStep.h"
 #include "TUiStateBubblerBasic.h"
 #include "TUiStateUlvexSetup.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
-constexpr u32 kTextChannel = 1124;
 constexpr u32 kTagInFlow = 0;
 TString ChannelTitle(u32) { return TSensorText::Of(kTextChannel); }
 u32 InFlow(u32) { return kTagInFlow; }
@@ -23,7 +23,7 @@ const TSetupWizard::DefT TUiStateBubblerSetup::m_def = {SENSOR_BUBBLER, TSetupWi
                                                         nullptr, &TUiStateBubblerSetup::ChannelState, false, true};
 const TChoiceList::DefT TUiStateBubblerSetup::m_channelDef = {&ChannelTitle, kIcon, kChannel, 2, &InFlow,
                                                               &TUiStateBubblerSetup::ChannelChoose, true, 0,
-                                                              TChoiceList::kTextNext};
+                                                              kTextNext};
 
 TUiState* TUiStateBubblerSetup::Create(SensorPortT port) {
     auto w = std::make_unique<TSetupWizard>(m_def, port);

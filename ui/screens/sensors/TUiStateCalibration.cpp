@@ -10,9 +10,9 @@
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
 #include "TSensorText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextTitle = 6;
 constexpr u32 kIcon = 82;
 using E = TSensorScreenEntries;
 
@@ -22,7 +22,7 @@ SensorPortT PortOf(u32 arg) { return static_cast<SensorPortT>(arg & 0xFF); }
 SensorTypeT TypeOf(u32 arg) { return static_cast<SensorTypeT>((arg >> 8) & 0xFF); }
 E::EntryT EntryOf(u32 arg) { return static_cast<E::EntryT>(arg >> 16); }
 
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextCalibration6); }
 
 bool SensorShown(TSettingsMenu&, const TSettingsMenu::RowT& r) {
     return TPortReadiness::IsShownPort(PortOf(r.arg)) && TSensor::GetSensorType(PortOf(r.arg)) == TypeOf(r.arg);

@@ -6,11 +6,9 @@
 #include "TSensorText.h"
 #include "TUiStatePortAssign.h"
 #include "TUiStatePortSettings.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextTitle = 814;
-constexpr u32 kTextSetupPort = 414;
-constexpr u32 kTextPortAssign = 203;
 constexpr u32 kIcon = 100;
 
 SensorPortT PortOf(const TSettingsMenu::RowT& r) { return static_cast<SensorPortT>(r.arg); }
@@ -18,7 +16,7 @@ SensorTypeT Assigned(SensorPortT p) {
     return static_cast<SensorTypeT>(TPgmFile::GetPgm()->GetSensorTypeFromPortAssign(p));
 }
 
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextSensorSetup); }
 bool Unlocked(TSettingsMenu&, const TSettingsMenu::RowT&) { return TUiState::IsSecurityUnlocked(); }
 TUiState* OpenAssign(TSettingsMenu&, const TSettingsMenu::RowT&) { return new TUiStatePortAssign(); }
 

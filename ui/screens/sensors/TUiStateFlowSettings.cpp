@@ -13,24 +13,16 @@
 #include "TSensorUnits.h"
 #include "TSetupWizard.h"
 #include "TGuardedStep.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateFlowSettings'";
 using C = TPrimDevCatalogue;
-constexpr u32 kTextTitle = 220;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextDevice = 408;
-constexpr u32 kTextType = 378;
-constexpr u32 kTextVelocity = 409;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextNone = 87;
 const u32 kSourceTexts[] = {205, 206, 922, 923};
 
-TString MenuTitle(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString MenuTitle(TSettingsMenu&) { return TSensorText::Of(kTextFlowSettings); }
 
 bool IsTable(PrimDevTypeT t) { return t == PD_AREA_VEL_LVL_AREA || t == PD_HEAD_FLOW; }
 
@@ -77,7 +69,7 @@ const TSettingsMenu::RowT TUiStateFlowSettings::m_rows[] = {
     {2, ITEM_LIST, &ArgLabel, &ArgValue, &ArgShown, nullptr, &OpenArg, 2},
     {3, ITEM_LIST, &ArgLabel, &ArgValue, &ArgShown, nullptr, &OpenArg, 3},
     {4, ITEM_LIST, &ArgLabel, &ArgValue, &ArgShown, nullptr, &OpenArg, 4},
-    {kTextVelocity, ITEM_LIST, nullptr, &VelocityValue, &VelocityShown, nullptr, &OpenVelocity, 0},
+    {kTextVelocitySource, ITEM_LIST, nullptr, &VelocityValue, &VelocityShown, nullptr, &OpenVelocity, 0},
 };
 
 const TSettingsMenu::MenuT TUiStateFlowSettings::m_menu = {
@@ -217,7 +209,7 @@ TString TUiStateFlowSettings::VelocityValue(TSettingsMenu& m, const RowT&) {
 void TUiStateFlowSettings::Decorate(TUiState* s) {
     TBaseWin* w = s->Window();
     w->ClientColor(kColour);
-    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIcon);
+    TSensorText::Title(w, TSensorText::Of(kTextFlowSettings), kIcon);
     w->PromptBar()->PromptLeft(TSensorText::Id(kTextCancel));
 }
 

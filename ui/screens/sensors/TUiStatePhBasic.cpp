@@ -9,16 +9,12 @@
 #include "TTextSpinner.h"
 #include "TGuardedStep.h"
 #include "TUiStatePhSetup.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStatePhBasic'";
-constexpr u32 kTextTitle = 219;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-constexpr u32 kTextFreq = 426;
-constexpr u32 kTextHeading = 427;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 
 TString MenuTitle(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
 }  // namespace

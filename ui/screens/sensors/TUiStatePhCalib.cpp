@@ -28,6 +28,7 @@
 #include "TUiStateMgr.h"
 #include "TUiStateWaiting.h"
 #include "TVerifyQuestion.h"
+#include "TextIds.h"
 #include "UiTools.h"
 #include "ZpkSignals.h"
 
@@ -35,33 +36,6 @@ namespace {
 const char* const kModule = "'TUiStatePhCalib'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextTypeHeading = 450;
-constexpr u32 kTextBufferHeading = 456;
-constexpr u32 kTextMoveBuffer = 459;
-constexpr u32 kTextMoveSource = 460;
-constexpr u32 kTextPressNext = 461;
-constexpr u32 kTextPreparing = 473;
-constexpr u32 kTextWait = 924;
-constexpr u32 kTextTaking = 393;
-constexpr u32 kTextStable = 462;
-constexpr u32 kTextPh = 186;
-constexpr u32 kTextTemp = 170;
-constexpr u32 kTextSignal = 487;
-constexpr u32 kTextMv = 119;
-constexpr u32 kTextSlope = 463;
-constexpr u32 kTextMvPh = 120;
-constexpr u32 kTextPhEntry = 484;
-constexpr u32 kTextTempEntry = 929;
-constexpr u32 kTextReading = 94;
-constexpr u32 kTextComplete = 423;
-constexpr u32 kTextFailed = 100;
-constexpr u32 kTextSummary = 25;
-constexpr u32 kTextRetry = 668;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextUnknown = 63;
 constexpr f32 kPhMin = TPh::MIN_PH_VALUE_LIMIT;
 constexpr f32 kPhMax = TPh::MAX_PH_VALUE_LIMIT;
 constexpr f32 kTempMin = TPh::MIN_PH_TEMP_LIMIT;
@@ -162,7 +136,7 @@ void TUiStatePhCalib::DataAcquire() {
     w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
     w->PromptBar()->Cursor(TPromptBar::CURSOR_UP_DOWN);
     TSensorText::Title(w, TSensorText::SetupTitle(m_port, SENSOR_PH), kIcon);
-    TSetupWizard::Heading(this, kTextTypeHeading, TSetupWizard::HEADING_TEXT_THEN_BLANK);
+    TSetupWizard::Heading(this, kTextSelectCalibrationType, TSetupWizard::HEADING_TEXT_THEN_BLANK);
     w->ClearList();
     for (const TypeRowT& t : kTypes) w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(t.tag)), t.tag);
     w->SelectedIx(0);

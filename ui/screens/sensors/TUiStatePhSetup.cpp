@@ -11,23 +11,18 @@
 #include "TSetupWizard.h"
 #include "TTextSpinner.h"
 #include "TTitleBar.h"
+#include "TUiStatePhCalib.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStatePhSetup'";
-constexpr u32 kTextTitle = 414;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextHeading = 427;
-constexpr u32 kText50 = 428;
-constexpr u32 kText60 = 429;
 }  // namespace
 
 const ELngMess TUiStatePhSetup::m_freqs[] = {static_cast<ELngMess>(kText50), static_cast<ELngMess>(kText60),
                                              static_cast<ELngMess>(0)};
-TUiState* (*TUiStatePhSetup::m_calibration)(SensorPortT, TUiState*) = nullptr;
 SensorPortT TUiStatePhSetup::m_port = SENSOR_PORT_NONE;
 u8 TUiStatePhSetup::m_lineFreq = 0;
 TUiState* TUiStatePhSetup::m_wizardHomePtr = nullptr;
@@ -43,7 +38,7 @@ TUiStatePhSetup::~TUiStatePhSetup() = default;
 
 void TUiStatePhSetup::DataAcquire() {
     auto* w = static_cast<TInputEntryWin*>(Window());
-    TSensorText::Title(w, TSensorText::PortTitle(kTextTitle, m_port, SENSOR_PH), kIcon);
+    TSensorText::Title(w, TSensorText::PortTitle(kTextSetupPort, m_port, SENSOR_PH), kIcon);
     w->ClientColor(kColour);
     w->PromptBar()->PromptLeft(TSensorText::Id(kTextBack));
     w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
@@ -71,8 +66,8 @@ TUiState* TUiStatePhSetup::RightSoftkeyButton() {
         return sensorScreenHostLinkG->SettingFailedNotice(2);
     }
     TUiState* next = nullptr;
-    if (m_calibration != nullptr && TPortReadiness::IsReadyForCalibration(m_port, SENSOR_PH)) {
-        next = m_calibration(m_port, m_wizardHomePtr);
+    if (TPortReadiness::IsReadyForCalibration(m_port, SENSOR_PH)) {
+        next = TUiStatePhCalib::AfterSetup(m_port, m_wizardHomePtr);
     }
     if (next == nullptr) {
         TWizardHome::HandTitle(m_wizardHomePtr, w->TitleBar()->Title());

@@ -16,15 +16,12 @@ public:
     void DataAcquire() override;
 
     static TUiState* Create(SensorPortT port) { return new TUiStatePhSetup(port); }
-    // What follows the store while ready; set once the calibration exists.
-    static void Calibration(TUiState* (*f)(SensorPortT port, TUiState* home)) { m_calibration = f; }
     // The frequency options: 50 Hz (stored 1), 60 Hz (stored 0).
     static const ELngMess m_freqs[];
     static u16 FreqIndex(u8 stored) { return stored == 1 ? 0 : 1; }
     static u8 FreqOf(ELngMess shown);
 
 private:
-    static TUiState* (*m_calibration)(SensorPortT port, TUiState* home);
     static SensorPortT m_port;
     static u8 m_lineFreq;
     static TUiState* m_wizardHomePtr;

@@ -11,35 +11,15 @@
 #include "TSensorUnits.h"
 #include "TTextSpinner.h"
 #include "TGuardedStep.h"
+#include "TUiStatePirelCalib.h"
 #include "TUiStatePortSettings.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStatePirelAdvance'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextAdvanced = 222;
-constexpr u32 kTextLevel = 376;
-constexpr u32 kTextVelocity = 375;
-constexpr u32 kTextFilter = 381;
-constexpr u32 kTextType = 378;
-constexpr u32 kTextSize = 295;
-constexpr u32 kTextNegToZero = 472;
-constexpr u32 kTextMultiplier = 372;
-constexpr u32 kTextCalibrate = 377;
-constexpr u32 kTextCutoutMenu = 373;
-constexpr u32 kTextCutout = 415;
-constexpr u32 kTextLowLevel = 416;
-constexpr u32 kTextSubstitute = 374;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextAverage = 379;
-constexpr u32 kTextMedian = 380;
-constexpr u32 kTextBoth = 431;
-constexpr u32 kTextEnabled = 97;
-constexpr u32 kTextDisabled = 98;
-constexpr u32 kTextSizeHeading = 300;
-constexpr u32 kSelect = TChoiceList::kTextSelect;
+constexpr u32 kSelect = kTextSelect;
 constexpr u32 kVelocity = 1;  // row arg / choice misc bit 8: the velocity filter
 
 // The choices and editors, by row arg.
@@ -56,7 +36,7 @@ TString ChoiceTitle(u32) {
 }
 
 const TChoiceList::ItemT kFilterTypes[] = {
-    {kTextNone, kTextNone}, {kTextAverage, kTextAverage}, {kTextMedian, kTextMedian}, {kTextBoth, kTextBoth}};
+    {kTextNone, kTextNone}, {kTextAverage, kTextAverage}, {kTextMedian380, kTextMedian380}, {kTextBoth, kTextBoth}};
 const TChoiceList::ItemT kOnOff[] = {{kTextEnabled, 1}, {kTextDisabled, 0}};
 
 const ELngMess kSizes[] = {static_cast<ELngMess>(308), static_cast<ELngMess>(310), static_cast<ELngMess>(312),
@@ -85,15 +65,14 @@ void Put(bool ok) {
 }  // namespace
 
 TUiStatePirelAdvance* TUiStatePirelAdvance::m_this = nullptr;
-TUiState* (*TUiStatePirelAdvance::m_velocityCal)(SensorPortT, TUiState*) = nullptr;
 
 using M = TUiStatePirelAdvance;
 
 // Row args: OpenMenu takes the menu's index below; OpenChoice a ChoiceT;
 // OpenEditor an EditorT; the filter rows 0 (level) or 1 (velocity).
 const TSettingsMenu::RowT M::m_topRows[] = {
-    {kTextLevel, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 1},
-    {kTextVelocity, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 2},
+    {kTextRT5100Level, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 1},
+    {kTextRt5100Velocity, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 2},
 };
 const TSettingsMenu::RowT M::m_levelRows[] = {
     {kTextFilter, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 3},
@@ -114,7 +93,7 @@ const TSettingsMenu::RowT M::m_velFilterRows[] = {
 };
 const TSettingsMenu::RowT M::m_siteRows[] = {
     {kTextMultiplier, ITEM_LIST, nullptr, &MultiplierValue, nullptr, nullptr, &OpenEditor, EDIT_MULTIPLIER},
-    {kTextCalibrate, ITEM_LIST, &CalibrateLabel, nullptr, nullptr, &PirelDetected, &OpenCalibration, 0},
+    {kTextCalibrateMultiplier, ITEM_LIST, &CalibrateLabel, nullptr, nullptr, &PirelDetected, &OpenCalibration, 0},
 };
 const TSettingsMenu::RowT M::m_cutoutRows[] = {
     {kTextCutout, ITEM_LIST, nullptr, &CutoutValue, nullptr, nullptr, &OpenChoice, CHOICE_CUTOUT},
@@ -124,8 +103,8 @@ const TSettingsMenu::RowT M::m_cutoutRows[] = {
 
 #define ROWS(r) r, sizeof(r) / sizeof(r[0])
 const TSettingsMenu::MenuT M::m_top = {ROWS(m_topRows), &TitleOf<kTextAdvanced>, kIcon, false, true, 0, nullptr};
-const TSettingsMenu::MenuT M::m_levelMenu = {ROWS(m_levelRows), &TitleOf<kTextLevel>, kIcon, false, false, 0, nullptr};
-const TSettingsMenu::MenuT M::m_velocityMenu = {ROWS(m_velocityRows), &TitleOf<kTextVelocity>, kIcon, false, false,
+const TSettingsMenu::MenuT M::m_levelMenu = {ROWS(m_levelRows), &TitleOf<kTextRT5100Level>, kIcon, false, false, 0, nullptr};
+const TSettingsMenu::MenuT M::m_velocityMenu = {ROWS(m_velocityRows), &TitleOf<kTextRt5100Velocity>, kIcon, false, false,
                                                 0, nullptr};
 const TSettingsMenu::MenuT M::m_levelFilterMenu = {ROWS(m_levelFilterRows), &TitleOf<kTextFilter>, kIcon, false, false,
                                                    0, nullptr};
@@ -142,7 +121,7 @@ const TChoiceList::DefT M::m_choices[] = {
     {&ChoiceTitle<kTextFilter>, kIcon, kFilterTypes, 4, &CurrentFilter, &ChooseFilter, true, 0, kSelect},
     // The list window's own prompts here.
     {&ChoiceTitle<kTextNegToZero>, kIcon, kOnOff, 2, &CurrentNegToZero, &ChooseNegToZero, true, 0, kSelect,
-     TChoiceList::kTextBack},
+     kTextBack},
     {&ChoiceTitle<kTextCutoutMenu>, kIcon, kOnOff, 2, &CurrentCutout, &ChooseCutout, true, 0, kSelect},
 };
 
@@ -184,14 +163,14 @@ TUiState* TUiStatePirelAdvance::OpenEditor(TSettingsMenu& m, const RowT& r) {
 
 TUiState* TUiStatePirelAdvance::OpenCalibration(TSettingsMenu& m, const RowT&) {
     // Home: the velocity menu under the site multiplier menu.
-    return m_velocityCal != nullptr ? m_velocityCal(m.Port(), m.PreviousState()) : nullptr;
+    return TUiStatePirelCalib::CreateVelocityCalWizard(m.Port(), m.PreviousState());
 }
 
 u32 TUiStatePirelAdvance::FilterType(u32 port, u32 velocity) {
     const TPgmSettings& p = Copy();
     const bool avg = (velocity != 0 ? p.GetPirelVAvgFilterEn(port) : p.GetPirelLAvgFilterEn(port)) != 0;
     const bool median = (velocity != 0 ? p.GetPirelVMedianFilterEn(port) : p.GetPirelLMedianFilterEn(port)) != 0;
-    return avg && median ? kTextBoth : avg ? kTextAverage : median ? kTextMedian : kTextNone;
+    return avg && median ? kTextBoth : avg ? kTextAverage : median ? kTextMedian380 : kTextNone;
 }
 
 TString TUiStatePirelAdvance::FilterTypeValue(TSettingsMenu& m, const RowT& r) {
@@ -199,11 +178,11 @@ TString TUiStatePirelAdvance::FilterTypeValue(TSettingsMenu& m, const RowT& r) {
         case kTextBoth: {
             TString s = TSensorText::Of(kTextAverage);
             s.Append(TString::COMMA_SPACE);
-            s.Append(TSensorText::Of(kTextMedian));
+            s.Append(TSensorText::Of(kTextMedian380));
             return s;
         }
         case kTextAverage: return TSensorText::Of(kTextAverage);
-        case kTextMedian: return TSensorText::Of(kTextMedian);
+        case kTextMedian380: return TSensorText::Of(kTextMedian380);
         default: return TSensorText::Of(kTextNone);
     }
 }
@@ -223,7 +202,7 @@ TString TUiStatePirelAdvance::MultiplierValue(TSettingsMenu& m, const RowT&) {
 }
 
 TString TUiStatePirelAdvance::CalibrateLabel(TSettingsMenu&, const RowT&) {
-    TString s = TSensorText::Of(kTextCalibrate);
+    TString s = TSensorText::Of(kTextCalibrateMultiplier);
     s.Append(TString::DOTS);
     return s;
 }
@@ -264,7 +243,7 @@ u32 TUiStatePirelAdvance::CurrentFilter(u32 misc) { return FilterType(PortOf(mis
 TUiState* TUiStatePirelAdvance::ChooseFilter(TChoiceList& list, u32 tag) {
     const u32 port = PortOf(list.MiscData());
     const u8 avg = tag == kTextAverage || tag == kTextBoth ? 1 : 0;
-    const u8 median = tag == kTextMedian || tag == kTextBoth ? 1 : 0;
+    const u8 median = tag == kTextMedian380 || tag == kTextBoth ? 1 : 0;
     TPgmSettings& p = Copy();
     if (IsVelocity(list.MiscData()) != 0) {
         Put(p.PutPirelVAvgFilterEn(port, avg) && p.PutPirelVMedianFilterEn(port, median));

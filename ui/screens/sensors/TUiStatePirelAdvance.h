@@ -19,8 +19,6 @@ public:
     // The tree's copy; null while no tree is open.
     static TPgmSettings* MyPgm();
     static TUiState* Create(SensorPortT port) { return new TUiStatePirelAdvance(port); }
-    // The velocity calibration the tree starts (home: the velocity menu).
-    static void VelocityCalibration(TUiState* (*f)(SensorPortT port, TUiState* home)) { m_velocityCal = f; }
 
 private:
     static TPgmSettings& Copy();
@@ -56,6 +54,5 @@ private:
         m_cutoutMenu;
     static const TChoiceList::DefT m_choices[];
     static const TValueEditor::DefT m_editors[];
-    static TUiState* (*m_velocityCal)(SensorPortT port, TUiState* home);
     static TUiStatePirelAdvance* m_this;
 };

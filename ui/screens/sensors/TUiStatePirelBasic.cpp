@@ -7,17 +7,11 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TUiStatePirelSetup.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStatePirelBasic'";
-constexpr u32 kTextTitle = 219;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextDirection = 407;
-constexpr u32 kTextSensorOffset = 225;
-constexpr u32 kTextSediment = 223;
-constexpr u32 kTextLevelOffset = 224;
-constexpr u32 kTextNormal = 265;
-constexpr u32 kTextReversed = 266;
 constexpr u32 kBit = TUiStatePirelSetup::kReversedBit;
 
 TString MenuTitle(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
@@ -45,7 +39,7 @@ const TSettingsMenu::RowT TUiStatePirelBasic::m_rows[] = {
     {kTextDirection, ITEM_LIST, nullptr, &DirectionValue, nullptr, nullptr, &OpenDirection, 0},
     {kTextSensorOffset, ITEM_LIST, nullptr, &LevelValue, nullptr, nullptr, &OpenEditor, 0},
     {kTextSediment, ITEM_LIST, nullptr, &LevelValue, nullptr, nullptr, &OpenEditor, 1},
-    {kTextLevelOffset, ITEM_LIST, nullptr, &LevelValue, nullptr, nullptr, &OpenEditor, 2},
+    {kTextOffset, ITEM_LIST, nullptr, &LevelValue, nullptr, nullptr, &OpenEditor, 2},
 };
 
 const TSettingsMenu::MenuT TUiStatePirelBasic::m_menu = {
@@ -54,11 +48,11 @@ const TSettingsMenu::MenuT TUiStatePirelBasic::m_menu = {
 const TValueEditor::DefT TUiStatePirelBasic::m_editors[] = {
     {kTextSensorOffset, 291, PARAM_LEVEL, 2, &GetOffset, &PutOffset, &OffsetMin, &OffsetMax},
     {kTextSediment, 289, PARAM_LEVEL, 2, &GetSediment, &PutSediment, &SedimentMin, &SedimentMax},
-    {kTextLevelOffset, 290, PARAM_LEVEL, 2, &GetLvlCal, &PutLvlCal, &LvlCalMin, &LvlCalMax},
+    {kTextOffset, 290, PARAM_LEVEL, 2, &GetLvlCal, &PutLvlCal, &LvlCalMin, &LvlCalMax},
 };
 
 const TChoiceList::DefT TUiStatePirelBasic::m_direction = {
-    &DirectionTitle, kIcon, kDirections, 2, &CurrentDirection, &ChooseDirection, true, 0, TChoiceList::kTextSelect};
+    &DirectionTitle, kIcon, kDirections, 2, &CurrentDirection, &ChooseDirection, true, 0, kTextSelect};
 
 TUiStatePirelBasic::TUiStatePirelBasic(SensorPortT port) : TSettingsMenu(m_menu, port) {
     if (m_this != nullptr) Q_FAIL(kModule);

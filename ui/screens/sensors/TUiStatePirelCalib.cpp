@@ -25,34 +25,13 @@
 #include "TUiStateMgr.h"
 #include "TUiStatePirelAdvance.h"
 #include "TVerifyQuestion.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
 const char* const kModule = "'TUiStatePirelCalib'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextCalibrate = 392;
-constexpr u32 kTextLevelHeading = 404;
-constexpr u32 kTextInAir = 402;
-constexpr u32 kTextInFlow = 403;
-constexpr u32 kTextMultiplier = 377;
-constexpr u32 kTextTakeMeasurement = 394;
-constexpr u32 kTextVelocityMessage = 439;
-constexpr u32 kTextInAirMessage = 438;
-constexpr u32 kTextCountHeading = 391;
-constexpr u32 kTextLevelEntry = 796;
-constexpr u32 kTextVelocityEntry = 430;
-constexpr u32 kTextLevel = 405;
-constexpr u32 kTextVelocity = 406;
-constexpr u32 kTextRt5100Velocity = 375;
-constexpr u32 kTextActualVelocity = 435;
-constexpr u32 kTextTemperature = 424;
-constexpr u32 kTextActualLevel = 432;
-constexpr u32 kTextMeasuredLevel = 433;
-constexpr u32 kTextLevelCal = 434;
 constexpr u8 kMaxReadings = 6;
 // Record offsets of the values read.
 constexpr u32 kOffTemperature = 20;
@@ -134,7 +113,7 @@ void TUiStatePirelCalib::DataAcquire() {
         Rec().inAir = 1;
     } else {
         auto* c = static_cast<TConfirmationWin*>(w);
-        TSensorText::Title(w, TSensorText::Of(kTextMultiplier), kIcon);
+        TSensorText::Title(w, TSensorText::Of(kTextCalibrateMultiplier), kIcon);
         c->Heading(TSensorText::Of(kTextTakeMeasurement));
         c->ConfirmationMsg(TSensorText::Of(kTextVelocityMessage));
     }
@@ -278,7 +257,7 @@ void TUiStatePirelCalib::ActualVelocityDataAcquire(TUiState* s) {
     // turn them round.
     const f32 m = std::fabs(r.velocity);
     Entry(s, kTextVelocityEntry, PARAM_VELOCITY, r.velocity, m * PIREL_SITE_MULTIPLIER_MIN,
-          m * PIREL_SITE_MULTIPLIER_MAX, kTextVelocity);
+          m * PIREL_SITE_MULTIPLIER_MAX, kTextVelocity406);
 }
 
 void TUiStatePirelCalib::ActualVelocityDataCommit(TUiState* s) {
@@ -317,7 +296,7 @@ TUiState* TUiStatePirelCalib::Summary(bool success, short homeLevel) {
         const u32 places = TSensorUnits::Decimals(PARAM_VELOCITY);
         s->Line(kTextRt5100Velocity, TCalibSummary::Value(r.velocity, places, Unit(PARAM_VELOCITY)));
         s->Line(kTextActualVelocity, TCalibSummary::Value(r.actual, places, Unit(PARAM_VELOCITY)));
-        s->Line(kTextMultiplier, TCalibSummary::Value(live.GetPirelSiteMultiplier(r.port), places, TString()));
+        s->Line(kTextCalibrateMultiplier, TCalibSummary::Value(live.GetPirelSiteMultiplier(r.port), places, TString()));
     } else {
         const u32 places = TSensorUnits::Decimals(PARAM_LEVEL);
         s->Line(kTextActualLevel, TCalibSummary::Value(r.actual, places, Unit(PARAM_LEVEL)));

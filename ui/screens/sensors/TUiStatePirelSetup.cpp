@@ -6,17 +6,14 @@
 #include "TSelectListWin.h"
 #include "TSensorText.h"
 #include "TSetupWizardStep.h"
+#include "TUiStatePirelCalib.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextHeading = 264;
-constexpr u32 kTextNormal = 265;
-constexpr u32 kTextReversed = 266;
 }  // namespace
 
-TUiState* (*TUiStatePirelSetup::m_calibration)(SensorPortT, TUiState*, short) = nullptr;
 
 const TSetupWizard::DefT TUiStatePirelSetup::m_def = {SENSOR_PIREL, TSetupWizard::HEADING_TEXT_THEN_BLANK, false,
                                                       &TUiStatePirelSetup::SaveDirection,
@@ -38,7 +35,7 @@ void TUiStatePirelSetup::DataAcquire() {
     TSensorText::Title(w, m_wizard->Title(), kIcon);
     w->ClientColor(kColour);
     w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
-    TSetupWizard::Heading(this, kTextHeading, TSetupWizard::HEADING_TEXT_THEN_BLANK);
+    TSetupWizard::Heading(this, kTextSelectTheDirectionOf, TSetupWizard::HEADING_TEXT_THEN_BLANK);
     w->ClearList();
     w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(kTextNormal)), 0);
     w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(kTextReversed)), 1);
@@ -62,5 +59,5 @@ bool TUiStatePirelSetup::SaveDirection(TPgmSettings& pgm, const TSetupWizard::Re
 }
 
 TUiState* TUiStatePirelSetup::LevelCalibration(const TSetupWizard& w, short homeLevel) {
-    return m_calibration != nullptr ? m_calibration(w.Port(), w.Home(), homeLevel) : nullptr;
+    return TUiStatePirelCalib::LevelAfterSetup(w.Port(), w.Home(), homeLevel);
 }

@@ -22,14 +22,11 @@ public:
 
     static TUiState* Create(SensorPortT port) { return new TUiStatePirelSetup(port); }
     TSetupWizard& Wizard() const { return *m_wizard; }
-    // What follows the store while ready; set once the calibration exists.
-    static void Calibration(TUiState* (*f)(SensorPortT port, TUiState* home, short homeLevel)) { m_calibration = f; }
 
 private:
     static bool SaveDirection(TPgmSettings& pgm, const TSetupWizard::RecordT& r);
     static TUiState* LevelCalibration(const TSetupWizard& w, short homeLevel);
 
     static const TSetupWizard::DefT m_def;
-    static TUiState* (*m_calibration)(SensorPortT port, TUiState* home, short homeLevel);
     std::unique_ptr<TSetupWizard> m_wizard;
 };

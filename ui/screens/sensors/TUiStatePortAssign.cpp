@@ -4,6 +4,7 @@
 #include "SensorScreenLinks.h"
 #include "TChoiceList.h"
 #include "TEvt.h"
+#include "TextIds.h"
 #include "ZpkSignals.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"
@@ -19,13 +20,8 @@
 
 namespace {
 const char* const kModule = "'TUiStatePortAssign'";
-constexpr u32 kTextTitle = 204;
 constexpr u32 kIcon = 100;
 constexpr u32 kIconWarning = 114;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextInvalidates = 1170;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
 // Changing the channel layout erases the logs: asked first.
 const TSensorPrompt::DefT kChangedPrompt = {kIconWarning, kTextWarning, kTextInvalidates, kTextNo, kTextYes, 3};
 const u32 kPortTexts[4] = {75, 76, 811, 812};
@@ -103,7 +99,7 @@ void TUiStatePortAssign::UnchangeSensorPortAssignment() {
 
 void TUiStatePortAssign::DataAcquire() {
     auto* w = static_cast<TSelectListWin*>(Window());
-    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIcon);
+    TSensorText::Title(w, TSensorText::Of(kTextPortAssignments), kIcon);
     for (u32 p = 0; p < TPortReadiness::NumSensorPorts(); ++p) {
         w->AddButton(TSelectButton::ListMenuItem(TSensorText::Label(kPortTexts[p])), p);
     }
@@ -173,7 +169,7 @@ TUiState* TUiStatePortAssign::TypeChosen(TChoiceList& list, u32 type) {
         copy->Verify(valid, destructive, sensorChanged);
         if (valid != 0 && destructive != 0) {
             m_myPgmPtr = std::move(own);
-            return TSensorPrompt::Make(kChangedPrompt, TSensorText::Of(kTextTitle), port, &ChangedDataCommit,
+            return TSensorPrompt::Make(kChangedPrompt, TSensorText::Of(kTextPortAssignments), port, &ChangedDataCommit,
                                        &ChangedDataCancel);
         }
         if (valid != 0 && TPgmCopyHolder::StoreCopy(*copy)) return nullptr;

@@ -17,29 +17,11 @@
 #include "TTitleBar.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStatePortSettings'";
-constexpr u32 kTextTitle = 814;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextSetup = 216;
-constexpr u32 kTextCalibration = 217;
-constexpr u32 kTextBasic = 219;
-constexpr u32 kTextPurge = 1077;
-constexpr u32 kTextFlow = 220;
-constexpr u32 kTextApplication = 221;
-constexpr u32 kTextAdvanced = 222;
-constexpr u32 kTextTech = 1169;
-constexpr u32 kTextRestore = 412;
-constexpr u32 kTextPurgeQuestion = 1081;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextWarning = 267;
-constexpr u32 kTextRestoreQuestion = 1142;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextFinish = 422;
 constexpr u8 kCodePurge = 6;
 constexpr u8 kCodeRestore = 21;
 
@@ -51,7 +33,7 @@ TString Title(TSettingsMenu& m) {
     TStringList args;
     args.Add(new TString(static_cast<unsigned long>(m.Port()) + 1, 0UL));
     args.Add(new TString(TSensorText::Of(TDataDef::GetSensorLblID(Assigned(m.Port())))));
-    TString s = TSensorText::Of(kTextTitle);
+    TString s = TSensorText::Of(kTextSensorSetup);
     s.Replace(args);
     return s;
 }
@@ -71,7 +53,7 @@ TSensorScreenEntries::EntryT EntryOf(u32 tag) {
     switch (tag) {
         case kTextSetup: return TSensorScreenEntries::ENTRY_SETUP;
         case kTextCalibration: return TSensorScreenEntries::ENTRY_CALIBRATION;
-        case kTextBasic: return TSensorScreenEntries::ENTRY_BASIC;
+        case kTextTitle: return TSensorScreenEntries::ENTRY_BASIC;
         case kTextApplication: return TSensorScreenEntries::ENTRY_APPLICATION;
         case kTextAdvanced: return TSensorScreenEntries::ENTRY_ADVANCED;
         default: return TSensorScreenEntries::ENTRY_TECH_SUPPORT;
@@ -94,7 +76,7 @@ TString RestoreLabel(TSettingsMenu&, const TSettingsMenu::RowT&) {
 }
 
 const TSensorPrompt::DefT kPurgePrompt = {kIcon, 0, kTextPurgeQuestion, kTextCancel, kTextSelect, 1};
-const TSensorPrompt::DefT kRestorePrompt = {kIcon, kTextWarning, kTextRestoreQuestion, kTextNo, kTextYes, 1};
+const TSensorPrompt::DefT kRestorePrompt = {kIcon, kTextWarning, kTextRestoreMsg, kTextNo, kTextYes, 1};
 
 }  // namespace
 
@@ -106,9 +88,9 @@ const TSensorWait::PolicyT TUiStatePortSettings::m_restoreWait = {1162, 924, 60,
 const TSettingsMenu::RowT TUiStatePortSettings::m_rows[] = {
     {kTextSetup, ITEM_ARROW, nullptr, nullptr, &Shown, nullptr, &OpenEntry, kAll},
     {kTextCalibration, ITEM_ARROW, nullptr, nullptr, &Shown, &CalibrationOpen, &OpenEntry, kAll},
-    {kTextBasic, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenEntry, kAll},
+    {kTextTitle, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenEntry, kAll},
     {kTextPurge, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenPurge, Bit(SENSOR_BUBBLER)},
-    {kTextFlow, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenFlow, kAll & ~Bit(SENSOR_PH)},
+    {kTextFlowSettings, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenFlow, kAll & ~Bit(SENSOR_PH)},
     {kTextApplication, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenEntry, Bit(SENSOR_ULVEX)},
     {kTextAdvanced, ITEM_LIST, nullptr, nullptr, &Shown, nullptr, &OpenEntry,
      kAll & ~Bit(SENSOR_PH) & ~Bit(SENSOR_BUBBLER)},
@@ -124,7 +106,7 @@ TUiState* TUiStatePortSettings::OpenPurge(TSettingsMenu& m, const RowT&) {
 }
 
 TUiState* TUiStatePortSettings::OpenRestore(TSettingsMenu& m, const RowT&) {
-    return TSensorPrompt::Make(kRestorePrompt, TSensorText::Of(kTextTitle), m.Port(), &RestoreDataCommit, nullptr);
+    return TSensorPrompt::Make(kRestorePrompt, TSensorText::Of(kTextSensorSetup), m.Port(), &RestoreDataCommit, nullptr);
 }
 
 TUiStatePortSettings::TUiStatePortSettings(SensorPortT port) : TSettingsMenu(m_menu, port) {}

@@ -8,24 +8,17 @@
 #include "TSensorText.h"
 #include "TTimeDate.h"
 #include "TUiStateSensorDiag.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateSensorDiagMenu'";
-constexpr u32 kTextTitle = 4;
 constexpr u32 kIconDiag = 96;
 constexpr u32 kIcon = 100;
-constexpr u32 kTextMeasure = 394;
-constexpr u32 kTextLogging = 1123;
-constexpr u32 kTextLoggingHeading = 1139;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextHour = 724;
-constexpr u32 kTextDay = 723;
-constexpr u32 kTextWeek = 722;
 
 const TChoiceList::ItemT kDurations[] = {{kTextNone, kTextNone}, {kTextHour, kTextHour}, {kTextDay, kTextDay},
                                          {kTextWeek, kTextWeek}};
 
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextDiagnostics); }
 TString LoggingTitle(u32) { return TSensorText::Of(kTextLogging); }
 
 u32 CurrentDuration(u32 port) {
@@ -42,7 +35,7 @@ u32 CurrentDuration(u32 port) {
 SensorPortT TUiStateSensorDiagMenu::m_sensorPort = SENSOR_PORT_NONE;
 
 const TSettingsMenu::RowT TUiStateSensorDiagMenu::m_rows[] = {
-    {kTextMeasure, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMeasurement, 0},
+    {kTextTakeMeasurement, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMeasurement, 0},
     {kTextLogging, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenLogging, 0},
 };
 
@@ -67,7 +60,7 @@ TUiState* TUiStateSensorDiagMenu::OpenMeasurement(TSettingsMenu& m, const RowT&)
 
 TUiState* TUiStateSensorDiagMenu::OpenLogging(TSettingsMenu& m, const RowT&) {
     static const TChoiceList::DefT kDef = {&LoggingTitle, kIcon, kDurations, 4, &CurrentDuration, &LoggingChosen,
-                                           true, kTextLoggingHeading, TChoiceList::kTextSelect};
+                                           true, kTextLoggingHeading, kTextSelect};
     return new TChoiceList(kDef, m.Port());
 }
 

@@ -10,20 +10,13 @@
 #include "TSensorUnits.h"
 #include "TUiStateUlvexCalib.h"
 #include "TValueEditor.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateUlvexAdvance'";
 constexpr u32 kIcon = 100;
-constexpr u32 kTextTitle = 222;
-constexpr u32 kTextRate = 382;
-constexpr u32 kTextMin = 173;
-constexpr u32 kTextMax = 174;
-constexpr u32 kTextProfile = 383;
-constexpr u32 kTextPower = 384;
-constexpr u32 kTextPerSec = 400;
-constexpr u32 kTextProfiles = 385;  // 385..390 for profiles 0..5
 
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextAdvanced); }
 f32 Off(const TPgmSettings& p, SensorPortT port) { return TUiStateUlvexAdvance::InPipeOffset(p, port); }
 
 TString RateValue(TSettingsMenu& m, const TSettingsMenu::RowT&) {
@@ -77,7 +70,7 @@ bool PutMax(TPgmSettings& p, SensorPortT port, f32 v) { return p.PutUlvexMaxDist
 
 const TValueEditor::DefT kEditors[] = {
     {kTextRate, 399, PARAM_TYPE_COUNT, 0, &GetRate, &PutRate, &RateMin, &RateMax},
-    {kTextMin, 397, PARAM_MIN_DISTANCE, 2, &GetMin, &PutMin, &MinLo, &MinHi},
+    {kTextMinDist, 397, PARAM_MIN_DISTANCE, 2, &GetMin, &PutMin, &MinLo, &MinHi},
     {kTextMax, 398, PARAM_MAX_DISTANCE, 2, &GetMax, &PutMax, &MaxLo, &MaxHi},
     {kTextPower, 401, PARAM_TYPE_COUNT, 0, &GetPower, &PutPower, &PowerMin, &PowerMax},
 };
@@ -94,7 +87,7 @@ TUiState* ProfileChoose(TChoiceList& list, u32 tag) {
 }
 const TChoiceList::ItemT kProfiles[] = {{385, 0}, {386, 1}, {387, 2}, {388, 3}, {389, 4}, {390, 5}};
 const TChoiceList::DefT kProfile = {&ProfileTitle, kIcon, kProfiles, 6, &ProfileCurrent, &ProfileChoose, true, 0,
-                                    TChoiceList::kTextSelect};
+                                    kTextSelect};
 
 }  // namespace
 
@@ -102,7 +95,7 @@ TUiStateUlvexAdvance* TUiStateUlvexAdvance::m_open = nullptr;
 
 const TSettingsMenu::RowT TUiStateUlvexAdvance::m_rows[] = {
     {kTextRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenEditor, 0},
-    {kTextMin, ITEM_LIST, nullptr, &MinValue, nullptr, nullptr, &OpenEditor, 1},
+    {kTextMinDist, ITEM_LIST, nullptr, &MinValue, nullptr, nullptr, &OpenEditor, 1},
     {kTextMax, ITEM_LIST, nullptr, &MaxValue, nullptr, nullptr, &OpenEditor, 2},
     {kTextProfile, ITEM_LIST, nullptr, &ProfileValue, nullptr, nullptr, &OpenProfile, 0},
     {kTextPower, ITEM_LIST, nullptr, &PowerValue, nullptr, nullptr, &OpenEditor, 3},

@@ -15,21 +15,14 @@
 #include "TUiStateInputScreen.h"
 #include "TUiStatePortSettings.h"
 #include "TValueEditor.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateUlvexApp'";
 constexpr u32 kIcon = 100;
-constexpr u32 kTextTitle = 221;
-constexpr u32 kTextSize = 295;
-constexpr u32 kTextUp = 297;
-constexpr u32 kTextLow = 298;
-constexpr u32 kTextHolds = 296;
-constexpr u32 kTextMedian = 294;
-constexpr u32 kTextNone = 87;
-constexpr u32 kTextNotice = 304;
 constexpr u8 kRejectMax = 49;
 
-TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
+TString Title(TSettingsMenu&) { return TSensorText::Of(kTextApplication); }
 TString Whole(u32 v) { return TSensorUnits::Number(v, 0); }
 
 TString SizeValue(TSettingsMenu& m, const TSettingsMenu::RowT&) { return Whole(m.Pgm().GetUlvexInRejFilterSz(m.Port())); }
@@ -149,7 +142,7 @@ TUiState* TUiStateUlvexApp::OpenMedian(TSettingsMenu& m, const RowT&) {
 void TUiStateUlvexApp::NoticeAcquire(TUiState* s) {
     if (s->Reentering()) return;
     auto* w = static_cast<TConfirmationWin*>(s->Window());
-    TSensorText::Title(w, TSensorText::Of(kTextTitle), kIcon);
+    TSensorText::Title(w, TSensorText::Of(kTextApplication), kIcon);
     TStringList lines;
     TSensorText::Lines(kTextNotice, lines);
     w->ConfirmationMsg(lines);

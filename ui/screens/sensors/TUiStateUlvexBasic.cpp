@@ -10,17 +10,11 @@
 #include "TSensorUnits.h"
 #include "TUiStateUlvexCalib.h"
 #include "TValueEditor.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateUlvexBasic'";
 constexpr u32 kIcon = 100;
-constexpr u32 kTextTitle = 219;
-constexpr u32 kTextType = 79;
-constexpr u32 kTextSediment = 223;
-constexpr u32 kTextOffset = 224;
-constexpr u32 kTextAdjust = 436;
-constexpr u32 kTextDownlooking = 227;
-constexpr u32 kTextInPipe = 228;
 
 TString Title(TSettingsMenu&) { return TSensorText::Of(kTextTitle); }
 
@@ -56,7 +50,7 @@ const TValueEditor::DefT kSediment = {kTextSediment, 289, PARAM_LEVEL, 2, &GetSe
                                       &SedimentMin, &SedimentMax};
 const TValueEditor::DefT kOffset = {kTextOffset, 290, PARAM_LEVEL, 2, &GetOffset, &PutOffset, &OffsetMin, &OffsetMax};
 
-TString TypeTitle(u32) { return TSensorText::Of(kTextType); }
+TString TypeTitle(u32) { return TSensorText::Of(kTextSensorType); }
 u32 TypeCurrent(u32 port) {
     const TPgmSettings* p = TUiStateUlvexBasic::MyPgm();
     return p != nullptr && p->GetUlvexSensorType(port) == 1 ? 1 : 0;
@@ -68,14 +62,14 @@ TUiState* TypeChoose(TChoiceList& list, u32 tag) {
 }
 const TChoiceList::ItemT kTypes[] = {{kTextDownlooking, 0}, {kTextInPipe, 1}};
 const TChoiceList::DefT kType = {&TypeTitle, kIcon, kTypes, 2, &TypeCurrent, &TypeChoose, true, 0,
-                                 TChoiceList::kTextSelect};
+                                 kTextSelect};
 
 }  // namespace
 
 TUiStateUlvexBasic* TUiStateUlvexBasic::m_open = nullptr;
 
 const TSettingsMenu::RowT TUiStateUlvexBasic::m_rows[] = {
-    {kTextType, ITEM_LIST, nullptr, &TypeValue, nullptr, nullptr, &OpenMounting, 0},
+    {kTextSensorType, ITEM_LIST, nullptr, &TypeValue, nullptr, nullptr, &OpenMounting, 0},
     {kTextSediment, ITEM_LIST, nullptr, &SedimentValue, nullptr, nullptr, &OpenSediment, 0},
     {kTextOffset, ITEM_LIST, nullptr, &OffsetValue, nullptr, nullptr, &OpenOffset, 0},
     {kTextAdjust, ITEM_ARROW, &AdjustLabel, nullptr, nullptr, &AdjustEnabled, &OpenAdjust, 0},

@@ -23,26 +23,13 @@
 #include "TUiStateMgr.h"
 #include "TUiStateUlvexBasic.h"
 #include "TVerifyQuestion.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateUlvexCalib'";
 constexpr u32 kIcon = 100;
 constexpr u8 kZeroLevel = 1;
 constexpr u8 kLevelAdjust = 0;
-constexpr u32 kTextCalibrate = 392;
-constexpr u32 kTextReadings = 391;
-constexpr u32 kTextAdjustTitle = 226;
-constexpr u32 kTextTakeMeasurement = 394;
-constexpr u32 kTextAdjustMessage = 437;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextSave = 396;
-constexpr u32 kTextEnterLevel = 796;
-constexpr u32 kTextDistance = 420;
-constexpr u32 kTextZeroLevel = 421;
-constexpr u32 kTextOffset = 224;
 // The record's fields.
 constexpr u32 kAtTemperature = 6;
 constexpr u32 kAtDistance = 10;
@@ -106,7 +93,7 @@ void TUiStateUlvexCalib::DataAcquire() {
         auto* w = static_cast<TNumericWin*>(Window());
         w->ClientColor(111);
         TSensorText::Title(w, TSensorText::SetupTitle(r->port, SENSOR_ULVEX), kIcon);
-        w->Heading(TSensorText::Of(kTextReadings));
+        w->Heading(TSensorText::Of(kTextCountHeading));
         auto* edit = new TFixedPointEdit(1.0f, 1.0f, kMaxReadings, 0, TString());
         w->Spinner(new TNumericSpinner(edit, SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr), 0);
         w->ShowRange(1);
@@ -200,7 +187,7 @@ void TUiStateUlvexCalib::ActualDistanceEditDataAcquire(TUiState* s) {
     }
     auto* w = static_cast<TNumericWin*>(s->Window());
     w->ClientColor(111);
-    w->Heading(TSensorText::Of(kTextEnterLevel));
+    w->Heading(TSensorText::Of(kTextLevelEntry));
     const TString unit = TSensorUnits::UnitText(TSensorUnits::UserUnit(*pgm, PARAM_LEVEL));
     auto* edit = new TFixedPointEdit(r->mode == kZeroLevel ? r->lowest : r->level, r->lowest, r->highest,
                                      TSensorUnits::Decimals(PARAM_LEVEL), unit);

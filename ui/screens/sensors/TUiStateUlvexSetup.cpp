@@ -7,14 +7,11 @@
 #include "TSensorText.h"
 #include "TSetupWizardStep.h"
 #include "TUiStateUlvexCalib.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextHeading = 229;
-constexpr u32 kTextDownlooking = 227;
-constexpr u32 kTextInPipe = 228;
 constexpr u8 kVelSrcMax = 6;
 }  // namespace
 
@@ -40,7 +37,7 @@ void TUiStateUlvexSetup::DataAcquire() {
     TSensorText::Title(w, m_wizard->Title(), kIcon);
     w->ClientColor(kColour);
     w->PromptBar()->PromptRight(TSensorText::Id(kTextNext));
-    TSetupWizard::Heading(this, kTextHeading, TSetupWizard::HEADING_BLANK_ON_TOP);
+    TSetupWizard::Heading(this, kTextSelectTheTypeOf, TSetupWizard::HEADING_BLANK_ON_TOP);
     w->ClearList();
     w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(kTextDownlooking)), 0);
     w->AddButton(TSelectButton::RadioButtonItem(TSensorText::Of(kTextInPipe)), 1);

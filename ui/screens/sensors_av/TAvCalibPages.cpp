@@ -18,12 +18,10 @@
 #include "TUiStateMgr.h"
 #include "TAvVerifyQuestion.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TAvCalibPages'";
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextCountHeading = 391;
 constexpr u32 kColour = 111;
 
 // The cursor starts on the units digit: the last digit before the point

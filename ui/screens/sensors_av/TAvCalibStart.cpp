@@ -8,11 +8,10 @@
 #include "TSensorText.h"
 #include "TUiStateMgr.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TAvCalibStart'";
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextCalibration = 217;
 }  // namespace
 
 TAvCalibStart::TAvCalibStart(TBaseWin* window, const FamilyT& family) : TUiState(window), m_family(family) {

@@ -6,6 +6,7 @@
 #include "TSelectListWin.h"
 #include "TSensorUnits.h"
 #include "TUiStatePortSettings.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
@@ -14,7 +15,6 @@ using Out = TPgmSettings&;
 
 constexpr u32 kCutout = 373, kBadMin = 1051, kBadMax = 1052, kSubVel = 851, kVelFilter = 852, kLvlFilter = 853;
 constexpr u32 kCount = 1053;
-constexpr u32 kTextOne = 306;  // "1" .. "5" are 306 .. 310
 
 const TValueEditor::StyleT kStyle = {111, 10, 15, 15, 3, false, false};
 const TValueEditor::StyleT kSubStyle = {111, 10, 15, 15, 2, false, false};

@@ -12,6 +12,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
@@ -24,24 +25,7 @@ const u16 kOffsets[V_COUNT] = {40, 44, 36, 32};
 
 bool TakeVuko(const u8* r, f32* v) { return TAvCalibPages::TakeFloats(r, kOffsets, V_COUNT, v); }
 const TReadingAccumulator::DefT kReadings = {SENSOR_VUKO, kRecordSize, V_COUNT, &TakeVuko, true};
-
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextBack = 10;
 const u32 kChoiceRows[] = {434, 1037};
-constexpr u32 kTextLevelTitle = 829;
-constexpr u32 kTextVelocityTitle = 1037;
-constexpr u32 kTextMessageLevel = 827;
-constexpr u32 kTextMessageVelocity = 835;
-constexpr u32 kTextSensorLevel = 832;
-constexpr u32 kTextEnterLevel = 831;
-constexpr u32 kTextSensorVelocity = 1035;
-constexpr u32 kTextActualVelocity = 435;
-constexpr u32 kTextSiteCoef = 1038;
-constexpr u32 kTextLevelCal = 434;
-constexpr u32 kTextLevel = 405;
-constexpr u32 kTextConduct = 179;
-constexpr u32 kTextTemperature = 424;
 constexpr f32 kLevelBand = 12.0f;  // inches either side of the measured level
 constexpr f32 kVelocityMin = 0.0f;  // ft/s
 constexpr f32 kVelocityMax = 999.0f;
@@ -153,7 +137,7 @@ void TUiStateKirVukoCalib::EntryAcquire(TUiState* s) {
     }
     e.left = kTextCancel;
     e.icon = 0;
-    e.label = kTextSensorVelocity;
+    e.label = kTextSensorVelocity1035;
     e.instruction = kTextActualVelocity;
     e.average = user(rec->velocity);
     e.start = user(pgm.GetVukoSubstituteVel(rec->port));
@@ -208,7 +192,7 @@ void TUiStateKirVukoCalib::EntryCommit(TUiState* s) {
     } else {
         const u32 places = TSensorUnits::Decimals(PARAM_VELOCITY);
         const TString unit = TSensorUnits::UnitText(TSensorUnits::UserUnit(pgm, PARAM_VELOCITY));
-        sum->Line(kTextSensorVelocity, TSensorUnits::Display(pgm, PARAM_VELOCITY, rec->velocity, places));
+        sum->Line(kTextSensorVelocity1035, TSensorUnits::Display(pgm, PARAM_VELOCITY, rec->velocity, places));
         sum->Line(kTextActualVelocity, TCalibSummary::Value(rec->entered, places, unit));
         TString coef = TSensorUnits::Number(rec->coefficient, 4);
         if (starred) coef.Append(TString(L"\u2606"));

@@ -7,6 +7,7 @@
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
 #include "TSensorUnits.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
@@ -20,7 +21,6 @@ enum EditorT : u32 {
 };
 enum MenuIxT : u32 { MENU_SURCHARGE, MENU_QUALITY, MENU_LEVEL };
 constexpr u32 kAutoCal = 861, kSrgCal = 1183, kTrigCount = 863;
-constexpr u32 kTextEnable = 520, kTextDisable = 521;
 
 const TValueEditor::StyleT kStyle = {111, 14, 11, 15, 3, false, false};
 const TValueEditor::StyleT kCountStyle = {111, 14, 11, 15, 1, false, false};
@@ -138,7 +138,7 @@ const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menus[] = {
 const TChoiceList::DefT TUiStateKirvanAdvance::m_autoCal = {
     [](u32) { return TSensorText::Of(kAutoCal); }, kIcon, kEnable, 2,
     [](u32 port) { return static_cast<u32>(Copy().GetKirVanSurchargeAutoCalEn(port)); }, &Choose, false, 0,
-    TChoiceList::kTextSelect};
+    kTextSelect};
 
 TUiStateKirvanAdvance::TUiStateKirvanAdvance(SensorPortT port) : TAvHeldMenu(m_menu, port, m_slot) {}
 

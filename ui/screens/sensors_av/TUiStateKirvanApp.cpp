@@ -4,10 +4,10 @@
 #include "TPgmSettings.h"
 #include "TSensorUnits.h"
 #include "TUiStatePortSettings.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
-constexpr u32 kTextNone = 87;
 using CPgm = const TPgmSettings&;
 using Out = TPgmSettings&;
 

@@ -7,11 +7,12 @@
 #include "TPgmSettings.h"
 #include "TPortReadiness.h"
 #include "TSensorUnits.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateKirvanBasic'";
 constexpr u32 kIcon = 100;
-constexpr u32 kSelect = TChoiceList::kTextSelect;  // every list here
+constexpr u32 kSelect = kTextSelect;  // every list here
 using CPgm = const TPgmSettings&;
 using Out = TPgmSettings&;
 
@@ -26,7 +27,6 @@ enum ValueT : u32 { V_TRANSDUCER = 100, V_METHOD, V_DUZ, V_REVERSED };
 // Row tags.
 constexpr u32 kTransducer = 828, kHeight = 822, kSediment = 223, kLevel = 434;
 constexpr u32 kMethod = 838, kMultiplier = 372, kDuzRow = 821, kDuzLabel = 842, kReversed = 841;
-constexpr u32 kTextNone = 87, kTextYes = 214, kTextNo = 215;
 constexpr u32 kSourceNone = 255;
 const u32 kPortTexts[] = {843, 844, 845, 846};
 

@@ -13,6 +13,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TUiStateMgr.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
@@ -22,31 +23,7 @@ const char* const kModule = "'TUiStateKirvanCalib'";
 enum ValueT : u32 { V_LEVEL, V_SURCHARGE, V_DISTANCE, V_VELOCITY, V_TEMPERATURE, V_COUNT };
 constexpr u16 kRecordSize = 72;
 const u16 kOffsets[V_COUNT] = {60, 48, 30, 64, 44};
-
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
 const u32 kChoiceRows[] = {1145, 434, 1037};
-constexpr u32 kTextMessageLevel = 827;
-constexpr u32 kTextMessageVelocity = 835;
-constexpr u32 kTextHeightTitle = 826;
-constexpr u32 kTextLevelTitle = 829;
-constexpr u32 kTextSurchargeTitle = 1180;
-constexpr u32 kTextMultiplierTitle = 834;
-constexpr u32 kTextEnterLevel = 831;
-constexpr u32 kTextEnterVelocity = 836;
-constexpr u32 kTextSensorDistance = 830;
-constexpr u32 kTextSensorLevel = 832;
-constexpr u32 kTextSensorSurcharge = 1181;
-constexpr u32 kTextSensorVelocity = 837;
-constexpr u32 kTextSensorHeight = 822;
-constexpr u32 kTextLevelCal = 434;
-constexpr u32 kTextSurchargeCal = 1179;
-constexpr u32 kTextSiteMultiplier = 372;
-constexpr u32 kTextDist = 172;
-constexpr u32 kTextVelocity = 168;
-constexpr u32 kTextTemp = 170;
 constexpr f32 kHeightMin = 0.01f;  // inches
 constexpr f32 kHeightMax = 224.0f;
 constexpr f32 kLevelBand = 12.0f;  // inches either side of the average
@@ -163,7 +140,7 @@ void TUiStateKirvanCalib::EntryAcquire(TUiState* s) {
             e.lo = user(kHeightMin) - rec->distance;
             e.hi = user(kHeightMax) - rec->distance;
             TAvCalibPages::Entry(w, e);
-            w->SetFooter(TNumericWin::FOOTER_1, TSensorText::Of(kTextSensorHeight), rec->distance, 1, nullptr);
+            w->SetFooter(TNumericWin::FOOTER_1, TSensorText::Of(kTextHeight), rec->distance, 1, nullptr);
             return;
         case KIND_LEVEL: {
             f32& avg = Surcharge() ? rec->surcharge : rec->level;
@@ -191,7 +168,7 @@ void TUiStateKirvanCalib::EntryAcquire(TUiState* s) {
             e.lo = conv(kVelocityMin);
             e.hi = conv(kVelocityMax);
             TAvCalibPages::Entry(w, e);
-            TString f = TSensorText::Label(kTextSiteMultiplier);
+            TString f = TSensorText::Label(kTextMultiplier);
             f.Append(TString(L" "));
             f.Append(TSensorUnits::Number(pgm.GetKirVanSiteMultiplier(p), 2));
             w->SetFooter(TNumericWin::FOOTER_0, f);
@@ -238,7 +215,7 @@ void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
     switch (m_measurementType) {
         case KIND_HEIGHT:
             sum->Line(kTextDist, TCalibSummary::Value(rec->distance, places, unitText));
-            sum->Line(kTextSensorHeight, TCalibSummary::Value(rec->result, places, unitText));
+            sum->Line(kTextHeight, TCalibSummary::Value(rec->result, places, unitText));
             break;
         case KIND_LEVEL:
             sum->Line(Surcharge() ? kTextSurchargeCal : kTextLevelCal,
@@ -246,7 +223,7 @@ void TUiStateKirvanCalib::EntryCommit(TUiState* s) {
             break;
         default:
             sum->Line(kTextVelocity, TCalibSummary::Value(rec->velocity, places, unitText));
-            sum->Line(kTextSiteMultiplier, TCalibSummary::Value(ok ? pgm.GetKirVanSiteMultiplier(p) : rec->result, 2,
+            sum->Line(kTextMultiplier, TCalibSummary::Value(ok ? pgm.GetKirVanSiteMultiplier(p) : rec->result, 2,
                                                                 TString()));
             break;
     }

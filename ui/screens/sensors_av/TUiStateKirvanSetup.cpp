@@ -19,19 +19,13 @@
 #include "TUiStateKirvanCalib.h"
 #include "TUiStateMgr.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
 const char* const kModule = "'TUiStateKirvanSetup'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextStandard = 818;
-constexpr u32 kTextPort1 = 306;
-constexpr u32 kTextHeight = 822;
 constexpr f32 kHeightMin = 0.01f;  // inches
 constexpr f32 kHeightMax = 224.0f;
 constexpr u16 kHeightDigit = 2;
@@ -59,7 +53,7 @@ bool PutDuz(TPgmSettings& pgm, SensorPortT p, u32 id) {
     return id != kTextNo || pgm.PutKirvanSVSsource(p, TUiStateKirvanSetup::kNoDuz);
 }
 bool PutDuzPort(TPgmSettings& pgm, SensorPortT p, u32 id) {
-    return pgm.PutKirvanSVSsource(p, static_cast<u8>(id - kTextPort1 + 1));
+    return pgm.PutKirvanSVSsource(p, static_cast<u8>(id - kTextOne + 1));
 }
 }  // namespace
 

@@ -58,14 +58,11 @@ private:
     Log& m_log;
 };
 
-TTitleBar::UnitStatusT supplyG{false, 0, 0.0f};
-
 class BaseWin : public TUiHarness {
 protected:
     void SetUp() override {
         TUiHarness::SetUp();
         Start();
-        TTitleBar::SetUnitStatusSource([] { return supplyG; });
     }
     // Shows a window with the mask on top of the main menu.
     TRecWin* Show(CursorRepeatT mask) {
@@ -193,7 +190,7 @@ TEST_F(BaseWin, TitleClockLineShowsMainsIconOrSupplyVoltageAndRedrawsEveryEightS
     EXPECT_TRUE(drew(Default_Theme_BatteryAC_Bitmap));
     EXPECT_FALSE(drew(Default_Theme_USB_Icon_Bitmap));
     EXPECT_TRUE(TitleEndsWith(L" 3:00:00A")) << m_rec.Describe();
-    supplyG = TTitleBar::UnitStatusT{true, 3, 12.64f};
+    fakeClockLineG.status = IClockLine::UnitStatusT{true, 3, 12.64f};
     TSysClock::Advance(8);
     m_rec.Clear();
     PegTicks(TTitleBar::kClockTicks - 1);
@@ -207,7 +204,7 @@ TEST_F(BaseWin, TitleClockLineShowsMainsIconOrSupplyVoltageAndRedrawsEveryEightS
     EXPECT_TRUE(TitleEndsWith(L" 3:00:08A")) << m_rec.Describe();
     // Only the bar was copied.
     EXPECT_EQ(PegFramework::Screen()->LastCopied(), PegRect(0, 0, 239, 24));
-    supplyG = TTitleBar::UnitStatusT{false, 0, 0.0f};
+    fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
 }
 
 TEST_F(BaseWin, HeadingSplitsAtLineFeeds) {

@@ -11,6 +11,7 @@
 #include "TUiStateSlideScreen.h"
 #include "TUiStateSummary.h"
 #include "TUiStateWaiting.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override {
         TUiHarness::SetUp();
         lngMgrG.Init();
-        TUiHomeScreens::Install(&m_home);
+        homeScreensLinkG.Wire(&m_home);
         Start();
         logG.clear();
         m_log.clear();
@@ -179,12 +180,12 @@ TEST_F(GenericStates, TheSlideScreenPausesAndStartsWhileTheSlideshowIsOn) {
     ASSERT_TRUE(genSettingsG.PutStatusScreenSlideshowStat(1));
     auto* s = new TUiStateSlideScreen(new TCheckedWin(true), Acquire, Commit, Cancel, Rejected);
     s->MiscData(3);
-    s->Window()->PromptBar()->PromptLeft(static_cast<ELngMess>(TUiStateSlideScreen::kTextPause));
+    s->Window()->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextPause));
     Open(s);
     const struct {
         u32 prompt;
         u8 paused;
-    } presses[] = {{TUiStateSlideScreen::kTextStart, 1}, {TUiStateSlideScreen::kTextPause, 0}};
+    } presses[] = {{kTextStart, 1}, {kTextPause, 0}};
     for (const auto& p : presses) {
         Tap(TKbPollDriver::KB_LEFT_SOFT);
         EXPECT_EQ(TUiStateMgr::State(), s);
@@ -200,7 +201,7 @@ TEST_F(GenericStates, TheSlideScreenPausesAndStartsWhileTheSlideshowIsOn) {
     // With the slideshow off the left key goes back.
     ASSERT_TRUE(genSettingsG.PutStatusScreenSlideshowStat(0));
     auto* t = new TUiStateSlideScreen(new TCheckedWin(true), nullptr, nullptr, nullptr, nullptr);
-    t->Window()->PromptBar()->PromptLeft(static_cast<ELngMess>(TUiStateSlideScreen::kTextPause));
+    t->Window()->PromptBar()->PromptLeft(static_cast<ELngMess>(kTextPause));
     Open(t);
     TUiState* below = t->PreviousState();
     Tap(TKbPollDriver::KB_LEFT_SOFT);

@@ -11,11 +11,17 @@
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TLcdDriver.h"
+#include "TGenSettings.h"
+#include "TStandInHomeScreens.h"
 #include "TSysClock.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
 #include "UtilLinks.h"
 #include "ZpkSignals.h"
+
+TFakeClockLine fakeClockLineG;
+
+TimeDateFormatT TFakeClockLine::DateFormat() { return genSettingsG.GetTimeDateFormat(); }
 
 void TUiHarness::SetUp() {
     // Line settling is skipped, also when the UI object's beeper line goes
@@ -33,15 +39,17 @@ void TUiHarness::SetUp() {
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
     ASSERT_TRUE(lcdG.Init(nullptr));
-    TTitleBar::SetUnitStatusSource([] { return TTitleBar::UnitStatusT{false, 0, 0.0f}; });
+    fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
+    clockLineLinkG.Wire(&fakeClockLineG);
+    TStandInHomeScreens::Wire();
     m_ui.startDriven(2, m_queue, 32);
 }
 
 void TUiHarness::TearDown() {
     if (TUiFsm::IsRunning()) Publish(REBOOT_SIG, 0);
     m_ui.stopDriven();
-    TUiHomeScreens::Install(nullptr);
-    TTitleBar::SetUnitStatusSource(nullptr);
+    TStandInHomeScreens::Wire();
+    clockLineLinkG.Unwire();
     TUiFsm::KeepAwake(0);
     TUiState::m_isSecurityUnlocked = 0;
     TSysClock::Release();

@@ -12,10 +12,20 @@
 #include "TPromptBar.h"
 #include "TTempBoard.h"
 #include "TUiFsm.h"
-#include "TUiHomeScreens.h"
 #include "TUiState.h"
+#include "UiLinks.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
+
+// The clock line as the drivers would give it: the unit's date format and
+// the status a test sets (no USB host, on mains).
+class TFakeClockLine : public IClockLine {
+public:
+    TimeDateFormatT DateFormat() override;
+    UnitStatusT UnitStatus() override { return status; }
+    UnitStatusT status{false, 0, 0.0f};
+};
+extern TFakeClockLine fakeClockLineG;
 
 // The UI object run on the test thread: events are dispatched when the
 // test says, framework ticks (10 ms) and toolkit ticks (100 ms) are counted
@@ -91,7 +101,7 @@ private:
 
 // Home screens that are recording states: "menu" at the bottom, and
 // "status" or "slides" as the Status key chooses.
-class TRecHomeScreens : public TUiHomeScreens {
+class TRecHomeScreens : public IUiHomeScreens {
 public:
     explicit TRecHomeScreens(std::vector<std::string>& log) : m_log(log) {}
     TUiState* MainMenu() override;

@@ -13,7 +13,7 @@ class UiStateStack : public TUiHarness {
 public:
     void SetUp() override {
         TUiHarness::SetUp();
-        TUiHomeScreens::Install(&m_home);
+        homeScreensLinkG.Wire(&m_home);
         Start();
     }
     // Pushes a recording state through the current one's right key.

@@ -16,6 +16,7 @@
 #include "TUiStateSensorDiagMenu.h"
 #include "TVerifyQuestion.h"
 #include "TWizardContext.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(WizardKit, AGivenHomeReadsSkipAndASecondWizardIsRefused) {
 }
 
 TEST_F(WizardKit, APromptShowsItsHeadingMessageAndOnlyItsPrompts) {
-    const TSensorPrompt::DefT notice = {100, TSensorPrompt::kTextWarning, 1170, 0, TSensorPrompt::kTextOk, 1};
+    const TSensorPrompt::DefT notice = {100, kTextWarning, 1170, 0, kTextOk, 1};
     TUiState* s = TSensorPrompt::Make(notice, TString(L"Notice"), 7, nullptr, nullptr);
     Open(s);
     TScreenView v = Screen();

@@ -7,11 +7,9 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextSelect = 11;
 constexpr u32 kWizardColor = 111;
 }  // namespace
 

@@ -16,20 +16,14 @@
 #include "TStringList.h"
 #include "TUiStateMgr.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 #include "UiTools.h"
 
 namespace {
 const char* const kModule = "'TSetupWizard'";
 using C = TPrimDevCatalogue;
-constexpr u32 kTextTitle = 414;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
-constexpr u32 kTextNext = 15;
-constexpr u32 kTextFinish = 422;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextMethodHeading = 230;
-constexpr u32 kTextTypeHeading = 231;
-constexpr u32 kTextVelocityHeading = 371;
 constexpr u16 kAreaVelocity = C::METHOD_AREA_VELOCITY;
 constexpr u32 kHeadingLines = 3;
 
@@ -57,7 +51,7 @@ void TSetupWizard::Load() {
     m_rec.argIndex = 0;
     for (u8 i = 0; i < kSlots; ++i) m_rec.args[i] = pgm.GetFlowPdArg(p, i);
     m_rec.velSrc = pgm.GetFlowVelSrc(p);
-    m_title = TSensorText::PortTitle(kTextTitle, p, m_def.sensor);
+    m_title = TSensorText::PortTitle(kTextSetupPort, p, m_def.sensor);
 }
 
 bool TSetupWizard::IsReady() const { return TPortReadiness::IsReadyForCalibration(m_rec.port, m_def.sensor); }

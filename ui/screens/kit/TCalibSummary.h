@@ -14,8 +14,6 @@
 //   TWizardHome::Follow(step, s, 4);
 class TCalibSummary : public TUiStateInputScreen {
 public:
-    static constexpr u32 kTextRetry = 668;
-    static constexpr u32 kTextFinish = 422;
 
     TCalibSummary(bool success, UiStateFuncT commit);
     ~TCalibSummary() override;

@@ -5,14 +5,10 @@
 #include "TStringList.h"
 #include "TSummaryWin.h"
 #include "TUiStateInputScreen.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIconDiag = 96;
-constexpr u32 kTextMeasureFailed = 395;
-constexpr u32 kTextMeasureFailedMsg = 440;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextOk = 13;
-constexpr u32 kTextSettingFailed = 1110;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "TSensorText.h"
 #include "TUiStateSensorDiag.h"
 #include "TWizardHome.h"
+#include "TextIds.h"
 
 TVerifyQuestion::TVerifyQuestion(SensorPortT port, const TWizardHome& wizard, std::function<void()> beforeYes)
     : TUiStateInputScreen(new TConfirmationWin(), nullptr, nullptr, nullptr, nullptr),

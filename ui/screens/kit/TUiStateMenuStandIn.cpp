@@ -3,9 +3,9 @@
 #include "TPromptBar.h"
 #include "TTitleBar.h"
 #include "TUiStateListStandIn.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextSelect = 11;
 constexpr short kLastIcon = 7;
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "TDataDef.h"
 #include "TString.h"
+#include "TextIds.h"
 #include "Types.h"
 
 class TUiState;
@@ -18,8 +19,6 @@ class TUiState;
 // TWizardContext adds the family's record.
 class TWizardHome {
 public:
-    static constexpr u32 kTextSkip = 475;
-    static constexpr u32 kTextCancel = 14;
 
     TWizardHome();
 

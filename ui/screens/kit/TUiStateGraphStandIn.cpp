@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "TGenSettings.h"
 #include "TGraphViewWin.h"
 #include "TTitleBar.h"
 
@@ -15,6 +16,7 @@ u32 TUiStateGraphStandIn::m_day = TUiStateGraphStandIn::kFirstDay;
 TUiStateGraphStandIn::TUiStateGraphStandIn()
     : TUiState(new TGraphViewWin(PagePrevious, PageNext, 0, 0, kPlaces, TString(L"gpm"))) {
     Window()->TitleBar()->Title(TString(L"Flow"));
+    static_cast<TGraphViewWin*>(Window())->SetDateFormat(genSettingsG.GetTimeDateFormat());
     static_cast<TGraphViewWin*>(Window())->SetParamType(PARAM_FLOW);
 }
 

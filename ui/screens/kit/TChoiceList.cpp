@@ -6,12 +6,10 @@
 #include "TSelectButton.h"
 #include "TSelectListWin.h"
 #include "TSensorText.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr u32 kColour = 112;
-constexpr u32 kTextNone = 87;
 const u32 kPortTexts[] = {205, 206, 922, 923};
 constexpr u32 kSourceNone = 6;
 }  // namespace

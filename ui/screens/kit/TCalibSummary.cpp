@@ -4,11 +4,9 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TSummaryWin.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextComplete = 423;
-constexpr u32 kTextFailed = 100;
-constexpr u32 kTextSummary = 25;
 }  // namespace
 
 TCalibSummary::TCalibSummary(bool success, UiStateFuncT commit)

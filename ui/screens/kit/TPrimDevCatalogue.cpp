@@ -16,6 +16,7 @@
 #include "TSelectListWin.h"
 #include "TSensor.h"
 #include "TTextSpinner.h"
+#include "TextIds.h"
 
 namespace {
 
@@ -35,20 +36,6 @@ enum NumberTextT : u32 {
     N0_75 = 360, N1_00 = 361, N1_50 = 362, N2_00 = 363, N2_50 = 364, N3_00 = 365, N4_50 = 366, N3_0 = 367,
     N4_0 = 368,
 };
-
-constexpr u32 kTextSelect = 11;
-constexpr u32 kTextMm = 113;
-constexpr u32 kTextFt = 121;
-constexpr u32 kTextDeg = 122;
-constexpr u32 kTextIn = 135;
-constexpr u32 kTextLevel = 167;
-constexpr u32 kTextFlow = 169;
-constexpr u32 kTextYes = 214;
-constexpr u32 kTextNo = 215;
-constexpr u32 kTextEnterValue = 287;
-constexpr u32 kTextSelectMode = 288;
-constexpr u32 kTextUnit = 963;
-constexpr u32 kTextPowerLaw = 1286;
 
 // The numeric editors.
 constexpr f32 kLengthMin = 0.01f;
@@ -93,9 +80,9 @@ bool ChoiceOf(PrimDevTypeT type, u32 name, ChoiceT& c) {
                 case PD_WEIR_THEL_MAR: c = {C::sizeWeirThelmar, 0, kTextIn}; return true;
                 case PD_FLUME_PB: c = {C::sizeFlumePalmer, 4, kTextIn}; return true;
                 case PD_FLUME_LEO: c = {C::sizeFlumeLeo, 4, kTextIn}; return true;
-                case PD_FLUME_HS: c = {C::sizeFlumeHS, 3, kTextFt}; return true;
-                case PD_FLUME_HM: c = {C::sizeFlumeHM, 2, kTextFt}; return true;
-                case PD_FLUME_HL: c = {C::sizeFlumeHL, 0, kTextFt}; return true;
+                case PD_FLUME_HS: c = {C::sizeFlumeHS, 3, kTextFeet}; return true;
+                case PD_FLUME_HM: c = {C::sizeFlumeHM, 2, kTextFeet}; return true;
+                case PD_FLUME_HL: c = {C::sizeFlumeHL, 0, kTextFeet}; return true;
                 case PD_FLUME_RBC: c = {C::sizeFlumeRBC, 0, kTextMm}; return true;
                 default: return false;
             }
@@ -371,7 +358,7 @@ TBaseWin* TPrimDevCatalogue::CreatePrimDevArgEditWin(PrimDevTypeT type, unsigned
         case ARG_FLOW_UNIT: {
             auto* w = new TSelectListWin(0);
             TString heading(L" \nSelect ");
-            heading << Text(name == ARG_LEVEL_UNIT ? kTextLevel : kTextFlow) << L" " << Text(kTextUnit);
+            heading << Text(name == ARG_LEVEL_UNIT ? kTextLevel167 : kTextFlow) << L" " << Text(kTextUnit);
             w->Heading(heading);
             std::vector<UmT> units;
             TDataDef::GetParamSupportedUnits(name == ARG_LEVEL_UNIT ? PARAM_LEVEL : PARAM_FLOW,

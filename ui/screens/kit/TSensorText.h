@@ -3,6 +3,7 @@
 #include "TDataDef.h"
 #include "TString.h"
 #include "TStringList.h"
+#include "TextIds.h"
 #include "Types.h"
 
 class TBaseWin;
@@ -22,8 +23,6 @@ public:
     static TString SetupTitle(SensorPortT port, SensorTypeT type) { return PortTitle(kTextSetupPort, port, type); }
     // 464 "Query Port n (type)", the title of the diagnostics.
     static TString QueryTitle(SensorPortT port, SensorTypeT type) { return PortTitle(kTextQueryPort, port, type); }
-    static constexpr u32 kTextSetupPort = 414;
-    static constexpr u32 kTextQueryPort = 464;
     // Title and left icon of a window.
     static void Title(TBaseWin* w, const TString& title, u32 icon);
 };

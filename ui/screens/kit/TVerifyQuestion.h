@@ -14,10 +14,6 @@ class TWizardHome;
 // are the step's before it (set by the caller, e.g. TWizardHome::Follow).
 class TVerifyQuestion : public TUiStateInputScreen {
 public:
-    static constexpr u32 kTextVerify = 551;
-    static constexpr u32 kTextQuestion = 809;
-    static constexpr u32 kTextYes = 214;
-    static constexpr u32 kTextNo = 215;
 
     TVerifyQuestion(SensorPortT port, const TWizardHome& wizard, std::function<void()> beforeYes = nullptr);
     ~TVerifyQuestion() override;

@@ -14,14 +14,11 @@
 #include "TTitleBar.h"
 #include "TUiStateMgr.h"
 #include "TUiStateSensorDiagList.h"
+#include "TextIds.h"
 
 namespace {
 const char* const kModule = "'TUiStateSensorDiag'";
 constexpr u32 kIconDiag = 96;
-constexpr u32 kTextReading = 694;
-constexpr u32 kTextPleaseWait = 789;
-constexpr u32 kTextBack = 10;
-constexpr u32 kTextRefresh = 498;
 
 TString PortTitle(SensorPortT port) {
     return TSensorText::QueryTitle(port, TSensor::GetSensorType(port));
@@ -55,7 +52,7 @@ void TUiStateSensorDiag::DataAcquire() {
     m_diagTimeOut = kTimeOutTicks;
     auto* w = static_cast<TProgressWin*>(Window());
     TSensorText::Title(w, Title(), kIconDiag);
-    w->Heading(TSensorText::Of(kTextReading), TSensorText::Of(kTextPleaseWait));
+    w->Heading(TSensorText::Of(kTextReadingSensorDiagnostics), TSensorText::Of(kTextPleaseWait));
     CanHome(0);
 }
 

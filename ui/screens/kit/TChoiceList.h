@@ -10,9 +10,6 @@
 class TChoiceList : public TUiStateInputScreen {
 public:
     // Prompt texts a list may name instead of the defaults.
-    static constexpr u32 kTextBack = 10;
-    static constexpr u32 kTextSelect = 11;
-    static constexpr u32 kTextNext = 15;
 
     struct ItemT {
         u32 text;

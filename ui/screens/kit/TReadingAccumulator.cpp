@@ -7,9 +7,9 @@
 #include "TSensor.h"
 #include "TSensorText.h"
 #include "TStringList.h"
+#include "TextIds.h"
 
 namespace {
-constexpr u32 kTextProgress = 425;
 constexpr u8 kStatusFailed = 0;
 constexpr u8 kStatusDone = 1;
 }  // namespace

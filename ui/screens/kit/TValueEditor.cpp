@@ -13,6 +13,7 @@
 #include "TSensorText.h"
 #include "TSensorUnits.h"
 #include "TUnit.h"
+#include "TextIds.h"
 
 namespace {
 // Bounds in the user's unit moved inward onto the editor's places: what
@@ -26,8 +27,6 @@ f32 SnapDown(f32 v, u8 places) {
     const f64 s = std::pow(10.0, places);
     return static_cast<f32>(std::floor(static_cast<f64>(v) * s + 1e-3) / s);
 }
-constexpr u32 kTextCancel = 14;
-constexpr u32 kTextOk = 13;
 constexpr u32 kIcon = 100;
 }  // namespace
 

@@ -1,0 +1,31 @@
+#include "UiLinks.h"
+
+#include "TUiStateStandIn.h"
+
+namespace {
+
+class THomeScreensStandIn : public IUiHomeScreens {
+public:
+    TUiState* MainMenu() override { return new TUiStateStandIn(TUiState::STATE_MAIN_MENU); }
+    TUiState* Status() override { return new TUiStateStandIn(TUiState::STATE_STATUS); }
+    TUiState* SlideShow() override { return new TUiStateStandIn(TUiState::STATE_STATUS); }
+};
+
+class TClockLineStandIn : public IClockLine {
+public:
+    TimeDateFormatT DateFormat() override { return MMDDYY_12H; }
+    UnitStatusT UnitStatus() override { return UnitStatusT{false, 0, 0.0f}; }
+};
+
+THomeScreensStandIn homeScreensStandInG;
+TClockLineStandIn clockLineStandInG;
+
+}  // namespace
+
+TLink<IUiHomeScreens> homeScreensLinkG("homeScreens", &homeScreensStandInG);
+TLink<IClockLine> clockLineLinkG("clockLine", &clockLineStandInG);
+
+void WireUiStandIns() {
+    homeScreensLinkG.WireStandIn();
+    clockLineLinkG.WireStandIn();
+}
