@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "AppVersion.h"
+#include "ConfigLinks.h"
 #include "Crc.h"
+#include "TAssertRecorder.h"
+#include "TIoCalCheck.h"
 #include "TFileHeader.h"
 #include "TAboutInfo.h"
 #include "TGenSettings.h"
@@ -318,6 +321,39 @@ TEST_F(GenSettingsMenu, UnitSystemResetsThePreferencesOnlyWhenItChanges) {
     for (const auto& p : TUiStateUnitsPref::m_paramList) {
         EXPECT_EQ(TPgmFile::GetPgm()->GetUnitPref(p.param), metric.GetUnitPref(p.param)) << p.param;
     }
+}
+
+// The program's check follows the I/O module's calibration: with a module
+// whose calibration leaves the live program invalid, a new unit system is
+// not stored and the screen says so.
+TEST_F(GenSettingsMenu, ARefusedUnitSystemShowsSettingFailedAndChangesNothing) {
+    TPgmSettings calibrated(0);
+    TPgmFile::CopyPgm(&calibrated);
+    ASSERT_TRUE(calibrated.PutAOChanMeasuredLow(1, 4.0f));
+    ASSERT_TRUE(calibrated.PutAOChanMeasuredHigh(1, 20.0f));
+    ASSERT_TRUE(TPgmFile::SetPgm(&calibrated));
+    // 23 mA needs 4600 counts at gain 200.
+    struct TSteepModule : IAoMfgCal {
+        bool GetAOMfgCal(u8 board, u32, f32& gain, f32& offset) override {
+            gain = board == TIoCalCheck::BOARD_MODULE ? 200.0f : 1.0f;
+            offset = 0.0f;
+            return true;
+        }
+    } module;
+    aoMfgCalLinkG.Wire(&module);
+    const size_t asserts = TAssertRecorder::Count();
+    OpenMenu();
+    Keys("Dx5 R");
+    ASSERT_EQ(Screen().title, "Unit Preferences");
+    Keys("R D R");
+    EXPECT_NE(Screen().text.find("Setting failed"), std::string::npos) << Screen().text;
+    EXPECT_EQ(TPgmFile::GetPgm()->GetUnitSystem(), UNIT_SYS_US);
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Unit Preferences");
+    EXPECT_EQ(Screen().Row(800)->Text(1), "US Customary");
+    aoMfgCalLinkG.WireStandIn();
+    TPgmFile::GetPgm()->RestoreDefaults();
+    EXPECT_EQ(asserts, TAssertRecorder::Count());
 }
 
 TEST_F(LockedGenSettingsMenu, UnitListsAcceptWhileReadOnly) {
