@@ -65,6 +65,37 @@ constexpr u32 kDescSensorTypes = 111;
 constexpr u32 kDescStatus = 115;
 
 bool IsBaud(u32 b) { return b == 9600 || b == 19200 || b == 38400 || b == 57600 || b == 115200; }
+bool IsParity(u32 p) { return p <= 2; }
+bool IsModbusAddr(u32 a) { return a >= 1 && a <= 247; }
+bool IsTimeZone(u32 z) { return z < TIME_ZONE_COUNT; }
+bool IsDateFormat(u32 f) { return f < TIME_DATE_FORMAT_COUNT; }
+bool IsBacklight(u32 level) { return level <= 100 && level % 10 == 0; }
+
+// The fields whose setters refuse values, with the setter's own test: an
+// image is taken only with every one of them in range.
+struct RangedFieldStruct {
+    u32 offset;
+    u32 width;  // 1 or 4 bytes
+    bool (*inRange)(u32 value);
+};
+const RangedFieldStruct kRangedFields[] = {
+    {kBaud, 4, &IsBaud},           {kParity, 1, &IsParity},         {kModbusAddr, 1, &IsModbusAddr},
+    {kTimeZone, 1, &IsTimeZone},   {kDateFormat, 1, &IsDateFormat}, {kBacklight, 1, &IsBacklight},
+};
+
+bool FieldsInRange(const u8* image) {
+    for (const RangedFieldStruct& f : kRangedFields) {
+        const u32 v = f.width == 4 ? TLeBytes::GetU32(image + f.offset) : image[f.offset];
+        if (!f.inRange(v)) return false;
+    }
+    return true;
+}
+
+// The header of an upload names file 25 of this instrument and the body
+// length the image holds.
+bool IsUploadHeader(const u8* hdr) {
+    return TFileHeader::IsFor(hdr, FILE_GEN_SETTINGS) && TFileHeader::BodyLen(hdr) == TGenSettings::kBodyLen;
+}
 
 // Fraction dropped; NaN and negative values give 0.
 u32 Truncate(f32 v, u32 max) {
@@ -82,7 +113,8 @@ TGenSettings::TGenSettings()
       m_dirty(0),
       m_image(),
       m_inbound(),
-      m_startupDone(0) {}
+      m_startupDone(0),
+      m_gate(kFileWords, &IsUploadHeader) {}
 
 TGenSettings::~TGenSettings() {}
 
@@ -159,7 +191,8 @@ void TGenSettings::Defaults(TGenSettingsFile& image) {
 
 bool TGenSettings::VerifyFile(const TGenSettingsFile& image) {
     return TFileHeader::IsSealed(image) && TFileHeader::BodyLen(image) == kBodyLen &&
-           TFileHeader::StoredBodyCrc(image) == TFileHeader::BodyCrc(image + TFileHeader::kSize, kBodyLen);
+           TFileHeader::StoredBodyCrc(image) == TFileHeader::BodyCrc(image + TFileHeader::kSize, kBodyLen) &&
+           FieldsInRange(image);
 }
 
 bool TGenSettings::CheckTransferFile(const u8* file, u32 bytes) {
@@ -233,12 +266,12 @@ void TGenSettings::GetLocation(unsigned char* dst) { CopyText(kLocation, kLocati
 bool TGenSettings::PutLanguageID(u8 id) { return PutByte(kLanguage, id); }
 
 bool TGenSettings::PutTimeDateFormat(TimeDateFormatT format) {
-    if (format < 0 || format >= TIME_DATE_FORMAT_COUNT) return false;
+    if (!IsDateFormat(static_cast<u32>(format))) return false;
     return PutByte(kDateFormat, static_cast<u8>(format));
 }
 
 bool TGenSettings::PutBkltLevel(TLcdDriver::BkLtT level) {
-    if (level > 100 || level % 10 != 0) return false;
+    if (!IsBacklight(static_cast<u32>(level))) return false;
     return PutByte(kBacklight, static_cast<u8>(level));
 }
 
@@ -268,7 +301,7 @@ bool TGenSettings::PutLocationID(unsigned char* src) {
 }
 
 bool TGenSettings::PutTimeZoneID(TimeZoneT zone) {
-    if (zone >= TIME_ZONE_COUNT) return false;
+    if (!IsTimeZone(zone)) return false;
     bool changed;
     {
         std::lock_guard<std::mutex> g(m_imageLock);
@@ -295,7 +328,7 @@ bool TGenSettings::PutRS485Baud(u32 baud) {
 }
 
 bool TGenSettings::PutRS485Parity(u8 parity) {
-    if (parity > 2) return false;
+    if (!IsParity(parity)) return false;
     if (StoreByte(kParity, parity)) {
         TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
         MarkDirty(m_lock, m_dirty);
@@ -304,7 +337,7 @@ bool TGenSettings::PutRS485Parity(u8 parity) {
 }
 
 bool TGenSettings::PutModbusAddr(unsigned char addr) {
-    if (addr < 1 || addr > 247) return false;
+    if (!IsModbusAddr(addr)) return false;
     if (StoreByte(kModbusAddr, addr)) MarkDirty(m_lock, m_dirty);
     return true;
 }
@@ -376,7 +409,11 @@ void TGenSettings::RunBackgroundErase() { RestoreDefaults(); }
 
 u32 TGenSettings::GetFileSize(SlavePortT) { return kFileWords; }
 
-bool TGenSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFileWords; }
+bool TGenSettings::OpenFileForWrite(SlavePortT link, u32 words) {
+    if (link >= SLAVE_PORT_COUNT || words != kFileWords) return false;
+    m_gate.Open(link);
+    return true;
+}
 
 bool TGenSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset + byteCount > kFileBytes || byteOffset + byteCount < byteOffset) {
@@ -391,33 +428,31 @@ bool TGenSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) 
     return true;
 }
 
-bool TGenSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src) {
-    if (src == nullptr || wordOffset > kFileWords || wordCount > kFileWords - wordOffset) return false;
-    const bool last = wordOffset + wordCount == kFileWords;
-    if (wordOffset == 0) {
-        if (wordCount < TFileHeader::kSize) return false;
-        if (!TFileHeader::IsFor(src, FILE_GEN_SETTINGS)) return false;
-    }
+// Each link uploads into its own inbound image.
+bool TGenSettings::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) {
+    const TTransferGate::StepT step = m_gate.Admit(link, wordOffset, wordCount, src);
+    if (step == TTransferGate::STEP_REFUSED) return false;
+    TGenSettingsFile& inbound = m_inbound[link];
     // Never past the image: the pad byte of the last word is dropped.
     const u32 at = wordOffset * 2;
     u32 length = static_cast<u32>(wordCount) * 2;
     if (at + length > kImageSize) length = at < kImageSize ? kImageSize - at : 0;
     // An empty packet at the end points past the image: nothing to copy.
-    if (length > 0) std::memcpy(m_inbound + at, src, length);
-    if (!last) return true;
+    if (length > 0) std::memcpy(inbound + at, src, length);
+    if (step != TTransferGate::STEP_LAST) return true;
 
-    if (!VerifyFile(m_inbound)) return false;
+    if (!VerifyFile(inbound)) return false;
     bool portChanged;
     {
         std::lock_guard<std::mutex> g(m_imageLock);
         // Unchanged means the same content: the identity fields and the body.
-        if (std::memcmp(m_inbound, m_image, TFileHeader::kBodyCrcOffset) == 0 &&
-            std::memcmp(m_inbound + TFileHeader::kSize, m_image + TFileHeader::kSize, kBodyLen) == 0) {
+        if (std::memcmp(inbound, m_image, TFileHeader::kBodyCrcOffset) == 0 &&
+            std::memcmp(inbound + TFileHeader::kSize, m_image + TFileHeader::kSize, kBodyLen) == 0) {
             return true;
         }
-        portChanged = TLeBytes::GetU32(m_inbound + kBaud) != TLeBytes::GetU32(m_image + kBaud) ||
-                      m_inbound[kParity] != m_image[kParity];
-        std::memcpy(m_image, m_inbound, kImageSize);
+        portChanged = TLeBytes::GetU32(inbound + kBaud) != TLeBytes::GetU32(m_image + kBaud) ||
+                      inbound[kParity] != m_image[kParity];
+        std::memcpy(m_image, inbound, kImageSize);
     }
     SetUpdateFlag(portChanged ? 1 : 0);
     return true;

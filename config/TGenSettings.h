@@ -3,6 +3,7 @@
 
 #include "TLcdDriver.h"
 #include "TSettingsFile.h"
+#include "TTransferGate.h"
 #include "TTimeDate.h"
 #include "Types.h"
 
@@ -91,6 +92,8 @@ public:
 
     using TSettingsFile::EraseFileInBackground;
     using TSettingsFile::EraseFileInBackgroundStatus;
+    // Both CRCs, the body length, and every field a setter checks in its
+    // setter's range.
     static bool VerifyFile(const TGenSettingsFile& image);
     // Whether a whole transfer file (whole words) passes every check a
     // write of it through the transfer registers runs.
@@ -126,8 +129,9 @@ private:
 
     u8 m_dirty;
     TGenSettingsFile m_image;
-    TGenSettingsFile m_inbound;
+    TGenSettingsFile m_inbound[SLAVE_PORT_COUNT];
     u8 m_startupDone;
+    TTransferGate m_gate;
     // Keeps each read and change of the image whole.
     std::mutex m_imageLock;
     // Guards the dirty flag and the writing of the files.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ConfigLinks.h"
+#include "TPgmSettings.h"
 
 namespace {
 
@@ -48,4 +49,25 @@ void TIoCalCheck::GetAOMfgCal(BoardT board, u32 chan, f32& gain, f32& offset) {
         gain = 1.0f;
         offset = 0.0f;
     }
+}
+
+bool TIoCalCheck::AoMfgCal(u16 c4, u16 c20, f32& gain, f32& offset) {
+    gain = 1.0f;
+    offset = 0.0f;
+    if (!(c4 > 0 && c4 < c20)) return false;
+    gain = static_cast<f32>(c20 - c4) / 16.0f;
+    offset = static_cast<f32>(c20) - gain * 20.0f;
+    return true;
+}
+
+bool TIoCalCheck::IntAOCalFits(const TPgmSettings& pgm, const u16 c4[3], const u16 c20[3]) {
+    for (u32 c = 0; c < 3; ++c) {
+        f32 gain, offset;
+        (void)AoMfgCal(c4[c], c20[c], gain, offset);
+        if (!VerifyAO(pgm.GetAOIntChanMeasuredLow(c), pgm.GetAOIntChanMeasuredHigh(c), pgm.GetAOIntChanScale(c), gain,
+                      offset)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "Types.h"
 
+class TPgmSettings;
+
 // Checks of the user calibration of the analog inputs and outputs, on either
 // I/O board. Plain functions of the counts and currents, so the program can be
 // verified without the boards; the I/O objects use the same checks.
@@ -27,4 +29,12 @@ public:
     // (aoMfgCalLinkG); without it gain 1 and offset 0, as the I/O objects
     // use before they have computed theirs.
     static void GetAOMfgCal(BoardT board, u32 chan, f32& gain, f32& offset);
+
+    // An output's manufacturing calibration (counts per mA) from its DAC
+    // counts at 4 and 20 mA; false (gain 1, offset 0) unless 0 < c4 < c20.
+    static bool AoMfgCal(u16 c4, u16 c20, f32& gain, f32& offset);
+
+    // Whether the internal outputs' user calibration in the program still
+    // passes VerifyAO with the factory calibration of the given counts.
+    static bool IntAOCalFits(const TPgmSettings& pgm, const u16 c4[3], const u16 c20[3]);
 };

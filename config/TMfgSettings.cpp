@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "QAssert.h"
+#include "TIoCalCheck.h"
+#include "TPgmFile.h"
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
@@ -33,6 +35,23 @@ constexpr u32 kAo4mA = 39;  // + 4 per output
 constexpr u32 kAo20mA = 41;
 constexpr u32 kLastByte = 51;
 
+// The header of an upload names file 24 of this instrument and the body
+// length the record holds.
+bool IsUploadHeader(const u8* hdr) {
+    return TFileHeader::IsFor(hdr, FILE_MFG_SETTINGS) && TFileHeader::BodyLen(hdr) == TMfgSettings::kBodyLen;
+}
+
+// The live program's output calibration was measured against the factory
+// counts: a record must leave it valid.
+bool KeepsOutputCalibrationValid(const TMfgSettings::TMfgSettingsFile& rec) {
+    u16 c4[3], c20[3];
+    for (u32 c = 0; c < 3; ++c) {
+        c4[c] = TLeBytes::GetU16(rec.bytes + kAo4mA + 4 * c);
+        c20[c] = TLeBytes::GetU16(rec.bytes + kAo20mA + 4 * c);
+    }
+    return TIoCalCheck::IntAOCalFits(*TPgmFile::GetPgm(), c4, c20);
+}
+
 const TSettingsFile::CopyStruct kCopies[] = {{TMfgSettings::m_fileName, TSettingsFile::kNoBlock},
                                              {nullptr, TSramDriver::SRAM_BLK_MFG_SETTINGS}};
 
@@ -52,6 +71,7 @@ TMfgSettings::TMfgSettings()
       m_live(),
       m_inbound(),
       m_startupDone(0),
+      m_gate(kFileWords, &IsUploadHeader),
       m_dirty(0) {}
 
 TMfgSettings::~TMfgSettings() {}
@@ -200,7 +220,11 @@ void TMfgSettings::FileStartup() {
 
 u32 TMfgSettings::GetFileSize(SlavePortT) { return kFileWords; }
 
-bool TMfgSettings::OpenFileForWrite(SlavePortT, u32 words) { return words == kFileWords; }
+bool TMfgSettings::OpenFileForWrite(SlavePortT link, u32 words) {
+    if (link >= SLAVE_PORT_COUNT || words != kFileWords) return false;
+    m_gate.Open(link);
+    return true;
+}
 
 bool TMfgSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
     if (byteOffset > kRecordSize || byteCount > kRecordSize - byteOffset) {
@@ -212,20 +236,19 @@ bool TMfgSettings::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) 
     return true;
 }
 
-bool TMfgSettings::WriteFile(SlavePortT, u32 wordOffset, u16 wordCount, u8* src) {
-    if (src == nullptr || wordOffset > kFileWords || wordCount > kFileWords - wordOffset) return false;
-    if (wordOffset == 0) {
-        if (wordCount < TFileHeader::kSize) return false;
-        if (!TFileHeader::IsFor(src, FILE_MFG_SETTINGS)) return false;
-    }
-    std::memcpy(m_inbound.bytes + wordOffset * 2, src, static_cast<u32>(wordCount) * 2);
-    if (wordOffset + wordCount != kFileWords) return true;
+// Each link uploads into its own inbound record.
+bool TMfgSettings::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) {
+    const TTransferGate::StepT step = m_gate.Admit(link, wordOffset, wordCount, src);
+    if (step == TTransferGate::STEP_REFUSED) return false;
+    TMfgSettingsFile& inbound = m_inbound[link];
+    std::memcpy(inbound.bytes + wordOffset * 2, src, static_cast<u32>(wordCount) * 2);
+    if (step != TTransferGate::STEP_LAST) return true;
 
-    if (!VerifyFile(m_inbound)) return false;
-    UpdateFile(&m_inbound, FILE_ID_FILE);
-    UpdateFile(&m_inbound, FILE_ID_SRAM);
+    if (!VerifyFile(inbound) || !KeepsOutputCalibrationValid(inbound)) return false;
+    UpdateFile(&inbound, FILE_ID_FILE);
+    UpdateFile(&inbound, FILE_ID_SRAM);
     TShell::Sync();
-    SetLive(m_inbound);
+    SetLive(inbound);
     TEvt::Publish(MFG_SETTINGS_CHANGED_SIG);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "FileHandler.h"
 #include "TSettingsFile.h"
+#include "TTransferGate.h"
 #include "Types.h"
 
 // What the factory sets once per unit: manufacturing time, serial number,
@@ -80,8 +81,9 @@ private:
     bool IsValidCopy(const u8* image, s64 storedSize) override;
 
     TMfgSettingsFile m_live;
-    TMfgSettingsFile m_inbound;
+    TMfgSettingsFile m_inbound[SLAVE_PORT_COUNT];
     u8 m_startupDone;
+    TTransferGate m_gate;
     // Keeps each read and the replacement of the live record whole.
     std::mutex m_recordLock;
     // Never set: a received record is written at once, not in the upkeep.

@@ -28,7 +28,8 @@ const TSettingsFile::CopyStruct kCopies[] = {{TPgmFile::kFileName, TSettingsFile
 }  // namespace
 
 TPgmFile::TPgmFile()
-    : TSettingsFile(kModule, kCopies, 1, kBodyLen, TEventIds::EVT_PGM_SETTING_MODIFIED, m_lock, m_updateFile) {
+    : TSettingsFile(kModule, kCopies, 1, kBodyLen, TEventIds::EVT_PGM_SETTING_MODIFIED, m_lock, m_updateFile),
+      m_gate(kFileWords, &TPgmFile::IsUploadHeader) {
     // Candidates verify against this program (only its address is taken here).
     TPgmSettings::SetLivePgm(&m_myPgm);
 }
@@ -110,6 +111,7 @@ bool TPgmFile::OpenFileForWrite(SlavePortT link, u32 words) {
     if (words != kFileWords) return false;
     m_inPgm[link].reset(new TPgmSettings(0));
     m_inHeader[link].reset(new u8[TFileHeader::kSize]());
+    m_gate.Open(link);
     return true;
 }
 
@@ -141,10 +143,7 @@ bool TPgmFile::ReadFile(SlavePortT, u32 byteOffset, u16 byteCount, u8* dst) {
 
 bool TPgmFile::CheckTransferFile(const u8* file, u32 bytes) {
     if (file == nullptr || bytes != kFileBytes) return false;
-    if (!TFileHeader::IsFor(file, FILE_PGM) || TFileHeader::BodyVer(file) != TPgmSettings::GetBodyVer() ||
-        TFileHeader::BodyLen(file) != kBodyLen) {
-        return false;
-    }
+    if (!IsUploadHeader(file)) return false;
     TPgmSettings in(0);
     std::memcpy(in.PgmPtr(), file + TFileHeader::kSize, kBodyLen);
     if (TFileHeader::StoredBodyCrc(file) != TFileHeader::BodyCrc(in.PgmPtr(), kBodyLen - 2)) return false;
@@ -153,31 +152,33 @@ bool TPgmFile::CheckTransferFile(const u8* file, u32 bytes) {
     return valid != 0;
 }
 
+bool TPgmFile::IsUploadHeader(const u8* hdr) {
+    return TFileHeader::IsFor(hdr, FILE_PGM) && TFileHeader::BodyVer(hdr) == TPgmSettings::GetBodyVer() &&
+           TFileHeader::BodyLen(hdr) == kBodyLen;
+}
+
+// Bytes land at their offsets; the header is judged before it is kept, so
+// the last packet's check always runs over a header that names this
+// program's length.
 bool TPgmFile::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src) {
-    if (link >= SLAVE_PORT_COUNT || m_inPgm[link] == nullptr || m_inHeader[link] == nullptr || src == nullptr) {
-        return false;
-    }
-    if (wordOffset > kFileWords || wordCount > kFileWords - wordOffset) return false;
+    if (link >= SLAVE_PORT_COUNT || m_inPgm[link] == nullptr || m_inHeader[link] == nullptr) return false;
+    const TTransferGate::StepT step = m_gate.Admit(link, wordOffset, wordCount, src);
+    if (step == TTransferGate::STEP_REFUSED) return false;
     TPgmSettings& in = *m_inPgm[link];
     u8* hdr = m_inHeader[link].get();
-    constexpr u32 kHeaderWords = TFileHeader::kSize / 2;
-    if (wordOffset == 0) {
-        if (wordCount < TFileHeader::kSize) return false;
+    const u32 at = wordOffset * 2;
+    const u32 length = static_cast<u32>(wordCount) * 2;
+    if (at == 0) {
         std::memcpy(hdr, src, TFileHeader::kSize);
-        if (!TFileHeader::IsFor(hdr, FILE_PGM) || TFileHeader::BodyVer(hdr) != TPgmSettings::GetBodyVer() ||
-            TFileHeader::BodyLen(hdr) != kBodyLen) {
-            return false;
-        }
-        std::memcpy(in.PgmPtr(), src + TFileHeader::kSize, static_cast<u32>(wordCount) * 2 - TFileHeader::kSize);
+        std::memcpy(in.PgmPtr(), src + TFileHeader::kSize, length - TFileHeader::kSize);
     } else {
-        if (wordOffset < kHeaderWords) return false;
-        std::memcpy(in.PgmPtr() + wordOffset * 2 - TFileHeader::kSize, src, static_cast<u32>(wordCount) * 2);
+        // A later packet may not reach into the header.
+        if (at < TFileHeader::kSize) return false;
+        std::memcpy(in.PgmPtr() + at - TFileHeader::kSize, src, length);
     }
-    if (wordOffset + wordCount != kFileWords) return true;
+    if (step != TTransferGate::STEP_LAST) return true;
 
-    if (TFileHeader::StoredBodyCrc(hdr) != TFileHeader::BodyCrc(in.PgmPtr(), TFileHeader::BodyLen(hdr) - 2)) {
-        return false;
-    }
+    if (TFileHeader::StoredBodyCrc(hdr) != TFileHeader::BodyCrc(in.PgmPtr(), kIdBytes)) return false;
     char valid = 0, destructive = 0, sensorChanged = 0;
     in.Verify(valid, destructive, sensorChanged);
     if (valid == 0) return false;

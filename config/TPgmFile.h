@@ -4,6 +4,7 @@
 
 #include "TPgmSettings.h"
 #include "TSettingsFile.h"
+#include "TTransferGate.h"
 #include "Types.h"
 
 // Owner of the live program, the one read-only TPgmSettings every object and
@@ -50,6 +51,8 @@ public:
 
 private:
     static void BuildHeader(u8* hdr);
+    // The header of an upload names file 23, this body version and length.
+    static bool IsUploadHeader(const u8* hdr);
     // The live image with its id refreshed.
     void TakeImage(u8* image) override;
     bool IsValidCopy(const u8* image, s64 storedSize) override;
@@ -61,6 +64,7 @@ private:
 
     std::unique_ptr<TPgmSettings> m_inPgm[SLAVE_PORT_COUNT];
     std::unique_ptr<u8[]> m_inHeader[SLAVE_PORT_COUNT];
+    TTransferGate m_gate;
 };
 
 extern TPgmFile pFileG;

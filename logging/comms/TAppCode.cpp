@@ -37,6 +37,8 @@ bool TAppCode::OpenFileForWrite(SlavePortT, u32 words) {
     std::lock_guard<std::mutex> g(m_lock);
     // A complete image waiting for its copy keeps the receiver until the restart.
     if (m_appCodeFileState.state != APP_IDLE) return false;
+    // The expected length is counted in bytes.
+    if (words > kMaxWords) return false;
     if (!m_ramFile.Open(m_fileName, "wb")) return false;
     m_ramFile.Rewind();
     m_appCodeFileState = FileStateStruct{0, 2 * words, APP_OPENED};
@@ -85,7 +87,8 @@ void TAppCode::CloseFile(SlavePortT, char) {
     TShell::Sync();
     (void)m_ramFile.Close();
     TShell::Sync();
-    ok = ok && end >= 0 && static_cast<u64>(end) == m_appCodeFileState.expected;
+    // Only an upload whose first write passed the header check is an image.
+    ok = ok && state == APP_RECEIVING && end >= 0 && static_cast<u64>(end) == m_appCodeFileState.expected;
     m_appCodeFileState.received = end >= 0 ? static_cast<u32>(end) : 0;
     if (!ok) {
         m_appCodeFileState.state = APP_IDLE;

@@ -21,7 +21,8 @@ public:
     static constexpr u32 kCopyBlockSize = 4096;
     static constexpr u16 kMfgId = 0;
     static constexpr u16 kInstId = 134;
-    static constexpr u32 kRebootPayload = 0;  // not 1234, the mark of a reboot from the UI
+    static constexpr u32 kRebootPayload = 0;
+    static constexpr u32 kMaxWords = 0x7FFFFFFF;  // the largest size whose bytes a u32 counts  // not 1234, the mark of a reboot from the UI
 
     TAppCode();
     ~TAppCode() override;

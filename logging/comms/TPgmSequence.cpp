@@ -44,15 +44,16 @@ u8 AnalogOutputs() { return IsFourPort() ? 3 : 2; }
 
 u16 Done(bool ok) { return ok ? TPgmSequence::RES_DONE : TPgmSequence::RES_REFUSED; }
 
-// Changes a copy of the live program and stores it; a refused store is a
-// broken invariant, since every change here keeps the program valid.
+// Changes a copy of the live program and stores it. The store can be
+// refused though every change here keeps the fields valid: the program's
+// check follows calibration from outside it (the I/O module's). A refusal
+// is the command's failure; the live program stays.
 template <typename F>
 bool EditPgm(F edit) {
     TPgmSettings copy(0);
     TPgmFile::CopyPgm(&copy);
     edit(copy);
-    if (!TPgmFile::SetPgm(&copy)) return Q_FAIL(kModule);
-    return true;
+    return TPgmFile::SetPgm(&copy);
 }
 
 template <typename T>

@@ -6,6 +6,7 @@
 
 #include "ConfigLinks.h"
 #include "TDataDef.h"
+#include "TIoCalCheck.h"
 #include "TPgmSettings.h"
 
 bool TIoScaling::AiMfgCal(u16 c4, u16 c20, f32& gain, f32& offset) {
@@ -18,12 +19,7 @@ bool TIoScaling::AiMfgCal(u16 c4, u16 c20, f32& gain, f32& offset) {
 }
 
 bool TIoScaling::AoMfgCal(u16 c4, u16 c20, f32& gain, f32& offset) {
-    gain = 1.0f;
-    offset = 0.0f;
-    if (!(c4 > 0 && c4 < c20)) return false;
-    gain = static_cast<f32>(c20 - c4) / 16.0f;
-    offset = static_cast<f32>(c20) - gain * 20.0f;
-    return true;
+    return TIoCalCheck::AoMfgCal(c4, c20, gain, offset);
 }
 
 f32 TIoScaling::AiUserGain(u16 low, u16 high) {

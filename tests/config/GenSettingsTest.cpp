@@ -314,6 +314,59 @@ TEST_F(GenSettings, TransferRefusesBadImages) {
     EXPECT_TRUE(TAssertRecorder::Has("'TGenSettings'"));
 }
 
+// A received image is checked field by field against the ranges of the
+// setters before it is taken: one field outside refuses it whole, through
+// the transfer registers and as the drive's import checks it.
+TEST_F(GenSettings, TransferRefusesAFieldOutsideItsSettersRange) {
+    const Bytes good = ReadOut();
+    struct Case {
+        const char* name;
+        u32 at;
+        std::vector<u8> bytes;
+    } cases[] = {
+        {"baud rate 4800", 41, {0xC0, 0x12, 0, 0}},
+        {"parity 3", 45, {3}},
+        {"slave address 0", 68, {0}},
+        {"slave address 248", 68, {248}},
+        {"time zone 84", 69, {84}},
+        {"date format 6", 70, {6}},
+        {"backlight 55", 71, {55}},
+        {"backlight 200", 71, {200}},
+        {"backlight 255", 71, {255}},
+    };
+    for (const auto& c : cases) {
+        Bytes img = good;
+        img[416] = 1;  // a change in range beside the one outside
+        std::copy(c.bytes.begin(), c.bytes.end(), img.begin() + c.at);
+        Reseal(img);
+        EXPECT_FALSE(TGenSettings::CheckTransferFile(img.data(), 426)) << c.name;
+        EXPECT_TRUE(m_gen.OpenFileForWrite(SLAVE_PORT_USB, 213));
+        EXPECT_FALSE(WriteIn(img, 100)) << c.name;
+        EXPECT_EQ(good, ReadOut()) << c.name;
+    }
+    EXPECT_TRUE(m_probe->Drain().empty());
+    EXPECT_FALSE(m_gen.IsDirty());
+    // The edges of each range are taken.
+    Bytes img = good;
+    TLeBytes::PutU32(&img[41], 9600);
+    img[45] = 2;
+    img[68] = 247;
+    img[69] = 83;
+    img[70] = 5;
+    img[71] = 100;
+    Reseal(img);
+    EXPECT_TRUE(TGenSettings::CheckTransferFile(img.data(), 426));
+    EXPECT_TRUE(WriteIn(img, 100));
+    EXPECT_EQ(100, m_gen.GetBkltLevel());
+    EXPECT_EQ(247, m_gen.GetModbusAddr());
+    img[68] = 1;
+    img[71] = 0;
+    Reseal(img);
+    EXPECT_TRUE(WriteIn(img, 213));
+    EXPECT_EQ(1, m_gen.GetModbusAddr());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 // The neighbours' values, as the descriptor test wires them.
 f32 Now(u8 c) { return 1.5f * c; }
 f32 Used() { return 12.349f; }

@@ -6,7 +6,9 @@
 #include "Crc.h"
 #include "TChipModels.h"
 #include "TLeBytes.h"
+#include "ConfigLinks.h"
 #include "TMfgSettings.h"
+#include "TPgmFile.h"
 #include "TSettingsTest.h"
 #include "TSramDriver.h"
 #include "TSramModel.h"
@@ -180,6 +182,72 @@ TEST_F(MfgSettings, TransferWritesBothCopiesAndRefusesBadRecords) {
     EXPECT_EQ(r, File());
     EXPECT_EQ(r, Sram());
     EXPECT_EQ(std::vector<u16>{MFG_SETTINGS_CHANGED_SIG}, m_probe->Drain());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
+// The output calibration of the live program was measured against the
+// factory counts: a record whose counts would leave it failing its check is
+// refused whole, and the program stays valid.
+TEST_F(MfgSettings, TransferRefusesCountsThatInvalidateTheOutputCalibration) {
+    TMfgSettings mfg;
+    mfg.FileStartup();
+    // The internal outputs' factory calibration, as the I/O object computes
+    // it from the live record.
+    struct TIoObject : IAoMfgCal {
+        explicit TIoObject(TMfgSettings& m) : mfg(m) {}
+        bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
+            if (board != 0 || chan > 2) return false;
+            const u16 c4 = chan == 0 ? mfg.GetIntAO4mACnts_Chan_1() : chan == 1 ? mfg.GetIntAO4mACnts_Chan_2()
+                                                                                  : mfg.GetIntAO4mACnts_Chan_3();
+            const u16 c20 = chan == 0 ? mfg.GetIntAO20mACnts_Chan_1() : chan == 1 ? mfg.GetIntAO20mACnts_Chan_2()
+                                                                                    : mfg.GetIntAO20mACnts_Chan_3();
+            gain = (static_cast<f32>(c20) - static_cast<f32>(c4)) / 16.0f;
+            offset = static_cast<f32>(c20) - 20.0f * gain;
+            return true;
+        }
+        TMfgSettings& mfg;
+    } io(mfg);
+    aoMfgCalLinkG.Wire(&io);
+    TPgmSettings* live = TPgmFile::GetPgm();
+    {
+        TPgmSettings calibrated(0);
+        TPgmFile::CopyPgm(&calibrated);
+        ASSERT_TRUE(calibrated.PutAOIntChanMeasuredLow(0, 4.0f));
+        ASSERT_TRUE(calibrated.PutAOIntChanMeasuredHigh(0, 20.0f));
+        ASSERT_TRUE(TPgmFile::SetPgm(&calibrated));
+    }
+    const auto liveValid = [live] {
+        TPgmSettings copy(0);
+        TPgmFile::CopyPgm(&copy);
+        char valid = 0, destructive = 0, sensorChanged = 0;
+        copy.Verify(*live, valid, destructive, sensorChanged);
+        return valid != 0;
+    };
+    ASSERT_TRUE(liveValid());
+    m_probe->Drain();
+
+    // 4000 counts at 20 mA on output 1: 23 mA would need more than the DAC has.
+    Bytes r = Defaults();
+    TLeBytes::PutU16(&r[41], 4000);
+    Reseal(r);
+    ASSERT_TRUE(mfg.OpenFileForWrite(SLAVE_PORT_USB, 26));
+    EXPECT_FALSE(mfg.WriteFile(SLAVE_PORT_USB, 0, 26, r.data()));
+    EXPECT_EQ(3355, mfg.GetIntAO20mACnts_Chan_1());
+    EXPECT_EQ(Defaults(), File());
+    EXPECT_EQ(Defaults(), Sram());
+    EXPECT_TRUE(liveValid());
+    EXPECT_TRUE(m_probe->Drain().empty());
+    // The same counts on output 2, which has no user calibration: taken.
+    r = Defaults();
+    TLeBytes::PutU16(&r[45], 4000);
+    Reseal(r);
+    ASSERT_TRUE(mfg.OpenFileForWrite(SLAVE_PORT_USB, 26));
+    EXPECT_TRUE(mfg.WriteFile(SLAVE_PORT_USB, 0, 26, r.data()));
+    EXPECT_EQ(4000, mfg.GetIntAO20mACnts_Chan_2());
+    EXPECT_TRUE(liveValid());
+    EXPECT_EQ(std::vector<u16>{MFG_SETTINGS_CHANGED_SIG}, m_probe->Drain());
+    aoMfgCalLinkG.WireStandIn();
+    live->RestoreDefaults();
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 

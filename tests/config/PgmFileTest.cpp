@@ -282,6 +282,49 @@ TEST_F(PgmFile, TransferAppliesAVerifiedProgram) {
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 
+// An upload is judged by its header first: packets of an upload whose
+// header never arrived, or was refused, are never kept or checked.
+TEST_F(PgmFile, NoPacketIsKeptWithoutAnAcceptedHeader) {
+    auto p = Copy();
+    LogSupplyOnChannel0(*p, SENSOR_LOGGER);
+    const Bytes good = Transfer(*p);
+    Bytes badHeader = good;
+    badHeader[12] ^= 1;
+    struct Case {
+        const char* name;
+        const Bytes* first;  // the packet at offset 0, or none
+    } cases[] = {{"no header", nullptr}, {"refused header", &badHeader}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_pf.OpenFileForWrite(SLAVE_PORT_RS485, 1543)) << c.name;
+        Bytes t = good;
+        if (c.first != nullptr) {
+            Bytes f = *c.first;
+            EXPECT_FALSE(m_pf.WriteFile(SLAVE_PORT_RS485, 0, 100, f.data())) << c.name;
+        }
+        // The last packet alone (bytes 3000 to 3085) and then the body.
+        EXPECT_FALSE(m_pf.WriteFile(SLAVE_PORT_RS485, 1500, 43, &t[3000])) << c.name;
+        for (u32 w = 100; w < 1543; w += 100) {
+            const u16 n = static_cast<u16>(std::min<u32>(100, 1543 - w));
+            EXPECT_FALSE(m_pf.WriteFile(SLAVE_PORT_RS485, w, n, &t[w * 2])) << c.name << " " << w;
+        }
+        m_pf.CloseFile(SLAVE_PORT_RS485, 0);
+        TPgmSettings::LogChanStruct ch;
+        EXPECT_FALSE(TPgmFile::GetPgm()->GetLogChanSetupInfo(0, ch)) << c.name;
+    }
+    // A refused header on one link leaves another link's upload whole.
+    ASSERT_TRUE(m_pf.OpenFileForWrite(SLAVE_PORT_USB, 1543));
+    ASSERT_TRUE(m_pf.OpenFileForWrite(SLAVE_PORT_RS485, 1543));
+    Bytes t = good;
+    ASSERT_TRUE(m_pf.WriteFile(SLAVE_PORT_USB, 0, 1000, t.data()));
+    EXPECT_FALSE(m_pf.WriteFile(SLAVE_PORT_RS485, 0, 100, badHeader.data()));
+    EXPECT_TRUE(m_pf.WriteFile(SLAVE_PORT_USB, 1000, 543, &t[2000]));
+    m_pf.CloseFile(SLAVE_PORT_USB, 0);
+    m_pf.CloseFile(SLAVE_PORT_RS485, 0);
+    TPgmSettings::LogChanStruct ch;
+    EXPECT_TRUE(TPgmFile::GetPgm()->GetLogChanSetupInfo(0, ch));
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 TEST_F(PgmFile, DirectWritesToTheLiveProgramReachTheFileWithAFreshId) {
     ASSERT_TRUE(TPgmFile::GetPgm()->PutSensorTypeFromPortAssign(0, SENSOR_ULVEX));
     TPgmFile::SetUpdateFlag();

@@ -640,6 +640,21 @@ TEST_F(TFirmwareImage, BadFirstWritesStoreNothing) {
     EXPECT_FALSE(UpdateMarked());
 }
 
+// An image is only ever one whose header was checked: an upload of size 0
+// closed without a write is no image, and a size whose byte count u32
+// cannot hold is refused at the open.
+TEST_F(TFirmwareImage, AnUploadWithoutACheckedHeaderIsNoImage) {
+    ASSERT_EQ(3, OpenImage(0));
+    EXPECT_TRUE(Ok(Write1(9925, 0), 6));
+    EXPECT_EQ(TAppCode::APP_IDLE, TAppCode::State().state);
+    TFileSystem::Update();
+    EXPECT_FALSE(UpdateMarked());
+    EXPECT_FALSE(std::filesystem::exists(m_board.Path(TAppCode::m_fileOrig)));
+    EXPECT_FALSE(appG.OpenFileForWrite(SLAVE_PORT_USB, 0x80000000u));
+    EXPECT_EQ(TAppCode::APP_IDLE, TAppCode::State().state);
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
 TEST_F(TFirmwareImage, AFailedCopySetsNoMarksAndReturnsToIdle) {
     const Bytes image = Image(5000);
     ASSERT_EQ(3, OpenImage(5000));

@@ -123,9 +123,13 @@ TUiState* TUiStateProgramming::SaveCopy(CopyOwnerT owner, char freeCopy) {
 }
 
 TUiState* TUiStateProgramming::SettingFailedNotice(short homeLevel) {
+    return SettingFailedNotice(homeLevel, kTextProgramming, kProgrammingIcon);
+}
+
+TUiState* TUiStateProgramming::SettingFailedNotice(short homeLevel, u32 title, u32 icon) {
     auto* w = new TConfirmationWin(TUiText::Of(kTextSettingFailed), TString());
-    w->TitleBar()->Title(static_cast<ELngMess>(kTextProgramming));
-    w->TitleBar()->LeftIconID(kProgrammingIcon);
+    w->TitleBar()->Title(static_cast<ELngMess>(title));
+    w->TitleBar()->LeftIconID(icon);
     w->PromptBar()->VisibleLeft(0);
     w->PromptBar()->PromptRight(static_cast<ELngMess>(kTextOk));
     auto* notice = new TUiStateInputScreen(w, nullptr, nullptr, nullptr, nullptr);

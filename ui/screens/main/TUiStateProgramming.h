@@ -34,6 +34,8 @@ public:
     // "Setting failed": pushed where a program value could not be stored;
     // its OK goes back homeLevel screens.
     static TUiState* SettingFailedNotice(short homeLevel);
+    // The same notice under another screen's title and icon.
+    static TUiState* SettingFailedNotice(short homeLevel, u32 title, u32 icon);
 
 private:
     static TPgmSettings*& Slot(CopyOwnerT owner);

@@ -9,6 +9,7 @@
 #include "TSelectListWin.h"
 #include "TTitleBar.h"
 #include "TUiPgmStore.h"
+#include "TUiStateProgramming.h"
 #include "TUiSettingSteps.h"
 #include "TUiStateInputScreen.h"
 #include "TUiStateMgr.h"
@@ -41,8 +42,12 @@ void Mark(TSelectListWin* w, unsigned long tag) {
     w->Checked(ix >= 0 ? ix : 0, 1);
 }
 
+// A refused store is the user's notice: the program's check follows
+// calibration from outside it (the I/O module's). The notice comes over the
+// list whose OK stored; its OK goes back past the list.
 void Store(const std::function<bool(TPgmSettings&)>& edit) {
-    if (!TUiPgmStore::Store(edit)) Q_FAIL(kModule);
+    if (TUiPgmStore::Store(edit)) return;
+    (void)TUiStateMgr::AddState(TUiStateProgramming::SettingFailedNotice(2, kTextTitle, kIcon));
 }
 
 }  // namespace

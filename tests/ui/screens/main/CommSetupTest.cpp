@@ -125,20 +125,15 @@ TEST_F(CommSetup, DuringATransmissionEveryRowIsRefusedWithANotice) {
     EXPECT_EQ(Screen().title, "Parity");
 }
 
-// A PC may store any parity byte: the list shows "---" and the editor
-// marks its first row.
-TEST_F(CommSetup, AStoredParityOutsideTheListShowsDashes) {
-    PcWritesFile25(45, {7});
-    ASSERT_EQ(genSettingsG.GetRS485Parity(), 7);
+// A parity outside the list from a PC is refused whole: the list keeps
+// the stored one, and a parity the list offers is taken.
+TEST_F(CommSetup, AParityOutsideTheListFromAPcIsRefused) {
+    EXPECT_FALSE(PcWritesFile25(45, {7}));
+    EXPECT_EQ(genSettingsG.GetRS485Parity(), 0);
     OpenList();
-    EXPECT_EQ(Screen().Row(86)->Text(1), "---");
-    Keys("Dx2 R");
-    const TScreenView v = Screen();
-    EXPECT_TRUE(v.Row(0)->checked);
-    EXPECT_FALSE(v.Row(1)->checked || v.Row(2)->checked);
-    Keys("D R");
+    EXPECT_EQ(Screen().Row(86)->Text(1), "None");
+    EXPECT_TRUE(PcWritesFile25(45, {1}));
     EXPECT_EQ(genSettingsG.GetRS485Parity(), 1);
-    EXPECT_EQ(Screen().Row(86)->Text(1), "Even");
 }
 
 class CommSetupLocked : public CommSetup {

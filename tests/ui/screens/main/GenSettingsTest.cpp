@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "AppVersion.h"
+#include "ConfigLinks.h"
 #include "Crc.h"
+#include "TAssertRecorder.h"
+#include "TIoCalCheck.h"
 #include "TFileHeader.h"
 #include "TAboutInfo.h"
 #include "TGenSettings.h"
@@ -36,17 +39,19 @@ protected:
         if (m_password != 0) Keys("L");  // Skip: read-only
         ASSERT_EQ(Screen().title, "General Settings");
     }
-    // A zone byte as a PC may write it with file 25.
-    void PcWritesZone(u8 zone) {
+    // A zone byte as a PC may write it with file 25; whether it was taken.
+    bool PcWritesZone(u8 zone) {
+        // The settings as on a new unit, sealed like the file.
+        if (genSettingsG.GetRS485Baud() == 0) genSettingsG.RestoreDefaults();
         std::vector<u8> img(TGenSettings::kFileWords * 2);
-        ASSERT_TRUE(genSettingsG.ReadFile(SLAVE_PORT_RS485, 0, static_cast<u16>(img.size()), img.data()));
+        EXPECT_TRUE(genSettingsG.ReadFile(SLAVE_PORT_RS485, 0, static_cast<u16>(img.size()), img.data()));
         img[69] = zone;
         const u32 body = static_cast<u32>(img.size()) - 1 - TFileHeader::kSize;  // the pad byte is no body
         TFileHeader::Build(img.data(), FILE_GEN_SETTINGS, 1, body,
                            TFileHeader::BodyCrc(&img[TFileHeader::kSize], body));
         TFileHeader::Seal(img.data());
-        ASSERT_TRUE(genSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TGenSettings::kFileWords, img.data()));
-        ASSERT_EQ(genSettingsG.GetTimeZone(), zone);
+        return genSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TGenSettings::kFileWords, img.data()) &&
+               genSettingsG.GetTimeZone() == zone;
     }
     u16 m_password = 0;
 };
@@ -151,9 +156,10 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
     const struct {
         u32 stored;
         long selected;
-    } kCases[] = {{0, 1185}, {83, 1268}, {20, 1205}, {84, 1193}, {250, 1193}};
+    } kCases[] = {{0, 1185}, {83, 1268}, {20, 1205}, {84, 1205}, {250, 1205}};
     for (const auto& c : kCases) {
-        PcWritesZone(static_cast<u8>(c.stored));
+        // A zone outside the table is refused: zone 20 stays.
+        EXPECT_EQ(PcWritesZone(static_cast<u8>(c.stored)), c.stored < 84) << c.stored;
         OpenMenu();
         Keys("Dx4 R");
         const TScreenView v = Screen();
@@ -164,7 +170,7 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
     }
     OpenMenu();
     Keys("Dx4 R D R");
-    EXPECT_EQ(genSettingsG.GetTimeZone(), 9u);
+    EXPECT_EQ(genSettingsG.GetTimeZone(), 21u);  // the row after zone 20
     EXPECT_EQ(Screen().title, "General Settings");
 }
 
@@ -318,6 +324,39 @@ TEST_F(GenSettingsMenu, UnitSystemResetsThePreferencesOnlyWhenItChanges) {
     for (const auto& p : TUiStateUnitsPref::m_paramList) {
         EXPECT_EQ(TPgmFile::GetPgm()->GetUnitPref(p.param), metric.GetUnitPref(p.param)) << p.param;
     }
+}
+
+// The program's check follows the I/O module's calibration: with a module
+// whose calibration leaves the live program invalid, a new unit system is
+// not stored and the screen says so.
+TEST_F(GenSettingsMenu, ARefusedUnitSystemShowsSettingFailedAndChangesNothing) {
+    TPgmSettings calibrated(0);
+    TPgmFile::CopyPgm(&calibrated);
+    ASSERT_TRUE(calibrated.PutAOChanMeasuredLow(1, 4.0f));
+    ASSERT_TRUE(calibrated.PutAOChanMeasuredHigh(1, 20.0f));
+    ASSERT_TRUE(TPgmFile::SetPgm(&calibrated));
+    // 23 mA needs 4600 counts at gain 200.
+    struct TSteepModule : IAoMfgCal {
+        bool GetAOMfgCal(u8 board, u32, f32& gain, f32& offset) override {
+            gain = board == TIoCalCheck::BOARD_MODULE ? 200.0f : 1.0f;
+            offset = 0.0f;
+            return true;
+        }
+    } module;
+    aoMfgCalLinkG.Wire(&module);
+    const size_t asserts = TAssertRecorder::Count();
+    OpenMenu();
+    Keys("Dx5 R");
+    ASSERT_EQ(Screen().title, "Unit Preferences");
+    Keys("R D R");
+    EXPECT_NE(Screen().text.find("Setting failed"), std::string::npos) << Screen().text;
+    EXPECT_EQ(TPgmFile::GetPgm()->GetUnitSystem(), UNIT_SYS_US);
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Unit Preferences");
+    EXPECT_EQ(Screen().Row(800)->Text(1), "US Customary");
+    aoMfgCalLinkG.WireStandIn();
+    TPgmFile::GetPgm()->RestoreDefaults();
+    EXPECT_EQ(asserts, TAssertRecorder::Count());
 }
 
 TEST_F(LockedGenSettingsMenu, UnitListsAcceptWhileReadOnly) {

@@ -143,7 +143,7 @@ TEST_F(HwSetup, AllBlanksStoreSixteenZeroBytes) {
 // A PC may write any bytes: those the editor cannot show start as blanks in
 // their own places, so the rest stays where it was.
 TEST_F(HwSetup, StoredBytesTheSpinnerDoesNotOfferStartAsBlanks) {
-    PcWritesFile25(375, {'A', 'b', 0xE9, '-', 'Z', 0x01, '9'});
+    ASSERT_TRUE(PcWritesFile25(375, {'A', 'b', 0xE9, '-', 'Z', 0x01, '9'}));
     Open(new TUiStateHwSetup());
     Keys("Dx6 R");
     TScreenView v = Screen();
