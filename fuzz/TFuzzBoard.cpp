@@ -23,11 +23,20 @@ namespace {
 
 QP::QSubscrList subscr[MAX_SIG];
 alignas(8) u8 pool[480 * 8];
-std::string root;
+// Built on first use and never destroyed: the globals (and the exit
+// handler below) use it before and after the file's own statics live.
+std::string& BoardRoot() {
+    static std::string* r = new std::string;
+    return *r;
+}
+bool rootGone = false;
 
 }  // namespace
 
 void Q_onAssert(char const* module, int line) {
+    // The globals' destructors run after the board's folder went with the
+    // process: what they find missing then is no finding.
+    if (rootGone) return;
     std::fprintf(stderr, "fuzz: assertion in %s at line %d\n", module != nullptr ? module : "?", line);
     std::abort();
 }
@@ -42,13 +51,14 @@ void ZpkOnUnwiredLink(const char* name) {
 // The program's global instances claim GPIO lines when they are built: the
 // board root exists before them.
 void ZpkBeforeGlobals() {
-    if (!root.empty()) return;
-    root = TBoardLayout::CreateTempRoot("zpk-fuzz");
-    if (root.empty()) std::abort();
+    if (!BoardRoot().empty()) return;
+    BoardRoot() = TBoardLayout::CreateTempRoot("zpk-fuzz");
+    if (BoardRoot().empty()) std::abort();
     // The folder goes with the process.
     std::atexit([] {
+        rootGone = true;
         std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        std::filesystem::remove_all(BoardRoot(), ec);
     });
 }
 
@@ -57,10 +67,10 @@ void TFuzzBoard::Start() {
     if (started) return;
     started = true;
     ZpkBeforeGlobals();
-    TBoard::SetRoot(root);
+    TBoard::SetRoot(BoardRoot());
     TSysClock::Reload();
     for (const char* folder : {"/media/zpk/log", "/media/zpk/update", "/mnt/ram"}) {
-        std::filesystem::create_directories(root + folder);
+        std::filesystem::create_directories(BoardRoot() + folder);
     }
     QP::QF::init();
     QP::QF::psInit(subscr, MAX_SIG);
@@ -75,7 +85,7 @@ void TFuzzBoard::Start() {
     isFirstTimeG = 0;
 }
 
-const std::string& TFuzzBoard::Root() { return root; }
+const std::string& TFuzzBoard::Root() { return BoardRoot(); }
 
 // The framework's application callbacks: the targets run without the
 // program's entry point and never start the framework's loop.

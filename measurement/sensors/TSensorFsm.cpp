@@ -89,12 +89,14 @@ TSensorFsm::TSensorFsm()
       m_inhibitUntil(0),
       m_forceQueryState(0),
       m_forceMeasureType(MEASURE_FORCED),
+      m_forceHeld(false),
       m_tickEvt(this, TICK_SIG),
       m_pollWaitEvt(this, SENSOR_POLL_WAIT_SIG),
       m_replyTimeoutEvt(this, SENSOR_REPLY_TIMEOUT_SIG),
       m_uartPollEvt(this, SENSOR_UART_POLL_SIG),
       m_queryTimerEvt(this, SENSOR_QUERY_TIMER_SIG),
       m_forceDelayEvt(this, FORCE_QUERY_DELAY_SIG),
+      m_forceLimitEvt(this, FORCE_QUERY_DELAY_SIG),
       m_priorityIdx(0),
       m_lastLoggingTime(0),
       m_elapsedStart(0),
@@ -137,17 +139,18 @@ bool TSensorFsm::Critical() { return sensorSurroundingsLinkG->SupplyMode() == kS
 
 void TSensorFsm::SetQueryTimeNow() { TTimeDate::BuildFromSecsSince2K(m_queryTime, TTimeDate::GetSecondsSince2K()); }
 
-void TSensorFsm::DisarmAll() {
+void TSensorFsm::DisarmAll(bool queryTimerToo) {
     m_tickEvt.disarm();
     m_pollWaitEvt.disarm();
     m_replyTimeoutEvt.disarm();
     m_uartPollEvt.disarm();
-    m_queryTimerEvt.disarm();
+    if (queryTimerToo) m_queryTimerEvt.disarm();
     m_forceDelayEvt.disarm();
+    m_forceLimitEvt.disarm();
 }
 
 void TSensorFsm::DeInit() {
-    DisarmAll();
+    DisarmAll(true);
     unsubscribeAll();
     m_rebootAck.Acknowledge();
 }
@@ -155,6 +158,13 @@ void TSensorFsm::DeInit() {
 void TSensorFsm::Defer(QEvt const* e) {
     if (m_deferCount >= kDeferSlots) return;  // full: the newest is dropped
     m_deferQueue[m_deferCount++] = TDeferredT{e->sig, Payload(e)};
+}
+
+bool TSensorFsm::IsDeferred(QP::QSignal sig) const {
+    for (u32 i = 0; i < m_deferCount; ++i) {
+        if (m_deferQueue[i].sig == sig) return true;
+    }
+    return false;
 }
 
 void TSensorFsm::RecallOne() {
@@ -187,7 +197,11 @@ u32 TSensorFsm::GetElapsedTimer() const { return sysTimeG.load() - m_elapsedStar
 
 // ---- operations of other threads ----
 
-u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) {
+u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) { return StartForced(port, type, false); }
+
+u8 TSensorFsm::ForceCalibration(SensorPortT port) { return StartForced(port, MEASURE_CALIBRATION, true); }
+
+u8 TSensorFsm::StartForced(SensorPortT port, MeasureTypeT type, bool held) {
     // Remote commands reach this: a bad port or kind is refused, not asserted.
     if (port >= m_numPorts || (type != MEASURE_FORCED && type != MEASURE_CALIBRATION)) return 0;
     if (TSensor::GetSensorType(port) == SENSOR_BUBBLER) {
@@ -199,6 +213,7 @@ u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) {
     u32 state = m_forceQueryState.load();
     if (state == 2 || !m_forceQueryState.compare_exchange_strong(state, 2)) return 0;
     m_forceMeasureType = type;
+    m_forceHeld = held;
     TEvt::Publish(FORCE_QUERY_SIG, port);
     return 1;
 }
@@ -993,6 +1008,11 @@ QP::QState TSensorFsm::QueryAllPortsState(TSensorFsm* const me, QEvt const* cons
             d->TurnOnSensor(p, 0);
             return Q_TRAN(&TSensorFsm::QueryAllPortsBootState);
         }
+        case FORCE_QUERY_SIG:
+            // Taken after the round: forced queries must not keep the
+            // round from the other ports.
+            me->Defer(e);
+            return Q_HANDLED();
         case ALL_PORTS_QUERY_DONE_SIG:
             me->m_tickEvt.disarm();
             if ((Payload(e) & 0xFF) == 1) {
@@ -1068,6 +1088,15 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
             me->unsubscribe(FORCE_QUERY_SIG);
+            if (!me->m_forceHeld) {
+                me->m_forceLimitEvt.armX(kForcedQueryLimitTicks);
+                // A calibration reading nobody holds is one pass: the pH
+                // driver ends its passes at state 8.
+                if (me->m_forceMeasureType == MEASURE_CALIBRATION && p < TSensor::kNumPorts &&
+                    TSensor::GetSensorDriver(p) == &me->m_phDrv[p]) {
+                    me->m_phDrv[p].SetCalState(CAL_STATE_READINGS_DONE);
+                }
+            }
             if (kept || p >= TSensor::kNumPorts) {
                 TEvt::PostLIFO(me, CYCLE_SIG);
             } else {
@@ -1077,12 +1106,27 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
             }
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
+            me->m_forceLimitEvt.disarm();
             if (me->m_forceQueryState == 2) me->m_forceQueryState = 0;
             me->subscribe(FORCE_QUERY_SIG);
             return Q_HANDLED();
         case FORCE_QUERY_DELAY_SIG:
+            if (e == &me->m_forceLimitEvt) {
+                // Out of time, whatever the sensor still says: a failed
+                // query, as if its last command had timed out.
+                if (p < me->m_numPorts) me->RefreshSnsrAlarmAndEvtLog(p);
+                if (p < TSensor::kNumPorts && TSensor::GetSensorType(p) == SENSOR_BUBBLER &&
+                    TSensor::GetSensorDriver(p) == &me->m_bubblerDrv[p]) {
+                    me->m_bubblerDrv[p].SetForceQueryStatus(0);
+                }
+                return me->EndForced(false);
+            }
             me->m_forceDelayEvt.disarm();
             TEvt::PostLIFO(me, CYCLE_SIG);
+            return Q_HANDLED();
+        case SENSOR_QUERY_TIMER_SIG:
+            // The routine round follows the forced query.
+            me->Defer(e);
             return Q_HANDLED();
         case CYCLE_SIG: {
             if (p >= me->m_numPorts) {
@@ -1108,23 +1152,31 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
         case TICK_SIG:
             if (me->m_uart != nullptr) me->m_uart->ResetAllSensorRS485PortCtrlLines();
             return Q_TRAN(&TSensorFsm::QueryOnePortGetDataState);
-        case PORT_QUERY_DONE_SIG: {
-            if (!kept) {
-                TSensor::TurnOffSensor(p, 1);
-                ExtEvent(TEventIds::EVT_SENSOR_POWER_OFF);
-            }
-            const bool ok = (Payload(e) & 0xFF) == 1;
-            me->m_forceQueryState = ok ? 1 : 0;
-            if (p < TSensor::kNumPorts && TSensor::GetSensorType(p) == SENSOR_BUBBLER &&
-                TSensor::GetSensorDriver(p) == &me->m_bubblerDrv[p]) {
-                me->m_bubblerDrv[p].SetForceQueryComplete(ok ? 1 : 0);
-            }
-            return Q_TRAN(&TSensorFsm::SleepState);
-        }
+        case PORT_QUERY_DONE_SIG:
+            return me->EndForced((Payload(e) & 0xFF) == 1);
         default:
             break;
     }
     return Q_SUPER(&TSensorFsm::RunState);
+}
+
+QP::QState TSensorFsm::EndForced(bool ok) {
+    const SensorPortT p = m_activePort;
+    if (p < TSensor::kNumPorts && !KeepsPower(TSensor::GetSensorType(p))) {
+        TSensor::TurnOffSensor(p, 1);
+        ExtEvent(TEventIds::EVT_SENSOR_POWER_OFF);
+    }
+    // A pass cut short leaves no calibration request behind.
+    if (m_forceMeasureType == MEASURE_CALIBRATION && !m_forceHeld && p < TSensor::kNumPorts &&
+        TSensor::GetSensorDriver(p) == &m_phDrv[p]) {
+        m_phDrv[p].SetCalState(CAL_STATE_NONE);
+    }
+    m_forceQueryState = ok ? 1 : 0;
+    if (p < TSensor::kNumPorts && TSensor::GetSensorType(p) == SENSOR_BUBBLER &&
+        TSensor::GetSensorDriver(p) == &m_bubblerDrv[p]) {
+        m_bubblerDrv[p].SetForceQueryComplete(ok ? 1 : 0);
+    }
+    return tran_(Q_STATE_CAST(&TSensorFsm::SleepState));
 }
 
 QP::QState TSensorFsm::QueryOnePortBootState(TSensorFsm* const me, QEvt const* const e) {
@@ -1162,6 +1214,9 @@ QP::QState TSensorFsm::ProcessAllDataState(TSensorFsm* const me, QEvt const* con
             TEvt::PostLIFO(me, CYCLE_SIG);
             return Q_HANDLED();
         }
+        case FORCE_QUERY_SIG:
+            me->Defer(e);
+            return Q_HANDLED();
         default:
             break;
     }
@@ -1174,15 +1229,20 @@ QP::QState TSensorFsm::SleepState(TSensorFsm* const me, QEvt const* const e) {
             TEvt::PostLIFO(me, CYCLE_SIG);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->DisarmAll();
+            // The query timer runs on through forced queries: they would
+            // otherwise put the next round off each time.
+            me->DisarmAll(false);
             return Q_HANDLED();
         case CYCLE_SIG:
             sensorSurroundingsLinkG->RefreshIntIo();
             sensorSurroundingsLinkG->RefreshIo();
             alarmRefreshLinkG->RefreshAlarms(kAlarmAfterRound);
-            if (me->m_forceQueryState == 2) me->m_forceQueryState = 0;
+            // A forced query still waiting for its turn keeps running.
+            if (me->m_forceQueryState == 2 && !me->IsDeferred(FORCE_QUERY_SIG)) me->m_forceQueryState = 0;
             if (me->RemoveOrResetTimedOutSensor() != 0) return Q_TRAN(&TSensorFsm::ResetSensorState);
-            me->m_queryTimerEvt.armX(kQueryTicks);
+            if (!me->m_queryTimerEvt.isArmed()) me->m_queryTimerEvt.armX(kQueryTicks);
+            // What waited for the round or for the forced query runs now.
+            if (me->m_deferCount != 0 && !me->Critical()) return Q_TRAN(&TSensorFsm::RunState);
             return Q_HANDLED();
         case PGM_CHANGED_SIG:
         case SENSOR_CONFIG_CHANGED_SIG:

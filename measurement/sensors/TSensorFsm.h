@@ -27,13 +27,21 @@ public:
     static constexpr u32 kPauseTicks = 300;
     static constexpr u32 kResetPauseTicks = 1000;
     static constexpr u32 kDeferSlots = 10;
+    // Longest a forced query runs (one routine period), power pause
+    // included; the calibration screen's held query is the one exception.
+    static constexpr u32 kForcedQueryLimitTicks = kQueryTicks;
 
     TSensorFsm();
 
     // The bus the states talk on (the sensor-bus UART).
     void SetUart(TUartDriver* uart) { m_uart = uart; }
 
+    // A forced query that ends by itself within kForcedQueryLimitTicks: a
+    // calibration reading of the pH sensor is one pass of its table.
     u8 ForceQuery(SensorPortT port, MeasureTypeT type);
+    // The calibration screen's query: calibration passes until the screen
+    // ends them (calibration state 8, or PORT_QUERY_DONE_SIG on a cancel).
+    u8 ForceCalibration(SensorPortT port);
     u32 IsForceQueryInProcess() const { return m_forceQueryState.load(); }
     // Some port is being identified (forced queries are refused then).
     bool IsIdentifying() const;
@@ -137,6 +145,8 @@ private:
     static QState OnePortBootDone(TSensorFsm* me);
     static QState OnePortFailed(TSensorFsm* me);
     static QState OnePortDataDone(TSensorFsm* me);
+    // The end of a forced query: power, status, to sleep.
+    QState EndForced(bool ok);
     static QState ResetDone(TSensorFsm* me);
     static QState ResetFailed(TSensorFsm* me);
     static QState KirvanDone(TSensorFsm* me);
@@ -147,11 +157,13 @@ private:
     static QState BubblerDone(TSensorFsm* me);
     static QState IdentifyFailed(TSensorFsm* me);
 
+    u8 StartForced(SensorPortT port, MeasureTypeT type, bool held);
     void FailureRecord(u32 kind, TSensor* driver);
     void Defer(QEvt const* e);
+    bool IsDeferred(QP::QSignal sig) const;
     void RecallOne();
     void DeInit();
-    void DisarmAll();
+    void DisarmAll(bool queryTimerToo);
     void SetQueryTimeNow();
     bool Critical();
     static bool KeepsPower(SensorTypeT type);
@@ -161,12 +173,16 @@ private:
     std::atomic<u32> m_inhibitUntil;
     std::atomic<u32> m_forceQueryState;
     MeasureTypeT m_forceMeasureType;
+    std::atomic<bool> m_forceHeld;  // the running forced query ends when its caller says
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_pollWaitEvt;
     QP::QTimeEvt m_replyTimeoutEvt;
     QP::QTimeEvt m_uartPollEvt;
     QP::QTimeEvt m_queryTimerEvt;
     QP::QTimeEvt m_forceDelayEvt;
+    // The forced query's time limit; it posts FORCE_QUERY_DELAY_SIG too and
+    // is told apart from the power pause by the event itself.
+    QP::QTimeEvt m_forceLimitEvt;
     u32 m_priorityIdx;
     std::atomic<u32> m_lastLoggingTime;
     u32 m_elapsedStart;

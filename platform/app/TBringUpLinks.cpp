@@ -215,6 +215,7 @@ public:
     bool ForceQuery(u8 port, u8 type) override {
         return sensorFsmG.ForceQuery(static_cast<SensorPortT>(port), static_cast<MeasureTypeT>(type)) != 0;
     }
+    bool ForceCalibration(u8 port) override { return sensorFsmG.ForceCalibration(static_cast<SensorPortT>(port)) != 0; }
     u8 ForceQueryStatus() override { return static_cast<u8>(sensorFsmG.IsForceQueryInProcess()); }
     bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
 };

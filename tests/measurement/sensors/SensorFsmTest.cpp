@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "DriverLinks.h"
 #include "LoggingLinks.h"
@@ -481,7 +484,7 @@ TEST_F(SensorFsm, ForcedQueryRefusalsAndSuccess) {
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const auto& f) { return f.request == serialRead; }));
 }
 
-TEST_F(SensorFsm, ForcedQueryInterruptsRoutineRound) {
+TEST_F(SensorFsm, ForcedQueryWaitsForTheRoutineRoundItArrivesIn) {
     TPhSensorModel& ph = m_ph;
     PlayPh(0, ph);
     Assign(0, SENSOR_PH);
@@ -491,15 +494,93 @@ TEST_F(SensorFsm, ForcedQueryInterruptsRoutineRound) {
     m_bus.Silence(0, true);
     ASSERT_TRUE(TicksUntil("QueryAllPortsGetData", TSensorFsm::kQueryTicks + 10));
     m_bus.Silence(0, false);
+    m_bus.ClearFrames();
     ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
     Settle();
-    EXPECT_EQ(State(), "QueryOnePortState");
-    ASSERT_TRUE(TicksUntil("SleepState", 20000));
-    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
-    // The round starts over at the next query timer.
-    m_bus.ClearFrames();
+    EXPECT_EQ(State(), "QueryAllPortsGetData") << "the round goes on";
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 2u);
+    // The round ends, then the forced query runs.
     Round();
     EXPECT_EQ(MeasureReads(0), 16u);
+    for (u32 i = 0; i < 20000 && m_fsm.IsForceQueryInProcess() == 2; ++i) Ticks(1);
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(MeasureReads(0), 32u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+// A calibration query that nobody holds (a PC asks for measure type 2) is
+// one pass of the table: it ends by itself.
+TEST_F(SensorFsm, CalibrationQueryNobodyHoldsEndsAfterOnePass) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    StartAndIdentify();
+    m_bus.ClearFrames();
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_CALIBRATION), 1);
+    Settle();
+    ASSERT_TRUE(TicksUntil("SleepState", TSensorFsm::kForcedQueryLimitTicks));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(MeasureReads(0), 1u) << "a calibration pass reads the block once";
+    EXPECT_EQ(m_fsm.PhDriver(SENSOR_PORT_1).GetCalState(), CAL_STATE_NONE);
+    // The next forced query is taken.
+    EXPECT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    Settle();
+    ASSERT_TRUE(TicksUntil("SleepState", TSensorFsm::kForcedQueryLimitTicks));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+// The calibration screen holds its query: passes until it sets state 8,
+// however long the user takes (here: longer than any other forced query
+// may run).
+TEST_F(SensorFsm, HeldCalibrationRunsPassesUntilStateEight) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    StartAndIdentify();
+    m_bus.ClearFrames();
+    ASSERT_EQ(m_fsm.ForceCalibration(SENSOR_PORT_1), 1);
+    // Ticks go on without waiting for the object to settle.
+    const auto until = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            QP::QF::tickX_(0);
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    u32 ticks = 0;
+    ASSERT_TRUE(until([&] { return ++ticks > TSensorFsm::kForcedQueryLimitTicks * 2 && MeasureReads(0) > 3; }));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 2u);
+    m_fsm.PhDriver(SENSOR_PORT_1).SetCalState(CAL_STATE_READINGS_DONE);
+    ASSERT_TRUE(until([&] { return m_fsm.IsForceQueryInProcess() != 2; }));
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+// Forced queries of a port without a sensor every 2 s: the routine round
+// of the other ports still comes, at most one forced query after its time.
+TEST_F(SensorFsm, ForcedQueriesEveryTwoSecondsLeaveTheRoutineRoundOnTime) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    LogChannel(0, 0, SENSOR_PH, PARAM_PH);
+    StartAndIdentify();
+    m_bus.ClearFrames();
+    const u32 rounds = m_rec.AlarmCount(9);
+    u32 accepted = 0;
+    u32 firstRoundAt = 0;
+    for (u32 t = 0; t < TSensorFsm::kQueryTicks * 3; ++t) {
+        if (t % 200 == 0) accepted += m_fsm.ForceQuery(SENSOR_PORT_2, MEASURE_FORCED);
+        Ticks(1);
+        if (firstRoundAt == 0 && MeasureReads(0) >= 16) firstRoundAt = t;
+    }
+    EXPECT_GT(accepted, 5u);
+    ASSERT_NE(firstRoundAt, 0u) << "the routine round never came";
+    EXPECT_LE(firstRoundAt, TSensorFsm::kQueryTicks + TSensorFsm::kForcedQueryLimitTicks);
+    EXPECT_GE(MeasureReads(0), 32u) << "a round every period";
+    EXPECT_GT(m_rec.AlarmCount(9), rounds);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
 }
 
 TEST_F(SensorFsm, CriticalSupplyFailsForcedQueryAndQueriesResumeAfter) {

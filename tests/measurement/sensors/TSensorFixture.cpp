@@ -9,6 +9,7 @@
 #include "ConfigLinks.h"
 #include "SensorLinks.h"
 #include "TEvt.h"
+#include "TFileLog.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
@@ -57,6 +58,9 @@ void TSensorFixture::SetUp() {
     TSensor::ResetPaceVolResidue();
     TSensor::ResetTotVolResidue();
     TSensor::DebugInfo().Clear();
+    // The raw-data log of this board: the one an earlier test left holds
+    // another board's positions, and the pH driver writes its records here.
+    fLogG.FileStartup();
 }
 
 void TSensorFixture::TearDown() {

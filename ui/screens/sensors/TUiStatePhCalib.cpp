@@ -284,7 +284,7 @@ TUiState* TUiStatePhCalib::PreparationStep(TUiState* s) {
     const u32 code = m_nextFuncCode;
     switch (code) {
         case 1:
-            if (!sensorControlLinkG->ForceQuery(static_cast<u8>(m_port), MEASURE_CALIBRATION)) return Failure(s, 2);
+            if (!sensorControlLinkG->ForceCalibration(static_cast<u8>(m_port))) return Failure(s, 2);
             if (Send(1)) {
                 m_prevFuncCode = 1;
                 m_nextFuncCode = 10;
