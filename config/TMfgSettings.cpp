@@ -8,32 +8,16 @@
 #include "TEvt.h"
 #include "TFileHeader.h"
 #include "TLeBytes.h"
+#include "TMfgRecord.h"
 #include "TShell.h"
 #include "TSramDriver.h"
 #include "ZpkSignals.h"
-
-const char* const TMfgSettings::m_fileName = "/media/zpk/log/MfgSettingsPri.bin";
 
 namespace {
 
 const char kModule[] = "'TMfgSettings'";
 
-// Offsets in the record.
-constexpr u32 kMfgTime = 14;
-constexpr u32 kSerial = 18;
-constexpr u32 kSerialLen = 6;
-constexpr u32 kModelType = 24;
-constexpr u32 kPowerModel = 25;
-constexpr u32 kModem = 26;
-constexpr u32 kAc8v = 27;
-constexpr u32 kAc15v = 29;
-constexpr u32 kDc8v = 31;
-constexpr u32 kDc15v = 33;
-constexpr u32 kAi4mA = 35;
-constexpr u32 kAi20mA = 37;
-constexpr u32 kAo4mA = 39;  // + 4 per output
-constexpr u32 kAo20mA = 41;
-constexpr u32 kLastByte = 51;
+using R = TMfgRecord;
 
 // The header of an upload names file 24 of this instrument and the body
 // length the record holds.
@@ -57,13 +41,7 @@ const TSettingsFile::CopyStruct kCopies[] = {{TMfgSettings::m_fileName, TSetting
 
 }  // namespace
 
-TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() {
-    bytes[TFileHeader::kFileNumOffset] = FILE_MFG_SETTINGS;
-    TLeBytes::PutU16(bytes + TFileHeader::kMfgIdOffset, TFileHeader::kMfgId);
-    TLeBytes::PutU16(bytes + TFileHeader::kInstIdOffset, TFileHeader::kInstId);
-    bytes[TFileHeader::kBodyVerOffset] = kBodyVer;
-    TLeBytes::PutU32(bytes + TFileHeader::kBodyLenOffset, kBodyLen);
-}
+TMfgSettings::TMfgSettingsHeader::TMfgSettingsHeader() : bytes() { TMfgRecord::PutHeader(bytes); }
 
 // No write event: a received record is written at once, never left dirty.
 TMfgSettings::TMfgSettings()
@@ -90,61 +68,42 @@ u16 TMfgSettings::Word(u32 offset) {
 
 u32 TMfgSettings::GetMfgTimeDate() {
     std::lock_guard<std::mutex> g(m_recordLock);
-    return TLeBytes::GetU32(m_live.bytes + kMfgTime);
+    return TLeBytes::GetU32(m_live.bytes + R::kMfgTime);
 }
 
 void TMfgSettings::ReadSerialNumStr(unsigned char* dst) {
     std::lock_guard<std::mutex> g(m_recordLock);
-    std::memcpy(dst, m_live.bytes + kSerial, kSerialLen);
+    std::memcpy(dst, m_live.bytes + R::kSerial, R::kSerialLen);
 }
 
 u8 TMfgSettings::ReadSerialNum(unsigned char i) {
-    if (i >= kSerialLen) {
+    if (i >= R::kSerialLen) {
         Q_FAIL(kModule);
         return 0;
     }
-    return Byte(kSerial + i);
+    return Byte(R::kSerial + i);
 }
 
-u8 TMfgSettings::GetModelType() { return Byte(kModelType); }
+u8 TMfgSettings::GetModelType() { return Byte(R::kModelType); }
 u8 TMfgSettings::GetBodyVer() { return Byte(TFileHeader::kBodyVerOffset); }
-u8 TMfgSettings::GetPowerModelType() { return Byte(kPowerModel); }
-u8 TMfgSettings::GetWirelessModemType() { return Byte(kModem); }
-u16 TMfgSettings::GetACPwrSply8vCnts() { return Word(kAc8v); }
-u16 TMfgSettings::GetACPwrSply15vCnts() { return Word(kAc15v); }
-u16 TMfgSettings::GetDCPwrSply8vCnts() { return Word(kDc8v); }
-u16 TMfgSettings::GetDCPwrSply15vCnts() { return Word(kDc15v); }
-u16 TMfgSettings::GetIntAI4mACnts() { return Word(kAi4mA); }
-u16 TMfgSettings::GetIntAI20mACnts() { return Word(kAi20mA); }
-u16 TMfgSettings::GetIntAO4mACnts_Chan_1() { return Word(kAo4mA); }
-u16 TMfgSettings::GetIntAO20mACnts_Chan_1() { return Word(kAo20mA); }
-u16 TMfgSettings::GetIntAO4mACnts_Chan_2() { return Word(kAo4mA + 4); }
-u16 TMfgSettings::GetIntAO20mACnts_Chan_2() { return Word(kAo20mA + 4); }
-u16 TMfgSettings::GetIntAO4mACnts_Chan_3() { return Word(kAo4mA + 8); }
-u16 TMfgSettings::GetIntAO20mACnts_Chan_3() { return Word(kAo20mA + 8); }
+u8 TMfgSettings::GetPowerModelType() { return Byte(R::kPowerModel); }
+u8 TMfgSettings::GetWirelessModemType() { return Byte(R::kModem); }
+u16 TMfgSettings::GetACPwrSply8vCnts() { return Word(R::kAc8v); }
+u16 TMfgSettings::GetACPwrSply15vCnts() { return Word(R::kAc15v); }
+u16 TMfgSettings::GetDCPwrSply8vCnts() { return Word(R::kDc8v); }
+u16 TMfgSettings::GetDCPwrSply15vCnts() { return Word(R::kDc15v); }
+u16 TMfgSettings::GetIntAI4mACnts() { return Word(R::kAi4mA); }
+u16 TMfgSettings::GetIntAI20mACnts() { return Word(R::kAi20mA); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_1() { return Word(R::kAo4mA); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_1() { return Word(R::kAo20mA); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_2() { return Word(R::kAo4mA + 4); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_2() { return Word(R::kAo20mA + 4); }
+u16 TMfgSettings::GetIntAO4mACnts_Chan_3() { return Word(R::kAo4mA + 8); }
+u16 TMfgSettings::GetIntAO20mACnts_Chan_3() { return Word(R::kAo20mA + 8); }
 
 // ---- copies ----
 
-void TMfgSettings::BuildDefaults(TMfgSettingsFile& rec) {
-    std::memset(rec.bytes, 0, kRecordSize);
-    const TMfgSettingsHeader hdr;
-    std::memcpy(rec.bytes, hdr.bytes, sizeof hdr.bytes);
-    rec.bytes[kPowerModel] = 1;
-    TLeBytes::PutU16(rec.bytes + kAc8v, 216);
-    TLeBytes::PutU16(rec.bytes + kAc15v, 433);
-    TLeBytes::PutU16(rec.bytes + kDc8v, 216);
-    TLeBytes::PutU16(rec.bytes + kDc15v, 433);
-    TLeBytes::PutU16(rec.bytes + kAi4mA, 495);
-    TLeBytes::PutU16(rec.bytes + kAi20mA, 2485);
-    for (u32 c = 0; c < 3; ++c) {
-        TLeBytes::PutU16(rec.bytes + kAo4mA + 4 * c, 735);
-        TLeBytes::PutU16(rec.bytes + kAo20mA + 4 * c, 3355);
-    }
-    rec.bytes[kLastByte] = 90;
-    TLeBytes::PutU16(rec.bytes + TFileHeader::kBodyCrcOffset,
-                     TFileHeader::BodyCrc(rec.bytes + TFileHeader::kSize, kBodyLen));
-    TFileHeader::Seal(rec.bytes);
-}
+void TMfgSettings::BuildDefaults(TMfgSettingsFile& rec) { TMfgRecord::BuildDefaults(rec.bytes); }
 
 bool TMfgSettings::VerifyFile(TMfgSettingsFile& rec) {
     return TFileHeader::IsSealed(rec.bytes) && TFileHeader::BodyLen(rec.bytes) == kBodyLen &&

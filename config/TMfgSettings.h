@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "FileHandler.h"
+#include "TMfgRecord.h"
 #include "TSettingsFile.h"
 #include "TTransferGate.h"
 #include "Types.h"
@@ -13,11 +14,11 @@
 // it changes only through transfer file 24, which writes both at once.
 class TMfgSettings : public TSettingsFile {
 public:
-    static constexpr u32 kRecordSize = 52;
-    static constexpr u32 kBodyLen = 38;
+    static constexpr u32 kRecordSize = TMfgRecord::kSize;
+    static constexpr u32 kBodyLen = TMfgRecord::kBodyLen;
     static constexpr u32 kFileWords = 26;
-    static constexpr u8 kBodyVer = 1;
-    static const char* const m_fileName;
+    static constexpr u8 kBodyVer = TMfgRecord::kBodyVer;
+    static constexpr const char* m_fileName = "/media/zpk/log/MfgSettingsPri.bin";
 
     enum FileIdT : u32 { FILE_ID_FILE = 0, FILE_ID_SRAM = 1 };
 

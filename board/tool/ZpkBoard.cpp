@@ -13,13 +13,42 @@
 #include "TBoardRunner.h"
 #include "TSensorBusSim.h"
 #include "TBoardScreenCommands.h"
+#include "TMfgRecord.h"
+#include "TMfgSettings.h"
+#include "TSramDriver.h"
 #include "ZpkBoardCommands.h"
 
 namespace {
 
+// The unit's model comes from its manufacturing record: written into both
+// of its homes, the SRAM block (which a first start's format leaves) and
+// the file, so that the program's start-up takes it as a factory's.
+bool WriteModelType(const std::string& root, u8 type) {
+    u8 rec[TMfgRecord::kSize];
+    TMfgRecord::BuildDefaults(rec);
+    TMfgRecord::PutModelType(rec, type);
+    const TSramDriver::SramBlkT& blk = TSramDriver::m_memObjs[TSramDriver::SRAM_BLK_MFG_SETTINGS];
+    std::fstream sram(root + "/board/sram.bin", std::ios::in | std::ios::out | std::ios::binary);
+    if (!sram) sram.open(root + "/board/sram.bin", std::ios::out | std::ios::binary);
+    sram.seekp(0, std::ios::end);
+    for (auto size = static_cast<u32>(sram.tellp()); sram && size < TSramDriver::kSize; ++size) sram.put('\0');
+    sram.seekp(blk.start);
+    sram.write(reinterpret_cast<const char*>(rec), sizeof rec);
+    std::ofstream file(root + TMfgSettings::m_fileName, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(rec), sizeof rec);
+    return sram.good() && file.good();
+}
+
 int CmdInit(const std::vector<std::string>& args) {
-    if (args.size() != 1) return -1;
-    if (!TBoardLayout::Create(args[0])) {
+    int modelType = -1;
+    if (args.size() == 3 && args[1] == "--model-type") {
+        if (args[2] != "0" && args[2] != "1") return -1;
+        modelType = args[2][0] - '0';
+    } else if (args.size() != 1) {
+        return -1;
+    }
+    if (!TBoardLayout::Create(args[0]) ||
+        (modelType >= 0 && !WriteModelType(args[0], static_cast<u8>(modelType)))) {
         std::fprintf(stderr, "zpk-board: cannot lay out %s\n", args[0].c_str());
         return 1;
     }
@@ -116,7 +145,7 @@ int CmdModule(const std::vector<std::string>& args) {
 }
 
 const BoardCommand kCommands[] = {
-    {"init", "ROOT", "lay out a new board root", &CmdInit},
+    {"init", "ROOT [--model-type 0|1]", "lay out a new board root; model type 1: the four-port unit", &CmdInit},
     {"run", "ROOT [--sensor P=MODEL]... [--screen-model] [-- ARGS]",
      "power the board: serial peers, zpk, restarts after reboot or watchdog reset; --screen-model: the screen's text "
      "model in ROOT/board/screen.txt after each redraw",

@@ -278,12 +278,13 @@ f32 TSensor::UpdateFlowTotalizer(float rate, char resettable) {
         if (resettable != 0) resetTotal = ReadF32(kNvResetTotal + p);
     }
     // A reading that is not a number would spoil the totals for good: it
-    // adds nothing and counts as no flow.
+    // counts as no flow, so the interval it starts adds nothing. The interval
+    // that ends at it was measured at its start and still counts.
     const bool rateOk = std::isfinite(rate);
     if (!std::isfinite(lastRate)) lastRate = 0;
     const u32 elapsed = now - lastUpdate;
     f32 add = 0;
-    if (rateOk && elapsed < kMaxGapSecs) add = static_cast<f32>(elapsed) / 60.0f * lastRate;
+    if (elapsed < kMaxGapSecs) add = static_cast<f32>(elapsed) / 60.0f * lastRate;
     total += add;
     if (resettable != 0) resetTotal += add;
     WriteF32(kNvTotal + p, total);

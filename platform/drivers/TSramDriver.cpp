@@ -11,12 +11,6 @@ constexpr TSpiDriver::SpiClkFormatT kClock = TSpiDriver::SPI_CLK_MODE_0;
 constexpr u32 kSpeedHz = 10000000;
 }  // namespace
 
-const TSramDriver::SramBlkT TSramDriver::m_memObjs[SRAM_BLK_COUNT] = {
-    {0x0000, 2048}, {0x0800, 4096}, {0x1800, 2048}, {0x2000, 4096}, {0x3400, 4096}, {0x4400, 4096},
-    {0x5400, 4096}, {0x6400, 2048}, {0x6C00, 4096}, {0x7C00, 4096}, {0x8C00, 1024}, {0x9000, 1024},
-    {0x9400, 2048}, {0x9C00, 4096}, {0xAC00, 1024}, {0xB000, 1024}, {0xB400, 1024}, {0xB800, 4096},
-    {0xC800, 1024}, {0xCC00, 1024}, {0xD000, 1024}, {0xD400, 1024}, {0xD800, 1024}};
-
 u8 TSramDriver::m_cmd[4] = {};
 spi_ioc_transfer TSramDriver::m_spiTxfr[2] = {};
 

@@ -152,10 +152,14 @@ TEST_F(SensorBase, TotalsAddTheLastRateOverTheElapsedMinutes) {
         {"59 min 59 s", 3599, 20.0f, 1, 3599.0f / 60.0f * 10.0f, 3599.0f / 60.0f * 10.0f, 3599.0f / 60.0f * 10.0f},
         {"an hour adds nothing", 3600, 30.0f, 1, 0, 3599.0f / 60.0f * 10.0f, 3599.0f / 60.0f * 10.0f},
         {"software totalizer off", 60, 30.0f, 0, 30.0f, 3599.0f / 60.0f * 10.0f + 30.0f, 3599.0f / 60.0f * 10.0f},
-        {"a NaN reading adds nothing", 60, NAN, 1, 0, 3599.0f / 60.0f * 10.0f + 30.0f, 3599.0f / 60.0f * 10.0f},
-        {"and counts as no flow", 60, 5.0f, 1, 0, 3599.0f / 60.0f * 10.0f + 30.0f, 3599.0f / 60.0f * 10.0f},
-        {"infinity adds nothing either", 60, INFINITY, 1, 0, 3599.0f / 60.0f * 10.0f + 30.0f, 3599.0f / 60.0f * 10.0f},
-        {"and counts as no flow too", 120, 1.0f, 1, 0, 3599.0f / 60.0f * 10.0f + 30.0f, 3599.0f / 60.0f * 10.0f},
+        // The interval ending at a reading that is no number still counts
+        // (measured at its start); the one it starts adds nothing.
+        {"a NaN reading keeps the interval before it", 60, NAN, 1, 30.0f, 3599.0f / 60.0f * 10.0f + 60.0f,
+         3599.0f / 60.0f * 10.0f + 30.0f},
+        {"and counts as no flow", 60, 5.0f, 1, 0, 3599.0f / 60.0f * 10.0f + 60.0f, 3599.0f / 60.0f * 10.0f + 30.0f},
+        {"infinity keeps it too", 60, INFINITY, 1, 5.0f, 3599.0f / 60.0f * 10.0f + 65.0f,
+         3599.0f / 60.0f * 10.0f + 35.0f},
+        {"and counts as no flow too", 120, 1.0f, 1, 0, 3599.0f / 60.0f * 10.0f + 65.0f, 3599.0f / 60.0f * 10.0f + 35.0f},
     };
     for (const Step& s : steps) {
         Advance(s.after);

@@ -7,7 +7,10 @@
 // A program copy a settings menu holds from its opening to its closing.
 // At the close only the bytes the user changed go onto a fresh copy of the
 // live program, so what a PC wrote through file 23 meanwhile stays; no
-// change, no store. Also the fresh copy of a screen that stores at once.
+// change, no store. Every menu family that holds a copy stores it this way,
+// never the whole copy: a stale copy would undo a PC's writes and, through
+// a changed log channel, erase the logs. Also the fresh copy of a screen
+// that stores at once.
 class TPgmCopyHolder {
 public:
     TPgmCopyHolder();
@@ -21,9 +24,6 @@ public:
     // program refused them (the live program is kept). The holder then
     // holds the live program again.
     bool Store();
-    // The whole copy as it stands, changed or not (menus whose copy replaces
-    // the live program); false when the program refused it.
-    bool StoreWhole() { return StoreCopy(*m_copy); }
 
     // A writable copy of the live program now.
     static std::unique_ptr<TPgmSettings> Fresh();

@@ -25,8 +25,9 @@ namespace {
 const char* const kModule = "'TUiStateBubblerBasic'";
 constexpr u32 kIcon = 100;
 constexpr short kNotOnStack = 32767;
-// At this count the level-adjust command must have ended well; the level
-// is then read, and judged from kJudgeFrom down.
+// From this count on the level is read, whatever became of the level-adjust
+// command (a command still being retried holds the read back until it
+// ends), and the read is judged from kJudgeFrom down.
 constexpr u16 kReadAt = 60;
 constexpr u16 kJudgeFrom = 49;
 
@@ -129,6 +130,7 @@ char TUiStateBubblerBasic::m_offsetFlag = 0;
 TUiState* TUiStateBubblerBasic::m_wizardHomePtr = nullptr;
 u16 TUiStateBubblerBasic::m_levelAdjTimeOut = TUiStateBubblerBasic::kLevelAdjTicks;
 bool TUiStateBubblerBasic::m_levelAdjAccepted = false;
+bool TUiStateBubblerBasic::m_levelReadSent = false;
 
 const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {1108, kTextWait, kRateTicks, &PollCommand, &RateResult};
 const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {1111, kTextWait, kPurgeTicks, &PollCommand,
@@ -321,14 +323,16 @@ void TUiStateBubblerBasic::LevelAdjustWaitScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     // A wait left by Menu or Status leaves no partial count behind.
     m_levelAdjTimeOut = kLevelAdjTicks;
+    m_levelReadSent = false;
     auto* w = static_cast<TProgressWin*>(s->Window());
     TSensorText::Title(w, TSensorText::Of(kTextLevelAdjust), kIcon);
     w->Heading(TSensorText::Of(1099), TSensorText::Of(kTextWait));
     s->SetTimerCallback(&LevelAdjustWaitScreenTimer);
 }
 
-// The command's own status decides first, the read-level query then: a
-// level adjust the bubbler never took must not read as done.
+// Only the read-level query decides: the bubbler measures while it takes a
+// level adjust, so the command's own reply may be missing, and the summary
+// shows the levels it reports afterwards.
 void TUiStateBubblerBasic::LevelAdjustWaitScreenTimer(TUiState* s, TUiState*& next) {
     const auto port = static_cast<SensorPortT>(s->MiscData());
     bool failed = !m_levelAdjAccepted || TSensor::GetSensorDriver(port) == nullptr;
@@ -337,9 +341,9 @@ void TUiStateBubblerBasic::LevelAdjustWaitScreenTimer(TUiState* s, TUiState*& ne
         if (m_levelAdjTimeOut > 0) --m_levelAdjTimeOut;
         if (m_levelAdjTimeOut == 0) {
             failed = true;
-        } else if (m_levelAdjTimeOut == kReadAt) {
-            failed = TBubbler::GetForceQueryStatus() != 1 || !Send(port, TBubbler::CMD_LEVEL_REGISTERS);
-        } else if (m_levelAdjTimeOut <= kJudgeFrom) {
+        } else if (m_levelAdjTimeOut <= kReadAt && !m_levelReadSent) {
+            m_levelReadSent = Send(port, TBubbler::CMD_LEVEL_REGISTERS);
+        } else if (m_levelReadSent && m_levelAdjTimeOut <= kJudgeFrom) {
             const u32 status = TBubbler::GetForceQueryStatus();
             failed = status == 0;
             done = status == 1;
@@ -348,6 +352,7 @@ void TUiStateBubblerBasic::LevelAdjustWaitScreenTimer(TUiState* s, TUiState*& ne
     if (!failed && !done) return;
     m_levelAdjTimeOut = kLevelAdjTicks;
     m_levelAdjAccepted = false;
+    m_levelReadSent = false;
     next = done ? LevelAdjustSummary(s) : LevelAdjustFailure();
 }
 

@@ -93,4 +93,5 @@ private:
     static TUiState* m_wizardHomePtr;
     static u16 m_levelAdjTimeOut;
     static bool m_levelAdjAccepted;
+    static bool m_levelReadSent;
 };

@@ -21,7 +21,7 @@ TAvHeldMenu::~TAvHeldMenu() {
     TPgmCopyHolder* h = m_slot.holder;
     m_slot.holder = nullptr;
     m_slot.port = static_cast<SensorPortT>(4);
-    const bool stored = h->StoreWhole();
+    const bool stored = h->Store();
     delete h;
     // Over the screen the menu returns to, whichever key closed it.
     if (!stored) TUiStateMgr::AddState(sensorScreenHostLinkG->SettingFailedNotice(1));

@@ -5,10 +5,10 @@
 class TPgmCopyHolder;
 
 // A settings menu of one port that holds a program copy from its opening
-// to its closing and stores the whole copy when it closes by any key,
-// changed or not: the copy replaces the live program. A store the program
-// refuses keeps the live program and shows "Setting failed" on the screen
-// the menu returns to. One menu of a class exists at a time; the class's
+// to its closing and stores it when it closes by any key, as every held
+// copy is stored (TPgmCopyHolder). A store the program refuses keeps the
+// live program and shows "Setting failed" on the screen the menu returns
+// to. One menu of a class exists at a time; the class's
 // slot holds the copy its MyPgm() lends to editors and wizards.
 class TAvHeldMenu : public TSettingsMenu {
 public:

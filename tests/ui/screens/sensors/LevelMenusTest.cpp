@@ -395,16 +395,19 @@ TEST_F(LevelMenus, AWaitLeftByMenuCountsInFullNextTime) {
     EXPECT_GE(TUiStateBubblerBasic::LevelAdjTimeLeft(), TUiStateBubblerBasic::kLevelAdjTicks - 1);
 }
 
-// Level adjust: the command's own status is judged when the level is read
-// (tick 20), the read-level query's from tick 31 on.
-TEST_F(LevelMenus, LevelAdjustIsJudgedByItsCommandThenByTheReadLevel) {
+// Level adjust: whatever the command's own status, the level is read at
+// tick 20 and only that query's status decides, from tick 31 on; a read
+// never answered fails at the end of the wait.
+TEST_F(LevelMenus, LevelAdjustIsJudgedByTheReadLevelOnly) {
     struct CaseT {
-        u32 commandStatus;
+        u32 commandStatus;  // the level-adjust command's outcome at tick 20
+        int readStatus;     // the read-level query's outcome; -1 none
         bool complete;
     };
-    const CaseT cases[] = {{1, true}, {0, false}, {2, false}};
+    const CaseT cases[] = {{1, 1, true}, {0, 1, true}, {2, 1, true}, {1, 0, false}, {1, -1, false}};
     Bubbler(SENSOR_PORT_1);
     for (const CaseT& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.commandStatus << ", read " << c.readStatus);
         m_codes.codes.clear();
         PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutBubblerSensorOffset(0, 3.0f)); });
         Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
@@ -414,26 +417,61 @@ TEST_F(LevelMenus, LevelAdjustIsJudgedByItsCommandThenByTheReadLevel) {
         TBubbler::SetForceQueryStatus(c.commandStatus);
         AdjustUntil(61);
         EXPECT_EQ(m_codes.codes.size(), 1u);
+        EXPECT_EQ(Screen().title, "Level Adjust");
+        EXPECT_FALSE(Shows("Fail")) << Screen().text;
         AdjustUntil(60);
         Settle();
+        ASSERT_EQ(m_codes.codes, (std::vector<u8>{TBubbler::CMD_LEVEL_ADJUST, TBubbler::CMD_LEVEL_REGISTERS}));
+        EXPECT_EQ(TBubbler::GetForceQueryStatus(), 2u);  // the read starts unanswered
+        if (c.readStatus >= 0) TBubbler::SetForceQueryStatus(static_cast<u32>(c.readStatus));
+        AdjustUntil(50);
+        EXPECT_EQ(Screen().title, "Level Adjust");
+        EXPECT_FALSE(Shows("Level Adjust Complete"));
+        EXPECT_FALSE(Shows("Fail"));
+        AdjustUntil(c.readStatus < 0 ? 1 : 49);
+        Settle();
+        if (c.readStatus < 0) {
+            EXPECT_FALSE(Shows("Fail")) << "not before the wait ends";
+            for (int guard = 0; TUiStateBubblerBasic::LevelAdjTimeLeft() == 1 && guard < 1000; ++guard) Ticks(1);
+            Settle();
+        }
         if (!c.complete) {
-            EXPECT_TRUE(Shows("Fail")) << c.commandStatus << Screen().text;
+            EXPECT_TRUE(Shows("Fail")) << Screen().text;
             EXPECT_FALSE(Shows("Level Adjust Complete"));
             Keys("M");
             continue;
         }
-        ASSERT_EQ(m_codes.codes, (std::vector<u8>{TBubbler::CMD_LEVEL_ADJUST, TBubbler::CMD_LEVEL_REGISTERS}));
-        TBubbler::SetForceQueryStatus(1);
-        AdjustUntil(50);
-        EXPECT_EQ(Screen().title, "Level Adjust");
-        EXPECT_FALSE(Shows("Level Adjust Complete"));
-        AdjustUntil(49);
-        Settle();
         EXPECT_TRUE(Shows("Level Adjust Complete")) << Screen().text;
         Keys("R");
         EXPECT_EQ(Screen().title, "Basic Settings");
         Keys("M");
     }
+}
+
+// A command still being retried at tick 20 holds the read back: it is
+// sent once the sensor object takes it, and decides.
+TEST_F(LevelMenus, ALevelReadHeldBackByARetriedCommandFollowsIt) {
+    Bubbler(SENSOR_PORT_1);
+    Open(E::Open(SENSOR_BUBBLER, E::ENTRY_BASIC, SENSOR_PORT_1));
+    Keys("Dx3 R R #0500 R");
+    AdjustUntil(61);
+    m_codes.accept = false;  // the level-adjust query still runs
+    AdjustUntil(55);
+    Settle();
+    EXPECT_EQ(Screen().title, "Level Adjust");
+    EXPECT_FALSE(Shows("Fail")) << Screen().text;
+    EXPECT_EQ(m_codes.codes.size(), 7u);  // tried at each tick from 60 on
+    TBubbler::SetForceQueryStatus(0);     // the command ends unanswered
+    m_codes.accept = true;
+    AdjustUntil(54);
+    EXPECT_EQ(m_codes.codes.back(), TBubbler::CMD_LEVEL_REGISTERS);
+    const size_t sent = m_codes.codes.size();
+    AdjustUntil(50);
+    EXPECT_EQ(m_codes.codes.size(), sent);  // sent once
+    TBubbler::SetForceQueryStatus(1);
+    AdjustUntil(49);
+    Settle();
+    EXPECT_TRUE(Shows("Level Adjust Complete")) << Screen().text;
 }
 
 // A wizard run abandoned at its warning leaves no flag: a later menu run

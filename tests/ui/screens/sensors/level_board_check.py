@@ -16,8 +16,11 @@ its state file.
           Success", code 1, the rate in file 23; Level Adjust 5.00
           (Cancel, Next): codes 4 then 10, the summary, the level adjust
           and a zero sensor offset in file 23.
-  rt5300-fail: the same level adjust with code 4 unanswered: "Fail", never
-          "Level Adjust Complete".
+  rt5300-unanswered: the same level adjust with code 4 unanswered: the
+          level is read all the same (code 10) and decides: "Level Adjust
+          Complete".
+  rt5300-fail: the same level adjust with the read-level query (code 10)
+          unanswered: "Fail", never "Level Adjust Complete".
   rt5300-calibration: uncalibrated level 20.00: Calibration, Level
           Calibration, the band from 14.00, 21.00, Calibrate: codes 10, 5,
           10, the summary, the user calibration in file 23.
@@ -108,11 +111,14 @@ def level_adjust(b):
     tap(b, "right-soft")
 
 
-def rt5300(board, failing):
+def rt5300(board, fail_code):
+    """fail_code: the command code whose frames the sensor leaves unanswered
+    (0 none)."""
+    failing = fail_code != 0
     board.init()
     board.start("--screen-model", "--sensor", "0=rt5300")
     if failing:
-        preset(board, "fail=4\n")
+        preset(board, "fail=%d\n" % fail_code)
     check("the main menu is shown", shows(board, "icon-menu-window", 60))
     check("the slave answers", wait(board.descriptor, 30.0, 0.5) is not None)
     m = Master(board.path("board/ttyLP2.peer"))
@@ -134,10 +140,15 @@ def rt5300(board, failing):
         tap(board, "right-soft")
         check("back on the basic settings", shows(board, 'title "Basic Settings"'), screen(board))
     level_adjust(board)
-    if failing:
+    if fail_code == 10:
         check("Fail", shows(board, '"Fail"', 60), screen(board))
         check("never Level Adjust Complete", "Level Adjust Complete" not in screen(board))
-        check("no read-level query after the failed command", 10 not in codes(board), repr(codes(board)))
+        check("code 4 taken, no read-level answered", 4 in codes(board) and 10 not in codes(board),
+              repr(codes(board)))
+    elif fail_code == 4:
+        check("Level Adjust Complete", shows(board, "Level Adjust Complete", 60), screen(board))
+        check("code 10 read, code 4 never taken", codes(board)[-1:] == [10] and 4 not in codes(board),
+              repr(codes(board)))
     else:
         check("Level Adjust Complete", shows(board, "Level Adjust Complete", 60), screen(board))
         seen = codes(board)
@@ -318,9 +329,11 @@ def main():
     root = sys.argv[4] if len(sys.argv) > 4 else None
     with Board(tool, program, root, prefix="zpk-levelscr-") as board:
         if journey == "rt5300":
-            rt5300(board, False)
+            rt5300(board, 0)
+        elif journey == "rt5300-unanswered":
+            rt5300(board, 4)
         elif journey == "rt5300-fail":
-            rt5300(board, True)
+            rt5300(board, 10)
         elif journey == "rt5200-setup":
             rt5200_setup(board, False)
         elif journey == "rt5200-in-pipe":
