@@ -30,8 +30,8 @@ bool IsUploadHeader(const u8* hdr) {
 bool KeepsOutputCalibrationValid(const TMfgSettings::TMfgSettingsFile& rec) {
     u16 c4[3], c20[3];
     for (u32 c = 0; c < 3; ++c) {
-        c4[c] = TLeBytes::GetU16(rec.bytes + kAo4mA + 4 * c);
-        c20[c] = TLeBytes::GetU16(rec.bytes + kAo20mA + 4 * c);
+        c4[c] = TLeBytes::GetU16(rec.bytes + R::kAo4mA + 4 * c);
+        c20[c] = TLeBytes::GetU16(rec.bytes + R::kAo20mA + 4 * c);
     }
     return TIoCalCheck::IntAOCalFits(*TPgmFile::GetPgm(), c4, c20);
 }

@@ -3,19 +3,31 @@
 # beside its reference measured in the same run. A benchmark, not a test:
 # the figures depend on the machine and nothing here passes or fails.
 #
+# A shared machine moves every figure. So each figure and its reference are
+# measured in the same rounds, side by side (requests in turns, both idle
+# programs over the same seconds), and each ratio is the median of the
+# per-round ratios, printed with their quartiles [q1-q3]: two runs agree
+# to within about the width of that spread.
+#
 # Usage: scripts/bench.sh   (perf, when present, adds a profile of the idle time)
-# Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 500),
-# BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_IDLE_S (seconds of each
-# idle figure, 20).
+# Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 3000),
+# BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_ROUNDS (rounds per
+# figure, 10), BENCH_IDLE_S (seconds of the idle figures, 20), BENCH_BIN (a
+# directory of built programs to measure instead of building).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-usb_count="${BENCH_USB_COUNT:-500}"
+usb_count="${BENCH_USB_COUNT:-3000}"
 rs_count="${BENCH_RS485_COUNT:-100}"
+rounds="${BENCH_ROUNDS:-10}"
 idle_s="${BENCH_IDLE_S:-20}"
 
-"$here/setup.sh" >/dev/null
-dir="$("$here/build.sh" | tail -1)"
-bin="$dir/bin"
+if [[ -n "${BENCH_BIN:-}" ]]; then
+  bin="$BENCH_BIN"
+else
+  "$here/setup.sh" >/dev/null
+  dir="$("$here/build.sh" | tail -1)"
+  bin="$dir/bin"
+fi
 for t in zpk zpk-board zpk-bench zpk-bench-floor zpk-bench-ref; do
   [[ -x "$bin/$t" ]] || { echo "bench: $bin/$t was not built (libmodbus-dev missing?)" >&2; exit 1; }
 done
@@ -60,10 +72,19 @@ wait "$watch" || true
 gpio_settles="$(tail -1 "$work/settles")"
 settles="$(awk -v n="$gpio_settles" 'BEGIN { printf "%.3f", n * 0.250 }')"
 
-# --- The logger: idle, then turnaround -------------------------------------
+# --- The logger and the floor program, idle over the same rounds ---------
+# The floor program runs only the 1 ms signal and the 10 ms tick.
+"$bin/zpk-bench-floor" &
+floor=$!
+pids+=("$floor")
 sleep 3  # past the first housekeeping after start-up
 zpk="$(cat "$root/board/zpk.pid")"
-read -r zpk_cpu zpk_wake zpk_rss < <("$bin/zpk-bench" idle "$zpk" "$idle_s")
+idle="$("$bin/zpk-bench" idle "$zpk" "$floor" "$idle_s" "$rounds")"
+stop "$floor"
+val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
+  awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }
+    END { if (!f) print "-" }' <<<"$2"
+}
 # A profile of as long an idle time, when perf may sample the program: the
 # share of samples on the time base's thread (the main thread: the 1 ms
 # signal and the 10 ms tick) and on all others (the program's own work).
@@ -77,11 +98,12 @@ if command -v perf >/dev/null &&
     grep '%' | grep -v '^#' | awk '$2 != "zpk"' | head -3 | sed 's/^ */    /' || true)"
 fi
 
-turn() {  # TTY CODE LEN COUNT [TTY2 CODE2]: the medians in ms; lost or unsound replies are reported
+# --- Turnarounds -------------------------------------------------------------
+turn() {  # TTY CODE LEN COUNT [TTY2 CODE2]: zpk-bench's line; lost or unsound replies are reported
   local out
-  out="$("$bin/zpk-bench" turn "$1" "$addr" "$2" "$3" "$4" "${@:5}" || true)"
+  out="$("$bin/zpk-bench" turn "$1" "$addr" "$2" "$3" "$4" "$rounds" "${@:5}" || true)"
   [[ "$out" =~ lost=[1-9]|bad=[1-9]|^- ]] && echo "bench: $1 code $2: $out" >&2
-  awk '{ print $1, $4 }' <<<"$out"
+  echo "$out"
 }
 
 # The reference slave on the same kind of terminal pair, asked in turns
@@ -95,25 +117,17 @@ sleep 0.2
 usb="$root/board/ttyGS0.peer"
 rs="$root/board/ttyLP2.peer"
 ref="$work/ref.peer"
-read -r z_usb8 r_echo < <(turn "$usb" 8 8 "$usb_count" "$ref" 6)  # code 6: an 8-byte echo as code 8 is
-read -r z_usb17 r_17 < <(turn "$usb" 17 0 "$usb_count" "$ref" 17)
-read -r z_usb100 r_100 < <(turn "$usb" 100 0 "$usb_count" "$ref" 100)
-read -r z_rs8 _ < <(turn "$rs" 8 8 "$rs_count")
-read -r z_rs254 _ < <(turn "$rs" 8 254 "$rs_count")
-read -r z_rs17 _ < <(turn "$rs" 17 0 "$rs_count")
-read -r z_rs100 _ < <(turn "$rs" 100 0 "$rs_count")
+usb8="$(turn "$usb" 8 8 "$usb_count" "$ref" 6)"  # code 6: an 8-byte echo as code 8 is
+usb17="$(turn "$usb" 17 0 "$usb_count" "$ref" 17)"
+usb100="$(turn "$usb" 100 0 "$usb_count" "$ref" 100)"
+r_echo="$(val b "$usb8")"
+rs8="$(turn "$rs" 8 8 "$rs_count")"
+rs254="$(turn "$rs" 8 254 "$rs_count")"
+rs17="$(turn "$rs" 17 0 "$rs_count")"
+rs100="$(turn "$rs" 100 0 "$rs_count")"
 # Later figures of the logger (register and file reads, file download rate,
 # flow computations, redraw cost) are measured here, while it runs.
 stop "${pids[@]}"
-pids=()
-
-# --- The floor program: the 1 ms signal and the 10 ms tick only ------------
-"$bin/zpk-bench-floor" &
-floor=$!
-pids+=("$floor")
-sleep 3
-read -r fl_cpu fl_wake fl_rss < <("$bin/zpk-bench" idle "$floor" "$idle_s")
-stop "$floor"
 pids=()
 
 # The RS-485 floor: the gap, one character time per reply byte, and the
@@ -121,25 +135,46 @@ pids=()
 rs_floor() { awk -v g="$gap_ms" -v n="$1" -v c="$char_us" -v p="$r_echo" 'BEGIN { printf "%.3f", g + n * c / 1000 + p }'; }
 
 # --- The table --------------------------------------------------------------
-row() {  # FIGURE ZPK REFERENCE WHAT_THE_REFERENCE_IS TARGET
-  local ratio
-  ratio="$(awk -v a="$2" -v b="$3" 'BEGIN { if (b + 0 > 0 && a != "-") printf "%.3f", a / b; else print "-" }')"
-  printf '%-36s %10s %10s %7s  %-8s %s\n' "$1" "$2" "$3" "$ratio" "$5" "$4"
+spread() {  # MEDIAN Q1 Q3 [DIVISOR]: "ratio [q1-q3]"
+  awk -v m="$1" -v a="$2" -v b="$3" -v d="${4:-1}" 'BEGIN {
+    if (m == "-" || d + 0 <= 0) { print "-"; exit }
+    printf "%.3f [%.3f-%.3f]", m / d, a / d, b / d }'
 }
-printf '%-36s %10s %10s %7s  %-8s %s\n' "figure" "zpk" "reference" "ratio" "target" "reference is"
-row "RS-485 code 8 echo, 8 bytes (ms)" "$z_rs8" "$(rs_floor 8)" "floor: gap + 8 char times + pty" "<= 1.02"
-row "RS-485 code 8 echo, 254 bytes (ms)" "$z_rs254" "$(rs_floor 254)" "floor: gap + 254 char times + pty" "<= 1.02"
-row "RS-485 code 17, 17 bytes (ms)" "$z_rs17" "$(rs_floor 17)" "floor: gap + 17 char times + pty" ""
-row "RS-485 code 100, 128 bytes (ms)" "$z_rs100" "$(rs_floor 128)" "floor: gap + 128 char times + pty" ""
-row "USB code 8 echo, 8 bytes (ms)" "$z_usb8" "$r_echo" "libmodbus slave, code 6 echo" "<= 1.05"
-row "USB code 17 (ms)" "$z_usb17" "$r_17" "libmodbus slave, code 17" "<= 1.05"
-row "USB code 100 (ms)" "$z_usb100" "$r_100" "libmodbus slave, code 100" "<= 1.05"
-row "idle CPU (% of one core)" "$zpk_cpu" "$fl_cpu" "floor program: 1 ms signal + 10 ms tick" "<= 1.1"
-row "idle wake-ups per second" "$zpk_wake" "$fl_wake" "floor program" "<= 1.1"
-row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "the time base's thread (signal + tick)" "< 1"
-row "idle RSS (KiB)" "$zpk_rss" "$fl_rss" "floor program" ""
-row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$gpio_settles GPIO settles of 250 ms" ""
-row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "the same settles; asked every 150 ms" ""
+row() {  # FIGURE ZPK REFERENCE RATIO_AND_SPREAD TARGET WHAT_THE_REFERENCE_IS
+  printf '%-38s %9s %9s  %-21s %-8s %s\n' "$1" "$2" "$3" "$4" "$5" "$6"
+}
+rs_row() {  # FIGURE TURN_LINE REPLY_BYTES TARGET
+  local f
+  f="$(rs_floor "$3")"
+  row "$1" "$(val a "$2")" "$f" "$(spread "$(val am "$2")" "$(val amq1 "$2")" "$(val amq3 "$2")" "$f")" "$4" \
+    "floor: gap + $3 char times + pty"
+}
+usb_row() {  # FIGURE TURN_LINE WHAT_THE_REFERENCE_IS
+  row "$1" "$(val a "$2")" "$(val b "$2")" "$(spread "$(val r "$2")" "$(val rq1 "$2")" "$(val rq3 "$2")")" "<= 1.05" "$3"
+}
+plain() {  # ZPK REFERENCE: their ratio
+  awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 > 0 && a != "-") printf "%.3f", a / b; else print "-" }'
+}
+row "figure (ratio: median of the rounds)" "zpk" "reference" "ratio [q1-q3]" "target" "reference is"
+rs_row "RS-485 code 8 echo, 8 bytes (ms)" "$rs8" 8 "<= 1.02"
+rs_row "RS-485 code 8 echo, 254 bytes (ms)" "$rs254" 254 "<= 1.02"
+rs_row "RS-485 code 17, 17 bytes (ms)" "$rs17" 17 ""
+rs_row "RS-485 code 100, 128 bytes (ms)" "$rs100" 128 ""
+usb_row "USB code 8 echo, 8 bytes (ms)" "$usb8" "libmodbus slave, code 6 echo"
+usb_row "USB code 17 (ms)" "$usb17" "libmodbus slave, code 17"
+usb_row "USB code 100 (ms)" "$usb100" "libmodbus slave, code 100"
+row "idle CPU (% of one core)" "$(val c1 "$idle")" "$(val c2 "$idle")" \
+  "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" "floor program: 1 ms signal + 10 ms tick"
+row "idle wake-ups per second" "$(val w1 "$idle")" "$(val w2 "$idle")" \
+  "$(spread "$(val w "$idle")" "$(val wq1 "$idle")" "$(val wq3 "$idle")")" "<= 1.1" "floor program"
+row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "$(plain "$prof_other" "$prof_base")" "< 1" \
+  "the time base's thread (signal + tick)"
+row "idle RSS (KiB)" "$(val rss1 "$idle")" "$(val rss2 "$idle")" "$(plain "$(val rss1 "$idle")" "$(val rss2 "$idle")")" "" \
+  "floor program"
+row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$(plain "$first_usb" "$settles")" "" \
+  "$gpio_settles GPIO settles of 250 ms"
+row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "$(plain "$first_rs" "$settles")" "" \
+  "the same settles; asked every 150 ms"
 if [[ -n "$prof_top" ]]; then
   echo "idle profile, the busiest places off the time base's thread:"
   echo "$prof_top"

@@ -130,7 +130,7 @@ void QF::gc(QEvt const* const e) {
     ++s.nFree;
 }
 
-void QF::publish_(QEvt const* const e) {
+void QF::publish_(QEvt const* const e, uint_fast16_t const margin) {
     if (detail::isDroppable(e)) {
         return;
     }
@@ -166,7 +166,7 @@ void QF::publish_(QEvt const* const e) {
             a = fw().active[prio];
         }
         if (a != nullptr) {
-            a->post_(e, 0);
+            a->post_(e, margin);
         }
     }
     gc(e);
@@ -194,7 +194,9 @@ void QF::tickX_(uint_fast8_t const) {
                 *link = t->m_next;
                 t->m_next = nullptr;
             }
-            due.push_back(t);
+            if (t->m_act == nullptr || !queuedLocked(t->m_act, t)) {
+                due.push_back(t);
+            }
         }
     }
     for (QTimeEvt* t : due) {
@@ -202,6 +204,18 @@ void QF::tickX_(uint_fast8_t const) {
             t->m_act->post_(t, 0);
         }
     }
+}
+
+bool QF::queuedLocked(QActive const* a, QEvt const* e) {
+    if (a->m_ring == nullptr) {
+        return false;
+    }
+    for (uint_fast16_t i = 0; i < a->m_count; ++i) {
+        if (a->m_ring[(a->m_head + i) % a->m_len] == e) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }

@@ -22,10 +22,15 @@ public:
     // assertion; the caller then gets a scratch event that publish and post
     // drop. With a margin, null when fewer than margin events would remain.
     static QEvt* newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal const sig);
-    // To every subscriber of the signal, the highest priority first.
-    static void publish_(QEvt const* const e);
+    // To every subscriber of the signal, the highest priority first. With a
+    // margin a subscriber whose queue would keep fewer than margin free
+    // slots is passed over, without an assertion (the others still get it).
+    static void publish_(QEvt const* const e, uint_fast16_t const margin = 0);
     static void gc(QEvt const* const e);
-    // Advances every armed time event of the tick rate by one tick.
+    // Advances every armed time event of the tick rate by one tick. A time
+    // event that is due while it still waits in its object's queue is not
+    // queued a second time: an object that falls behind gets one timeout,
+    // not a queue full of them.
     static void tickX_(uint_fast8_t const tickRate);
 
     // Ticks every tick period until stop(); then runs onCleanup and returns 0.
@@ -53,6 +58,7 @@ private:
     static std::mutex& mutex();
     static void registerActive(QActive* a);
     static void unregisterActive(QActive* a);
+    static bool queuedLocked(QActive const* a, QEvt const* e);
     static bool s_realTimeTick;
 };
 

@@ -143,4 +143,4 @@ bool TExtGpioDriver::DisableIsrHandling(PinT pin) {
 
 u8 TExtGpioDriver::GetIntPinStatus(PinT pin) const { return pin < PIN_COUNT ? (m_snapshot >> pin) & 1u : 0; }
 
-void TExtGpioDriver::DeviceIsr(unsigned long) { TEvt::Publish(EXPANDER_IRQ_SIG); }
+void TExtGpioDriver::DeviceIsr(unsigned long) { TEvt::PublishInput(EXPANDER_IRQ_SIG); }

@@ -71,7 +71,7 @@ void TKbPollDriver::HandleEvents(const u8* data, size_t n) {
             case 2: sig = KEY_REPEAT_SIG; break;
             default: continue;
         }
-        TEvt::Publish(sig, key);
+        TEvt::PublishInput(sig, key);
     }
 }
 

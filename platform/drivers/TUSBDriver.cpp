@@ -151,6 +151,6 @@ void TUSBDriver::ReadLoop() {
         const u8 addr = m_rxBuf[0];
         if (addr != slaveLinkSettingsLinkG->GetModbusAddr() && addr != 0) continue;
         m_rxCount = count;
-        TEvt::Publish(USB_FRAME_SIG, count);
+        TEvt::PublishInput(USB_FRAME_SIG, count);
     }
 }

@@ -403,6 +403,6 @@ void rs485Slave::ReadLoop() {
         }
         if (!CollectRest(count)) continue;  // filled the buffer: dropped
         SetReceivedPacketSize(count);
-        TEvt::Publish(SLAVE_FRAME_SIG);
+        TEvt::PublishInput(SLAVE_FRAME_SIG);
     }
 }

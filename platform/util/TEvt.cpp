@@ -12,6 +12,13 @@ TEvt* TEvt::New(QP::QSignal sig, u32 payload) {
 
 void TEvt::Publish(QP::QSignal sig, u32 payload) { QP::QF::publish_(New(sig, payload)); }
 
+void TEvt::PublishInput(QP::QSignal sig, u32 payload) {
+    TEvt* e = static_cast<TEvt*>(QP::QF::newX_(sizeof(TEvt), kInputPoolMargin, sig));
+    if (e == nullptr) return;
+    e->m_payload = payload;
+    QP::QF::publish_(e, kInputQueueMargin);
+}
+
 void TEvt::Post(QP::QActive* to, QP::QSignal sig, u32 payload) {
     TEvt* e = New(sig, payload);
     if (to != nullptr) {

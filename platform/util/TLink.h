@@ -31,6 +31,8 @@ public:
     void WireStandIn() { Wire(m_standIn); }
     void Unwire() { Wire(nullptr); }
     bool IsWired() const { return m_provider.load(std::memory_order_acquire) != nullptr; }
+    // What the link is wired to (null: unwired), so a test can put it back.
+    I* Provider() const { return m_provider.load(std::memory_order_acquire); }
     const char* Name() const { return m_name; }
 
     I* operator->() {

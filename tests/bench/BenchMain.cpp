@@ -1,8 +1,10 @@
 // The measuring side of scripts/bench.sh.
 //   zpk-bench hub PROGRAM_LINK PEER_LINK      joins two terminals as the board does
-//   zpk-bench turn TTY ADDR CODE LEN COUNT [TTY2 CODE2]
-//                                             median turnaround in ms of COUNT requests
-//   zpk-bench idle PID SECONDS                CPU %, wake-ups per second, RSS in KiB
+//   zpk-bench turn TTY ADDR CODE LEN COUNT ROUNDS [TTY2 CODE2]
+//                                             turnarounds in ms of COUNT requests in
+//                                             ROUNDS rounds (see Turn)
+//   zpk-bench idle PID [PID2] SECONDS ROUNDS  CPU %, wake-ups per second, RSS in KiB
+//                                             (see Idle)
 //   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
 //   zpk-bench settles GPIO_DIR                GPIO exports and unexports until SIGTERM
 #include <dirent.h>
@@ -136,42 +138,85 @@ struct TTurns {
             ms.push_back(static_cast<double>(NowNs() - t0) / 1e6);
         }
     }
-    void Print() {
-        std::sort(ms.begin(), ms.end());
-        if (ms.empty()) {
-            std::printf("- lost=%d bad=%d", lost, bad);
-        } else {
-            std::printf("%.3f lost=%d bad=%d", ms[ms.size() / 2], lost, bad);
-        }
-        close(fd);
-    }
 };
 
-// The median of COUNT requests; with a second terminal, its requests take
-// turns with the first, so that both see the same load of the machine.
+// The spread of a figure: the median and the quartiles of its values.
+struct TSpread {
+    double q1 = 0, med = 0, q3 = 0;
+};
+
+double Quantile(const std::vector<double>& sorted, double q) {
+    if (sorted.empty()) return 0;
+    const double at = q * static_cast<double>(sorted.size() - 1);
+    const size_t i = static_cast<size_t>(at);
+    if (i + 1 >= sorted.size()) return sorted.back();
+    return sorted[i] + (at - static_cast<double>(i)) * (sorted[i + 1] - sorted[i]);
+}
+
+TSpread Spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return TSpread{Quantile(v, 0.25), Quantile(v, 0.5), Quantile(v, 0.75)};
+}
+
+double Median(const std::vector<double>& v) { return Spread(v).med; }
+
+void PrintSpread(const char* name, const TSpread& s) {
+    std::printf(" %s=%.4f %sq1=%.4f %sq3=%.4f", name, s.med, name, s.q1, name, s.q3);
+}
+
+// COUNT requests in ROUNDS rounds. With a second terminal its requests take
+// turns with the first, in the order ABBA so that neither always goes
+// first, and both see the same load of the machine. Prints the median of
+// all turnarounds of each terminal (a=, b=), the spread of the per-round
+// medians of the first (am=, amq1=, amq3=) and, with a second terminal, the
+// spread of the per-round ratios of the first's median to the second's
+// (r=, rq1=, rq3=); then the lost and unsound replies.
 int Turn(char** argv, int argc) {
     const u8 addr = static_cast<u8>(std::atoi(argv[3]));
     const size_t len = std::strtoul(argv[5], nullptr, 10);
     const int count = std::atoi(argv[6]);
+    const int rounds = std::max(1, std::atoi(argv[7]));
     TTurns a, b;
     if (!a.Open(argv[2], addr, static_cast<u8>(std::atoi(argv[4])), len)) return 1;
-    const bool pair = argc == 9;
-    if (pair && !b.Open(argv[7], addr, static_cast<u8>(std::atoi(argv[8])), len)) return 1;
-    for (int i = 0; i < count + 3; ++i) {
-        a.Once(i >= 3);  // the first few warm up
-        if (pair) b.Once(i >= 3);
+    const bool pair = argc == 10;
+    if (pair && !b.Open(argv[8], addr, static_cast<u8>(std::atoi(argv[9])), len)) return 1;
+    for (int i = 0; i < 3; ++i) {  // the first few warm up
+        a.Once(false);
+        if (pair) b.Once(false);
     }
-    a.Print();
-    if (pair) {
-        std::printf(" ");
-        b.Print();
+    std::vector<double> allA, allB, roundA, ratio;
+    const int perRound = std::max(1, count / rounds);
+    for (int r = 0; r < rounds; ++r) {
+        a.ms.clear();
+        b.ms.clear();
+        for (int i = 0; i < perRound; ++i) {
+            const bool aFirst = i % 2 == 0;
+            if (aFirst) a.Once(true);
+            if (pair) b.Once(true);
+            if (!aFirst) a.Once(true);
+        }
+        if (a.ms.empty() || (pair && b.ms.empty())) continue;
+        allA.insert(allA.end(), a.ms.begin(), a.ms.end());
+        allB.insert(allB.end(), b.ms.begin(), b.ms.end());
+        roundA.push_back(Median(a.ms));
+        if (pair) ratio.push_back(Median(a.ms) / Median(b.ms));
     }
-    std::printf("\n");
+    close(a.fd);
+    if (pair) close(b.fd);
+    if (allA.empty()) {
+        std::printf("- lost=%d bad=%d\n", a.lost + b.lost, a.bad + b.bad);
+        return 0;
+    }
+    std::printf("a=%.4f", Median(allA));
+    if (pair && !allB.empty()) std::printf(" b=%.4f", Median(allB));
+    PrintSpread("am", Spread(roundA));
+    if (pair && !ratio.empty()) PrintSpread("r", Spread(ratio));
+    std::printf(" lost=%d bad=%d\n", a.lost + b.lost, a.bad + b.bad);
     return 0;
 }
 
 struct TProcSample {
-    u64 cpuTicks = 0;
+    u64 cpuNs = 0;
     u64 switches = 0;
     u64 rssKiB = 0;
 };
@@ -186,24 +231,20 @@ u64 Field(const std::string& path, const char* key) {
     return 0;
 }
 
+// The run time of every thread in nanoseconds (the clock ticks of
+// /proc/PID/stat are too coarse for a process that idles at 2 %), their
+// context switches (each a wake-up or a preemption) and the resident size.
 TProcSample Sample(int pid) {
     TProcSample s;
     const std::string dir = "/proc/" + std::to_string(pid);
-    std::ifstream stat(dir + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close != std::string::npos) {
-        std::istringstream rest(text.substr(close + 2));
-        std::string f;
-        // Fields after the name: state is 3; utime 14, stime 15.
-        for (int i = 3; i <= 15 && rest >> f; ++i) {
-            if (i == 14 || i == 15) s.cpuTicks += std::strtoull(f.c_str(), nullptr, 10);
-        }
-    }
     if (DIR* d = opendir((dir + "/task").c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.') continue;
-            const std::string st = dir + "/task/" + e->d_name + "/status";
+            const std::string task = dir + "/task/" + e->d_name;
+            std::ifstream sched(task + "/schedstat");
+            u64 ns = 0;
+            if (sched >> ns) s.cpuNs += ns;
+            const std::string st = task + "/status";
             s.switches += Field(st, "voluntary_ctxt_switches:") + Field(st, "nonvoluntary_ctxt_switches:");
         }
         closedir(d);
@@ -212,16 +253,43 @@ TProcSample Sample(int pid) {
     return s;
 }
 
-int Idle(int pid, double seconds) {
-    const TProcSample a = Sample(pid);
-    const u64 t0 = NowNs();
-    const timespec wait{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
-    nanosleep(&wait, nullptr);
-    const TProcSample b = Sample(pid);
-    const double s = static_cast<double>(NowNs() - t0) / 1e9;
-    const double cpu = 100.0 * static_cast<double>(b.cpuTicks - a.cpuTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / s;
-    std::printf("%.2f %.0f %llu\n", cpu, static_cast<double>(b.switches - a.switches) / s,
-                static_cast<unsigned long long>(b.rssKiB));
+// Both programs are sampled over the same rounds, so that each round's
+// ratio compares them under the same load of the machine. Prints the
+// median of the per-round CPU % (c1=, c2=) and wake-ups per second (w1=,
+// w2=) of each, the spread of the per-round ratios of the first to the
+// second (c=, cq1=, cq3=; w=, wq1=, wq3=) and the resident sizes.
+int Idle(const std::vector<int>& pids, double seconds, int rounds) {
+    const size_t n = pids.size();
+    std::vector<std::vector<double>> cpu(n), wake(n);
+    std::vector<double> cpuRatio, wakeRatio;
+    const double each = seconds / std::max(1, rounds);
+    std::vector<TProcSample> last(n);
+    for (size_t i = 0; i < n; ++i) last[i] = Sample(pids[i]);
+    u64 t0 = NowNs();
+    for (int r = 0; r < rounds; ++r) {
+        const timespec wait{static_cast<time_t>(each), static_cast<long>((each - static_cast<time_t>(each)) * 1e9)};
+        nanosleep(&wait, nullptr);
+        const u64 t1 = NowNs();
+        const double s = static_cast<double>(t1 - t0) / 1e9;
+        for (size_t i = 0; i < n; ++i) {
+            const TProcSample now = Sample(pids[i]);
+            cpu[i].push_back(100.0 * static_cast<double>(now.cpuNs - last[i].cpuNs) / 1e9 / s);
+            wake[i].push_back(static_cast<double>(now.switches - last[i].switches) / s);
+            last[i] = now;
+        }
+        t0 = t1;
+        if (n == 2 && cpu[1].back() > 0 && wake[1].back() > 0) {
+            cpuRatio.push_back(cpu[0].back() / cpu[1].back());
+            wakeRatio.push_back(wake[0].back() / wake[1].back());
+        }
+    }
+    for (size_t i = 0; i < n; ++i) std::printf("%sc%zu=%.3f w%zu=%.1f", i == 0 ? "" : " ", i + 1, Median(cpu[i]), i + 1, Median(wake[i]));
+    if (!cpuRatio.empty()) {
+        PrintSpread("c", Spread(cpuRatio));
+        PrintSpread("w", Spread(wakeRatio));
+    }
+    for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
+    std::printf("\n");
     return 0;
 }
 
@@ -304,8 +372,12 @@ int main(int argc, char** argv) {
     auto Addr = [&](int i) { return static_cast<u8>(std::atoi(argv[i])); };
     if (cmd == "settles" && argc == 3) return Settles(argv[2]);
     if (cmd == "hub" && argc == 4) return Hub(argv[2], argv[3]);
-    if (cmd == "turn" && (argc == 7 || argc == 9)) return Turn(argv, argc);
-    if (cmd == "idle" && argc == 4) return Idle(std::atoi(argv[2]), std::atof(argv[3]));
+    if (cmd == "turn" && (argc == 8 || argc == 10)) return Turn(argv, argc);
+    if (cmd == "idle" && (argc == 5 || argc == 6)) {
+        std::vector<int> pids;
+        for (int i = 2; i < argc - 2; ++i) pids.push_back(std::atoi(argv[i]));
+        return Idle(pids, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
+    }
     if (cmd == "first" && argc == 6) return First(argv[2], Addr(3), std::atoi(argv[4]), std::strtoull(argv[5], nullptr, 10));
     std::fprintf(stderr, "usage: see the head of tests/bench/BenchMain.cpp\n");
     return 2;

@@ -31,6 +31,8 @@
 #include "TUartDriver.h"
 #include "TUlvex.h"
 #include "UtilLinks.h"
+#include "TEvt.h"
+#include "ZpkSignals.h"
 #include "qpcpp.h"
 
 namespace {
@@ -116,6 +118,9 @@ void ZpkBeforeGlobals() {
     });
 }
 
+QP::QSubscrList subscrG[MAX_SIG];
+alignas(8) u8 poolG[480 * 8];
+
 void ZpkOnUnwiredLink(const char* name) { std::fprintf(stderr, "unwired link %s\n", name); }
 void QP::QF::onStartup() {}
 void QP::QF::onCleanup() {}
@@ -129,6 +134,11 @@ int main() {
     WireConfigStandIns();
     WireLoggingStandIns();
     WireSensorStandIns();
+    // The framework as the program sets it up: settings that change
+    // publish their signals from the one pool.
+    QP::QF::init();
+    QP::QF::psInit(subscrG, MAX_SIG);
+    QP::QF::poolInit(poolG, sizeof(poolG), sizeof(TEvt));
     // The board the logs and settings start on: the chips' models and the
     // SRAM.
     std::filesystem::create_directories(BoardRoot() + "/media/zpk/log");

@@ -65,6 +65,8 @@
 #include "TTimer.h"
 #include "TTitleBar.h"
 #include "UtilLinks.h"
+#include "TEvt.h"
+#include "ZpkSignals.h"
 #include "qpcpp.h"
 
 namespace {
@@ -143,6 +145,9 @@ void ZpkBeforeGlobals() {
     });
 }
 
+QP::QSubscrList subscrG[MAX_SIG];
+alignas(8) u8 poolG[480 * 8];
+
 void ZpkOnUnwiredLink(const char* name) { std::fprintf(stderr, "unwired link %s\n", name); }
 
 void QP::QF::onStartup() {}
@@ -170,6 +175,11 @@ int main() {
     WireDriverStandIns();
     WireConfigStandIns();
     WireLoggingStandIns();
+    // The framework as the program sets it up: settings that change
+    // publish their signals from the one pool.
+    QP::QF::init();
+    QP::QF::psInit(subscrG, MAX_SIG);
+    QP::QF::poolInit(poolG, sizeof(poolG), sizeof(TEvt));
     if (!lcdG.Init(nullptr)) return 1;
     PegFramework::Resources().Install(&Default_Theme_ResourceTable);
     if (!PegFramework::Create(PegRect(0, 0, 239, 319))) return 1;

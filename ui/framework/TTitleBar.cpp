@@ -1,5 +1,7 @@
 #include "TTitleBar.h"
 
+#include <algorithm>
+
 #include "Default_Theme.h"
 #include "PegFramework.h"
 #include "PegModelDump.h"
@@ -13,17 +15,59 @@ namespace {
 constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
 constexpr int kTitleInset = 4;
+constexpr int kGlyphOverhang = 3;  // a glyph may reach past its advance
+
+bool Same(const TString& a, const TString& b) {
+    return static_cast<const std::wstring&>(a) == static_cast<const std::wstring&>(b);
+}
 }  // namespace
 
 TTitleBar::TTitleBar(int left, int top, char dynamic)
     : PegThing(PegRect(left, top, left + 239, top + kHeight - 1)),
       m_leftIcon(0),
       m_dynamic(dynamic != 0 ? 1 : 0),
-      m_showUsb(0) {
+      m_showUsb(0),
+      m_status{false, 0, 0.0f} {
     SetColor(Default_Theme_BAR_Color);
 }
 
 TTitleBar::~TTitleBar() = default;
+
+TString TTitleBar::ClockText() {
+    TTimeDate now;
+    TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
+    return TString(TTimeDate::DateTimeStringWithSeconds(now, clockLineLinkG->DateFormat()));
+}
+
+bool TTitleBar::SameLook(const UnitStatusT& a, const UnitStatusT& b) {
+    if (a.usbHost != b.usbHost || (a.supplyMode == 0) != (b.supplyMode == 0)) return false;
+    return a.supplyMode == 0 || Same(TString(a.supplyVolts, 1), TString(b.supplyVolts, 1));
+}
+
+PegRect TTitleBar::ClockArea(const TString& a, const TString& b) {
+    const std::wstring& wa = a;
+    const std::wstring& wb = b;
+    size_t same = 0;
+    while (same < wa.size() && same < wb.size() && wa[same] == wb[same]) ++same;
+    const TIconText text(this, TEXT_STYLE_TITLE);
+    const int start = m_rect.left + kTitleInset;
+    const int left = start + text.TextWidth(TString(wa.substr(0, same).c_str())) - kGlyphOverhang;
+    const int right = start + std::max(text.TextWidth(a), text.TextWidth(b)) + kGlyphOverhang;
+    return PegRect(std::max(left, static_cast<int>(m_rect.left)), m_rect.top,
+                   std::min(right, static_cast<int>(m_rect.right)), m_rect.bottom);
+}
+
+void TTitleBar::Refresh() {
+    if (m_dynamic == 0) return;
+    const TString clock = ClockText();
+    if (!Same(clock, m_title)) {
+        Invalidate(ClockArea(m_title, clock));
+        m_title = clock;
+    }
+    const UnitStatusT st = clockLineLinkG->UnitStatus();
+    if (!SameLook(st, m_status)) Invalidate(PegRect(kUsbIconX, m_rect.top, m_rect.right, m_rect.bottom));
+    m_status = st;
+}
 
 void TTitleBar::Title(const TString& t) {
     m_title = t;
@@ -42,17 +86,18 @@ void TTitleBar::ShowDynamicTitle(char on) {
     Invalidate();
 }
 
-void TTitleBar::Draw(const PegRect&) {
+void TTitleBar::Draw(const PegRect& invalid) {
+    if (m_dynamic != 0 && invalid.Contains(m_rect)) {
+        m_title = ClockText();
+        m_status = clockLineLinkG->UnitStatus();
+    }
     Rectangle(m_rect, PegBrush(m_color, m_color, PegBrush::BF_FILL, 0));
     BitmapFill(PegRect(m_rect.left, m_rect.top, m_rect.right, m_rect.top + kHeight - 1),
                PegFramework::Resources().GetBitmap(Default_Theme_Background_TitleBar_Bitmap));
     PegRect r = m_rect;
     r.left += kTitleInset;
     if (m_dynamic != 0) {
-        static TTimeDate now;
-        TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
-        m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, clockLineLinkG->DateFormat()));
-        const IClockLine::UnitStatusT st = clockLineLinkG->UnitStatus();
+        const UnitStatusT& st = m_status;
         if (st.usbHost) {
             const PegBitmap* usb = PegFramework::Resources().GetBitmap(Default_Theme_USB_Icon_Bitmap);
             if (usb != nullptr) Bitmap(PegPoint{kUsbIconX, CenterIt(m_rect.top, m_rect.bottom, usb->height)}, usb);
@@ -90,7 +135,7 @@ int TTitleBar::Message(const PegMessage& msg) {
             KillTimer(kClockTimer);
             return PegThing::Message(msg);
         case PM_TIMER:
-            if (msg.iData == kClockTimer) Invalidate();
+            if (msg.iData == kClockTimer) Refresh();
             return 0;
         default:
             return PegThing::Message(msg);

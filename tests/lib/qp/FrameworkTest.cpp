@@ -410,3 +410,58 @@ TEST_F(Framework, DrivenObjectRunsItsQueueOnTheCallersThreadAndTellsArmedEvents)
     r.stopDriven();  // drops the queued event back into the pool
     EXPECT_EQ(QP::QF::poolFree(), freeBefore);
 }
+
+// An object that falls behind: its periodic time event, due on every tick,
+// waits in its queue once, however many ticks pass.
+TEST_F(Framework, ATimeEventDueWhileItStillWaitsInTheQueueIsQueuedOnce) {
+    Recorder r("d");
+    QP::QEvt const* q[32];
+    r.startDriven(4, q, 32);
+    QP::QTimeEvt every(&r, SIG_TIME), once(&r, SIG_TIME);
+    every.armX(1, 1);
+    for (int i = 0; i < 200; ++i) {
+        if (i == 100) once.armX(1);  // a one-shot beside it still comes
+        QP::QF::tickX_(0);
+    }
+    EXPECT_EQ(r.queueUsed(), 2u);
+    EXPECT_EQ(r.dispatchQueued(), 2u);
+    QP::QF::tickX_(0);  // taken: due again, queued again
+    EXPECT_EQ(r.dispatchQueued(), 1u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    every.disarm();
+    r.stopDriven();
+}
+
+// A burst published with a margin: a subscriber that keeps up gets every
+// event, one that does not is passed over once its queue nears the margin;
+// nothing asserts, and every event goes back to the pool.
+TEST_F(Framework, APublishWithAMarginPassesOverANearlyFullQueueWithoutAnAssertion) {
+    Recorder slow("slow"), quick("quick");
+    QP::QEvt const *q1[32], *q2[32];
+    slow.startDriven(3, q1, 32);
+    quick.startDriven(5, q2, 32);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        auto* e = static_cast<TestEvt*>(QP::QF::newX_(sizeof(TestEvt), 32, SIG_A));
+        ASSERT_NE(e, nullptr);
+        e->payload = i;
+        QP::QF::publish_(e, 8);
+        quick.dispatchQueued();
+    }
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    EXPECT_EQ(slow.queueUsed(), 32u - 8u);
+    EXPECT_EQ(QP::QF::poolFree(), 480u - 24u);
+    EXPECT_EQ(slow.dispatchQueued(), 24u);
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    size_t quickGot = 0;
+    for (const auto& item : journal.Items()) quickGot += item.rfind("quick:", 0) == 0;
+    EXPECT_EQ(quickGot, 1000u);
+    // The pool's own margin: null once fewer would remain, no assertion.
+    std::vector<QP::QEvt*> held;
+    while (QP::QEvt* e = QP::QF::newX_(sizeof(TestEvt), 32, SIG_B)) held.push_back(e);
+    EXPECT_EQ(held.size(), 480u - 32u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    for (QP::QEvt* e : held) QP::QF::gc(e);
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    slow.stopDriven();
+    quick.stopDriven();
+}

@@ -35,8 +35,9 @@ TUiStateMainMenu::~TUiStateMainMenu() = default;
 void TUiStateMainMenu::DataReacquire() { Window()->PromptBar()->PromptRight(static_cast<ELngMess>(kTextSelect)); }
 
 TUiState* TUiStateMainMenu::TimerTick() {
-    // The clock line and the grid are drawn again every UI tick.
-    Window()->Invalidate();
+    // The clock line is brought up to date every UI tick; only what changed
+    // on it is drawn again (the grid redraws itself when its selection moves).
+    Window()->TitleBar()->Refresh();
     return this;
 }
 

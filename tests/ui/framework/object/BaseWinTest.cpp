@@ -202,8 +202,10 @@ TEST_F(BaseWin, TitleClockLineShowsMainsIconOrSupplyVoltageAndRedrawsEveryEightS
     EXPECT_FALSE(drew(Default_Theme_BatteryAC_Bitmap));
     EXPECT_TRUE(drew(Default_Theme_USB_Icon_Bitmap));
     EXPECT_TRUE(TitleEndsWith(L" 3:00:08A")) << m_rec.Describe();
-    // Only the bar was copied.
-    EXPECT_EQ(PegFramework::Screen()->LastCopied(), PegRect(0, 0, 239, 24));
+    // Only the changed parts of the bar were copied: the seconds' last digit
+    // and the supply area.
+    EXPECT_TRUE(PegRect(0, 0, 239, 24).Contains(PegFramework::Screen()->LastCopied()));
+    EXPECT_GT(PegFramework::Screen()->LastCopied().left, 0);
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
 }
 

@@ -1,5 +1,9 @@
 // The UI object: keys into toolkit messages, the pump, the UI tick, the
 // backlight's dimming and the shutdown for a reboot.
+#include <sys/time.h>
+
+#include <cstring>
+
 #include "PegFramework.h"
 #include "PegMessageQueue.h"
 #include "TGenSettings.h"
@@ -49,6 +53,34 @@ TEST_F(UiObject, TwoPressesInOnePumpPeriodGiveOneMessageAndKeysBeforeStartAreIgn
     EXPECT_EQ(QueuedToolkitMessages(), 2u);
     Settle();
     EXPECT_EQ(QueuedToolkitMessages(), 0u);
+}
+
+// A burst while the UI thread is held up: a thousand key records from the
+// reader and two seconds of ticks (the pump, the UI tick). The keys beyond
+// the queue's margin are dropped, each time event waits once, and nothing
+// reaches the framework's assertions; afterwards every event is back.
+TEST_F(UiObject, ABurstOfKeysAndTicksWhileTheUiIsHeldUpIsDroppedBeyondTheMarginWithoutAnAssertion) {
+    Start();
+    const u32 freeBefore = QP::QF::poolFree();
+    std::vector<u8> records;
+    const unsigned codes[] = {81, 72, 75, 71};
+    // An input record: the time, then type (1: a key), code and value.
+    constexpr size_t kAt = sizeof(timeval), kRecord = kAt + 8;
+    for (int i = 0; i < 1000; ++i) {
+        u8 rec[kRecord] = {};
+        const u16 type = 1, code = static_cast<u16>(codes[i % 4]);
+        const s32 value = i % 3;  // release, press, repeat
+        std::memcpy(rec + kAt, &type, 2);
+        std::memcpy(rec + kAt + 2, &code, 2);
+        std::memcpy(rec + kAt + 4, &value, 4);
+        records.insert(records.end(), rec, rec + kRecord);
+        if (i % 5 == 0) QP::QF::tickX_(0);
+    }
+    keyG.HandleEvents(records.data(), records.size());
+    EXPECT_LE(m_ui.queueUsed(), 32u - TEvt::kInputQueueMargin + 3u);  // the keys and the three time events
+    EXPECT_GE(m_ui.queueUsed(), 32u - TEvt::kInputQueueMargin);
+    Settle();
+    EXPECT_EQ(QP::QF::poolFree(), freeBefore);
 }
 
 TEST_F(UiObject, DimsAtTheLastTickOfThirtyMinutesAndAPressUndimsOnce) {

@@ -1,9 +1,36 @@
+#include "L16Screen.h"
+#include "PegFramework.h"
+#include "TBaseWin.h"
 #include "TKeyScript.h"
+#include "TLcdDriver.h"
+#include "TTitleBar.h"
 #include "TUiStateMainMenu.h"
+#include "TUiStateMgr.h"
+#include "UiLinks.h"
 
 namespace {
 
 class MainMenus : public TKeyScript {};
+
+TTitleBar::UnitStatusT unitG{false, 0, 0.0f};
+
+// The clock line with the date format of the wired one and the supply of unitG.
+class TUnitClockLine : public IClockLine {
+public:
+    explicit TUnitClockLine(IClockLine* wired) : m_wired(wired) {}
+    TimeDateFormatT DateFormat() override { return m_wired != nullptr ? m_wired->DateFormat() : TimeDateFormatT{}; }
+    UnitStatusT UnitStatus() override { return unitG; }
+
+private:
+    IClockLine* m_wired;
+};
+
+std::vector<u16> Lcd() {
+    std::vector<u16> px;
+    for (s16 y = 0; y < 320; ++y)
+        for (s16 x = 0; x < 240; ++x) px.push_back(lcdG.GetPixel(x, y));
+    return px;
+}
 
 TEST_F(MainMenus, StartsOnTheGridWithTheFirstEntrySelected) {
     const TScreenView v = Screen();
@@ -32,6 +59,50 @@ TEST_F(MainMenus, ReviewDataListsTheTwoViewersAndGoesBack) {
     EXPECT_EQ(Screen().SelectedIcon(), 5);
     EXPECT_EQ(Taps(), (std::vector<std::string>{"right", "right", "right", "right", "right", "right-soft",
                                                 "left-soft"}));
+}
+
+// The idle grid: a UI tick draws only the part of the clock line that
+// changed, and the LCD then holds what a redraw of the whole window gives.
+TEST_F(MainMenus, AUiTickRedrawsOnlyWhatChangedOnTheClockLineAndTheScreenMatchesAWholeRedraw) {
+    IClockLine* wired = clockLineLinkG.Provider();
+    TUnitClockLine unitLine(wired);
+    clockLineLinkG.Wire(&unitLine);
+    TBaseWin* w = TUiStateMgr::State()->Window();
+    w->Invalidate();
+    Settle();
+    L16Screen& screen = *PegFramework::Screen();
+    struct StepT {
+        const char* script;
+        TTitleBar::UnitStatusT unit;
+        u64 most;  // pixels copied at most; 0: none
+    };
+    const u64 bar = 240 * TTitleBar::kHeight;
+    const StepT steps[] = {
+        {"~1", {false, 0, 0.0f}, 0},              // nothing changed
+        {"+1s ~1", {false, 0, 0.0f}, bar / 8},    // the last digit of the seconds
+        {"~1", {false, 3, 12.64f}, bar / 3},      // on battery: the supply area
+        {"~1", {false, 3, 12.61f}, 0},            // the same 12.6V
+        {"+1s ~1", {true, 3, 12.71f}, bar / 2},   // the seconds, the USB icon and 12.7V
+        {"+59s ~1", {true, 0, 0.0f}, bar},        // a new minute, back on mains
+    };
+    for (const StepT& st : steps) {
+        SCOPED_TRACE(st.script);
+        unitG = st.unit;
+        const u64 copied = screen.Statistics().pixelsCopied;
+        Keys(st.script);
+        const u64 now = screen.Statistics().pixelsCopied;
+        EXPECT_EQ(now != copied, st.most != 0);
+        EXPECT_LE(now - copied, st.most);
+        if (st.most != 0) {
+            EXPECT_LE(screen.LastCopied().bottom, TTitleBar::kHeight - 1);
+        }
+        const std::vector<u16> ticked = Lcd();
+        w->Invalidate();
+        Settle();
+        EXPECT_TRUE(ticked == Lcd());
+    }
+    clockLineLinkG.Wire(wired);
+    unitG = TTitleBar::UnitStatusT{false, 0, 0.0f};
 }
 
 }  // namespace
