@@ -13,7 +13,6 @@
 #include <cstdlib>
 
 #include "Crc.h"
-#include "LoggingLinks.h"
 #include "TAlarmLog.h"
 #include "TBeBytes.h"
 #include "TDataLog.h"
@@ -21,6 +20,7 @@
 #include "TFileLog.h"
 #include "TFuzzBoard.h"
 #include "TGenSettings.h"
+#include "TLiveRegisterSource.h"
 #include "TMbSlave.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
@@ -30,27 +30,12 @@
 
 namespace {
 
-// The logs the erase commands name: the program's own.
-class TLogs : public ILogObjects {
+// The live objects, but the sensor object at the seam: it takes or refuses
+// a forced query and reports a status, as the input says.
+class TSensorSeam : public TLiveRegisterSource {
 public:
-    TLogBase* Log(LogKindT kind) override {
-        switch (kind) {
-            case LOG_DATA: return &dataLogG;
-            case LOG_EVENT: return &eLogG;
-            case LOG_RAW_DATA: return &fLogG;
-            case LOG_ALARM: return &aLogG;
-            case LOG_SAMPLE: return &sLogG;
-            default: return nullptr;
-        }
-    }
-};
-
-// The sensor object at the seam: takes or refuses a forced query and
-// reports a status, as the input says.
-class TSensorSeam : public ISensorControl {
-public:
-    bool Inhibit(u16) override { return (m_answer & 1) != 0; }
-    bool Resume() override { return (m_answer & 1) != 0; }
+    bool InhibitSensors(u16) override { return (m_answer & 1) != 0; }
+    bool ResumeSensors() override { return (m_answer & 1) != 0; }
     bool ForceQuery(u8 port, u8 type) override {
         if (port > 3 || type == 0) std::abort();  // the command checks both first
         return (m_answer & 2) != 0;
@@ -77,12 +62,10 @@ u16 Serve(TMbSlave& engine, u8* buf, u16 n, SlavePortT port) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzBoard::Start();
-    static TLogs logs;
     static TSensorSeam sensor;
     static bool started = false;
     if (!started) {
-        logObjectsLinkG.Wire(&logs);
-        sensorControlLinkG.Wire(&sensor);
+        regServerG.SetSource(&sensor);
         pFileG.FileStartup();
         genSettingsG.FileStartup();
         mfgSettingsG.FileStartup();
