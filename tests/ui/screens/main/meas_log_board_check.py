@@ -28,13 +28,15 @@ PEER = "ttyLP2.peer"
 CHANNEL = bytes([0, 3, 0, 1, 1])  # logger, logger sensor, supply voltage, 1 min, 1 min
 
 
-def upload_program(p):
+def upload_program(p, channels=CHANNEL):
+    """The live program with the log channels from channel 0 on replaced by
+    the given 5-byte descriptors, uploaded as file 23."""
     ctrl, image = rm.read_file(p, 23)
     check("file 23 downloads", ctrl == 3 and len(image) == 14 + 3072, "%d bytes" % len(image))
     if len(image) != 14 + 3072:
         return False
     new = bytearray(image)
-    new[14 + 27:14 + 32] = CHANNEL
+    new[14 + 27:14 + 27 + len(channels)] = channels
     # The program id at 3070: the CRC of the image before it.
     new[14 + 3070:14 + 3072] = struct.pack("<H", crc16(bytes(new[14:14 + 3070])))
     # The body's CRC leaves out the id at its end.
