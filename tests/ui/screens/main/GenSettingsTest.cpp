@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,7 @@
 #include "TAboutInfo.h"
 #include "TGenSettings.h"
 #include "TKeyScript.h"
+#include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
@@ -166,6 +171,32 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
     Keys("Dx4 R D R");
     EXPECT_EQ(genSettingsG.GetTimeZone(), 9u);
     EXPECT_EQ(Screen().title, "General Settings");
+}
+
+// Every zone row of every language starts with the offset that the zone sets
+// and names the zone after it, each name once within its language.
+TEST_F(GenSettingsMenu, EveryTimeZoneRowNamesItsZoneAfterTheOffsetItSets) {
+    std::vector<std::wstring> languages;
+    lngMgrG.Languages(languages);
+    ASSERT_EQ(languages.size(), 6u);
+    for (unsigned char ix = 0; ix < languages.size(); ++ix) {
+        lngMgrG.LanguageIx(ix);
+        std::vector<std::string> names;
+        for (unsigned z = 0; z < TIME_ZONE_COUNT; ++z) {
+            const std::string row = TLanguageManager::UTF8Convert(
+                lngMgrG.String(static_cast<ELngMess>(1185 + z), TLanguageManager::ALL_LINES, 0));
+            const s32 secs = Timezone_Offset[z];
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "(GMT%c%02d:%02d) ", secs < 0 ? '-' : '+', std::abs(secs) / 3600,
+                          std::abs(secs) % 3600 / 60);
+            ASSERT_EQ(row.compare(0, std::strlen(prefix), prefix), 0) << row << " zone " << z << " language " << +ix;
+            const std::string name = row.substr(std::strlen(prefix));
+            EXPECT_GT(name.size(), 2u) << row << " language " << +ix;
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << row << " language " << +ix;
+            names.push_back(name);
+        }
+    }
+    lngMgrG.LanguageIx(0);
 }
 
 // A unit with its manufacturing settings written by a PC.
