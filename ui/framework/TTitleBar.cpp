@@ -17,6 +17,7 @@ namespace {
 constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
 constexpr int kTextInset = 4;
+constexpr int kClockGap = 3;
 }  // namespace
 
 TTitleBar::TTitleBar(int left, int top, char dynamic)
@@ -60,6 +61,8 @@ void TTitleBar::Draw(const PegRect&) {
     PegRect r = m_rect;
     r.left += kTextInset;
     if (m_dynamic != 0) {
+        // The clock keeps clear of the supply's place.
+        r.right = kSupplyLeft - 1 - kClockGap;
         static TTimeDate now;
         TTimeDate::BuildFromSecsSince2KWithZoneOffset(now, 0);
         m_title = TString(TTimeDate::DateTimeStringWithSeconds(now, genSettingsG.GetTimeDateFormat()));
