@@ -139,6 +139,9 @@ TEST_F(GenSettingsMenu, ALanguageChangeRelabelsTheMenu) {
     EXPECT_EQ(v.title, "Language");
     EXPECT_EQ(v.rows.size(), 6u);
     EXPECT_EQ(v.SelectedTag(), 0);
+    // The list's own prompts.
+    EXPECT_EQ(v.left, "Back");
+    EXPECT_EQ(v.right, "Select");
     Keys("D R");
     v = Screen();
     EXPECT_EQ(v.title, "Param\xC3\xA8tres g\xC3\xA9n\xC3\xA9raux");
@@ -164,6 +167,8 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
         const TScreenView v = Screen();
         EXPECT_EQ(v.rows.size(), 84u);
         EXPECT_EQ(v.SelectedTag(), c.selected) << c.stored;
+        EXPECT_EQ(v.left, "Back");
+        EXPECT_EQ(v.right, "Select");
         EXPECT_EQ(v.Row(1185)->Text(0), "(GMT-12:00) Int. Dt. Line West");
         Keys("M");
     }
