@@ -39,6 +39,9 @@ bool WriteModelType(const std::string& root, u8 type) {
     return sram.good() && file.good();
 }
 
+// The drive put in (ROOT/dev/sda1) or pulled; a mounted drive's link follows.
+bool UsbDrive(const std::string& root, bool insert);
+
 int CmdInit(const std::vector<std::string>& args) {
     int modelType = -1;
     if (args.size() == 3 && args[1] == "--model-type") {
@@ -47,7 +50,11 @@ int CmdInit(const std::vector<std::string>& args) {
     } else if (args.size() != 1) {
         return -1;
     }
-    if (!TBoardLayout::Create(args[0]) ||
+    // A new board has the USB drive in; a board laid out before keeps its
+    // drive as it was left.
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(args[0] + "/board/fw_env", ec);
+    if (!TBoardLayout::Create(args[0]) || (fresh && !UsbDrive(args[0], true)) ||
         (modelType >= 0 && !WriteModelType(args[0], static_cast<u8>(modelType)))) {
         std::fprintf(stderr, "zpk-board: cannot lay out %s\n", args[0].c_str());
         return 1;
@@ -103,29 +110,29 @@ int CmdReboot(const std::vector<std::string>& args) {
 // The drive is ROOT/board/usb_drive; mounted, ROOT/run/media/sda1 links to
 // it. Pulled, the link points nowhere, so paths through the mount fail as
 // on a pulled drive while the content stays; put back, it links again.
-int CmdUsb(const std::vector<std::string>& args) {
+bool UsbDrive(const std::string& root, bool insert) {
     namespace fs = std::filesystem;
-    if (args.size() < 2) return -1;
-    const std::string root = args[0];
-    const std::string& what = args[1];
     std::error_code ec;
     const fs::path node = root + "/dev/sda1";
     const fs::path mountPoint = root + "/run/media/sda1";
-    if ((what != "insert" && what != "remove") || args.size() != 2) return -1;
-    const bool insert = what == "insert";
     if (insert) {
         fs::create_directories(node.parent_path(), ec);
         std::ofstream(node.string()).flush();
     } else {
         fs::remove(node, ec);
     }
-    if (insert != fs::exists(node, ec)) return 1;
+    if (insert != fs::exists(node, ec)) return false;
     if (fs::is_symlink(fs::symlink_status(mountPoint, ec))) {
         fs::remove(mountPoint, ec);
         fs::create_directory_symlink(root + (insert ? "/board/usb_drive" : "/board/usb_gone"), mountPoint, ec);
-        if (ec) return 1;
+        if (ec) return false;
     }
-    return 0;
+    return true;
+}
+
+int CmdUsb(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[1] != "insert" && args[1] != "remove")) return -1;
+    return UsbDrive(args[0], args[1] == "insert") ? 0 : 1;
 }
 
 // Plugs the RT5404 module in or pulls it out: the running program's module

@@ -24,7 +24,11 @@ public:
         uint32_t colorId;   // DRAW_TEXT
         PegBrush brush;     // DRAW_RECT, DRAW_LINE, DRAW_CIRCLE
         uint32_t bitmapId;  // DRAW_BITMAP, DRAW_TILE
+        PegRect box;        // DRAW_TEXT: the rectangle the text must fit in
     };
+
+    // Texts on one line closer than this (pixels) run into each other.
+    static constexpr int kTextGap = 3;
 
     void Add(const Call& call) { m_calls.push_back(call); }
     void Clear() { m_calls.clear(); }
@@ -38,6 +42,12 @@ public:
     const Call* FindText(const std::wstring& s) const;
     // One line per call, for failure messages.
     std::string Describe() const;
+    // The fit faults of what was drawn, one line each: a text wider than its
+    // box, a text on another text of its window (or closer than kTextGap on
+    // the same line), a text under a filled shape or a bitmap of a thing of
+    // its window that is neither its ancestor nor its descendant, or across
+    // a frame line. Call it on one full redraw of the screen.
+    std::vector<std::string> FitFaults() const;
 
 private:
     std::vector<Call> m_calls;

@@ -63,7 +63,7 @@ private:
 namespace {
 
 PegDrawRecorder::Call MakeCall(PegDrawRecorder::CallKindT kind, const PegRect& rect) {
-    PegDrawRecorder::Call c{kind, nullptr, rect, std::wstring(), 0, 0, PegBrush(), 0};
+    PegDrawRecorder::Call c{kind, nullptr, rect, std::wstring(), 0, 0, PegBrush(), 0, PegRect()};
     return c;
 }
 
@@ -282,7 +282,8 @@ void PegThing::BitmapFill(const PegRect& r, const PegBitmap* bitmap) {
     }
 }
 
-void PegThing::DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId, uint32_t fontId, int count) {
+void PegThing::DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId, uint32_t fontId, int count,
+                        const PegRect* box) {
     if (text == nullptr) return;
     const PegFont* font = PegFramework::Resources().GetFont(fontId);
     uint16_t color = 0;
@@ -297,6 +298,7 @@ void PegThing::DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId
     c.text.assign(text, static_cast<size_t>(count));
     c.fontId = fontId;
     c.colorId = colorId;
+    c.box = box != nullptr ? *box : (VisibleRect() & m_client);
     pen.Record(c);
     pen.Screen()->Text(p.x, p.y, text, count, *font, color);
 }

@@ -71,8 +71,10 @@ public:
     // The bitmap repeated over the rectangle from its top-left corner.
     void BitmapFill(const PegRect& r, const PegBitmap* bitmap);
     // Text with its top-left corner at p, transparent background; count -1:
-    // up to the terminating zero.
-    void DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId, uint32_t fontId, int count = -1);
+    // up to the terminating zero. box is the rectangle the text must fit in
+    // (null: the thing's visible client area); the draw recorder keeps it.
+    void DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId, uint32_t fontId, int count = -1,
+                  const PegRect* box = nullptr);
     static int TextWidth(const wchar_t* text, uint32_t fontId, int count = -1);
     static int TextHeight(uint32_t fontId);
 

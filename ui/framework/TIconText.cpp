@@ -1,5 +1,6 @@
 #include "TIconText.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ const TIconText::IconMapEntry TIconText::m_iconMap[10] = {
 };
 
 namespace {
+
+const wchar_t kEllipsis[] = L"\u2026";
 
 // A text split at its icon characters: each piece is followed by its icon
 // (a space for none).
@@ -141,14 +144,55 @@ int TIconText::TextWidth(const TString& text) const {
     return width;
 }
 
-bool TIconText::Draw(const PegRect& r, const TString& text) const {
+int TIconText::Room(const PegRect& r) const {
+    switch (m_horizJust) {
+    case JUST_LEFT:
+        return r.Width() - 1;
+    case JUST_RIGHT:
+        return r.Width() - 2;
+    default:
+        return r.Width();
+    }
+}
+
+std::wstring TIconText::Ellipsized(const std::wstring& text, int room) const {
+    std::wstring cut = text;
+    while (!cut.empty() && TextWidth(TString(cut + kEllipsis)) > room) cut.pop_back();
+    while (!cut.empty() && cut.back() == L' ') cut.pop_back();
+    return cut + kEllipsis;
+}
+
+std::vector<std::wstring> TIconText::Wrapped(const std::wstring& text, int room) const {
+    std::vector<std::wstring> out;
+    std::wstring line;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t end = std::min(text.find(L' ', i), text.size());
+        const std::wstring word = text.substr(i, end - i);
+        i = end + 1;
+        if (word.empty()) continue;
+        const std::wstring longer = line.empty() ? word : line + L" " + word;
+        if (line.empty() || TextWidth(TString(longer)) <= room) {
+            line = longer;
+        } else {
+            out.push_back(line);
+            line = word;
+        }
+    }
+    if (!line.empty() || out.empty()) out.push_back(line);
+    return out;
+}
+
+void TIconText::DrawLine(const PegRect& r, const std::wstring& text) const {
     const std::vector<Piece> pieces = Split(text, IsIcon);
-    const int width = TextWidth(text);
+    const int width = TextWidth(TString(text));
     const int height = PegThing::TextHeight(m_fontId);
     int x = Place(r.left, r.right, width, m_horizJust);
     const int y = Place(r.top, r.bottom, height, m_vertJust);
     for (const Piece& p : pieces) {
-        if (m_thing != nullptr) m_thing->DrawText(PegPoint{x, y}, p.text.c_str(), m_colorId, m_fontId, static_cast<int>(p.text.size()));
+        if (m_thing != nullptr) {
+            m_thing->DrawText(PegPoint{x, y}, p.text.c_str(), m_colorId, m_fontId, static_cast<int>(p.text.size()), &r);
+        }
         x += PegThing::TextWidth(p.text.c_str(), m_fontId, static_cast<int>(p.text.size()));
         if (p.icon == L' ') continue;
         int offset = 0;
@@ -158,17 +202,46 @@ bool TIconText::Draw(const PegRect& r, const TString& text) const {
         if (m_thing != nullptr) m_thing->Bitmap(PegPoint{x, by}, b);
         x += b->width;
     }
-    return r.Width() >= width;
+}
+
+bool TIconText::Draw(const PegRect& r, const TString& text) const {
+    const std::wstring line(text);
+    const bool fits = TextWidth(text) <= Room(r);
+    DrawLine(r, fits ? line : Ellipsized(line, Room(r)));
+    return fits;
 }
 
 bool TIconText::Draw(const PegRect& r, const TStringList& lines, unsigned long max) const {
-    PegRect line = r;
-    for (unsigned long i = 0; i < max && i < lines.Count(); ++i) {
+    const int room = Room(r);
+    std::vector<std::wstring> out;
+    bool fits = true;
+    for (unsigned long i = 0; i < lines.Count(); ++i) {
         const TString* text = lines[i];
-        if (text != nullptr && !Draw(line, *text)) return false;
+        if (text == nullptr) {
+            out.push_back(std::wstring());
+            continue;
+        }
+        const std::vector<std::wstring> wrapped = Wrapped(std::wstring(*text), room);
+        fits = fits && wrapped.size() == 1 && TextWidth(*text) <= room;
+        out.insert(out.end(), wrapped.begin(), wrapped.end());
+    }
+    // Trailing empty lines take no room.
+    while (out.size() > max && !out.empty() && out.back().empty()) out.pop_back();
+    if (out.size() > max) {
+        fits = false;
+        if (max == 0) return false;
+        std::wstring rest = out[max - 1];
+        for (size_t k = max; k < out.size(); ++k) rest += L" " + out[k];
+        out.resize(max);
+        out.back() = rest;
+    }
+    PegRect line = r;
+    for (const std::wstring& text : out) {
+        const bool wide = TextWidth(TString(text)) > room;
+        if (!text.empty()) DrawLine(line, wide ? Ellipsized(text, room) : text);
         line.Shift(0, r.Height());
     }
-    return true;
+    return fits;
 }
 
 bool TIconText::Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text) {

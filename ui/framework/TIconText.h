@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "PegThing.h"
 #include "TString.h"
 #include "TStringList.h"
@@ -46,11 +49,13 @@ public:
     TextJustT VertJust() const { return m_vertJust; }
     void VertJust(TextJustT j) { m_vertJust = j; }
 
-    // One line in r; true when it fitted the width of r (it is drawn, clipped,
-    // either way).
+    // One line in r; true when it fitted the width of r. A line too wide
+    // ends in an ellipsis where it reaches the end of r.
     bool Draw(const PegRect& r, const TString& text) const;
     // At most max lines, each in r shifted down by r's height from the one
-    // before; stops after the first line that did not fit and answers false.
+    // before. A line too wide wraps at its word boundaries onto the lines
+    // after it; what max lines cannot hold ends in an ellipsis. True when
+    // every line fitted as it was.
     bool Draw(const PegRect& r, const TStringList& lines, unsigned long max) const;
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text);
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max);
@@ -72,6 +77,14 @@ private:
 
     static bool IsIcon(wchar_t c) { return c >= 0x2600 && c <= 0x266F; }
     static int Place(int a, int b, int length, TextJustT just);
+    // The width a line may take in r as it is placed.
+    int Room(const PegRect& r) const;
+    // The longest start of text that fits room with an ellipsis after it.
+    std::wstring Ellipsized(const std::wstring& text, int room) const;
+    // text broken at its spaces into lines that fit room (a word wider
+    // than room stays whole on a line of its own).
+    std::vector<std::wstring> Wrapped(const std::wstring& text, int room) const;
+    void DrawLine(const PegRect& r, const std::wstring& text) const;
 
     PegThing* m_thing;
     u32 m_colorId;

@@ -1,6 +1,7 @@
 #include "TKeypadDiagWin.h"
 
 #include "Default_Theme_Bitmaps.h"
+#include "PegModelDump.h"
 #include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TPromptBar.h"
@@ -61,4 +62,11 @@ void TKeypadDiagWin::Draw(const PegRect& invalid) {
     std::vector<std::wstring> exit;
     lngMgrG.Strings(static_cast<ELngMess>(kTextExit), exit, 0, 0);
     TIconText::Draw(this, kLineStyle, PegRect(0, 226, 239, 251), TStringList(exit), 2);
+}
+
+void TKeypadDiagWin::Describe(PegModelItem& item) const {
+    TBaseWin::Describe(item);
+    if (m_lastKey == 0) return;
+    item.texts.push_back(std::wstring(TTextSpinItem::Text(static_cast<ELngMess>(kTextPressed))) + L" " +
+                         std::wstring(TTextSpinItem::Text(m_keyName)));
 }

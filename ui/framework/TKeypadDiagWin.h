@@ -11,6 +11,9 @@ public:
 
     int Message(const PegMessage& msg) override;
     void Draw(const PegRect& invalid) override;
+    // The heading, then the pressed key's line ("Key Pressed: Up Arrow")
+    // once a key was pressed.
+    void Describe(PegModelItem& item) const override;
 
     u16 LastKey() const { return m_lastKey; }
     ELngMess KeyName() const { return m_keyName; }

@@ -15,6 +15,7 @@ namespace {
 constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
 constexpr int kTitleInset = 4;
+constexpr int kClockGap = 3;  // between the clock and the supply
 constexpr int kGlyphOverhang = 3;  // a glyph may reach past its advance
 
 bool Same(const TString& a, const TString& b) {
@@ -97,6 +98,8 @@ void TTitleBar::Draw(const PegRect& invalid) {
     PegRect r = m_rect;
     r.left += kTitleInset;
     if (m_dynamic != 0) {
+        // The clock keeps clear of the supply's place.
+        r.right = kSupplyLeft - 1 - kClockGap;
         const UnitStatusT& st = m_status;
         if (st.usbHost) {
             const PegBitmap* usb = PegFramework::Resources().GetBitmap(Default_Theme_USB_Icon_Bitmap);

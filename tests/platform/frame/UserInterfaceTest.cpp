@@ -325,7 +325,7 @@ bool AreaChanged(TLcd& lcd, const std::vector<uint16_t>& before, int l, int t, i
 // for a first left soft key and leaves at a second one in a row.
 TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root(), "--screen-model"}, board.Root());
     TLcd lcd(board.Root());
     TPictures pictures(board, "KeypadTest");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
@@ -337,10 +337,20 @@ TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
                lcd.Area(0, 226, 239, 251) != std::vector<uint16_t>(240 * 26, 0xFFFF);
     }));
     std::vector<std::vector<uint16_t>> names;
-    for (const char* k : {"left-soft", "up", "left-soft", "status", "down", "menu", "left", "right", "right-soft"}) {
+    // The screen model names each key as the screen does.
+    const struct {
+        const char* key;
+        const char* name;
+    } kTaps[] = {{"left-soft", "Left Soft Key"}, {"up", "Up Arrow"},       {"left-soft", "Left Soft Key"},
+                 {"status", "Status"},          {"down", "Down Arrow"},   {"menu", "Menu"},
+                 {"left", "Left Arrow"},        {"right", "Right Arrow"}, {"right-soft", "Right Soft Key"}};
+    for (const auto& tap : kTaps) {
+        const char* k = tap.key;
         const std::vector<uint16_t> before = lcd.Area(0, 120, 239, 140);
         EXPECT_EQ(Tool(board, {"key", board.Root(), "tap", k}), 0);
         ASSERT_TRUE(AreaChanged(lcd, before, 0, 120, 239, 140)) << k;
+        const std::string line = std::string("heading \"Key Pressed: ") + tap.name;
+        EXPECT_TRUE(TWait::Until([&] { return Shows(board, line); })) << line << "\n" << ScreenModel(board);
         names.push_back(lcd.Area(0, 120, 239, 140));
         pictures.Take(k);
         EXPECT_NE(names.back(), none) << k << run.Output();

@@ -39,6 +39,21 @@ u32 Be32(const std::vector<u8>& b, size_t at) {
     return (u32(b[at]) << 24) | (u32(b[at + 1]) << 16) | (u32(b[at + 2]) << 8) | b[at + 3];
 }
 
+// A new board has the USB drive in; laid out again, a board keeps the drive
+// as it was left.
+TEST(BoardTool, InitLaysOutANewBoardWithTheDriveIn) {
+    TTempBoard board;
+    const std::string root = board.Root() + "/new";
+    ASSERT_EQ(Tool({"init", root}), 0);
+    std::ifstream node(root + "/dev/sda1");
+    EXPECT_TRUE(node.good());
+    ASSERT_EQ(Tool({"usb", root, "remove"}), 0);
+    ASSERT_EQ(Tool({"init", root}), 0);
+    EXPECT_FALSE(std::ifstream(root + "/dev/sda1").good());
+    ASSERT_EQ(Tool({"usb", root, "insert"}), 0);
+    EXPECT_TRUE(std::ifstream(root + "/dev/sda1").good());
+}
+
 TEST(BoardTool, KeyCommandsReachTheKeypad) {
     TTempBoard board;
     TBoardModels::InstallAll();

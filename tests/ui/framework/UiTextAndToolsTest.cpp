@@ -63,17 +63,48 @@ TEST_F(UiTextAndToolsTest, StyledTextAndIconsEdgeCases) {
     EXPECT_EQ(m_rec.Bitmaps()[0].rect.top, m_rec.FindText(L"Sign")->rect.top + 2);
     EXPECT_EQ(m_rec.Bitmaps()[0].rect.left, m_rec.FindText(L"Sign")->rect.right + 1);
 
-    // Three lines, the second too wide: two drawn, false.
-    TStringList lines;
-    lines.Add(new TString(L"One"));
-    lines.Add(new TString(L"WWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
-    lines.Add(new TString(L"Three"));
-    bool all = true;
-    Paint([&](PegThing& t) { all = TIconText::Draw(&t, static_cast<TextStyleT>(3), kLine, lines, 3); });
-    EXPECT_FALSE(all);
-    ASSERT_EQ(m_rec.Texts().size(), 2u);
-    EXPECT_EQ(m_rec.Texts()[1].rect.top - m_rec.Texts()[0].rect.top, kLine.Height());
-    EXPECT_EQ(m_rec.FindText(L"Three"), nullptr);
+    // The fit rule: a line too wide wraps at its spaces onto the lines after
+    // it; what the lines cannot hold, and a single line too wide, end in an
+    // ellipsis. Every text stays inside its rectangle's width.
+    const std::wstring wide = L"Enter the current password of this unit";
+    const struct {
+        std::vector<std::wstring> lines;
+        unsigned long max;
+        bool fits;
+        std::vector<std::wstring> drawn;
+    } kWraps[] = {
+        {{L"One", L"Three"}, 3, true, {L"One", L"Three"}},
+        {{L"One", wide, L"Three"}, 4, false, {L"One", L"Enter the current password of", L"this unit", L"Three"}},
+        {{L"One", wide, L"Three"}, 3, false, {L"One", L"Enter the current password of", L"this unit Three"}},
+        {{wide, L"Three"}, 1, false, {L"Enter the current password of\u2026"}},
+        {{L"WWWWWWWWWWWWWWWWWWWWWWWWWWWW"}, 2, false, {L"WWWWWWWWWWWWWWWW\u2026"}},
+    };
+    for (const auto& c : kWraps) {
+        TStringList lines;
+        for (const std::wstring& l : c.lines) lines.Add(new TString(l));
+        bool all = true;
+        Paint([&](PegThing& t) { all = TIconText::Draw(&t, static_cast<TextStyleT>(3), kLine, lines, c.max); });
+        EXPECT_EQ(all, c.fits) << c.drawn.size();
+        std::vector<std::wstring> drawn;
+        for (const auto& call : m_rec.Texts()) {
+            drawn.push_back(call.text);
+            EXPECT_LE(call.rect.right, kLine.right);
+            EXPECT_EQ(call.box.Width(), kLine.Width());
+        }
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_TRUE(m_rec.FitFaults().empty()) << m_rec.Describe();
+        if (m_rec.Texts().size() > 1) {
+            EXPECT_EQ(m_rec.Texts()[1].rect.top - m_rec.Texts()[0].rect.top, kLine.Height());
+        }
+    }
+    // One line too wide, centred: cut at its end with an ellipsis, inside r.
+    bool fitted = true;
+    Paint([&](PegThing& t) { fitted = TIconText::Draw(&t, static_cast<TextStyleT>(11), kLine, TString(wide)); });
+    EXPECT_FALSE(fitted);
+    ASSERT_EQ(m_rec.Texts().size(), 1u);
+    EXPECT_EQ(m_rec.Texts()[0].text.back(), L'\u2026');
+    EXPECT_GE(m_rec.Texts()[0].rect.left, kLine.left);
+    EXPECT_LE(m_rec.Texts()[0].rect.right, kLine.right);
 
     // Styles 11 and 44 (out of range) are the defaults.
     for (unsigned style : {11u, 44u, 200u}) {

@@ -1,8 +1,13 @@
 #include "TKeyScript.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
+#include "PegFramework.h"
+#include "PegPresentationManager.h"
+#include "TGenSettings.h"
 #include "TLanguageManager.h"
 #include "TScreenModel.h"
 #include "TSysClock.h"
@@ -21,8 +26,41 @@ void TKeyScript::SetUp() {
     // The prompts and captions come from the language tables.
     lngMgrG.Init();
     Arrange();
+    if (const char* lang = std::getenv("ZPK_FIT_LANGUAGE")) {
+        ASSERT_TRUE(genSettingsG.PutLanguageID(static_cast<u8>(std::atoi(lang))));
+    }
     homeScreensLinkG.Wire(&mainScreensG);
     Start();
+    CheckFit();
+}
+
+void TKeyScript::TearDown() {
+    if (const char* path = std::getenv("ZPK_FIT_REPORT")) {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::ofstream out(path, std::ios::app);
+        out << "walked " << info->test_suite_name() << "." << info->name() << " " << m_fitChecks << "\n";
+    }
+    TUiHarness::TearDown();
+}
+
+void TKeyScript::CheckFit() {
+    const char* path = std::getenv("ZPK_FIT_REPORT");
+    if (path == nullptr || !TUiFsm::IsRunning() || PegFramework::Presentation() == nullptr) return;
+    ++m_fitChecks;
+    // A full redraw of its own, out of the test's sight.
+    const std::vector<PegDrawRecorder::Call> kept = m_rec.Calls();
+    m_rec.Clear();
+    PegFramework::Presentation()->Invalidate();
+    PegFramework::Presentation()->Update();
+    const std::vector<std::string> faults = m_rec.FitFaults();
+    m_rec.Clear();
+    for (const PegDrawRecorder::Call& c : kept) m_rec.Add(c);
+    for (const std::string& f : faults) {
+        if (!m_fitFaults.insert(f).second) continue;
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::ofstream out(path, std::ios::app);
+        out << "fault " << info->test_suite_name() << "." << info->name() << " | " << f << "\n";
+    }
 }
 
 const char* TKeyScript::BoardKeyName(TKbPollDriver::KeyT k) {
@@ -63,6 +101,7 @@ void TKeyScript::Key(TKbPollDriver::KeyT k) {
     Settle();
     PegTicks(TBaseWin::kBeepQuietTicks);
     Settle();
+    CheckFit();
 }
 
 void TKeyScript::UiTicks(unsigned n) {
@@ -70,6 +109,7 @@ void TKeyScript::UiTicks(unsigned n) {
         Ticks(TUiFsm::kUiTickTicks);
         Settle();
     }
+    CheckFit();
 }
 
 void TKeyScript::StepClockMs(u32 ms) {
@@ -80,6 +120,7 @@ void TKeyScript::StepClockMs(u32 ms) {
 void TKeyScript::Open(TUiState* s) {
     EXPECT_TRUE(TUiStateMgr::State(s));
     Settle();
+    CheckFit();
 }
 
 TScreenView TKeyScript::Screen() const { return TScreenView::Parse(TScreenModel::Text()); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,19 @@
 // as a board key name (Taps()), so a board test can replay the same run
 // with `zpk-board key ROOT tap NAME`, 250 ms or more apart.
 //
+// The fit walk (tests/ui/screens/FitWalk.cmake): with ZPK_FIT_REPORT=FILE,
+// after every key, tick run and opened screen the whole screen is drawn
+// again and its texts checked to fit (PegDrawRecorder::FitFaults); each new
+// fault is a "fault" line of FILE, and each test adds a "walked" line. With
+// ZPK_FIT_LANGUAGE=N the screens come in the language of index N.
+//
 // The fixture starts the UI object on the program's home screens (the main
 // menu, index 0 selected). Arrange() runs before the start: fixtures set the
 // settings, the live program and the sensors there.
 class TKeyScript : public TUiHarness {
 protected:
     void SetUp() override;
+    void TearDown() override;
     virtual void Arrange() {}
 
     // Runs the script; a token it cannot run fails the test and stops it.
@@ -48,6 +56,10 @@ protected:
 
 private:
     bool TypeNumber(const std::string& digits);
+    void CheckFit();
+
+    std::set<std::string> m_fitFaults;
+    unsigned m_fitChecks = 0;
 
     std::vector<std::string> m_taps;
 };

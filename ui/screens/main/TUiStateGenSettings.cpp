@@ -203,8 +203,9 @@ void TUiStateGenSettings::SamplerInfoDataAcquire(TUiState* s) {
 void TUiStateGenSettings::SelectLanguageDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagLanguage), kIcon, kTextCancel,
-                           kTextOk);
+    // The list keeps its own prompts.
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagLanguage), kIcon, kTextBack,
+                           kTextSelect);
     std::vector<std::wstring> names;
     lngMgrG.Languages(names);
     for (unsigned long i = 0; i < names.size(); ++i) w->AddButton(TSelectButton::ListMenuItem(TString(names[i])), i);
@@ -222,8 +223,9 @@ void TUiStateGenSettings::SelectLanguageDataCommit(TUiState* s) {
 void TUiStateGenSettings::SelectTimeZoneDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagTimeZone), kIcon, kTextCancel,
-                           kTextOk);
+    // The list keeps its own prompts.
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagTimeZone), kIcon, kTextBack,
+                           kTextSelect);
     for (unsigned long z = 0; z < TIME_ZONE_COUNT; ++z) {
         w->AddButton(TSelectButton::ListMenuItem(TUiText::Of(static_cast<u32>(kFirstZoneText + z))),
                      kFirstZoneText + z);

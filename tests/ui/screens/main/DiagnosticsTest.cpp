@@ -67,7 +67,13 @@ TEST_F(Diagnostics, TheDisplayTestEndsAtTheMainMenu) {
 TEST_F(Diagnostics, TheKeypadTestEndsOnASecondLeftKey) {
     Keys(">x6 R Dx5 R");
     EXPECT_EQ(Screen().kind, "base-window");
-    Keys("L L");
+    EXPECT_EQ(Screen().headings, std::vector<std::string>{"Press any key on the keypad"});
+    // The screen model names the pressed key as the screen does.
+    Keys("U");
+    EXPECT_EQ(Screen().headings, (std::vector<std::string>{"Press any key on the keypad", "Key Pressed: Up Arrow"}));
+    Keys("L");
+    EXPECT_EQ(Screen().headings.back(), "Key Pressed: Left Soft Key");
+    Keys("L");
     EXPECT_EQ(Screen().title, "Diagnostics");
 }
 

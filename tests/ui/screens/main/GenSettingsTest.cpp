@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "TAboutInfo.h"
 #include "TGenSettings.h"
 #include "TKeyScript.h"
+#include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TNvDriver.h"
@@ -139,6 +144,9 @@ TEST_F(GenSettingsMenu, ALanguageChangeRelabelsTheMenu) {
     EXPECT_EQ(v.title, "Language");
     EXPECT_EQ(v.rows.size(), 6u);
     EXPECT_EQ(v.SelectedTag(), 0);
+    // The list's own prompts.
+    EXPECT_EQ(v.left, "Back");
+    EXPECT_EQ(v.right, "Select");
     Keys("D R");
     v = Screen();
     EXPECT_EQ(v.title, "Param\xC3\xA8tres g\xC3\xA9n\xC3\xA9raux");
@@ -165,6 +173,8 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
         const TScreenView v = Screen();
         EXPECT_EQ(v.rows.size(), 84u);
         EXPECT_EQ(v.SelectedTag(), c.selected) << c.stored;
+        EXPECT_EQ(v.left, "Back");
+        EXPECT_EQ(v.right, "Select");
         EXPECT_EQ(v.Row(1185)->Text(0), "(GMT-12:00) Int. Dt. Line West");
         Keys("M");
     }
@@ -172,6 +182,32 @@ TEST_F(GenSettingsMenu, TimeZoneListSelectsTheStoredZoneOrTheDefault) {
     Keys("Dx4 R D R");
     EXPECT_EQ(genSettingsG.GetTimeZone(), 21u);  // the row after zone 20
     EXPECT_EQ(Screen().title, "General Settings");
+}
+
+// Every zone row of every language starts with the offset that the zone sets
+// and names the zone after it, each name once within its language.
+TEST_F(GenSettingsMenu, EveryTimeZoneRowNamesItsZoneAfterTheOffsetItSets) {
+    std::vector<std::wstring> languages;
+    lngMgrG.Languages(languages);
+    ASSERT_EQ(languages.size(), 6u);
+    for (unsigned char ix = 0; ix < languages.size(); ++ix) {
+        lngMgrG.LanguageIx(ix);
+        std::vector<std::string> names;
+        for (unsigned z = 0; z < TIME_ZONE_COUNT; ++z) {
+            const std::string row = TLanguageManager::UTF8Convert(
+                lngMgrG.String(static_cast<ELngMess>(1185 + z), TLanguageManager::ALL_LINES, 0));
+            const s32 secs = Timezone_Offset[z];
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "(GMT%c%02d:%02d) ", secs < 0 ? '-' : '+', std::abs(secs) / 3600,
+                          std::abs(secs) % 3600 / 60);
+            ASSERT_EQ(row.compare(0, std::strlen(prefix), prefix), 0) << row << " zone " << z << " language " << +ix;
+            const std::string name = row.substr(std::strlen(prefix));
+            EXPECT_GT(name.size(), 2u) << row << " language " << +ix;
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), 0) << row << " language " << +ix;
+            names.push_back(name);
+        }
+    }
+    lngMgrG.LanguageIx(0);
 }
 
 // A unit with its manufacturing settings written by a PC.
