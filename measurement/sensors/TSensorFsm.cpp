@@ -543,6 +543,11 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
                     const u32 w = loop.pollWait == TLoopT::kPollWaitDriver ? m_pollWaitTime : loop.pollWait;
                     m_pollWaitEvt.disarm();
                     m_pollWaitEvt.armX(w != 0 ? w : 1);
+                    // A forced query's time limit leaves out the waits its
+                    // sensor asks for (an RT5100 measures for tens of
+                    // seconds); the driver's poll budget bounds them.
+                    const u32 left = m_forceLimitEvt.ctr();
+                    if (left != 0) m_forceLimitEvt.rearm(left + (w != 0 ? w : 1));
                     ExtEvent(TEventIds::EVT_SENSOR_POLL_TIME);
                     break;
                 }

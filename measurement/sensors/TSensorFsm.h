@@ -28,7 +28,9 @@ public:
     static constexpr u32 kResetPauseTicks = 1000;
     static constexpr u32 kDeferSlots = 10;
     // Longest a forced query runs (one routine period), power pause
-    // included; the calibration screen's held query is the one exception.
+    // included, besides the poll waits its sensor asks for (bounded by the
+    // driver's poll budget); the calibration screen's held query is the one
+    // exception.
     static constexpr u32 kForcedQueryLimitTicks = kQueryTicks;
 
     TSensorFsm();
