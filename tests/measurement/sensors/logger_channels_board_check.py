@@ -26,7 +26,7 @@ import time
 import serial
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-for rel in (("logging",), ("support",), ("ui", "screens", "main")):
+for rel in (("logging", "comms"), ("support",), ("ui", "screens", "main")):
     sys.path.insert(0, os.path.join(HERE, "..", "..", *rel))
 import meas_log_board_check as ml  # noqa: E402  the program upload and the file 2 decoder
 import modbus_links_check as mb  # noqa: E402

@@ -26,7 +26,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "io"))
 from boardcheck import Board, check, summary, to_icon, wait  # noqa: E402
 import modbus_links_check as mb  # noqa: E402
