@@ -172,12 +172,11 @@ public:
 };
 
 // The sensor object as the sensor-bus UART, the event catalogue, the
-// drivers' surroundings, the alarm object and the sensor screens reach it.
+// drivers' surroundings and the alarm object reach it.
 class TSensorObjectLinks : public ISensorQueries,
                            public ISensorTimeout,
                            public ISensorActivity,
-                           public ISensorSurroundings,
-                           public ISensorControl {
+                           public ISensorSurroundings {
 public:
     u8 ActivePort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
     u8 CurrentSensorType() override { return static_cast<u8>(sensorFsmG.GetCurrentSensorType()); }
@@ -204,20 +203,6 @@ public:
     void AddToRateHistory(u32 secs, u32 counts) override { rainFsmG.AddToRateHistory(secs, counts); }
 
     u8 EnableSnsrTimoutAlarm() override { return sensorFsmG.EnableSnsrTimoutAlarm(); }
-    bool Inhibit(u16 seconds) override {
-        sensorFsmG.Inhibit(seconds);
-        return true;
-    }
-    bool Resume() override {
-        sensorFsmG.Resume();
-        return true;
-    }
-    bool ForceQuery(u8 port, u8 type) override {
-        return sensorFsmG.ForceQuery(static_cast<SensorPortT>(port), static_cast<MeasureTypeT>(type)) != 0;
-    }
-    bool ForceCalibration(u8 port) override { return sensorFsmG.ForceCalibration(static_cast<SensorPortT>(port)) != 0; }
-    u8 ForceQueryStatus() override { return static_cast<u8>(sensorFsmG.IsForceQueryInProcess()); }
-    bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
 };
 
 // The program's RT5300 setters select the next forced query's code.
@@ -445,7 +430,6 @@ void TBringUpLinks::WireSensors() {
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
     sensorSurroundingsLinkG.Wire(&sensorObjectLinksG);
-    sensorControlLinkG.Wire(&sensorObjectLinksG);
     sensorTimeoutLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
@@ -486,7 +470,6 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
     // The sensor object and the I/O boards as the screens reach them.
-    sensorControlLinkG.WireStandIn();    // wired in WireSensors
     intIoBoardLinkG.WireStandIn();       // wired in WireIo
     ioModuleBoardLinkG.WireStandIn();    // wired in WireIo
     ioScreenHostLinkG.WireStandIn();     // wired in WireScreens
