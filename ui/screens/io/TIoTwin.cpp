@@ -1,6 +1,6 @@
 #include "TIoTwin.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "TDataDef.h"
 #include "TMfgSettings.h"
 
@@ -20,9 +20,9 @@ constexpr u8 kScale420 = 1;
         &TPgmSettings::Put##NAME##ErrLoopVal
 
 const TIoTwin::TraitsT kTwins[TIoTwin::TWIN_COUNT] = {
-    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, true, false, false,
+    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, true, false, false,
      false},
-    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, false, true, true, true},
+    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, false, true, true, true},
 };
 #undef IO_TWIN_AO
 
@@ -91,7 +91,7 @@ u32 TIoTwin::NumAO(TwinT t) {
     return mfgSettingsG.GetModelType() == kFullModel ? kMaxAO : kMaxAO - 1;
 }
 
-IIoBoard& TIoTwin::Board(TwinT t) { return *Of(t).board->operator->(); }
+TIoBoard TIoTwin::Board(TwinT t) { return TIoBoard(t); }
 
 u8 TIoTwin::Scale(const TraitsT& t, const TPgmSettings& pgm, u32 chan) {
     const u8 v = (pgm.*t.getScale)(chan);

@@ -53,9 +53,9 @@ TEST_F(Menus, TheModuleSwitchGreysItsRowsAndLeavingRefreshesTheModule) {
     v = Screen();
     EXPECT_EQ(v.Row(770)->Text(1), "Enabled");
     EXPECT_EQ(v.EnabledTags(), (std::vector<long>{770, 525, 523, 527, 529, 531}));
-    EXPECT_EQ(m_mod.refreshes, 0);
+    EXPECT_FALSE(m_mod.Refreshed());
     Keys("L");
-    EXPECT_EQ(m_mod.refreshes, 1);
+    EXPECT_TRUE(m_mod.Refreshed());
 }
 
 // The lock is tested when the list is shown and again at Select.
@@ -105,7 +105,7 @@ TEST_F(Menus, RestoreDefaultsAskedYesStoresTheDefaultsAndRefreshes) {
     EXPECT_EQ(p->GetAOChanEn(1), 0);
     EXPECT_EQ(p->GetAOChanErrLoopVal(1), 23.0f);
     EXPECT_NE(p->GetAOChanMeasuredLow(1), p->GetAOChanMeasuredLow(1));
-    EXPECT_EQ(m_mod.refreshes, 1);
+    EXPECT_TRUE(m_mod.Refreshed());
     EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{216, 219, 412}));
 }
 
