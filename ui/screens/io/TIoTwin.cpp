@@ -3,6 +3,7 @@
 #include "TIoBoard.h"
 #include "TDataDef.h"
 #include "TMfgSettings.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kFullModel = 1;
@@ -62,11 +63,12 @@ u16 ModHighCnt(const TPgmSettings& p, u32 c) { return p.GetAIChanHighCalAdcCnt(c
 void ModRestore(TPgmSettings& p, u32 c) { p.RestoreAI(c); }
 
 const TIoTwin::AiTraitsT kAiTwins[TIoTwin::TWIN_COUNT] = {
-    {1, 904, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale, &IntPutScale,
-     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt, &IntRestore, 10},
-    {TIoTwin::kMaxAI, 525, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam, &ModScale,
-     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt, &ModHighCnt, &ModRestore,
-     14},
+    {1, kTextAnalogInput, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale,
+     &IntPutScale, &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt,
+     &IntRestore, kTextBack},
+    {TIoTwin::kMaxAI, kTextAnalogInputs, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam,
+     &ModScale, &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt,
+     &ModHighCnt, &ModRestore, kTextCancel},
 };
 }  // namespace
 

@@ -111,13 +111,13 @@ TEST_F(Menus, RestoreDefaultsAskedYesStoresTheDefaultsAndRefreshes) {
 
 // The Calibration menu's rows and the module's calibration menu, built once.
 TEST_F(Menus, CalibrationEntriesOpenTheWizardsAndTheModuleMenuKeepsItsRows) {
-    TUiState* s = TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_INT_AO2);
+    TUiState* s = TSensorScreenEntries::Open(SENSOR_LOGGER, TSensorScreenEntries::ENTRY_IO_AO2);
     ASSERT_NE(s, nullptr);
     Open(s);
     EXPECT_EQ(Screen().title, "Analog Output 2");
     Keys("M");
     // No module channel on: an empty list whose Select only beeps.
-    Open(TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_RT5404));
+    Open(TSensorScreenEntries::Open(SENSOR_IO_MODULE, TSensorScreenEntries::ENTRY_IO_MODULE));
     EXPECT_TRUE(Screen().Tags().empty());
     const size_t beeps = Beeps();
     Keys("R");
@@ -127,7 +127,7 @@ TEST_F(Menus, CalibrationEntriesOpenTheWizardsAndTheModuleMenuKeepsItsRows) {
         p.PutAOChanEn(0, 1);
         p.PutAIChanEn(1, 1);
     });
-    Open(TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_RT5404));
+    Open(TSensorScreenEntries::Open(SENSOR_IO_MODULE, TSensorScreenEntries::ENTRY_IO_MODULE));
     EXPECT_EQ(Screen().Tags(), (std::vector<long>{682, 683}));
     PcWrites([](TPgmSettings& p) { p.PutAOChanEn(2, 1); });
     Keys("D R L");
