@@ -63,17 +63,6 @@ TNoIoCfg noIoCfgG;
 TNoPowerReadings noPowerReadingsG;
 TBuiltInTexts builtInTextsG;
 
-class TNoSensorControl : public ISensorControl {
-public:
-    bool Inhibit(u16) override { return false; }
-    bool Resume() override { return false; }
-    bool ForceQuery(u8, u8) override { return false; }
-    u8 ForceQueryStatus() override { return 0; }
-    bool IsIdentifying() override { return false; }
-};
-
-TNoSensorControl noSensorControlG;
-
 }  // namespace
 
 TLink<IWatchdogState> watchdogStateLinkG("watchdogState", &noWatchdogResetG);
@@ -82,7 +71,6 @@ TLink<IIoCfgHealth> ioCfgHealthLinkG("ioCfgHealth", &noIoCfgG);
 TLink<IPowerReadings> powerReadingsLinkG("powerReadings", &noPowerReadingsG);
 TLink<IEnglishTexts> englishTextsLinkG("englishTexts", &builtInTextsG);
 TLink<ITxfrMode> txfrModeLinkG("txfrMode", &allDataG);
-TLink<ISensorControl> sensorControlLinkG("sensorControl", &noSensorControlG);
 TLink<IScreenshotFile> screenshotFileLinkG("screenshotFile", &noScreenshotG);
 TLink<ISampleNumber> sampleNumberLinkG("sampleNumber", &noSampleNumberG);
 
@@ -93,7 +81,6 @@ void WireLoggingStandIns() {
     powerReadingsLinkG.WireStandIn();
     englishTextsLinkG.WireStandIn();
     txfrModeLinkG.WireStandIn();
-    sensorControlLinkG.WireStandIn();
     screenshotFileLinkG.WireStandIn();
     sampleNumberLinkG.WireStandIn();
 }

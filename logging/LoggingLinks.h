@@ -108,27 +108,5 @@ extern TLink<ITxfrMode> txfrModeLinkG;
 extern TLink<IScreenshotFile> screenshotFileLinkG;
 extern TLink<ISampleNumber> sampleNumberLinkG;
 
-// The sensor object's polling pause and forced queries, as the sensor
-// screens reach it. The stand-in refuses (false) and reads 0.
-class ISensorControl {
-public:
-    virtual bool Inhibit(u16 seconds) = 0;
-    virtual bool Resume() = 0;
-    // port 0-3; true when started. The query ends by itself within the
-    // sensor object's limit.
-    virtual bool ForceQuery(u8 port, u8 measureType) = 0;
-    // The calibration screen's reading (measure type 2) that runs until
-    // the screen ends it.
-    virtual bool ForceCalibration(u8 port) { return ForceQuery(port, 2); }
-    // 2 running, 1 the last one succeeded, 0 idle or failed.
-    virtual u8 ForceQueryStatus() = 0;
-    virtual bool IsIdentifying() = 0;
-
-protected:
-    ~ISensorControl() = default;
-};
-
-extern TLink<ISensorControl> sensorControlLinkG;
-
 // Every link of this layer on its stand-in (tests).
 void WireLoggingStandIns();

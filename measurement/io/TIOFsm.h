@@ -74,6 +74,9 @@ public:
     static QP::QState SleepState(TIOFsm* const me, QP::QEvt const* const e);
     static QP::QState Top(TIOFsm* const me, QP::QEvt const* const e);
 
+    // The I/O screens' tests set the state a cycle leaves behind.
+    friend class TIoProbe;
+
 protected:
     // Posts to the object itself: a wake-up, and the next cycle (LIFO).
     void PostWake() override;

@@ -88,6 +88,9 @@ public:
     static void DIChanAIsr(unsigned int arg);
     static void DIChanBIsr(unsigned int arg);
 
+    // The I/O screens' tests set the state a cycle leaves behind.
+    friend class TIoProbe;
+
 protected:
     void PostWake() override;
     AoCalPgmT AoCalPgm(TPgmSettings* pgm, u8 c) const override;

@@ -48,6 +48,9 @@ public:
     u8 GetRelayStatus(u8 c) const { return c < m_digitalChans ? (m_relayOn.load() >> c) & 1u : 0; }
     u8 GetDOStatus(u8 c) const { return c < m_digitalChans ? (m_doOn.load() >> c) & 1u : 0; }
 
+    // The I/O screens' tests set the state a cycle leaves behind.
+    friend class TIoProbe;
+
 protected:
     struct AiT {
         f32 mfgGain = 1.0f;

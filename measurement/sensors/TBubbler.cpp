@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "LoggingLinks.h"
 #include "PgmLimits.h"
 #include "PrimDevTypeT.h"
 #include "QAssert.h"
@@ -190,7 +189,7 @@ u8 TBubbler::RequestForcedQuery(SensorPortT port, u8 code) {
     const u16 before = m_queryCode;
     m_bubbleDataCmd = code;
     m_queryCode = code;
-    const u8 accepted = sensorControlLinkG->ForceQuery(static_cast<u8>(port), MEASURE_FORCED) ? 1 : 0;
+    const u8 accepted = sensorFsmG.ForceQuery(port, MEASURE_FORCED) != 0 ? 1 : 0;
     if (accepted == 0) m_queryCode = before;
     return accepted;
 }

@@ -90,6 +90,7 @@ TSensorFsm::TSensorFsm()
       m_forceQueryState(0),
       m_forceMeasureType(MEASURE_FORCED),
       m_forceHeld(false),
+      m_forced(nullptr),
       m_tickEvt(this, TICK_SIG),
       m_pollWaitEvt(this, SENSOR_POLL_WAIT_SIG),
       m_replyTimeoutEvt(this, SENSOR_REPLY_TIMEOUT_SIG),
@@ -197,9 +198,9 @@ u32 TSensorFsm::GetElapsedTimer() const { return sysTimeG.load() - m_elapsedStar
 
 // ---- operations of other threads ----
 
-u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) { return StartForced(port, type, false); }
+u8 TSensorFsm::ForceQuery(SensorPortT port, MeasureTypeT type) { return Forced().StartForced(port, type, false); }
 
-u8 TSensorFsm::ForceCalibration(SensorPortT port) { return StartForced(port, MEASURE_CALIBRATION, true); }
+u8 TSensorFsm::ForceCalibration(SensorPortT port) { return Forced().StartForced(port, MEASURE_CALIBRATION, true); }
 
 u8 TSensorFsm::StartForced(SensorPortT port, MeasureTypeT type, bool held) {
     // Remote commands reach this: a bad port or kind is refused, not asserted.

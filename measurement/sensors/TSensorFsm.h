@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "TBubbler.h"
+#include "IForcedQueries.h"
 #include "TEventIds.h"
 #include "TKirvan.h"
 #include "TPh.h"
@@ -21,7 +22,7 @@ class TUartDriver;
 // that feed a log channel every 20 s in priority order, has their drivers
 // process the readings, runs forced queries of one port and resets
 // kept-power sensors that stop answering. Ticks are 10 ms.
-class TSensorFsm : public QP::QActive {
+class TSensorFsm : public QP::QActive, private IForcedQueries {
 public:
     static constexpr u32 kQueryTicks = 2000;
     static constexpr u32 kPauseTicks = 300;
@@ -44,7 +45,9 @@ public:
     // The calibration screen's query: calibration passes until the screen
     // ends them (calibration state 8, or PORT_QUERY_DONE_SIG on a cancel).
     u8 ForceCalibration(SensorPortT port);
-    u32 IsForceQueryInProcess() const { return m_forceQueryState.load(); }
+    u32 IsForceQueryInProcess() { return Forced().ForcedStatus(); }
+    // A test's recorder of the forced queries; null: the object's own.
+    void SetForcedQueries(IForcedQueries* queries) { m_forced = queries; }
     // Some port is being identified (forced queries are refused then).
     bool IsIdentifying() const;
     void Inhibit(u16 seconds);
@@ -159,7 +162,9 @@ private:
     static QState BubblerDone(TSensorFsm* me);
     static QState IdentifyFailed(TSensorFsm* me);
 
-    u8 StartForced(SensorPortT port, MeasureTypeT type, bool held);
+    IForcedQueries& Forced() { return m_forced != nullptr ? *m_forced : *this; }
+    u8 StartForced(SensorPortT port, MeasureTypeT type, bool held) override;
+    u32 ForcedStatus() override { return m_forceQueryState.load(); }
     void FailureRecord(u32 kind, TSensor* driver);
     void Defer(QEvt const* e);
     bool IsDeferred(QP::QSignal sig) const;
@@ -176,6 +181,7 @@ private:
     std::atomic<u32> m_forceQueryState;
     MeasureTypeT m_forceMeasureType;
     std::atomic<bool> m_forceHeld;  // the running forced query ends when its caller says
+    IForcedQueries* m_forced;
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_pollWaitEvt;
     QP::QTimeEvt m_replyTimeoutEvt;

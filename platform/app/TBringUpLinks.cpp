@@ -172,12 +172,11 @@ public:
 };
 
 // The sensor object as the sensor-bus UART, the event catalogue, the
-// drivers' surroundings, the alarm object and the sensor screens reach it.
+// drivers' surroundings and the alarm object reach it.
 class TSensorObjectLinks : public ISensorQueries,
                            public ISensorTimeout,
                            public ISensorActivity,
-                           public ISensorSurroundings,
-                           public ISensorControl {
+                           public ISensorSurroundings {
 public:
     u8 ActivePort() override { return static_cast<u8>(sensorFsmG.GetActivePort()); }
     u8 CurrentSensorType() override { return static_cast<u8>(sensorFsmG.GetCurrentSensorType()); }
@@ -204,20 +203,6 @@ public:
     void AddToRateHistory(u32 secs, u32 counts) override { rainFsmG.AddToRateHistory(secs, counts); }
 
     u8 EnableSnsrTimoutAlarm() override { return sensorFsmG.EnableSnsrTimoutAlarm(); }
-    bool Inhibit(u16 seconds) override {
-        sensorFsmG.Inhibit(seconds);
-        return true;
-    }
-    bool Resume() override {
-        sensorFsmG.Resume();
-        return true;
-    }
-    bool ForceQuery(u8 port, u8 type) override {
-        return sensorFsmG.ForceQuery(static_cast<SensorPortT>(port), static_cast<MeasureTypeT>(type)) != 0;
-    }
-    bool ForceCalibration(u8 port) override { return sensorFsmG.ForceCalibration(static_cast<SensorPortT>(port)) != 0; }
-    u8 ForceQueryStatus() override { return static_cast<u8>(sensorFsmG.IsForceQueryInProcess()); }
-    bool IsIdentifying() override { return sensorFsmG.IsIdentifying(); }
 };
 
 // The program's RT5300 setters select the next forced query's code.
@@ -326,55 +311,6 @@ public:
 };
 TSensorRecordSource sensorRecordSourceG;
 
-// The I/O objects as the I/O screens use them.
-template <class F>
-class TIoBoardOf : public IIoBoard {
-public:
-    explicit TIoBoardOf(F& fsm) : m_fsm(fsm) {}
-    bool SetAOHold(u8 c, f32 mA, u8 mode) override { return m_fsm.SetAOHold(c, mA, mode); }
-    bool ClrAOHold(u8 c) override { return m_fsm.ClrAOHold(c); }
-    bool VerifyAO(u8 c, f32 low, f32 high) override { return m_fsm.VerifyAO(c, low, high); }
-    u16 GetAOCalLowDacCnts(u8 c) override { return m_fsm.GetAOCalLowDacCnts(c); }
-    u16 GetAOCalHighDacCnts(u8 c) override { return m_fsm.GetAOCalHighDacCnts(c); }
-    void Refresh() override { m_fsm.Refresh(); }
-    u8 GetModelType() override { return Model(m_fsm); }
-    DiagT GetAODiag(u8 c) override {
-        return {m_fsm.GetAOLoopVal(c),   m_fsm.GetAOPrcsVal(c),    m_fsm.GetAODacCnts(c),   m_fsm.GetAOMfgGain(c),
-                m_fsm.GetAOMfgOffset(c), m_fsm.GetAOUserGain(c), m_fsm.GetAOUserOffset(c)};
-    }
-    DiagT GetAIDiag(u8 c) override { return AIDiag(m_fsm, c); }
-    u8 GetRelayStatus(u8 c) override { return m_fsm.GetRelayStatus(c); }
-    u8 GetDOStatus(u8 c) override { return m_fsm.GetDOStatus(c); }
-    u16 GetAIAdcCnts(u8 c) override { return AdcCnts(m_fsm, c); }
-    f32 GetAILoopValWithMfgCal(u8 c) override { return MfgLoop(m_fsm, c); }
-    f32 GetAILoopValWithUserCal(u8 c) override { return UserLoop(m_fsm, c); }
-    f32 GetAIPrcsVal(u8 c) override { return Prcs(m_fsm, c); }
-
-private:
-    static u8 Model(TIntIOFsm&) { return 1; }
-    static u8 Model(TIOFsm& m) { return m.GetModelType(); }
-    static DiagT AIDiag(TIntIOFsm& m, u8) {
-        return {m.GetAILoopValWithUserCal(), m.GetAIPrcsVal(),    m.GetAIAdcCnts(),   m.GetAIMfgGain(),
-                m.GetAIMfgOffset(),          m.GetAIUserGain(), m.GetAIUserOffset()};
-    }
-    static DiagT AIDiag(TIOFsm& m, u8 c) {
-        return {m.GetAILoopValWithUserCal(c), m.GetAIPrcsVal(c),    m.GetAIAdcCnts(c),   m.GetAIMfgGain(c),
-                m.GetAIMfgOffset(c),          m.GetAIUserGain(c), m.GetAIUserOffset(c)};
-    }
-    // The board has one input: its getters take no channel.
-    static u16 AdcCnts(TIntIOFsm& m, u8) { return m.GetAIAdcCnts(); }
-    static u16 AdcCnts(TIOFsm& m, u8 c) { return m.GetAIAdcCnts(c); }
-    static f32 MfgLoop(TIntIOFsm& m, u8) { return m.GetAILoopValWithMfgCal(); }
-    static f32 MfgLoop(TIOFsm& m, u8 c) { return m.GetAILoopValWithMfgCal(c); }
-    static f32 UserLoop(TIntIOFsm& m, u8) { return m.GetAILoopValWithUserCal(); }
-    static f32 UserLoop(TIOFsm& m, u8 c) { return m.GetAILoopValWithUserCal(c); }
-    static f32 Prcs(TIntIOFsm& m, u8) { return m.GetAIPrcsVal(); }
-    static f32 Prcs(TIOFsm& m, u8 c) { return m.GetAIPrcsVal(c); }
-    F& m_fsm;
-};
-TIoBoardOf<TIntIOFsm> intIoBoardG(intIoFsmG);
-TIoBoardOf<TIOFsm> ioModuleBoardG(ioFsmG);
-
 // The source lists' "Add Datalog Channel".
 class TIoScreenHost : public IIoScreenHost {
 public:
@@ -445,7 +381,6 @@ void TBringUpLinks::WireSensors() {
     sensorQueriesLinkG.Wire(&sensorObjectLinksG);
     sensorActivityLinkG.Wire(&sensorObjectLinksG);
     sensorSurroundingsLinkG.Wire(&sensorObjectLinksG);
-    sensorControlLinkG.Wire(&sensorObjectLinksG);
     sensorTimeoutLinkG.Wire(&sensorObjectLinksG);
     sensorTypesLinkG.Wire(&sensorLinksG);
     bubblerCmdLinkG.Wire(&bubblerCmdLinksG);
@@ -462,8 +397,6 @@ void TBringUpLinks::WireIo() {
     destroyStepLinkG[IDestroyStep::DESTROY_INT_IO_PACE_RESIDUE].Wire(&intIoPaceStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_TOTALS].Wire(&ioTotalsStepG);
     destroyStepLinkG[IDestroyStep::DESTROY_IO_PACE_RESIDUE].Wire(&ioPaceStepG);
-    intIoBoardLinkG.Wire(&intIoBoardG);
-    ioModuleBoardLinkG.Wire(&ioModuleBoardG);
     intIoFsmG.InitTotalizer();
     ioFsmG.InitTotalizer();
 }
@@ -485,10 +418,7 @@ void TBringUpLinks::WireNotYetBuilt() {
     ioHealthLinkG.WireStandIn();
     ioCfgHealthLinkG.WireStandIn();
     aoMfgCalLinkG.WireStandIn();
-    // The sensor object and the I/O boards as the screens reach them.
-    sensorControlLinkG.WireStandIn();    // wired in WireSensors
-    intIoBoardLinkG.WireStandIn();       // wired in WireIo
-    ioModuleBoardLinkG.WireStandIn();    // wired in WireIo
+    // The programming screens as the I/O screens reach them.
     ioScreenHostLinkG.WireStandIn();     // wired in WireScreens
     // File-transfer registers of the Modbus slave.
     txfrModeLinkG.WireStandIn();

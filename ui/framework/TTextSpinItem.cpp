@@ -1,9 +1,10 @@
 #include "TTextSpinItem.h"
 
 #include "TLanguageManager.h"
+#include "TextIds.h"
 
 namespace {
-const ELngMess kEmptyList[] = {static_cast<ELngMess>(1), static_cast<ELngMess>(0)};
+const ELngMess kEmptyList[] = {static_cast<ELngMess>(kTextEmpty), static_cast<ELngMess>(0)};
 }
 
 TTextSpinItem::TTextSpinItem(const ELngMess* list, unsigned short index, unsigned short grouping)

@@ -2,9 +2,10 @@
 
 #include "TBaseWin.h"
 #include "TTitleBar.h"
+#include "TextIds.h"
 
 namespace {
-constexpr ELngMess kStatusTitle = static_cast<ELngMess>(78);
+constexpr ELngMess kStatusTitle = static_cast<ELngMess>(kTextStatus);
 }  // namespace
 
 TUiStateStandIn::TUiStateStandIn(StateFlagT kind) : TUiState(new TBaseWin(CURSOR_REPEAT_NONE)) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "PrimDevTypeT.h"
-#include "LoggingLinks.h"
 #include "TAssertRecorder.h"
 #include "TBubbler.h"
 #include "TBubblerCmdSink.h"
@@ -12,6 +11,7 @@
 #include "TLeBytes.h"
 #include "TLevelFixture.h"
 #include "TRt5300Sim.h"
+#include "TSensorFsm.h"
 #include "TWeirV.h"
 
 namespace {
@@ -20,17 +20,14 @@ constexpr SensorPortT kPort = SENSOR_PORT_3;
 
 // The sensor object's side of a forced query: it accepts each request and
 // notes the code the walk would see at that moment.
-struct TForcedQueries : ISensorControl {
+struct TForcedQueries : IForcedQueries {
     std::vector<u8> accepted;
     bool answer = true;
-    bool Inhibit(u16) override { return false; }
-    bool Resume() override { return false; }
-    bool ForceQuery(u8, u8) override {
+    u8 StartForced(SensorPortT, MeasureTypeT, bool) override {
         accepted.push_back(TBubbler::GetBubblerDataCmd());
-        return answer;
+        return answer ? 1 : 0;
     }
-    u8 ForceQueryStatus() override { return 0; }
-    bool IsIdentifying() override { return false; }
+    u32 ForcedStatus() override { return 0; }
 };
 
 class Bubbler : public TLevelFixture {
@@ -38,11 +35,11 @@ protected:
     void SetUp() override {
         TLevelFixture::SetUp();
         Attach(m_sensor, kPort);
-        sensorControlLinkG.Wire(&m_queries);
+        sensorFsmG.SetForcedQueries(&m_queries);
         TBubbler::SetBubblerDataCmd(0, 0);
     }
     void TearDown() override {
-        sensorControlLinkG.WireStandIn();
+        sensorFsmG.SetForcedQueries(nullptr);
         TLevelFixture::TearDown();
     }
     void Play(TRt5300Sim& sim) {

@@ -9,19 +9,19 @@
 
 namespace {
 using E = TSensorScreenEntries;
-TUiState* Input() { return new TUiStateAiCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr); }
-TUiState* Output1() { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr); }
-TUiState* Output2() { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 1, nullptr); }
-TUiState* Output3() { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 2, nullptr); }
-TUiState* Module() { return new TUiStateRT5404CalState(); }
+TUiState* Input(SensorPortT) { return new TUiStateAiCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr); }
+TUiState* Output1(SensorPortT) { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr); }
+TUiState* Output2(SensorPortT) { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 1, nullptr); }
+TUiState* Output3(SensorPortT) { return new TUiStateAoCalib(TIoTwin::TWIN_INTERNAL, 2, nullptr); }
+TUiState* Module(SensorPortT) { return new TUiStateRT5404CalState(); }
 }  // namespace
 
 void TIoScreens::Install() {
-    E::InstallIo(E::IO_INT_AI, &Input);
-    E::InstallIo(E::IO_INT_AO1, &Output1);
-    E::InstallIo(E::IO_INT_AO2, &Output2);
-    E::InstallIo(E::IO_INT_AO3, &Output3);
-    E::InstallIo(E::IO_RT5404, &Module);
+    E::Install(SENSOR_LOGGER, E::ENTRY_IO_AI, &Input);
+    E::Install(SENSOR_LOGGER, E::ENTRY_IO_AO1, &Output1);
+    E::Install(SENSOR_LOGGER, E::ENTRY_IO_AO2, &Output2);
+    E::Install(SENSOR_LOGGER, E::ENTRY_IO_AO3, &Output3);
+    E::Install(SENSOR_IO_MODULE, E::ENTRY_IO_MODULE, &Module);
 }
 
 TUiState* TIoScreens::NewIOSetup(u32) { return new TUiStateIOSetup(); }

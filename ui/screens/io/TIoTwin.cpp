@@ -1,8 +1,9 @@
 #include "TIoTwin.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "TDataDef.h"
 #include "TMfgSettings.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kFullModel = 1;
@@ -20,9 +21,9 @@ constexpr u8 kScale420 = 1;
         &TPgmSettings::Put##NAME##ErrLoopVal
 
 const TIoTwin::TraitsT kTwins[TIoTwin::TWIN_COUNT] = {
-    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, &intIoBoardLinkG, true, false, false,
+    {TIoTwin::TWIN_INTERNAL, IO_TWIN_AO(AOIntChan), &TPgmSettings::RestoreIntAO, true, false, false,
      false},
-    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, &ioModuleBoardLinkG, false, true, true, true},
+    {TIoTwin::TWIN_MODULE, IO_TWIN_AO(AOChan), &TPgmSettings::RestoreAO, false, true, true, true},
 };
 #undef IO_TWIN_AO
 
@@ -62,11 +63,12 @@ u16 ModHighCnt(const TPgmSettings& p, u32 c) { return p.GetAIChanHighCalAdcCnt(c
 void ModRestore(TPgmSettings& p, u32 c) { p.RestoreAI(c); }
 
 const TIoTwin::AiTraitsT kAiTwins[TIoTwin::TWIN_COUNT] = {
-    {1, 904, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale, &IntPutScale,
-     &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt, &IntRestore, 10},
-    {TIoTwin::kMaxAI, 525, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam, &ModScale,
-     &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt, &ModHighCnt, &ModRestore,
-     14},
+    {1, kTextAnalogInput, DATA_SRC_LOGGER, 25, true, &IntEn, &IntPutEn, &IntParam, &IntPutParam, &IntScale,
+     &IntPutScale, &IntLowPv, &IntPutLowPv, &IntHighPv, &IntPutHighPv, &IntPutCounts, &IntLowCnt, &IntHighCnt,
+     &IntRestore, kTextBack},
+    {TIoTwin::kMaxAI, kTextAnalogInputs, DATA_SRC_IO_MODULE, 23, false, &ModEn, &ModPutEn, &ModParam, &ModPutParam,
+     &ModScale, &ModPutScale, &ModLowPv, &ModPutLowPv, &ModHighPv, &ModPutHighPv, &ModPutCounts, &ModLowCnt,
+     &ModHighCnt, &ModRestore, kTextCancel},
 };
 }  // namespace
 
@@ -91,7 +93,7 @@ u32 TIoTwin::NumAO(TwinT t) {
     return mfgSettingsG.GetModelType() == kFullModel ? kMaxAO : kMaxAO - 1;
 }
 
-IIoBoard& TIoTwin::Board(TwinT t) { return *Of(t).board->operator->(); }
+TIoBoard TIoTwin::Board(TwinT t) { return TIoBoard(t); }
 
 u8 TIoTwin::Scale(const TraitsT& t, const TPgmSettings& pgm, u32 chan) {
     const u8 v = (pgm.*t.getScale)(chan);

@@ -1,9 +1,8 @@
 #pragma once
-#include "TLink.h"
 #include "TPgmSettings.h"
 #include "Types.h"
 
-class IIoBoard;
+class TIoBoard;
 
 // The two I/O boards as the screens see them: the logger's own board and
 // the RT5404 module share every screen; this table holds what differs (the
@@ -41,7 +40,6 @@ public:
         GetF32T getErrLoop;
         PutF32T putErrLoop;
         void (TPgmSettings::*restoreAo)(u32);
-        TLink<IIoBoard>* board;
         // Internal board: output 3 exists on the full model only and is
         // switched off in a program of the two-output model.
         bool output3OnFullModelOnly;
@@ -97,7 +95,8 @@ public:
     // Outputs of the twin: the internal board three on model type 1, else
     // two; the module three.
     static u32 NumAO(TwinT t);
-    static IIoBoard& Board(TwinT t);
+    // The twin's I/O object.
+    static TIoBoard Board(TwinT t);
 
     static u32 Pack(TwinT t, u32 chan) { return (static_cast<u32>(t) << 8) | (chan & 0xFFu); }
     static TwinT TwinOf(u32 word) { return ((word >> 8) & 0xFFu) == TWIN_MODULE ? TWIN_MODULE : TWIN_INTERNAL; }

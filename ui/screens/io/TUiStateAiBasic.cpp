@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "IoScreenLinks.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"

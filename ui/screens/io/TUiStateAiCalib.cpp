@@ -1,6 +1,6 @@
 #include "TUiStateAiCalib.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "QAssert.h"
 #include "TAoEdit.h"
 #include "TPgmCopyHolder.h"
@@ -65,7 +65,7 @@ TUiState* TUiStateAiCalib::NextStep(TUiState* below, UiStateFuncT acquire, UiSta
 }
 
 void TUiStateAiCalib::Footer(TBaseWin* w, bool user, bool onlyFooter) {
-    IIoBoard& board = TIoTwin::Board(m_twin);
+    TIoBoard board = TIoTwin::Board(m_twin);
     const u8 c = static_cast<u8>(m_chan);
     const f32 mA = user ? board.GetAILoopValWithUserCal(c) : board.GetAILoopValWithMfgCal(c);
     TString reading = TSensorText::Of(kTextActualReading041);
@@ -145,7 +145,7 @@ void TUiStateAiCalib::SummaryAcquire(TUiState* s) {
     if (z == nullptr) return;
     auto* w = static_cast<TSummaryWin*>(s->Window());
     TStringList lines;
-    IIoBoard& board = TIoTwin::Board(z->m_twin);
+    TIoBoard board = TIoTwin::Board(z->m_twin);
     const u8 c = static_cast<u8>(z->m_chan);
     if (!SummaryHead(w, z->m_saved != 0, kTextSuccess)) {
         lines.Add(new TString(TSensorText::Label(kTextAdcCounts)), 65535);

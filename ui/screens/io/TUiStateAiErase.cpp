@@ -1,6 +1,6 @@
 #include "TUiStateAiErase.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"
 #include "TConfirmationWin.h"

@@ -1,6 +1,6 @@
 #include "TUiStateAoCalib.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"
@@ -154,7 +154,7 @@ void TUiStateAoCalib::SummaryAcquire(TUiState* s) {
     TStringList lines;
     if (!SummaryHead(w, z->m_result != 0, kTextComplete)) {
         // The counts the refused currents give; the low one may be negative.
-        IIoBoard& board = TIoTwin::Board(z->m_twin);
+        TIoBoard board = TIoTwin::Board(z->m_twin);
         const u8 c = static_cast<u8>(z->m_chan);
         (void)board.VerifyAO(c, z->m_measuredLow, z->m_measuredHigh);
         lines.Add(new TString(TSensorText::Of(kTextLowCounts)), 65535);

@@ -1,6 +1,6 @@
 #include "TUiStateAoOutputs.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"
 #include "TPgmCopyHolder.h"

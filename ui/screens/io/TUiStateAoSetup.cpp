@@ -1,5 +1,6 @@
 #include "TUiStateAoSetup.h"
 
+#include "TIoBoard.h"
 #include "IoScreenLinks.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"

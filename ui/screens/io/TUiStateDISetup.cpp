@@ -1,6 +1,6 @@
 #include "TUiStateDISetup.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TAoEdit.h"

@@ -1,7 +1,7 @@
 #include "TUiStateDoRelaySetup.h"
 
-#include "IoScreenLinks.h"
 #include "SensorScreenLinks.h"
+#include "TIoBoard.h"
 #include "TIoTwin.h"
 #include "TPgmCopyHolder.h"
 #include "TPgmFile.h"

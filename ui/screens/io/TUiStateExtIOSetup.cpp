@@ -1,8 +1,8 @@
 #include "TUiStateExtIOSetup.h"
 
-#include "IoScreenLinks.h"
 #include "TAoEdit.h"
 #include "TGenSettings.h"
+#include "TIoBoard.h"
 #include "TIoTwin.h"
 #include "TPromptBar.h"
 #include "TSelectListWin.h"

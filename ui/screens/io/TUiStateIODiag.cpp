@@ -1,8 +1,8 @@
 #include "TUiStateIODiag.h"
 
+#include "TIoBoard.h"
 #include <cmath>
 
-#include "IoScreenLinks.h"
 #include "QAssert.h"
 #include "TAoEdit.h"
 #include "TIoSource.h"
@@ -120,7 +120,7 @@ void Value(TSelectListWin* w, u32 tag, const TString& v) {
     if (b != nullptr) b->ValueText(v);
 }
 
-void Calibration(TSelectListWin* w, const IIoBoard::DiagT& d) {
+void Calibration(TSelectListWin* w, const TIoBoard::DiagT& d) {
     Value(w, kRowMfgGain, Scientific(d.mfgGain));
     Value(w, kRowMfgOffset, Scientific(d.mfgOffset));
     Value(w, kRowUserGain, Scientific(d.userGain));
@@ -265,9 +265,9 @@ void TUiStateIODiag::AOutDiagnosticsDataAcquire(TUiState* s) {
     if (logged && mfgSettingsG.GetModelType() == 0 && TIoSource::IsUpperPort(logChan)) return;
     ParamTypeT param = PARAM_TYPE_COUNT;
     const bool known = logged && TIoSource::Param(p, logChan, param);
-    IIoBoard& board = TIoTwin::Board(twin);
+    TIoBoard board = TIoTwin::Board(twin);
     board.Refresh();
-    const IIoBoard::DiagT d = board.GetAODiag(static_cast<u8>(chan));
+    const TIoBoard::DiagT d = board.GetAODiag(static_cast<u8>(chan));
     Value(w, kTextOutputN, TSensorText::Of((p.*t.getEn)(chan) != 0 ? kTextEnable : kTextDisable));
     Value(w, kRowLoopOut, Ma(d.loop));
     Value(w, kRowSource, logged ? TIoSource::Label(p, logChan) : TString());
@@ -327,9 +327,9 @@ void TUiStateIODiag::AInDiagnosticsDataAcquire(TUiState* s) {
     // A type a PC wrote out of range has no parameter: "Invalid", plain values.
     const bool known = ai.param < PARAM_TYPE_COUNT;
     const ParamTypeT param = known ? static_cast<ParamTypeT>(ai.param) : PARAM_TYPE_COUNT;
-    IIoBoard& io = TIoTwin::Board(twin);
+    TIoBoard io = TIoTwin::Board(twin);
     io.Refresh();
-    const IIoBoard::DiagT d = io.GetAIDiag(static_cast<u8>(chan));
+    const TIoBoard::DiagT d = io.GetAIDiag(static_cast<u8>(chan));
     Value(w, firstTag, TSensorText::Of(ai.en != 0 ? kTextEnable : kTextDisable));
     Value(w, kRowLoopIn, Ma(d.loop));
     Value(w, kRowSourceType,
@@ -346,7 +346,7 @@ void TUiStateIODiag::ACRelayDiagnosticsDataAcquire(TUiState* s) {
     auto* w = static_cast<TSelectListWin*>(s->Window());
     const TIoTwin::TwinT twin = TIoTwin::TwinOf(s->MiscData());
     if (!s->Reentering()) Framed(w, TSensorText::Of(kRowRelays), kTextRefresh);
-    IIoBoard& io = TIoTwin::Board(twin);
+    TIoBoard io = TIoTwin::Board(twin);
     w->ClearList();
     for (u32 r = 0; r < Relays(twin); ++r) {
         const bool on = io.GetRelayStatus(static_cast<u8>(r)) != 0;
@@ -367,7 +367,7 @@ void TUiStateIODiag::DOutDiagnosticsDataAcquire(TUiState* s) {
         }
         w->SelectedIx(0);
     }
-    IIoBoard& io = TIoTwin::Board(twin);
+    TIoBoard io = TIoTwin::Board(twin);
     for (int i = 0; i < w->ListCount(); ++i) {
         const bool on = io.GetDOStatus(static_cast<u8>(w->Tag(i))) != 0;
         w->ButtonByIx(i)->ValueText(TSensorText::Of(on ? kTextArmed : kTextDisarmed));

@@ -1,6 +1,6 @@
 #include "TUiStateIoBasic.h"
 
-#include "IoScreenLinks.h"
+#include "TIoBoard.h"
 #include "QAssert.h"
 #include "TPgmCopyHolder.h"
 #include "TSelectListWin.h"

@@ -3,6 +3,7 @@
 #include "PrimDevTypeT.h"
 #include "TUnit.h"
 #include "Types.h"
+#include "TextIds.h"
 
 class TBaseWin;
 class TNumericWin;
@@ -20,40 +21,40 @@ public:
     // Text ids of the calculation methods (also the tags of the method list).
     enum MethodT : u32 {
         METHOD_NONE = 0,
-        METHOD_FLUME = 232,
-        METHOD_MANNING = 233,
-        METHOD_NOZZLE = 234,
-        METHOD_WEIR = 235,
-        METHOD_AREA_VELOCITY = 794,
-        METHOD_HEAD_FLOW_TABLE = 1171,
-        METHOD_LEVEL_AREA = 1273,
-        METHOD_POWER_EQUATION = 1283,
+        METHOD_FLUME = kTextFlume,
+        METHOD_MANNING = kTextManning,
+        METHOD_NOZZLE = kTextNozzle,
+        METHOD_WEIR = kTextWeir,
+        METHOD_AREA_VELOCITY = kTextAreaVelocity,
+        METHOD_HEAD_FLOW_TABLE = kTextHeadFlowTable,
+        METHOD_LEVEL_AREA = kTextAreaVelocityLvlArea,
+        METHOD_POWER_EQUATION = kTextPowerEquation,
     };
     // Text ids of the dimension names.
     enum ArgNameT : u32 {
         ARG_NONE = 0,
-        ARG_DIAMETER = 269,
-        ARG_WIDTH = 270,
-        ARG_HEIGHT = 271,
-        ARG_TOP_WIDTH = 272,
-        ARG_BOTTOM_WIDTH = 273,
-        ARG_THROAT_LENGTH = 274,
-        ARG_THROAT_WIDTH = 276,
-        ARG_LENGTH = 277,
-        ARG_SIZE = 278,
-        ARG_SLOPE = 279,
-        ARG_ROUGHNESS = 280,
-        ARG_HALF_SECTION = 281,
-        ARG_CREST_LENGTH = 282,
-        ARG_VNOTCH_ANGLE = 283,
-        ARG_VNOTCH_HEIGHT = 284,
-        ARG_CREST_WIDTH = 285,
-        ARG_CONTRACTED = 286,
-        ARG_LEVEL_UNIT = 1284,
-        ARG_FLOW_UNIT = 1285,
-        ARG_COEFFICIENT_A = 1287,
-        ARG_COEFFICIENT_B = 1288,
-        ARG_COEFFICIENT_C = 1289,
+        ARG_DIAMETER = kTextDiameter,
+        ARG_WIDTH = kTextWidth,
+        ARG_HEIGHT = kTextHeight271,
+        ARG_TOP_WIDTH = kTextTopWidth,
+        ARG_BOTTOM_WIDTH = kTextBottomWidth,
+        ARG_THROAT_LENGTH = kTextThroatLength,
+        ARG_THROAT_WIDTH = kTextThroatWidth,
+        ARG_LENGTH = kTextLength,
+        ARG_SIZE = kTextSize278,
+        ARG_SLOPE = kTextSlope279,
+        ARG_ROUGHNESS = kTextRoughness,
+        ARG_HALF_SECTION = kTextHalfSection,
+        ARG_CREST_LENGTH = kTextCrestLength,
+        ARG_VNOTCH_ANGLE = kTextVNotchAngle,
+        ARG_VNOTCH_HEIGHT = kTextVNotchHeight,
+        ARG_CREST_WIDTH = kTextCrestWidth,
+        ARG_CONTRACTED = kTextContracted,
+        ARG_LEVEL_UNIT = kTextLevelUnit,
+        ARG_FLOW_UNIT = kTextFlowUnit,
+        ARG_COEFFICIENT_A = kTextCoefficientA,
+        ARG_COEFFICIENT_B = kTextCoefficientB,
+        ARG_COEFFICIENT_C = kTextCoefficientC,
     };
     static constexpr u8 kMaxArgs = 5;
 

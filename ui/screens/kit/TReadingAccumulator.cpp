@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "LoggingLinks.h"
+#include "TSensorFsm.h"
 #include "SensorScreenLinks.h"
 #include "TSensor.h"
 #include "TSensorText.h"
@@ -30,7 +30,7 @@ void TReadingAccumulator::Start(SensorPortT port, u8 wanted) {
 bool TReadingAccumulator::Request() {
     m_requested = true;
     m_accepted = static_cast<u32>(m_port) < TSensor::kNumPorts &&
-                 sensorControlLinkG->ForceQuery(static_cast<u8>(m_port), MEASURE_CALIBRATION);
+                 sensorFsmG.ForceQuery(m_port, MEASURE_CALIBRATION) != 0;
     return m_accepted;
 }
 
@@ -47,7 +47,7 @@ TReadingAccumulator::StepT TReadingAccumulator::Poll() {
         if (!m_def.retry || m_taken == 0) return Fail();
         return Request() ? STEP_NEXT : STEP_BUSY;
     }
-    const u8 status = sensorControlLinkG->ForceQueryStatus();
+    const u8 status = static_cast<u8>(sensorFsmG.IsForceQueryInProcess());
     if (status == kStatusFailed) return Fail();
     if (status != kStatusDone) return STEP_BUSY;
     // A sensor unplugged or identifying again leaves no record of this size.

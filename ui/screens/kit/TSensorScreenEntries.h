@@ -5,9 +5,10 @@
 class TUiState;
 
 // The screens the port settings and Calibration menus open, by sensor type
-// and entry, and the I/O calibrations. Each screen family installs its rows
-// at bring-up, so the menus never link the families; a row not installed
-// opens nothing and the menu stays.
+// and entry; the I/O calibrations are entries of the internal board
+// (SENSOR_LOGGER) and of the module (SENSOR_IO_MODULE), opened without a
+// port. Each screen family installs its rows at bring-up, so the menus never
+// link the families; a row not installed opens nothing and the menu stays.
 class TSensorScreenEntries {
 public:
     enum EntryT : u32 {
@@ -20,21 +21,21 @@ public:
         ENTRY_TECH_SUPPORT,
         ENTRY_CAL_LEVEL,     // Calibration menu rows
         ENTRY_CAL_VELOCITY,
+        ENTRY_IO_AI,  // the I/O calibrations
+        ENTRY_IO_AO1,
+        ENTRY_IO_AO2,
+        ENTRY_IO_AO3,
+        ENTRY_IO_MODULE,
         ENTRY_COUNT
     };
-    enum IoEntryT : u32 { IO_INT_AI, IO_INT_AO1, IO_INT_AO2, IO_INT_AO3, IO_RT5404, IO_COUNT };
     typedef TUiState* (*CreateFuncT)(SensorPortT port);
-    typedef TUiState* (*CreateIoFuncT)();
 
     static void Install(SensorTypeT type, EntryT entry, CreateFuncT f);
-    static void InstallIo(IoEntryT entry, CreateIoFuncT f);
     // Null when the type has no such screen (yet).
-    static TUiState* Open(SensorTypeT type, EntryT entry, SensorPortT port);
-    static TUiState* OpenIo(IoEntryT entry);
+    static TUiState* Open(SensorTypeT type, EntryT entry, SensorPortT port = SENSOR_PORT_NONE);
     static void Clear();
 
 private:
     static constexpr u32 kTypes = 12;
     static CreateFuncT m_rows[kTypes][ENTRY_COUNT];
-    static CreateIoFuncT m_ioRows[IO_COUNT];
 };

@@ -10,7 +10,9 @@ constexpr short kLastIcon = 7;
 }  // namespace
 
 const IconItemStruct TUiStateMenuStandIn::m_mainMenuIcons[9] = {
-    {113, 3}, {144, 813}, {137, 814}, {99, 7}, {81, 6}, {93, 5}, {95, 4}, {133, 9}, {0, 1},
+    {113, kTextProgramming},  {144, kTextTotalizers},  {137, kTextSensorSetup},
+    {99, kTextHardwareSetup}, {81, kTextCalibration6}, {93, kTextReviewData},
+    {95, kTextDiagnostics},   {133, kTextGeneralSettings}, {0, kTextEmpty},
 };
 
 TUiStateMenuStandIn::TUiStateMenuStandIn() : TUiState(new TIconMenuWin(m_mainMenuIcons, 0)) {

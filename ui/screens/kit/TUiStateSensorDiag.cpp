@@ -6,7 +6,7 @@
 #include "TSelectListWin.h"
 #include "TSensor.h"
 #include "TSensorDiagLists.h"
-#include "LoggingLinks.h"
+#include "TSensorFsm.h"
 #include "SensorScreenLinks.h"
 #include "TSensor.h"
 #include "TSensorResult.h"
@@ -36,7 +36,7 @@ TUiState* TUiStateSensorDiag::CreateSensorDiagScreen(SensorPortT port) {
         return nullptr;
     }
     m_sensorPort = port;
-    if (sensorControlLinkG->ForceQuery(static_cast<u8>(port), MEASURE_FORCED)) return new TUiStateSensorDiag();
+    if (sensorFsmG.ForceQuery(port, MEASURE_FORCED) != 0) return new TUiStateSensorDiag();
     return TSensorResult::MeasureFailed(PortTitle(port), 1);
 }
 
@@ -74,7 +74,7 @@ TUiState* TUiStateSensorDiag::TimerTick() {
     m_infoPtr.reset();
     if (m_diagTimeOut > 0) --m_diagTimeOut;
     if (m_diagTimeOut == 0) return Next(TSensorResult::MeasureFailed(Title(), 1));
-    const u32 status = sensorControlLinkG->ForceQueryStatus();
+    const u32 status = sensorFsmG.IsForceQueryInProcess();
     if (status == 2) return nullptr;
     if (status == 1) {
         // The detected type now: an unplugged sensor or a port identifying
@@ -115,7 +115,7 @@ void TUiStateSensorDiag::ListDataAcquire(TUiState* s) {
 
 void TUiStateSensorDiag::RefreshInfoScreen(TUiState* s) {
     auto* wait = static_cast<TUiStateSensorDiag*>(s->PreviousState());
-    if (sensorControlLinkG->ForceQuery(static_cast<u8>(m_sensorPort), MEASURE_FORCED)) {
+    if (sensorFsmG.ForceQuery(m_sensorPort, MEASURE_FORCED) != 0) {
         wait->Restart();
         return;
     }

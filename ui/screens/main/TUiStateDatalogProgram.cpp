@@ -26,9 +26,9 @@ TPgmSettings* TUiStateDatalogProgram::m_myPgmPtr = nullptr;
 unsigned char TUiStateDatalogProgram::m_changeportassign = 0;
 
 const ELngMess TUiStateDatalogProgram::timeIntervals[13] = {
-    static_cast<ELngMess>(190), static_cast<ELngMess>(191), static_cast<ELngMess>(192), static_cast<ELngMess>(193),
-    static_cast<ELngMess>(194), static_cast<ELngMess>(195), static_cast<ELngMess>(196), static_cast<ELngMess>(197),
-    static_cast<ELngMess>(198), static_cast<ELngMess>(199), static_cast<ELngMess>(200), static_cast<ELngMess>(201),
+    static_cast<ELngMess>(kTextN1Min), static_cast<ELngMess>(kTextN2Mins), static_cast<ELngMess>(kTextN3Mins), static_cast<ELngMess>(kTextN4Mins),
+    static_cast<ELngMess>(kTextN5Mins), static_cast<ELngMess>(kTextN6Mins), static_cast<ELngMess>(kTextN10Mins), static_cast<ELngMess>(kTextN12Mins),
+    static_cast<ELngMess>(kTextN15Mins), static_cast<ELngMess>(kTextN20Mins), static_cast<ELngMess>(kTextN30Mins), static_cast<ELngMess>(kTextN60Mins),
     static_cast<ELngMess>(0)};
 
 namespace {

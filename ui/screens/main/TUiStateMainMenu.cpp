@@ -12,14 +12,17 @@ constexpr short kLastIcon = 7;
 }  // namespace
 
 const IconItemStruct TUiStateMainMenu::m_mainMenuIcons[9] = {
-    {113, 3}, {144, 813}, {137, 814}, {99, 7}, {81, 6}, {93, 5}, {95, 4}, {133, 9}, {0, 1},
+    {113, kTextProgramming},  {144, kTextTotalizers},  {137, kTextSensorSetup},
+    {99, kTextHardwareSetup}, {81, kTextCalibration6}, {93, kTextReviewData},
+    {95, kTextDiagnostics},   {133, kTextGeneralSettings}, {0, kTextEmpty},
 };
 
-// The entries behind the password lock. Review Data (5) and Diagnostics (4)
+// The entries behind the password lock. Review Data and Diagnostics
 // open freely and are menus of this library.
 const TUiStateMainMenu::EntryT TUiStateMainMenu::m_entries[] = {
-    {3, TARGET_PROGRAMMING}, {813, TARGET_TOTALIZERS}, {814, TARGET_SENSOR_SETUP},
-    {7, TARGET_HW_SETUP},    {6, TARGET_CALIBRATION},  {9, TARGET_GEN_SETTINGS},
+    {kTextProgramming, TARGET_PROGRAMMING},  {kTextTotalizers, TARGET_TOTALIZERS},
+    {kTextSensorSetup, TARGET_SENSOR_SETUP}, {kTextHardwareSetup, TARGET_HW_SETUP},
+    {kTextCalibration6, TARGET_CALIBRATION}, {kTextGeneralSettings, TARGET_GEN_SETTINGS},
 };
 
 TUiStateMainMenu::TUiStateMainMenu() : TUiState(new TIconMenuWin(m_mainMenuIcons, 0)) {
@@ -48,8 +51,8 @@ TUiState* TUiStateMainMenu::RightSoftkeyButton() {
 }
 
 TUiState* TUiStateMainMenu::Open(u32 textId) {
-    if (textId == 5) return new TUiStateReviewData();
-    if (textId == 4) return new TUiStateDiagnostics();
+    if (textId == kTextReviewData) return new TUiStateReviewData();
+    if (textId == kTextDiagnostics) return new TUiStateDiagnostics();
     for (const EntryT& e : m_entries) {
         if (e.textId != textId) continue;
         return TUiStateSecurity::UnlockScreen(TUiTargets::Create(e.target));

@@ -1,7 +1,7 @@
 #include "TSensorWait.h"
 
 #include "TProgressWin.h"
-#include "LoggingLinks.h"
+#include "TSensorFsm.h"
 #include "TSensorText.h"
 
 TSensorWait::TSensorWait(const PolicyT& policy, const TString& title, u32 icon, bool accepted, u32 port)
@@ -42,4 +42,4 @@ TUiState* TSensorWait::TimerTick() {
     return m_policy.result(this, ok);
 }
 
-u32 TSensorWait::ForceQueryStatus() { return sensorControlLinkG->ForceQueryStatus(); }
+u32 TSensorWait::ForceQueryStatus() { return sensorFsmG.IsForceQueryInProcess(); }

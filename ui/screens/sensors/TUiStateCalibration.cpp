@@ -37,15 +37,18 @@ TUiState* OpenSensor(TSettingsMenu&, const TSettingsMenu::RowT& r) {
 bool IoShown(TSettingsMenu&, const TSettingsMenu::RowT& r) {
     const TPgmSettings* pgm = TPgmFile::GetPgm();
     switch (r.arg) {
-        case E::IO_INT_AI: return pgm->GetAIIntChanEn() != 0;
-        case E::IO_INT_AO1: return pgm->GetAOIntChanEn(0) != 0;
-        case E::IO_INT_AO2: return pgm->GetAOIntChanEn(1) != 0;
-        case E::IO_INT_AO3: return mfgSettingsG.GetModelType() == 1 && pgm->GetAOIntChanEn(2) != 0;
+        case E::ENTRY_IO_AI: return pgm->GetAIIntChanEn() != 0;
+        case E::ENTRY_IO_AO1: return pgm->GetAOIntChanEn(0) != 0;
+        case E::ENTRY_IO_AO2: return pgm->GetAOIntChanEn(1) != 0;
+        case E::ENTRY_IO_AO3: return mfgSettingsG.GetModelType() == 1 && pgm->GetAOIntChanEn(2) != 0;
         default: return genSettingsG.GetRT54KEnFlgStat() != 0 && ioFsmG.IsModuleConnected();
     }
 }
 bool Unlocked(TSettingsMenu&, const TSettingsMenu::RowT&) { return TUiState::IsSecurityUnlocked(); }
-TUiState* OpenIo(TSettingsMenu&, const TSettingsMenu::RowT& r) { return E::OpenIo(static_cast<E::IoEntryT>(r.arg)); }
+TUiState* OpenIo(TSettingsMenu&, const TSettingsMenu::RowT& r) {
+    const E::EntryT entry = static_cast<E::EntryT>(r.arg);
+    return E::Open(entry == E::ENTRY_IO_MODULE ? SENSOR_IO_MODULE : SENSOR_LOGGER, entry);
+}
 
 // Select does nothing while locked.
 void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState::IsSecurityUnlocked() ? 1 : 0); }
@@ -74,11 +77,11 @@ const TSettingsMenu::RowT TUiStateCalibration::m_rows[] = {
     SENSOR_ROWS(1, 952, 1027, 479, 481, 477, 483, 1073),
     SENSOR_ROWS(2, 953, 1028, 897, 899, 895, 901, 1074),
     SENSOR_ROWS(3, 954, 1029, 898, 900, 896, 902, 1075),
-    {904, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AI},
-    {683, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO1},
-    {684, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO2},
-    {685, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_INT_AO3},
-    {770, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::IO_RT5404},
+    {904, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AI},
+    {683, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO1},
+    {684, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO2},
+    {685, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO3},
+    {770, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_MODULE},
 };
 #undef SENSOR_ROWS
 

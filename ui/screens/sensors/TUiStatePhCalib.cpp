@@ -1,6 +1,6 @@
 #include "TUiStatePhCalib.h"
 
-#include "LoggingLinks.h"
+#include "TSensorFsm.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
 #include "TConfirmationWin.h"
@@ -284,7 +284,7 @@ TUiState* TUiStatePhCalib::PreparationStep(TUiState* s) {
     const u32 code = m_nextFuncCode;
     switch (code) {
         case 1:
-            if (!sensorControlLinkG->ForceCalibration(static_cast<u8>(m_port))) return Failure(s, 2);
+            if (!sensorFsmG.ForceCalibration(m_port)) return Failure(s, 2);
             if (Send(1)) {
                 m_prevFuncCode = 1;
                 m_nextFuncCode = 10;

@@ -39,8 +39,8 @@ const TChoiceList::ItemT kFilterTypes[] = {
     {kTextNone, kTextNone}, {kTextAverage, kTextAverage}, {kTextMedian380, kTextMedian380}, {kTextBoth, kTextBoth}};
 const TChoiceList::ItemT kOnOff[] = {{kTextEnabled, 1}, {kTextDisabled, 0}};
 
-const ELngMess kSizes[] = {static_cast<ELngMess>(308), static_cast<ELngMess>(310), static_cast<ELngMess>(312),
-                           static_cast<ELngMess>(314), static_cast<ELngMess>(316), static_cast<ELngMess>(0)};
+const ELngMess kSizes[] = {static_cast<ELngMess>(kTextN3), static_cast<ELngMess>(kTextN5), static_cast<ELngMess>(kTextN7),
+                           static_cast<ELngMess>(kTextN9), static_cast<ELngMess>(kTextN11), static_cast<ELngMess>(0)};
 
 u32 Misc(SensorPortT port, u32 velocity) { return static_cast<u32>(port) | (velocity << 8); }
 u32 PortOf(u32 misc) { return misc & 0xFF; }

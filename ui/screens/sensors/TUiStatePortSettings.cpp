@@ -127,8 +127,8 @@ TUiState* TUiStatePortSettings::CreatePortSettingsMenu(SensorPortT port) {
 }
 
 const ELngMess TUiStatePortSettings::kMedianFilterTexts[] = {
-    static_cast<ELngMess>(87),  static_cast<ELngMess>(308), static_cast<ELngMess>(310), static_cast<ELngMess>(312),
-    static_cast<ELngMess>(314), static_cast<ELngMess>(316), static_cast<ELngMess>(0)};
+    static_cast<ELngMess>(kTextNone),  static_cast<ELngMess>(kTextN3), static_cast<ELngMess>(kTextN5), static_cast<ELngMess>(kTextN7),
+    static_cast<ELngMess>(kTextN9), static_cast<ELngMess>(kTextN11), static_cast<ELngMess>(0)};
 
 u32 TUiStatePortSettings::GetFilterIndex(u32 size) {
     switch (size) {

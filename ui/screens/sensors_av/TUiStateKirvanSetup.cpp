@@ -30,12 +30,12 @@ constexpr f32 kHeightMin = 0.01f;  // inches
 constexpr f32 kHeightMax = 224.0f;
 constexpr u16 kHeightDigit = 2;
 
-const ELngMess kTransducers[] = {static_cast<ELngMess>(818), static_cast<ELngMess>(819), static_cast<ELngMess>(0)};
+const ELngMess kTransducers[] = {static_cast<ELngMess>(kTextStandard), static_cast<ELngMess>(kTextLongRange), static_cast<ELngMess>(0)};
 const ELngMess kYesNo[] = {static_cast<ELngMess>(kTextYes), static_cast<ELngMess>(kTextNo), static_cast<ELngMess>(0)};
 // All four ports whatever the model (the basic settings offer 3 and 4 only
 // on the four-port logger).
-const ELngMess kPorts[] = {static_cast<ELngMess>(306), static_cast<ELngMess>(307), static_cast<ELngMess>(308),
-                           static_cast<ELngMess>(309), static_cast<ELngMess>(0)};
+const ELngMess kPorts[] = {static_cast<ELngMess>(kTextOne), static_cast<ELngMess>(kTextN2), static_cast<ELngMess>(kTextN3),
+                           static_cast<ELngMess>(kText4), static_cast<ELngMess>(0)};
 
 TString WithColon(u32 id) {
     TString s = TSensorText::Of(id);

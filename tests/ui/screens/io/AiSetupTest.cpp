@@ -38,7 +38,7 @@ TEST_F(AiSetup, DisableOfAnUnloggedLevelInputStoresAtOnce) {
     EXPECT_EQ(Screen().title, "Analog Input 1");
     EXPECT_EQ(Screen().Tags(), (std::vector<long>{216, 217, 219, 412}));
     EXPECT_EQ(TPgmFile::GetPgm()->GetAIIntChanEn(), 0);
-    EXPECT_EQ(m_int.refreshes, 1);
+    EXPECT_TRUE(m_int.Refreshed());
 }
 
 // Two channels log the input: No stores nothing, Yes frees both.
@@ -133,7 +133,7 @@ TEST_F(AiSetup, TheScaleStepRefusesAScaleTheStoredCountsFail) {
 
 TEST_F(AiSetup, TheModuleWithoutAModuleFinishesWithoutCalibration) {
     PcWrites([](TPgmSettings& p) { p.PutAIChanEn(1, 1); });
-    m_mod.model = 2;
+    m_mod.Model(2);
     Open(new TUiStateAiInputs(TIoTwin::TWIN_MODULE));
     Keys("D R R");
     EXPECT_EQ(Screen().title, "Analog Input 2");

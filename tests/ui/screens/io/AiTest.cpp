@@ -31,9 +31,9 @@ protected:
     }
     // Through both points of the calibration at these counts.
     void Calibrate(u16 low, u16 high) {
-        m_int.adcCount = low;
+        m_int.AiCount(0, low);
         Keys("R R");
-        m_int.adcCount = high;
+        m_int.AiCount(0, high);
         Keys("R");
     }
 };
@@ -112,7 +112,7 @@ TEST_F(Ai, RestoreOfAnotherTypeAsksBeforeErasing) {
     const TPgmSettings* live = TPgmFile::GetPgm();
     EXPECT_EQ(live->GetAIIntChanEn(), 0);
     EXPECT_EQ(live->GetAIIntChanParamType(), PARAM_LEVEL);
-    EXPECT_EQ(m_int.refreshes, 1);  // the store only
+    EXPECT_TRUE(m_int.Refreshed());  // the store only
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(Ai, SummaryShowsTheProgramsPreferredUnit) {
         p.PutAIIntChanHighPrcsVal(100.0f);
         p.PutUnitPref(PARAM_TEMPERATURE, UM_DEG_F);
     });
-    m_int.process = 50.0f;
+    m_int.AiProcess(0, 50.0f);
     Open(new TUiStateAiCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr));
     Calibrate(1000, 5000);
     const TScreenView v = Screen();
@@ -199,15 +199,15 @@ TEST_F(Ai, SummaryOfAnUnknownTypeDoesNotAssert) {
 
 TEST_F(Ai, ApplyStepsFollowTheReadingAndRedrawOnlyTheFooter) {
     Open(new TUiStateAiCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr));
-    m_int.mfgLoop = 4.04f;
+    m_int.AiMfgLoop(0, 4.04f);
     Keys("R");
     EXPECT_TRUE(Has(Screen(), "Actual Reading: 4.04 mA")) << Screen().text;
     // Menu and Status only beep here.
     const size_t beeps = Beeps();
     Keys("M");
     EXPECT_EQ(Beeps(), beeps + 1);
-    m_int.mfgLoop = 5.5f;
-    const int refreshes = m_int.refreshes;
+    m_int.AiMfgLoop(0, 5.5f);
+    (void)m_int.Refreshed();
     L16Screen* screen = PegFramework::Screen();
     (void)screen->TakeInvalidAreas();
     TUiState* step = TUiStateMgr::State();
@@ -215,7 +215,7 @@ TEST_F(Ai, ApplyStepsFollowTheReadingAndRedrawOnlyTheFooter) {
     const PegRect footer = static_cast<TProgressWin*>(step->Window())->FooterRect();
     for (const PegRect& r : screen->InvalidAreas()) EXPECT_TRUE(footer.Contains(r));
     EXPECT_FALSE(screen->InvalidAreas().empty());
-    EXPECT_EQ(m_int.refreshes, refreshes + 1);
+    EXPECT_TRUE(m_int.Refreshed());
     UiTicks(1);
     EXPECT_TRUE(Has(Screen(), "Actual Reading: 5.50 mA")) << Screen().text;
 }
@@ -224,7 +224,7 @@ TEST_F(Ai, ApplyStepsFollowTheReadingAndRedrawOnlyTheFooter) {
 TEST_F(Ai, VerifyReturnsToTheSummary) {
     Open(new TUiStateAiCalib(TIoTwin::TWIN_INTERNAL, 0, nullptr));
     Calibrate(1000, 5000);
-    m_int.userLoop = 12.0f;
+    m_int.AiLoop(0, 12.0f);
     Keys("L");
     EXPECT_TRUE(Has(Screen(), "Actual Reading: 12.00 mA")) << Screen().text;
     EXPECT_EQ(Screen().left, "");

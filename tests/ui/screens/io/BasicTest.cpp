@@ -109,7 +109,7 @@ TEST_F(Basic, AnEqualEndIsNotStoredAndMenuStoresTheRest) {
     Keys("M");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanLowPrcsVal(0), 0.0f);
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanLoopPwr(0), 1);
-    EXPECT_EQ(m_int.refreshes, 1);
+    EXPECT_TRUE(m_int.Refreshed());
 }
 
 // A two-output board: an output 3 a PC switched on goes back to its

@@ -51,7 +51,7 @@ TEST_F(Diag, MenusGreyByEnablesOrModel) {
         {2, "RT5400", {523, 525, 527, 529}, {}},
     };
     for (const CaseT& c : cases) {
-        m_mod.model = c.model;
+        m_mod.Model(c.model);
         Open(new TUiStateIODiag(TIoTwin::TWIN_MODULE));
         v = Screen();
         EXPECT_EQ(v.title, c.title);
@@ -61,8 +61,8 @@ TEST_F(Diag, MenusGreyByEnablesOrModel) {
 }
 
 TEST_F(Diag, RelayPagesRefreshAndCountByModel) {
-    m_mod.model = 0;
-    m_mod.relays = 1;
+    m_mod.Model(0);
+    m_mod.Relays(1);
     Open(new TUiStateIODiag(TIoTwin::TWIN_MODULE));
     Keys("R");
     TScreenView v = Screen();
@@ -71,7 +71,7 @@ TEST_F(Diag, RelayPagesRefreshAndCountByModel) {
     ASSERT_EQ(v.rows.size(), 1u);
     EXPECT_EQ(v.rows[0].Text(0), "AC Relay 1:");
     EXPECT_EQ(v.rows[0].Text(1), "Armed");
-    m_mod.relays = 0;
+    m_mod.Relays(0);
     Keys("R");
     v = Screen();
     EXPECT_EQ(v.title, "AC Relays");
@@ -80,7 +80,7 @@ TEST_F(Diag, RelayPagesRefreshAndCountByModel) {
     EXPECT_EQ(Screen().title, "RT5401");
 
     PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutDOIntChanEn(1, 1)); });
-    m_int.outputs = 2;
+    m_int.Outputs(2);
     Open(new TUiStateIODiag(TIoTwin::TWIN_INTERNAL));
     Keys("Dx3 R");
     v = Screen();
@@ -92,7 +92,7 @@ TEST_F(Diag, RelayPagesRefreshAndCountByModel) {
 
 TEST_F(Diag, InputPageShowsTheObjectsValues) {
     PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutAIIntChanEn(1)); });
-    m_int.ai[0] = {12.0f, 50.0f, 0x5D2, 0.004f, 0.5f, 1.0f, 0.0f};
+    m_int.Ai(0, 12.0f, 50.0f, 0x5D2, 0.004f, 0.5f);
     Open(new TUiStateIODiag(TIoTwin::TWIN_INTERNAL));
     Keys("D R");
     EXPECT_EQ(Screen().title, "Analog Input");
@@ -107,16 +107,16 @@ TEST_F(Diag, InputPageShowsTheObjectsValues) {
     EXPECT_EQ(v.Row(576)->Text(1), "   5.0E-1");
     EXPECT_EQ(v.Row(577)->Text(1), "1.00");
     EXPECT_EQ(v.Row(578)->Text(1), "0.00");
-    const int refreshes = m_int.refreshes;
-    m_int.ai[0].counts = 0x1F;
+    (void)m_int.Refreshed();
+    m_int.AiCount(0, 0x1F);
     Keys("R");
     v = Screen();
     EXPECT_EQ(v.Row(580)->Text(1), "0x1F");
-    EXPECT_EQ(m_int.refreshes, refreshes + 1);
+    EXPECT_TRUE(m_int.Refreshed());
 
     // The module's second input: its own title, row and values.
     PcWrites([](TPgmSettings& p) { ASSERT_TRUE(p.PutAIChanEn(1, 1)); });
-    m_mod.ai[1] = {4.5f, 0.0f, 0x10, 1.0f, 0.0f, 1.0f, 0.0f};
+    m_mod.Ai(1, 4.5f, 0.0f, 0x10, 1.0f, 0.0f);
     Open(new TUiStateIODiag(TIoTwin::TWIN_MODULE));
     Keys("D R");
     EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{1}));
@@ -143,7 +143,7 @@ TEST_F(Diag, OutputPageFollowsItsLogChannel) {
         ASSERT_TRUE(p.PutAOIntChanEn(0, 1));
         ASSERT_TRUE(p.PutAOIntChanSrc(0, 1));
     });
-    m_mod.ao[0] = {8.0f, 24.0f, 0xAB, 1.0f, 0.0f, 1.0f, 0.0f};
+    m_mod.Ao(0, 8.0f, 24.0f, 0xAB, 1.0f, 0.0f);
     Open(new TUiStateIODiag(TIoTwin::TWIN_MODULE));
     Keys("R R");
     TScreenView v = Screen();

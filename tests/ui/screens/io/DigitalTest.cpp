@@ -26,7 +26,7 @@ TEST_F(Digital, SaveStoresEveryMarkAndMenuDropsThem) {
     Keys("L");
     EXPECT_EQ(Live().GetACRelayIntChanEn(0), 1);
     EXPECT_EQ(Live().GetACRelayIntChanEn(1), 1);
-    EXPECT_EQ(m_int.refreshes, 0);
+    EXPECT_FALSE(m_int.Refreshed());
 
     Open(new K(K::INT_DO));
     Keys("R D R M");
@@ -41,7 +41,7 @@ TEST_F(Digital, ModuleListsFollowTheModel) {
         u32 relays;
     };
     for (const CaseT& c : {CaseT{0, 0, 1}, CaseT{1, 4, 4}, CaseT{2, 4, 4}}) {
-        m_mod.model = c.model;
+        m_mod.Model(c.model);
         Open(new K(K::MOD_DO));
         EXPECT_EQ(Screen().Tags().size(), c.outputs) << int(c.model);
         Open(new K(K::MOD_RELAY));
@@ -93,7 +93,7 @@ TEST_F(Digital, TriggerRowGreyedWhileTheInputIsOff) {
     EXPECT_EQ(Live().GetDIIntChanEn(0), 0);  // stored when the screen is left
     Keys("L L");
     EXPECT_EQ(Live().GetDIIntChanEn(0), 1);
-    EXPECT_EQ(m_int.refreshes, 1);
+    EXPECT_TRUE(m_int.Refreshed());
 }
 
 TEST_F(Digital, DisablingAnInputResetsTheThresholdAndMenuStoresAllAtOnce) {
@@ -128,7 +128,7 @@ TEST_F(Digital, DisablingAnInputResetsTheThresholdAndMenuStoresAllAtOnce) {
 
 TEST_F(Digital, ModuleInputsAreFourWhateverTheModelAndTheLockIsTestedAtSelect) {
     for (u8 model : {0, 2}) {
-        m_mod.model = model;
+        m_mod.Model(model);
         Open(new TUiStateDISetup(TIoTwin::TWIN_MODULE));
         EXPECT_EQ(Screen().Tags(), (std::vector<long>{0, 1, 2, 3, 926})) << int(model);
     }

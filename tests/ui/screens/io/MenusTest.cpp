@@ -53,9 +53,9 @@ TEST_F(Menus, TheModuleSwitchGreysItsRowsAndLeavingRefreshesTheModule) {
     v = Screen();
     EXPECT_EQ(v.Row(770)->Text(1), "Enabled");
     EXPECT_EQ(v.EnabledTags(), (std::vector<long>{770, 525, 523, 527, 529, 531}));
-    EXPECT_EQ(m_mod.refreshes, 0);
+    EXPECT_FALSE(m_mod.Refreshed());
     Keys("L");
-    EXPECT_EQ(m_mod.refreshes, 1);
+    EXPECT_TRUE(m_mod.Refreshed());
 }
 
 // The lock is tested when the list is shown and again at Select.
@@ -105,19 +105,19 @@ TEST_F(Menus, RestoreDefaultsAskedYesStoresTheDefaultsAndRefreshes) {
     EXPECT_EQ(p->GetAOChanEn(1), 0);
     EXPECT_EQ(p->GetAOChanErrLoopVal(1), 23.0f);
     EXPECT_NE(p->GetAOChanMeasuredLow(1), p->GetAOChanMeasuredLow(1));
-    EXPECT_EQ(m_mod.refreshes, 1);
+    EXPECT_TRUE(m_mod.Refreshed());
     EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{216, 219, 412}));
 }
 
 // The Calibration menu's rows and the module's calibration menu, built once.
 TEST_F(Menus, CalibrationEntriesOpenTheWizardsAndTheModuleMenuKeepsItsRows) {
-    TUiState* s = TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_INT_AO2);
+    TUiState* s = TSensorScreenEntries::Open(SENSOR_LOGGER, TSensorScreenEntries::ENTRY_IO_AO2);
     ASSERT_NE(s, nullptr);
     Open(s);
     EXPECT_EQ(Screen().title, "Analog Output 2");
     Keys("M");
     // No module channel on: an empty list whose Select only beeps.
-    Open(TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_RT5404));
+    Open(TSensorScreenEntries::Open(SENSOR_IO_MODULE, TSensorScreenEntries::ENTRY_IO_MODULE));
     EXPECT_TRUE(Screen().Tags().empty());
     const size_t beeps = Beeps();
     Keys("R");
@@ -127,7 +127,7 @@ TEST_F(Menus, CalibrationEntriesOpenTheWizardsAndTheModuleMenuKeepsItsRows) {
         p.PutAOChanEn(0, 1);
         p.PutAIChanEn(1, 1);
     });
-    Open(TSensorScreenEntries::OpenIo(TSensorScreenEntries::IO_RT5404));
+    Open(TSensorScreenEntries::Open(SENSOR_IO_MODULE, TSensorScreenEntries::ENTRY_IO_MODULE));
     EXPECT_EQ(Screen().Tags(), (std::vector<long>{682, 683}));
     PcWrites([](TPgmSettings& p) { p.PutAOChanEn(2, 1); });
     Keys("D R L");

@@ -1,4 +1,5 @@
 #include "TAssertRecorder.h"
+#include "IoScreenLinks.h"
 #include "TIoScreenFixture.h"
 #include "TLeBytes.h"
 #include "TPgmFile.h"
@@ -79,7 +80,7 @@ TEST_F(Setup, DisableStoresTheDefaults) {
     Keys("U R");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanEn(1), 0);
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOIntChanErrLoopVal(1), 23.0f);
-    EXPECT_EQ(m_int.refreshes, 1);
+    EXPECT_TRUE(m_int.Refreshed());
 }
 
 // The whole road: the stores touch only the output's record.
@@ -130,7 +131,7 @@ TEST_F(Setup, TheTransferValueStartsAt22mAOnA0To20mAScale) {
 // A module output without a module: the data are stored, no calibration.
 TEST_F(Setup, TheModuleWizardCalibratesOnlyWithAModule) {
     PcWrites([](TPgmSettings& p) { LogChannel(p, 0, DATA_SRC_LOGGER, PARAM_SUPPLY_VOLTAGE); });
-    m_mod.model = 2;
+    m_mod.Model(2);
     Start(TIoTwin::TWIN_MODULE, 0);
     Keys("D R R R <x4 #0000 R <x4 #0200 R R R");
     EXPECT_EQ(TPgmFile::GetPgm()->GetAOChanEn(0), 1);

@@ -9,25 +9,16 @@
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TSensorScreenEntries.h"
+#include "IoScreenLinks.h"
 #include "TIoScreens.h"
 #include "SensorScreenLinks.h"
 #include "TSramDriver.h"
 
-bool TFakeIoBoard::SetAOHold(u8 c, f32 mA, u8 mode) {
-    log.push_back("hold " + std::to_string(c) + " " + std::to_string(mA).substr(0, 5) + " " + std::to_string(mode));
-    if (!accept || (mode == 2 && (mA < 2.0f || mA > 22.0f))) {
-        held.erase(c);
-        return false;
-    }
-    held[c] = mA;
-    return true;
-}
-
 void TIoScreenFixture::Arrange() {
     WireSensorScreenStandIns();
     WireIoScreenStandIns();
-    intIoBoardLinkG.Wire(&m_int);
-    ioModuleBoardLinkG.Wire(&m_mod);
+    m_int.Start();
+    m_mod.Start();
     aoMfgCalLinkG.Wire(&m_mfg);
     TSensorScreenEntries::Clear();
     TIoScreens::Install();
@@ -40,6 +31,8 @@ void TIoScreenFixture::TearDown() {
     (void)genSettingsG.PutUsrPwd(0);
     TKeyScript::TearDown();
     aoMfgCalLinkG.WireStandIn();
+    m_int.Stop();
+    m_mod.Stop();
 }
 
 void TIoScreenFixture::Model(u8 type) {

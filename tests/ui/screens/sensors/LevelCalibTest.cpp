@@ -9,6 +9,7 @@
 #include "TReadingWait.h"
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
+#include "TSensorFsm.h"
 #include "TSensorScreenFixture.h"
 #include "TUiStateBubblerBasic.h"
 #include "TUiStateBubblerCalib.h"
@@ -174,7 +175,7 @@ TUiStateBubblerBasic::LevelsT bubblerLevels = {0.0f, 0.0f};
 class BubblerCalib : public TSensorScreenFixture {
 protected:
     void ArrangeSensors() override {
-        sensorControlLinkG.Wire(&m_codes);
+        sensorFsmG.SetForcedQueries(&m_codes);
         TLevelSensorScreens::Install();
         TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_BUBBLER);
         TSensor::SetSensorDriver(SENSOR_PORT_1, &bubblerG, TBubbler::kDeviceId);
@@ -215,9 +216,9 @@ protected:
         Settle();
     }
     struct TCodes : TFakeSensorControl {
-        bool ForceQuery(u8 port, u8 type) override {
+        u8 StartForced(SensorPortT port, MeasureTypeT type, bool held) override {
             codes.push_back(TBubbler::GetBubblerDataCmd());
-            return TFakeSensorControl::ForceQuery(port, type);
+            return TFakeSensorControl::StartForced(port, type, held);
         }
         std::vector<u8> codes;
     } m_codes;

@@ -6,6 +6,7 @@
 #include "TPgmFile.h"
 #include "TSensor.h"
 #include "TSensorScreenEntries.h"
+#include "TSensorFsm.h"
 #include "TSensorScreenFixture.h"
 #include "TUiStateBubblerBasic.h"
 #include "TUiStateMgr.h"
@@ -18,9 +19,9 @@ using E = TSensorScreenEntries;
 // The sensor object, also noting the RT5300 command each query carries.
 class TCodeControl : public TFakeSensorControl {
 public:
-    bool ForceQuery(u8 port, u8 type) override {
+    u8 StartForced(SensorPortT port, MeasureTypeT type, bool held) override {
         codes.push_back(TBubbler::GetBubblerDataCmd());
-        return TFakeSensorControl::ForceQuery(port, type);
+        return TFakeSensorControl::StartForced(port, type, held);
     }
     std::vector<u8> codes;
 };
@@ -28,7 +29,7 @@ public:
 class LevelMenus : public TSensorScreenFixture {
 protected:
     void ArrangeSensors() override {
-        sensorControlLinkG.Wire(&m_codes);
+        sensorFsmG.SetForcedQueries(&m_codes);
         TLevelSensorScreens::Install();
         TBubbler::SetForceQueryStatus(2);
     }

@@ -5,6 +5,7 @@
 #include "SensorLinks.h"
 #include "TPgmFile.h"
 #include "TSensor.h"
+#include "TSensorFsm.h"
 #include "TSensorScreenEntries.h"
 #include "TSysClock.h"
 #include "TSensorWait.h"
@@ -21,7 +22,7 @@ bool TFakeSensorRecords::GetLastSensorInfo(SensorPortT, void* buffer, u16 size) 
 void TSensorScreenFixture::Arrange() {
     WireSensorStandIns();
     WireSensorScreenStandIns();
-    sensorControlLinkG.Wire(&m_ctl);
+    sensorFsmG.SetForcedQueries(&m_ctl);
     sensorRecordsLinkG.Wire(&m_recs);
     TSensorScreenEntries::Clear();
     // Every test starts from a new program, also when run in one process.
@@ -32,6 +33,7 @@ void TSensorScreenFixture::Arrange() {
 }
 
 void TSensorScreenFixture::TearDown() {
+    sensorFsmG.SetForcedQueries(nullptr);
     TSysClock::Release();
     TKeyScript::TearDown();
 }

@@ -2,24 +2,21 @@
 #include <map>
 #include <vector>
 
-#include "LoggingLinks.h"
+#include "IForcedQueries.h"
 #include "SensorScreenLinks.h"
 #include "TKeyScript.h"
 #include "TPgmSettings.h"
 
 // The sensor object as the sensor screens see it: forced queries accepted
 // or refused, a status word the test sets, the records of the last query.
-class TFakeSensorControl : public ISensorControl {
+class TFakeSensorControl : public IForcedQueries {
 public:
-    bool Inhibit(u16) override { return true; }
-    bool Resume() override { return true; }
-    bool ForceQuery(u8 port, u8 type) override {
-        requests.push_back({port, type});
+    u8 StartForced(SensorPortT port, MeasureTypeT type, bool) override {
+        requests.push_back({static_cast<u8>(port), static_cast<u8>(type)});
         if (accept) status = 2;
-        return accept;
+        return accept ? 1 : 0;
     }
-    u8 ForceQueryStatus() override { return status; }
-    bool IsIdentifying() override { return false; }
+    u32 ForcedStatus() override { return status; }
 
     bool accept = true;
     u8 status = 0;
