@@ -23,7 +23,15 @@ namespace {
 
 QP::QSubscrList subscr[MAX_SIG];
 alignas(8) u8 pool[480 * 8];
-std::string root;
+
+// Built on first use: the program's globals (when a target links them)
+// reach it before this file's own statics are initialised, and a later
+// initialisation would empty it, so that a second root were made and
+// removed before the globals' destructors still using it.
+std::string& RootPath() {
+    static std::string root;
+    return root;
+}
 
 }  // namespace
 
@@ -42,6 +50,7 @@ void ZpkOnUnwiredLink(const char* name) {
 // The program's global instances claim GPIO lines when they are built: the
 // board root exists before them.
 void ZpkBeforeGlobals() {
+    std::string& root = RootPath();
     if (!root.empty()) return;
     std::string tmpl = (std::filesystem::temp_directory_path() / "zpk-fuzz-XXXXXX").string();
     if (mkdtemp(&tmpl[0]) == nullptr) std::abort();
@@ -51,7 +60,7 @@ void ZpkBeforeGlobals() {
     // The folder goes with the process.
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        std::filesystem::remove_all(RootPath(), ec);
     });
 }
 
@@ -60,10 +69,10 @@ void TFuzzBoard::Start() {
     if (started) return;
     started = true;
     ZpkBeforeGlobals();
-    TBoard::SetRoot(root);
+    TBoard::SetRoot(RootPath());
     TSysClock::Reload();
     for (const char* folder : {"/media/zpk/log", "/media/zpk/update", "/mnt/ram"}) {
-        std::filesystem::create_directories(root + folder);
+        std::filesystem::create_directories(RootPath() + folder);
     }
     QP::QF::init();
     QP::QF::psInit(subscr, MAX_SIG);
@@ -78,7 +87,7 @@ void TFuzzBoard::Start() {
     isFirstTimeG = 0;
 }
 
-const std::string& TFuzzBoard::Root() { return root; }
+const std::string& TFuzzBoard::Root() { return RootPath(); }
 
 // The framework's application callbacks: the targets run without the
 // program's entry point and never start the framework's loop.
