@@ -130,7 +130,11 @@ void QF::gc(QEvt const* const e) {
     ++s.nFree;
 }
 
-void QF::publish_(QEvt const* const e) {
+void QF::publish_(QEvt const* const e) { publishTo(e, false); }
+
+void QF::publishOnce_(QEvt const* const e) { publishTo(e, true); }
+
+void QF::publishTo(QEvt const* const e, bool const once) {
     if (detail::isDroppable(e)) {
         return;
     }
@@ -161,11 +165,13 @@ void QF::publish_(QEvt const* const e) {
             continue;
         }
         QActive* a;
+        bool held = false;
         {
             std::lock_guard<std::mutex> lock(mutex());
             a = fw().active[prio];
+            held = once && a != nullptr && a->holdsLocked(e->sig);
         }
-        if (a != nullptr) {
+        if (a != nullptr && !held) {
             a->post_(e, 0);
         }
     }

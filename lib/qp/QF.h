@@ -24,6 +24,11 @@ public:
     static QEvt* newX_(uint_fast16_t const evtSize, uint_fast16_t const margin, QSignal const sig);
     // To every subscriber of the signal, the highest priority first.
     static void publish_(QEvt const* const e);
+    // As publish_, but a subscriber whose queue still holds an event of the
+    // signal is skipped: for a notice that something changed and is to be
+    // read again, which a second copy in the same queue adds nothing to.
+    // However often the change comes, it takes one slot of each queue.
+    static void publishOnce_(QEvt const* const e);
     static void gc(QEvt const* const e);
     // Advances every armed time event of the tick rate by one tick.
     static void tickX_(uint_fast8_t const tickRate);
@@ -49,6 +54,7 @@ public:
 
 private:
     friend class QActive;
+    static void publishTo(QEvt const* const e, bool once);
     friend class QTimeEvt;
     static std::mutex& mutex();
     static void registerActive(QActive* a);

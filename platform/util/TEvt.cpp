@@ -12,6 +12,8 @@ TEvt* TEvt::New(QP::QSignal sig, u32 payload) {
 
 void TEvt::Publish(QP::QSignal sig, u32 payload) { QP::QF::publish_(New(sig, payload)); }
 
+void TEvt::PublishChange(QP::QSignal sig) { QP::QF::publishOnce_(New(sig, 0)); }
+
 void TEvt::Post(QP::QActive* to, QP::QSignal sig, u32 payload) {
     TEvt* e = New(sig, payload);
     if (to != nullptr) {

@@ -192,6 +192,36 @@ TEST_F(Framework, OverflowingQueueAssertsAndDropsTheEvent) {
     EXPECT_EQ(QP::QF::poolFree(), 480u);
 }
 
+// A busy subscriber with a short queue and a publisher of change notices
+// far faster than it: each notice takes one slot however often it comes,
+// other events still queue behind it, and once the notice is taken a new
+// one is queued again.
+TEST_F(Framework, ChangeNoticesTakeOneSlotOfABusySubscriber) {
+    Recorder busy("busy");
+    QP::QEvt const* q[4];
+    busy.start(4, q, 4, nullptr, 0, "qp-test");
+    busy.release = false;
+    busy.post_(NewEvt(SIG_GO, 0), 0);
+    while (busy.queueUsed() != 0) std::this_thread::yield();
+    for (int i = 0; i < 100; ++i) QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    EXPECT_EQ(busy.queueUsed(), 1u);
+    EXPECT_TRUE(busy.post_(NewEvt(SIG_B, 1), 0));
+    for (int i = 0; i < 100; ++i) QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    EXPECT_EQ(busy.queueUsed(), 2u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    busy.release = true;
+    ASSERT_TRUE(journal.WaitFor(3));
+    const std::string a = "busy:" + std::to_string(SIG_A) + ":0";
+    EXPECT_EQ(journal.Items(),
+              (std::vector<std::string>{"busy:" + std::to_string(SIG_GO) + ":0", a, "busy:" + std::to_string(SIG_B) + ":1"}));
+    QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    ASSERT_TRUE(journal.WaitFor(4));
+    EXPECT_EQ(journal.Items().back(), a);
+    busy.stopAndJoin();
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
 TEST_F(Framework, OneShotTimeEventsFireOnTheirTick) {
     Recorder r("r");
     QP::QEvt const* q[32];
