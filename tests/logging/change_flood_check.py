@@ -13,10 +13,7 @@ usage: change_flood_check.py ZPK_BOARD ZPK [ROOT]
 import os
 import sys
 
-import serial
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import modbus_links_check as mb  # noqa: E402  board runner
 import general_settings_sweep_check as sweep  # noqa: E402  the USB master and file 25
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from boardcheck import check  # noqa: E402
@@ -65,16 +62,7 @@ def floods(root, log, p):
 
 
 def main():
-    def checks(root, log):
-        path = os.path.join(root, "board", sweep.PEER)
-        if not mb.wait_ready(path):
-            check("USB: link answers", False, "no answer on " + path)
-            return
-        with serial.Serial(path, 115200, timeout=0.5) as p:
-            floods(root, log, p)
-
-    return mb.powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks,
-                            "change flood")
+    return sweep.on_usb_board(floods, "change flood")
 
 
 if __name__ == "__main__":

@@ -196,17 +196,22 @@ def sweep(root, log, p):
     check("no assertion reported", "assertion" not in text, text[-600:])
 
 
-def main():
+def on_usb_board(body, title):
+    """Powers a board (on ROOT when given), opens the USB link's peer once
+    it answers and runs body(root, board log, port); the exit status."""
     def checks(root, log):
         path = os.path.join(root, "board", PEER)
         if not mb.wait_ready(path):
             check("USB: link answers", False, "no answer on " + path)
             return
         with serial.Serial(path, 115200, timeout=0.5) as p:
-            sweep(root, log, p)
+            body(root, log, p)
 
-    return mb.powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks,
-                            "general settings sweep")
+    return mb.powered_board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, checks, title)
+
+
+def main():
+    return on_usb_board(sweep, "general settings sweep")
 
 
 if __name__ == "__main__":
