@@ -158,15 +158,14 @@ def sweep(root, log, p):
             # The new address answers from the frame after the write.
             m.address = data[68]
         back = m.read_file()
-        if outcome == "ok" and back == data and fields_in_range(back):
-            taken += 1
-            ok = at < HEADER or fields_in_range(data)
-        elif outcome == "refused" and back is not None and back == m.last:
-            refused += 1
-            ok = at < HEADER or not fields_in_range(data)
+        # A body variant is taken exactly when its fields are in range.
+        is_taken = outcome == "ok" and back == data and fields_in_range(back)
+        is_refused = outcome == "refused" and back is not None and back == m.last
+        ok = ctrl == CTRL_OPEN and (is_taken or is_refused) and (at < HEADER or is_taken == fields_in_range(data))
+        if ok:
+            taken += is_taken
+            refused += is_refused
         else:
-            ok = False
-        if ctrl != CTRL_OPEN or not ok:
             bad.append("byte %d = 0x%02X: open %r, %s, %s" % (at, value, ctrl, outcome,
                                                               "no read back" if back is None else
                                                               "read back %s" % ("as written" if back == data else
