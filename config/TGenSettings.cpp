@@ -321,7 +321,7 @@ bool TGenSettings::PutRS485Baud(u32 baud) {
     u8 b[4];
     TLeBytes::PutU32(b, baud);
     if (StoreBytes(kBaud, b, 4)) {
-        TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
+        TEvt::PublishChange(SLAVE_PORT_SETTINGS_SIG);
         MarkDirty(m_lock, m_dirty);
     }
     return true;
@@ -330,7 +330,7 @@ bool TGenSettings::PutRS485Baud(u32 baud) {
 bool TGenSettings::PutRS485Parity(u8 parity) {
     if (!IsParity(parity)) return false;
     if (StoreByte(kParity, parity)) {
-        TEvt::Publish(SLAVE_PORT_SETTINGS_SIG);
+        TEvt::PublishChange(SLAVE_PORT_SETTINGS_SIG);
         MarkDirty(m_lock, m_dirty);
     }
     return true;

@@ -208,6 +208,6 @@ bool TMfgSettings::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8*
     UpdateFile(&inbound, FILE_ID_SRAM);
     TShell::Sync();
     SetLive(inbound);
-    TEvt::Publish(MFG_SETTINGS_CHANGED_SIG);
+    TEvt::PublishChange(MFG_SETTINGS_CHANGED_SIG);
     return true;
 }

@@ -185,7 +185,7 @@ bool TPgmFile::WriteFile(SlavePortT link, u32 wordOffset, u16 wordCount, u8* src
     if (destructive != 0) Destroy();
     if (m_myPgm.WritePgm(&in, 0)) {
         SetUpdateFlag();
-        if (sensorChanged != 0) TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+        if (sensorChanged != 0) TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
     }
     return true;
 }

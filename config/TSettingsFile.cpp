@@ -26,8 +26,8 @@ TSettingsFile::~TSettingsFile() {}
 void TSettingsFile::MarkDirty(std::mutex& lock, u8& dirty, QP::QSignal first, QP::QSignal second) {
     std::lock_guard<std::mutex> g(lock);
     dirty = 1;
-    if (first != 0) TEvt::Publish(first);
-    if (second != 0) TEvt::Publish(second);
+    if (first != 0) TEvt::PublishChange(first);
+    if (second != 0) TEvt::PublishChange(second);
 }
 
 bool TSettingsFile::IsSet(std::mutex& lock, const u8& dirty) {

@@ -36,7 +36,8 @@ protected:
     TSettingsFile(const char* module, const CopyStruct* copies, u8 copyCount, u32 imageSize,
                   TEventIds::EventIdT writeEvent, std::mutex& lock, u8& dirty);
 
-    // Sets the flag under the lock and publishes each signal given (0: none).
+    // Sets the flag under the lock and publishes each signal given (0: none)
+    // as a change notice (TEvt::PublishChange).
     static void MarkDirty(std::mutex& lock, u8& dirty, QP::QSignal first = 0, QP::QSignal second = 0);
     static bool IsSet(std::mutex& lock, const u8& dirty);
 

@@ -15,85 +15,29 @@
 #include <cstring>
 #include <vector>
 
-#include "ConfigLinks.h"
-#include "Crc.h"
 #include "TAppCode.h"
-#include "TFileHeader.h"
 #include "TFuzzBoard.h"
-#include "TIoCalCheck.h"
+#include "TFuzzSettingsFiles.h"
 #include "TGenSettings.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
-#include "TPgmSettings.h"
 
 namespace {
 
-struct FileKindT {
-    FileNumT fileNum;
-    u8 bodyVer;
-    u32 bodyLen;
-    u32 crcLen;  // body bytes the body CRC covers
-    bool idCrc;  // the program's id: the CRC of the bytes before it
-    u32 words;   // 0: the firmware, as long as the input
-};
-
 constexpr u32 kFirmwareMaxWords = 8192;
 
-const FileKindT kKinds[] = {
-    {FILE_PGM, TPgmSettings::GetBodyVer(), TPgmSettings::PGM_SIZE, TPgmSettings::PGM_ID_OFFSET, true,
-     TPgmFile::kFileWords},
-    {FILE_GEN_SETTINGS, TGenSettings::kBodyVer, TGenSettings::kBodyLen, TGenSettings::kBodyLen, false,
-     TGenSettings::kFileWords},
-    {FILE_MFG_SETTINGS, TMfgSettings::kBodyVer, TMfgSettings::kBodyLen, TMfgSettings::kBodyLen, false,
-     TMfgSettings::kFileWords},
-    {FILE_APP_CODE, 0, 0, 0, false, 0},
-};
+// By bits 0-1 of the first byte; the firmware (none) is as long as the input.
+const TFuzzSettingsFiles::KindStruct* const kKinds[] = {&TFuzzSettingsFiles::kProgram, &TFuzzSettingsFiles::kGeneral,
+                                                        &TFuzzSettingsFiles::kManufacturing, nullptr};
 
-void Seal(const FileKindT& k, std::vector<u8>& image) {
-    if (k.words == 0) {
-        if (image.size() >= TAppCode::kHeaderCopySize) {
-            TLeBytes::PutU16(image.data() + 2, TAppCode::kMfgId);
-            TLeBytes::PutU16(image.data() + 4, TAppCode::kInstId);
-        }
-        return;
+void Seal(const TFuzzSettingsFiles::KindStruct* k, std::vector<u8>& image) {
+    if (k != nullptr) {
+        TFuzzSettingsFiles::Seal(*k, image);
+    } else if (image.size() >= TAppCode::kHeaderCopySize) {
+        TLeBytes::PutU16(image.data() + 2, TAppCode::kMfgId);
+        TLeBytes::PutU16(image.data() + 4, TAppCode::kInstId);
     }
-    u8* body = image.data() + TFileHeader::kSize;
-    if (k.idCrc) TLeBytes::PutU16(body + k.crcLen, Crc(0xFFFF, body, k.crcLen));
-    TFileHeader::Build(image.data(), static_cast<u8>(k.fileNum), k.bodyVer, k.bodyLen, TFileHeader::BodyCrc(body, k.crcLen));
-    TFileHeader::Seal(image.data());
-}
-
-// The internal outputs' factory calibration as the I/O object computes it
-// from the live manufacturing record.
-class TIoObject : public IAoMfgCal {
-public:
-    explicit TIoObject(TMfgSettings& mfg) : m_mfg(mfg) {}
-    bool GetAOMfgCal(u8 board, u32 chan, f32& gain, f32& offset) override {
-        if (board != TIoCalCheck::BOARD_INTERNAL || chan > 2) return false;
-        u8 rec[TMfgSettings::kRecordSize];
-        if (!m_mfg.ReadFile(SLAVE_PORT_RS485, 0, TMfgSettings::kRecordSize, rec)) return false;
-        (void)TIoCalCheck::AoMfgCal(TLeBytes::GetU16(rec + 39 + 4 * chan), TLeBytes::GetU16(rec + 41 + 4 * chan), gain,
-                                    offset);
-        return true;
-    }
-
-private:
-    TMfgSettings& m_mfg;
-};
-
-bool LiveProgramValid() {
-    char valid = 0, destructive = 0, sensorChanged = 0;
-    TPgmFile::GetPgm()->Verify(valid, destructive, sensorChanged);
-    return valid != 0;
-}
-
-bool LiveGeneralSettingsValid(TGenSettings& gen) {
-    u8 file[TGenSettings::kFileWords * 2];
-    if (!gen.ReadFile(SLAVE_PORT_RS485, 0, sizeof file, file)) return false;
-    TGenSettings::TGenSettingsFile image;
-    std::memcpy(image, file, TGenSettings::kImageSize);
-    return TGenSettings::VerifyFile(image);
 }
 
 }  // namespace
@@ -105,24 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TMfgSettings mfg;
     static TAppCode app;
     static bool started = false;
-    static TIoObject io(mfg);
     if (!started) {
         pgm.FileStartup();
         gen.FileStartup();
         mfg.FileStartup();
-        aoMfgCalLinkG.Wire(&io);
-        TPgmSettings calibrated(0);
-        TPgmFile::CopyPgm(&calibrated);
-        if (!calibrated.PutAOIntChanMeasuredLow(0, 4.0f) || !calibrated.PutAOIntChanMeasuredHigh(0, 20.0f) ||
-            !TPgmFile::SetPgm(&calibrated)) {
-            std::abort();
-        }
+        TFuzzSettingsFiles::CalibrateOutput(mfg);
         started = true;
     }
     if (size < 6) return 0;
     const u8 mode = data[0];
     const u8 which = static_cast<u8>(mode & 3);
-    const FileKindT& kind = kKinds[which];
+    const TFuzzSettingsFiles::KindStruct* const kind = kKinds[which];
     TFileInterface* const files[] = {&pgm, &gen, &mfg, &app};
     TFileInterface& file = *files[which];
     const u16 packet = static_cast<u16>(data[1] % 125 + 1);
@@ -130,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // One word more than the image, so that a packet past the end still
     // comes from memory the caller owns.
-    u32 words = kind.words;
-    if (words == 0) {
+    u32 words = kind != nullptr ? kind->words : 0;
+    if (kind == nullptr) {
         // A new transfer, as after a restart: a finished one keeps the
         // receiver until then.
         app.FileStartup();
@@ -158,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     file.CloseFile(port, ok ? 0 : 1);
     // A whole firmware image is installed by the next upkeep.
-    if (kind.words == 0) file.CheckFile();
-    if (!LiveProgramValid() || !LiveGeneralSettingsValid(gen)) std::abort();
+    if (kind == nullptr) file.CheckFile();
+    if (!TFuzzSettingsFiles::LiveImagesValid(gen)) std::abort();
     return 0;
 }

@@ -146,6 +146,15 @@ QEvt const* QActive::takeLocked() {
     return e;
 }
 
+bool QActive::holdsLocked(QSignal const sig) const {
+    for (uint_fast16_t i = 0; i < m_count; ++i) {
+        if (m_ring[(m_head + i) % m_len]->sig == sig) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool QActive::pushLocked(QEvt const* e, bool front) {
     if (e->poolId_ != 0) {
         ++const_cast<QEvt*>(e)->refCtr_;

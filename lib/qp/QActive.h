@@ -58,6 +58,8 @@ private:
     QEvt const* tryGet_();
     QEvt const* takeLocked();  // the next event or null; QF::mutex() held
     bool pushLocked(QEvt const* e, bool front);
+    // Whether an event of the signal waits in the queue; QF::mutex() held.
+    bool holdsLocked(QSignal sig) const;
 
     QEvt const** m_ring = nullptr;
     uint_fast16_t m_len = 0;

@@ -130,7 +130,11 @@ void QF::gc(QEvt const* const e) {
     ++s.nFree;
 }
 
-void QF::publish_(QEvt const* const e, uint_fast16_t const margin) {
+void QF::publish_(QEvt const* const e, uint_fast16_t const margin) { publishTo(e, margin, false); }
+
+void QF::publishOnce_(QEvt const* const e) { publishTo(e, 0, true); }
+
+void QF::publishTo(QEvt const* const e, uint_fast16_t const margin, bool const once) {
     if (detail::isDroppable(e)) {
         return;
     }
@@ -161,11 +165,13 @@ void QF::publish_(QEvt const* const e, uint_fast16_t const margin) {
             continue;
         }
         QActive* a;
+        bool held = false;
         {
             std::lock_guard<std::mutex> lock(mutex());
             a = fw().active[prio];
+            held = once && a != nullptr && a->holdsLocked(e->sig);
         }
-        if (a != nullptr) {
+        if (a != nullptr && !held) {
             a->post_(e, margin);
         }
     }

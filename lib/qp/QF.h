@@ -26,6 +26,11 @@ public:
     // margin a subscriber whose queue would keep fewer than margin free
     // slots is passed over, without an assertion (the others still get it).
     static void publish_(QEvt const* const e, uint_fast16_t const margin = 0);
+    // As publish_, but a subscriber whose queue still holds an event of the
+    // signal is skipped: for a notice that something changed and is to be
+    // read again, which a second copy in the same queue adds nothing to.
+    // However often the change comes, it takes one slot of each queue.
+    static void publishOnce_(QEvt const* const e);
     static void gc(QEvt const* const e);
     // Advances every armed time event of the tick rate by one tick. A time
     // event that is due while it still waits in its object's queue is not
@@ -54,6 +59,7 @@ public:
 
 private:
     friend class QActive;
+    static void publishTo(QEvt const* const e, uint_fast16_t margin, bool once);
     friend class QTimeEvt;
     static std::mutex& mutex();
     static void registerActive(QActive* a);

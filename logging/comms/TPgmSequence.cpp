@@ -347,7 +347,7 @@ u16 TPgmSequence::TestSensorPorts(SlavePortT port) {
         })) {
         return RES_REFUSED;
     }
-    TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+    TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
     return RES_DONE;
 }
 

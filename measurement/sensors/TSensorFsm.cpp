@@ -1208,7 +1208,7 @@ QP::QState TSensorFsm::ProcessAllDataState(TSensorFsm* const me, QEvt const* con
             return Q_HANDLED();
         case CYCLE_SIG: {
             if (me->m_priorityIdx == 0) {
-                if (me->IsSensorAssignmentChanged() != 0) TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+                if (me->IsSensorAssignmentChanged() != 0) TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
                 return Q_TRAN(&TSensorFsm::SleepState);
             }
             --me->m_priorityIdx;

@@ -19,6 +19,8 @@ void TEvt::PublishInput(QP::QSignal sig, u32 payload) {
     QP::QF::publish_(e, kInputQueueMargin);
 }
 
+void TEvt::PublishChange(QP::QSignal sig) { QP::QF::publishOnce_(New(sig, 0)); }
+
 void TEvt::Post(QP::QActive* to, QP::QSignal sig, u32 payload) {
     TEvt* e = New(sig, payload);
     if (to != nullptr) {

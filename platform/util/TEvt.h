@@ -19,6 +19,10 @@ struct TEvt : QP::QEvt {
     static void PublishInput(QP::QSignal sig, u32 payload = 0);
     static constexpr u16 kInputQueueMargin = 8;
     static constexpr u16 kInputPoolMargin = 32;
+    // A notice that settings changed, to be read again: not queued again to
+    // a subscriber that still holds one, so that a master writing settings
+    // as fast as it can never fills a queue of an object that is busy.
+    static void PublishChange(QP::QSignal sig);
     static void Post(QP::QActive* to, QP::QSignal sig, u32 payload = 0);
     static void PostLIFO(QP::QActive* to, QP::QSignal sig, u32 payload = 0);
 };

@@ -97,6 +97,30 @@ def transact(port, request, quiet=1.5):
     return reply
 
 
+# An exception reply of this slave: address, code | 0x80, exception code,
+# six detail bytes, CRC.
+EXCEPTION_REPLY_LENGTH = 11
+
+
+def exchange(port, request, length, timeout=3.0):
+    """The fast path for the USB device link, which takes a frame as the
+    burst one write brings (no silent gap ends it): writes the request in
+    one write and reads until the reply holds `length` bytes, or the
+    exception reply's length once its code shows one, or timeout seconds
+    passed. Returns what came; each read waits for bytes, none for time."""
+    port.reset_input_buffer()
+    port.write(request)
+    port.flush()
+    reply = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        want = EXCEPTION_REPLY_LENGTH if len(reply) >= 2 and reply[1] & 0x80 else length
+        if len(reply) >= want:
+            break
+        reply += port.read(want - len(reply))
+    return reply
+
+
 class Board:
     """A board root laid out by the board tool, and the program it runs.
     A root not given is a temporary one, removed at the end."""

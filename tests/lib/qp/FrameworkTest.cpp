@@ -101,6 +101,14 @@ protected:
         TAssertRecorder::Clear();
     }
     void Start(Recorder& r, uint8_t prio, QP::QEvt const** q) { r.start(prio, q, 32, nullptr, 0, "qp-test"); }
+    // Started with a queue of four and held in a SIG_GO until released, so
+    // that what is posted meanwhile stays queued.
+    static void StartHeld(Recorder& r, QP::QEvt const** q) {
+        r.start(4, q, 4, nullptr, 0, "qp-test");
+        r.release = false;
+        r.post_(NewEvt(SIG_GO, 0), 0);
+        while (r.queueUsed() != 0) std::this_thread::yield();
+    }
 
     QP::QSubscrList m_subscr[MAX_TEST_SIG];
     alignas(8) uint8_t m_pool[480 * 8];
@@ -177,10 +185,7 @@ TEST_F(Framework, ExhaustedPoolAssertsAndHandsOutADroppedEvent) {
 TEST_F(Framework, OverflowingQueueAssertsAndDropsTheEvent) {
     Recorder r("r");
     QP::QEvt const* q[4];
-    r.start(4, q, 4, nullptr, 0, "qp-test");
-    r.release = false;
-    r.post_(NewEvt(SIG_GO, 0), 0);
-    while (r.queueUsed() != 0) std::this_thread::yield();
+    StartHeld(r, q);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.post_(NewEvt(SIG_B, i), 0));
     EXPECT_FALSE(r.post_(NewEvt(SIG_B, 99), 1));  // with a margin: refused quietly
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
@@ -190,6 +195,33 @@ TEST_F(Framework, OverflowingQueueAssertsAndDropsTheEvent) {
     ASSERT_TRUE(journal.WaitFor(5));
     r.stopAndJoin();
     EXPECT_EQ(QP::QF::poolFree(), 480u);
+}
+
+// A busy subscriber with a short queue and a publisher of change notices
+// far faster than it: each notice takes one slot however often it comes,
+// other events still queue behind it, and once the notice is taken a new
+// one is queued again.
+TEST_F(Framework, ChangeNoticesTakeOneSlotOfABusySubscriber) {
+    Recorder busy("busy");
+    QP::QEvt const* q[4];
+    StartHeld(busy, q);
+    for (int i = 0; i < 100; ++i) QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    EXPECT_EQ(busy.queueUsed(), 1u);
+    EXPECT_TRUE(busy.post_(NewEvt(SIG_B, 1), 0));
+    for (int i = 0; i < 100; ++i) QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    EXPECT_EQ(busy.queueUsed(), 2u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+    busy.release = true;
+    ASSERT_TRUE(journal.WaitFor(3));
+    const std::string a = "busy:" + std::to_string(SIG_A) + ":0";
+    EXPECT_EQ(journal.Items(),
+              (std::vector<std::string>{"busy:" + std::to_string(SIG_GO) + ":0", a, "busy:" + std::to_string(SIG_B) + ":1"}));
+    QP::QF::publishOnce_(NewEvt(SIG_A, 0));
+    ASSERT_TRUE(journal.WaitFor(4));
+    EXPECT_EQ(journal.Items().back(), a);
+    busy.stopAndJoin();
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 TEST_F(Framework, OneShotTimeEventsFireOnTheirTick) {

@@ -105,7 +105,7 @@ TUiState* TUiStateProgramming::SaveCopy(CopyOwnerT owner, char freeCopy) {
         return SettingFailedNotice(1);
     }
     if (destructive != 0) {
-        if (sensorChanged != 0) TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+        if (sensorChanged != 0) TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
         auto* confirm = new TUiStateInputScreen(new TConfirmationWin(), EraseConfirmAcquire, EraseConfirmCommit,
                                                 EraseConfirmCancel, nullptr);
         confirm->MiscData((static_cast<u32>(owner) << kOwnerShift) | static_cast<u8>(freeCopy));
@@ -177,7 +177,7 @@ void TUiStateProgramming::EraseConfirmCommit(TUiState* state) {
     } else {
         Reload(copy);
     }
-    TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+    TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
 }
 
 void TUiStateProgramming::EraseConfirmCancel(TUiState* state) {

@@ -192,7 +192,7 @@ void TUiStatePortAssign::ChangedDataCommit(TUiState* s) {
         if (!TUiStateMgr::AddState(sensorScreenHostLinkG->SettingFailedNotice(back))) Q_FAIL(kModule);
         return;
     }
-    TEvt::Publish(SENSOR_CONFIG_CHANGED_SIG);
+    TEvt::PublishChange(SENSOR_CONFIG_CHANGED_SIG);
 }
 
 void TUiStatePortAssign::ChangedDataCancel(TUiState*) {

@@ -46,8 +46,10 @@ TEST_F(Programming, AddingAChannelAsksAndYesStoresIt) {
               (std::vector<u8>{DATA_SRC_LOGGER, SENSOR_LOGGER, PARAM_SUPPLY_VOLTAGE, 15, 15}));
     EXPECT_EQ(m_events, std::vector<u32>{kDestroyed});
     // A channel's sensor type changed (a free channel has none): announced
-    // at the question and again after "Yes".
-    EXPECT_EQ(m_probe->Drain(), (Sigs{SENSOR_CONFIG_CHANGED_SIG, PGM_CHANGED_SIG, SENSOR_CONFIG_CHANGED_SIG}));
+    // at the question and again after "Yes", a notice that a subscriber
+    // still holding the first (the probe runs its queue only here) is not
+    // given twice.
+    EXPECT_EQ(m_probe->Drain(), (Sigs{SENSOR_CONFIG_CHANGED_SIG, PGM_CHANGED_SIG}));
     EXPECT_EQ(TUiStateProgramming::MyPgm(), nullptr);
     EXPECT_TRUE(AtMainMenu());
 }
