@@ -268,6 +268,12 @@ protected:
         ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
         ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
     }
+    // The tests after this one in the process start on the two-port model.
+    void TearDown() override {
+        mfgSettingsG.RestoreDefaults();
+        EXPECT_EQ(mfgSettingsG.GetModelType(), 0);
+        Menus::TearDown();
+    }
 };
 
 TEST_F(FourPorts, TheCalibrationMenuAndTheAssignmentShowFourPorts) {
