@@ -9,6 +9,7 @@
 #include "ConfigLinks.h"
 #include "SensorLinks.h"
 #include "TEvt.h"
+#include "TFileLog.h"
 #include "TLanguageManager.h"
 #include "TLeBytes.h"
 #include "TMfgSettings.h"
@@ -43,6 +44,9 @@ void TSensorFixture::SetUp() {
     TBoardModels::InstallAll();
     TChipModels::Reset();
     ASSERT_TRUE(sramG.Init());
+    // The raw-data log on this test's board: a log an earlier test started
+    // would write into that test's removed board root.
+    fLogG.FileStartup();
     WireUtilStandIns();
     WireConfigStandIns();
     WireSensorStandIns();

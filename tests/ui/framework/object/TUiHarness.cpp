@@ -5,6 +5,7 @@
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "L16Screen.h"
+#include "TGenSettings.h"
 #include "LoggingLinks.h"
 #include "PegFramework.h"
 #include "PegMessageQueue.h"
@@ -27,6 +28,9 @@ void TUiHarness::SetUp() {
     WireLoggingStandIns();
     TAssertRecorder::Clear();
     TBoardModels::InstallAll();
+    // The clock as the window tests read it (12-hour, month first), also
+    // after an earlier test in the process started the settings files.
+    ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     TSysClock::Freeze(kClock);
     sysTimeG = 1000;
     QP::QF::init();
