@@ -3,8 +3,12 @@
 #include <cctype>
 #include <sstream>
 
+#include "Crc.h"
 #include "TLanguageManager.h"
+#include "TLeBytes.h"
+#include "TMfgSettings.h"
 #include "TScreenModel.h"
+#include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTimer.h"
 #include "TUiMainScreens.h"
@@ -23,6 +27,27 @@ void TKeyScript::SetUp() {
     Arrange();
     TUiHomeScreens::Install(&mainScreensG);
     Start();
+}
+
+void TKeyScript::TearDown() {
+    if (m_fourPorts) {
+        mfgSettingsG.RestoreDefaults();
+        EXPECT_EQ(mfgSettingsG.GetModelType(), 0);
+    }
+    TUiHarness::TearDown();
+}
+
+void TKeyScript::FourPortModel() {
+    // Without the memory mapped the copy's write fails as a broken invariant.
+    ASSERT_TRUE(sramG.Init());
+    TMfgSettings::TMfgSettingsFile f;
+    TMfgSettings::BuildDefaults(f);
+    f.bytes[24] = 1;
+    TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], TMfgSettings::kBodyLen));
+    TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
+    m_fourPorts = true;
+    ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
+    ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
 }
 
 const char* TKeyScript::BoardKeyName(TKbPollDriver::KeyT k) {
