@@ -48,6 +48,8 @@ void TUiHarness::TearDown() {
     TTitleBar::SetUnitStatusSource(nullptr);
     TUiFsm::KeepAwake(0);
     TUiState::m_isSecurityUnlocked = 0;
+    // No password for the next test in the process.
+    EXPECT_TRUE(genSettingsG.PutUsrPwd(0));
     TSysClock::Release();
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
