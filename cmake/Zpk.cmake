@@ -61,9 +61,11 @@ endfunction()
 # A board check: a script run by the system's python (Debian's pyserial and
 # pymodbus) against the host build's zpk-board and zpk, on a board root of
 # its own. ARGS follow the two programs; PICTURES gives the script a folder
-# for the board's pictures; PROPERTIES are further CTest properties.
+# for the board's pictures; RATE N runs the program's clocks N times faster
+# (`zpk-board clock ROOT rate N`, through Board.init()) for a check that
+# waits on the program's clock; PROPERTIES are further CTest properties.
 function(zpk_board_check name script timeout)
-  cmake_parse_arguments(Z "PICTURES" "" "ARGS;ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(Z "PICTURES" "RATE" "ARGS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(CMAKE_CROSSCOMPILING OR NOT TARGET zpk OR NOT TARGET zpk-board)
     return()
   endif()
@@ -74,7 +76,14 @@ function(zpk_board_check name script timeout)
   if(Z_PICTURES)
     list(APPEND env ZPK_PICTURES_DIR=${CMAKE_CURRENT_BINARY_DIR}/pictures)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${Z_PROPERTIES})
+  if(Z_RATE)
+    list(APPEND env ZPK_CLOCK_RATE=${Z_RATE})
+  endif()
+  # The longest checks start first (their time-out stands for their length
+  # until CTest has measured them), so the short tests fill the cores around
+  # them instead of a long check starting last.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${timeout} ${Z_PROPERTIES})
+  set_property(TEST ${name} APPEND PROPERTY LABELS board)
   if(env)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()
