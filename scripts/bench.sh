@@ -58,7 +58,8 @@ first_rs="$(cat "$work/first.rs")"
 kill "$watch"
 wait "$watch" || true
 gpio_settles="$(tail -1 "$work/settles")"
-settles="$(awk -v n="$gpio_settles" 'BEGIN { printf "%.3f", n * 0.250 }')"
+# The unit settles 250 ms after each; the host board's sysfs needs none.
+settles="0.000"
 
 # --- The logger: idle, then turnaround -------------------------------------
 sleep 3  # past the first housekeeping after start-up
@@ -138,8 +139,8 @@ row "idle CPU (% of one core)" "$zpk_cpu" "$fl_cpu" "floor program: 1 ms signal 
 row "idle wake-ups per second" "$zpk_wake" "$fl_wake" "floor program" "<= 1.1"
 row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "the time base's thread (signal + tick)" "< 1"
 row "idle RSS (KiB)" "$zpk_rss" "$fl_rss" "floor program" ""
-row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$gpio_settles GPIO settles of 250 ms" ""
-row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "the same settles; asked every 150 ms" ""
+row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$gpio_settles GPIO exports, no settle on the host board (250 ms each on the unit)" ""
+row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "the same exports; asked every 150 ms" ""
 if [[ -n "$prof_top" ]]; then
   echo "idle profile, the busiest places off the time base's thread:"
   echo "$prof_top"
