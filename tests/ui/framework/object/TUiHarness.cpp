@@ -28,14 +28,15 @@ void TUiHarness::SetUp() {
     WireLoggingStandIns();
     TAssertRecorder::Clear();
     TBoardModels::InstallAll();
-    // The clock as the window tests read it (12-hour, month first), also
-    // after an earlier test in the process started the settings files.
-    ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     TSysClock::Freeze(kClock);
     sysTimeG = 1000;
     QP::QF::init();
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
+    // The clock as the window tests read it (12-hour, month first), also
+    // after an earlier test in the process started the settings files (a
+    // change publishes: after this test's pool is there).
+    ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     ASSERT_TRUE(lcdG.Init(nullptr));
     TTitleBar::SetUnitStatusSource([] { return TTitleBar::UnitStatusT{false, 0, 0.0f}; });
     m_ui.startDriven(2, m_queue, 32);
