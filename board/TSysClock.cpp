@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TBoard.h"
+#include "TBoardClock.h"
 
 namespace {
 
@@ -46,21 +47,22 @@ time_t TSysClock::Now() {
     if (frozen.load()) {
         return static_cast<time_t>(frozenAt.load());
     }
-    const time_t host = time(nullptr);
-    if (!TBoard::IsHost() || host == static_cast<time_t>(-1)) {
-        return host;
+    if (!TBoard::IsHost()) {
+        return time(nullptr);
     }
-    return static_cast<time_t>(host + LoadedOffset());
+    return static_cast<time_t>(TBoardClock::PacedRealtimeMs() / 1000 + LoadedOffset());
 }
 
 int64_t TSysClock::NowMs() {
     if (frozen.load()) {
         return frozenAt.load() * 1000;
     }
+    if (TBoard::IsHost()) {
+        return TBoardClock::PacedRealtimeMs() + LoadedOffset() * 1000;
+    }
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
-    const int64_t ms = static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    return TBoard::IsHost() ? ms + LoadedOffset() * 1000 : ms;
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 int64_t TSysClock::Offset() { return TBoard::IsHost() ? LoadedOffset() : 0; }
@@ -76,7 +78,7 @@ void TSysClock::Set(time_t t) {
     OffsetState& o = offset();
     std::lock_guard<std::mutex> g(o.lock);
     o.loaded = true;
-    o.seconds = static_cast<int64_t>(t) - static_cast<int64_t>(time(nullptr));
+    o.seconds = static_cast<int64_t>(t) - TBoardClock::PacedRealtimeMs() / 1000;
     std::ofstream out(OffsetFile(), std::ios::trunc);
     out << o.seconds << "\n";
 }
@@ -91,6 +93,7 @@ void TSysClock::Advance(time_t seconds) { frozenAt.fetch_add(seconds); }
 void TSysClock::Release() { frozen.store(false); }
 
 void TSysClock::Reload() {
+    TBoardClock::Reload();
     OffsetState& o = offset();
     std::lock_guard<std::mutex> g(o.lock);
     o.loaded = false;

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The system clock the program sees. On the unit it is the kernel clock; on
-// the host it is the host clock plus the board's emulated offset (kept in the
+// the host it is the host clock at the board's pace (TBoardClock) plus the
+// board's emulated offset (kept in the
 // board root so that it survives a restart, as the unit's clock does), and
 // setting it never touches the host clock. Tests can freeze it.
 class TSysClock {

@@ -104,6 +104,8 @@ bool TSysfsFile::Write(const std::string& unitPath, const std::string& text) {
     return true;
 }
 
+uint32_t TSysfsFile::ExportSettleMs(uint32_t unitMs) { return TBoard::IsHost() ? 0 : unitMs; }
+
 void TSysfsFile::StreamWritten(const std::string& unitPath, const std::string& text) {
 #ifdef ZPK_HOST_BOARD
     if (!TBoard::IsHost() || unitPath != kBeeperValue) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // The seam for writes to the kernel's sysfs attribute files (GPIO, PWM,
@@ -17,5 +18,11 @@ public:
     // beeper's line is logged with the board clock's milliseconds in
     // ROOT/board/beeper.log, one "MS LEVEL" line per write.
     static void StreamWritten(const std::string& unitPath, const std::string& text);
+    // How long a GPIO line's export or unexport settles before its files
+    // are used. On the unit the kernel's udev rules give the new files their
+    // owner some time after the write: unitMs, as the driver asks. On the
+    // host the write itself made the files, so nothing is left to wait for
+    // and a test process or a board run starts at once.
+    static uint32_t ExportSettleMs(uint32_t unitMs);
     static constexpr const char* kBeeperValue = "/sys/class/gpio/gpio91/value";
 };

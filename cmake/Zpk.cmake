@@ -22,8 +22,15 @@ endfunction()
 # the host board's processes (the program or a tool run as a child), left out
 # of the target's binary.
 include(GoogleTest)
+#
+# Besides, "NAME.order" runs the binary whole, its tests shuffled with a seed
+# of the clock's choosing (GoogleTest prints it: rerun with
+# --gtest_shuffle --gtest_random_seed=N), so a test that leans on what an
+# earlier one left, or leaves what a later one trips on, fails within a few
+# runs. ORDER_UNSAFE "WHY" keeps the check disabled (CTest lists it as not
+# run) for a binary whose fixtures do not restore yet what they change.
 function(zpk_test name)
-  cmake_parse_arguments(Z "TARGET" "" "DEPS;HOST_ONLY" ${ARGN})
+  cmake_parse_arguments(Z "TARGET" "ORDER_UNSAFE" "DEPS;HOST_ONLY" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND NOT Z_TARGET)
     return()
   endif()
@@ -39,6 +46,13 @@ function(zpk_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name}.order COMMAND ${name} --gtest_shuffle --gtest_random_seed=0)
+    set_tests_properties(${name}.order PROPERTIES TIMEOUT 900 LABELS "${name};order")
+    if(Z_ORDER_UNSAFE)
+      set_tests_properties(${name}.order PROPERTIES DISABLED TRUE)
+    endif()
+  endif()
   if(CMAKE_CROSSCOMPILING)
     add_dependencies(zpk_target_tests ${name})
   endif()
@@ -47,9 +61,11 @@ endfunction()
 # A board check: a script run by the system's python (Debian's pyserial and
 # pymodbus) against the host build's zpk-board and zpk, on a board root of
 # its own. ARGS follow the two programs; PICTURES gives the script a folder
-# for the board's pictures; PROPERTIES are further CTest properties.
+# for the board's pictures; RATE N runs the program's clocks N times faster
+# (`zpk-board clock ROOT rate N`, through Board.init()) for a check that
+# waits on the program's clock; PROPERTIES are further CTest properties.
 function(zpk_board_check name script timeout)
-  cmake_parse_arguments(Z "PICTURES" "" "ARGS;ENVIRONMENT;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(Z "PICTURES" "RATE" "ARGS;ENVIRONMENT;PROPERTIES" ${ARGN})
   if(CMAKE_CROSSCOMPILING OR NOT TARGET zpk OR NOT TARGET zpk-board)
     return()
   endif()
@@ -60,7 +76,14 @@ function(zpk_board_check name script timeout)
   if(Z_PICTURES)
     list(APPEND env ZPK_PICTURES_DIR=${CMAKE_CURRENT_BINARY_DIR}/pictures)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ${Z_PROPERTIES})
+  if(Z_RATE)
+    list(APPEND env ZPK_CLOCK_RATE=${Z_RATE})
+  endif()
+  # The longest checks start first (their time-out stands for their length
+  # until CTest has measured them), so the short tests fill the cores around
+  # them instead of a long check starting last.
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${timeout} ${Z_PROPERTIES})
+  set_property(TEST ${name} APPEND PROPERTY LABELS board)
   if(env)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
   endif()

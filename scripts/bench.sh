@@ -70,7 +70,8 @@ first_rs="$(cat "$work/first.rs")"
 kill "$watch"
 wait "$watch" || true
 gpio_settles="$(tail -1 "$work/settles")"
-settles="$(awk -v n="$gpio_settles" 'BEGIN { printf "%.3f", n * 0.250 }')"
+# The unit settles 250 ms after each; the host board's sysfs needs none.
+settles="0.000"
 
 # --- The logger and the floor program, idle over the same rounds ---------
 # The floor program runs only the 1 ms signal and the 10 ms tick.
@@ -172,9 +173,9 @@ row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "$(plai
 row "idle RSS (KiB)" "$(val rss1 "$idle")" "$(val rss2 "$idle")" "$(plain "$(val rss1 "$idle")" "$(val rss2 "$idle")")" "" \
   "floor program"
 row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$(plain "$first_usb" "$settles")" "" \
-  "$gpio_settles GPIO settles of 250 ms"
+  "$gpio_settles GPIO exports, no settle on the host board (250 ms each on the unit)"
 row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "$(plain "$first_rs" "$settles")" "" \
-  "the same settles; asked every 150 ms"
+  "the same exports; asked every 150 ms"
 if [[ -n "$prof_top" ]]; then
   echo "idle profile, the busiest places off the time base's thread:"
   echo "$prof_top"

@@ -7,4 +7,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 dir="$("$here/build.sh" "$@" | tail -1)"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+# Twice as many tests at once as cores: the board checks mostly wait on
+# their program (sleeping peers and a mostly idle zpk), so the in-process
+# tests fill the cores around them; the longest checks start first (their
+# COST). ZPK_TEST_JOBS=N sets the number instead.
+jobs="${ZPK_TEST_JOBS:-$(($(nproc) * 2))}"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs"

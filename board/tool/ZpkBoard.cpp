@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TBoardClock.h"
 #include "TBoardLayout.h"
 #include "TBoardRunner.h"
 #include "TSensorBusSim.h"
@@ -151,6 +153,25 @@ int CmdModule(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The pace of the program's clocks from its next start: N times this
+// machine's (1 is real time).
+int CmdClock(const std::vector<std::string>& args) {
+    if (args.size() != 3 || args[1] != "rate") return -1;
+    char* end = nullptr;
+    const unsigned long rate = std::strtoul(args[2].c_str(), &end, 10);
+    if (end == args[2].c_str() || *end != '\0' || rate < 1 || rate > TBoardClock::kMaxRate) {
+        std::fprintf(stderr, "zpk-board: the rate is a whole number from 1 to %u\n", TBoardClock::kMaxRate);
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(args[0] + "/board", ec);
+    if (!TBoardClock::Write(args[0], static_cast<uint32_t>(rate))) {
+        std::fprintf(stderr, "zpk-board: cannot write %s/board/clock\n", args[0].c_str());
+        return 1;
+    }
+    return 0;
+}
+
 const BoardCommand kCommands[] = {
     {"init", "ROOT [--model-type 0|1]", "lay out a new board root; model type 1: the four-port unit", &CmdInit},
     {"run", "ROOT [--sensor P=MODEL]... [--screen-model] [-- ARGS]",
@@ -162,6 +183,7 @@ const BoardCommand kCommands[] = {
     {"usb", "ROOT insert|remove", "the USB drive put in or pulled", &CmdUsb},
     {"fb", "ROOT OUT.png", "the LCD screen as a PNG file", &TBoardScreenCommands::Fb},
     {"module", "ROOT plug|unplug", "plug the RT5404 I/O module in or pull it out", &CmdModule},
+    {"clock", "ROOT rate N", "the program's clocks run N times faster from its next start (1-100)", &CmdClock},
 };
 
 void Usage() {

@@ -13,6 +13,7 @@
 #include "ProcessFlags.h"
 #include "QAssert.h"
 #include "TBoard.h"
+#include "TBoardClock.h"
 #include "TEventLog.h"
 #include "TEventMgr.h"
 #include "TEvt.h"
@@ -146,7 +147,8 @@ void ZpkOnUnwiredLink(const char* name) {
 #endif
 }
 
-void QP::QF::onStartup() { QP::QF::setTickRate(TICKS_PER_TEN_MSEC); }
+// The host board's pace runs the tick faster by its rate.
+void QP::QF::onStartup() { QP::QF::setTickRate(TICKS_PER_TEN_MSEC * TBoardClock::Rate()); }
 
 void QP::QF_onClockTick() { QP::QF::tickX_(0); }
 

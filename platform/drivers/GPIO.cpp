@@ -82,7 +82,7 @@ bool GPIO::lock() {
         return false;
     }
     const bool ok = write(kGpioPath, "export", std::to_string(m_number));
-    DelaySoft(kSettleMs);
+    DelaySoft(TSysfsFile::ExportSettleMs(kSettleMs));
     m_exported = ok;
     return ok;
 }
@@ -94,7 +94,7 @@ bool GPIO::unlock() {
         return false;
     }
     const bool ok = write(kGpioPath, "unexport", std::to_string(m_number));
-    DelaySoft(kSettleMs);
+    DelaySoft(TSysfsFile::ExportSettleMs(kSettleMs));
     m_dir = DIR_UNKNOWN;
     m_exported = false;
     return ok;

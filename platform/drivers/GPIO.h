@@ -50,8 +50,9 @@ public:
     u16 number() const { return m_number; }
     const std::string& path() const { return m_path; }
 
-    // Export and unexport settle for this long; tests shorten it through
-    // the delay hook of the time base.
+    // Export and unexport settle for this long on the unit (the host
+    // board's sysfs needs none); the wait goes through the time base's
+    // delay hook, so a test still sees it.
     static constexpr u32 kSettleMs = 250;
     static constexpr const char* kGpioPath = "/sys/class/gpio/";
 

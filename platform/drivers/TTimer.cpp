@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "QAssert.h"
+#include "TBoardClock.h"
 
 std::atomic<u32> sysTimeG{0};
 timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
@@ -14,7 +15,14 @@ const char* const kModule = "TTimer";
 std::atomic<DelayHookT> delayHook{nullptr};
 std::atomic<ClockHookT> clockHook{nullptr};
 
+// Sleeps the program's time given; the host board's pace shortens it.
 void SleepFor(time_t sec, long nsec) {
+    const u64 rate = TBoardClock::Rate();
+    if (rate > 1) {
+        const u64 ns = (static_cast<u64>(sec) * 1000000000u + static_cast<u64>(nsec)) / rate;
+        sec = static_cast<time_t>(ns / 1000000000u);
+        nsec = static_cast<long>(ns % 1000000000u);
+    }
     timespec req{sec, nsec};
     timespec rem{};
     while (nanosleep(&req, &rem) == -1 && errno == EINTR) {
@@ -52,9 +60,11 @@ bool TTimer::SetTime(u32 ms, u8 id) {
         Q_FAIL(kModule);
         return false;
     }
+    // The host board's pace makes the period shorter by its rate.
+    const u64 ns = static_cast<u64>(ms) * 1000000u / TBoardClock::Rate();
     itimerspec its{};
-    its.it_value.tv_sec = ms / 1000;
-    its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+    its.it_value.tv_sec = static_cast<time_t>(ns / 1000000000u);
+    its.it_value.tv_nsec = static_cast<long>(ns % 1000000000u);
     its.it_interval = its.it_value;
     if (timer_settime(m_timerId[id], 0, &its, nullptr) == -1) {
         Q_FAIL(kModule);
@@ -123,7 +133,8 @@ u64 MonotonicMicroSec() {
     if (ClockHookT hook = clockHook.load()) return hook();
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<u64>(t.tv_sec) * 1000000u + static_cast<u64>(t.tv_nsec) / 1000u;
+    const u64 us = static_cast<u64>(t.tv_sec) * 1000000u + static_cast<u64>(t.tv_nsec) / 1000u;
+    return us * TBoardClock::Rate();
 }
 
 void DelayUntilMicroSec(u64 deadline) {
@@ -133,7 +144,8 @@ void DelayUntilMicroSec(u64 deadline) {
         return;
     }
     // An absolute sleep resumed after a signal ends at the same instant.
-    const timespec until{static_cast<time_t>(deadline / 1000000u), static_cast<long>(deadline % 1000000u) * 1000L};
+    const u64 real = deadline / TBoardClock::Rate();
+    const timespec until{static_cast<time_t>(real / 1000000u), static_cast<long>(real % 1000000u) * 1000L};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }

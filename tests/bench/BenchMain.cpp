@@ -323,7 +323,8 @@ int First(const char* tty, u8 addr, int retryMs, u64 t0RealNs) {
 }
 
 // Counts the writes to the GPIO export and unexport files under DIR, each
-// of which the program follows with its 250 ms settle, until SIGTERM.
+// of which the unit's program follows with a 250 ms settle (the host
+// board's needs none), until SIGTERM.
 int Settles(const char* dir) {
     sigset_t set;
     sigemptyset(&set);

@@ -166,8 +166,39 @@ class Board:
     def tool_run(self, *args):
         return subprocess.run([self.tool] + list(args), check=False, stdout=subprocess.DEVNULL).returncode
 
-    def init(self):
+    def init(self, rate=None):
+        """Lays out the root; rate: the pace of the program's clocks
+        (`zpk-board clock ROOT rate N`), by default ZPK_CLOCK_RATE or 1."""
         subprocess.run([self.tool, "init", self.root], check=True, stdout=subprocess.DEVNULL)
+        rate = rate or int(os.environ.get("ZPK_CLOCK_RATE", "1"))
+        if rate != 1:
+            self.clock(rate)
+
+    def clock(self, rate):
+        """The program's clocks run rate times faster from its next start."""
+        subprocess.run([self.tool, "clock", self.root, "rate", str(rate)], check=True, stdout=subprocess.DEVNULL)
+
+    def now(self):
+        """The program's calendar clock in seconds (as the unit's epoch
+        counts them): this machine's at the board's pace plus its offset."""
+        real = time.time() * 1000.0
+        paced = real
+        try:
+            word, rate, at, base = self.read("board/clock").split()[:4]
+            if word == "rate":
+                paced = float(base) + (real - float(at)) * int(rate)
+        except ValueError:
+            pass
+        try:
+            offset = int(self.read("board/clock_offset") or "0")
+        except ValueError:
+            offset = 0
+        return paced / 1000.0 + offset
+
+    def rate(self):
+        """The pace of the program's clocks (1: real time)."""
+        words = self.read("board/clock").split()
+        return int(words[1]) if len(words) >= 2 and words[0] == "rate" else 1
 
     def start(self, *args):
         """Powers the board: `zpk-board run ROOT ARGS`."""

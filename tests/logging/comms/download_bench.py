@@ -17,7 +17,8 @@ import time
 import serial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import modbus_links_check as mb  # noqa: E402  the shared framing helpers
+import modbus_links_check as mb  # noqa: E402  the board and the links
+import boardcheck as bc  # noqa: E402  the shared framing helpers and results
 
 ADDRESS = mb.ADDRESS
 PACKET = 4070
@@ -80,7 +81,7 @@ def bench(name, path, packets, rs485):
             req = mb.frame(ADDRESS, 105, 0, num, off >> 24, (off >> 16) & 0xFF, (off >> 8) & 0xFF, off & 0xFF,
                            PACKET >> 8, PACKET & 0xFF)
             t_sent, t_first, t_last, reply = exchange(fd, req, REPLY_BYTES)
-            if len(reply) != REPLY_BYTES or t_first is None or mb.crc16(reply[:-2]) != reply[-2:]:
+            if len(reply) != REPLY_BYTES or t_first is None or bc.wire_crc(reply[:-2]) != reply[-2:]:
                 print("%s: packet %d failed (%d bytes)" % (name, i, len(reply)))
                 return False
             gap = GAP if rs485 else 0.0
@@ -118,8 +119,8 @@ def main():
             met.append(bench(name, path, packets, rs485))
 
     mb.powered_board(sys.argv[1], sys.argv[2], None, checks, "download benchmark")
-    print("target met on both links" if all(met) and not mb.failures else "target NOT met on every link")
-    return 0 if all(met) and not mb.failures else 1
+    print("target met on both links" if all(met) and not bc.failures else "target NOT met on every link")
+    return 0 if all(met) and not bc.failures else 1
 
 
 if __name__ == "__main__":

@@ -66,7 +66,13 @@ protected:
         m_io = TFakeIo();
         alarmIoLinkG.Wire(&m_io);
         sensorTimeoutLinkG.Wire(&m_io);
+        // The alarm's own sampler state back to off (an earlier test in the
+        // process may have left it on), then the line low.
+        sampleG.SetInhibit(0);
         sampleG.SetInhibit(1);
+        // No channel has a value yet: the first cycle sees none of an
+        // earlier test's.
+        dataLogG.ClearNowTimestamps();
         TStatusField::SetPwrSupplyStatus(0);
         // Channel 0: the logger's supply voltage, in one unit only.
         TPgmSettings::LogChanStruct c{0, 3, 0, 15, 15};

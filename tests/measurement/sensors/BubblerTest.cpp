@@ -39,6 +39,11 @@ protected:
         TBubbler::SetBubblerDataCmd(0, 0);
     }
     void TearDown() override {
+        // A forced query the test had accepted but never ran goes now: the
+        // next test starts without a pending code.
+        TRt5300Sim sim({});
+        Play(sim);
+        (void)Walk(m_sensor, false, MEASURE_FORCED);
         sensorFsmG.SetForcedQueries(nullptr);
         TLevelFixture::TearDown();
     }

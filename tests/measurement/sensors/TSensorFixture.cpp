@@ -44,6 +44,9 @@ void TSensorFixture::SetUp() {
     TBoardModels::InstallAll();
     TChipModels::Reset();
     ASSERT_TRUE(sramG.Init());
+    // The raw-data log on this test's board: a log an earlier test started
+    // would write into that test's removed board root.
+    fLogG.FileStartup();
     WireUtilStandIns();
     WireConfigStandIns();
     WireSensorStandIns();

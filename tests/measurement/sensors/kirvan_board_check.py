@@ -211,7 +211,7 @@ def model_phase(board):
           bool(ok) and 34 in new and new.index(34) < new.index(32), str(new))
     before = len(events(root))
     board.write("board/chips/sensor0.preset", "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n")
-    far_since = time.time()
+    far_since = board.now()
     ok = wait(lambda: 33 in events(root)[before:] and 35 in events(root)[before:], 150, 0.2)
     check("a far surface logs 33 and 35", bool(ok), str(events(root)[before:]))
     ok = wait(lambda: now_value_near(board, 3, 0.0, 0.0), 60, 0.2)
@@ -226,7 +226,7 @@ def fault_phase(board, far_since):
     # reading reuses, to the means of its readings: let one pass that holds
     # far readings only (the channels log at every minute).
     boundary = (int(far_since // 60) + 2) * 60 + 15
-    wait(lambda: time.time() >= boundary, 150, 0.5)
+    wait(lambda: board.now() >= boundary, 150, 0.5)
     good = wait(lambda: now_value_near(board, 0, 2.0), 60, 0.2)
     dbg = board.path("home/root/SnsrDbg.log")
     for fault, kind, command, retries in (("badck", 1, 4, 1), ("ckbracket", 1, 4, 1),

@@ -214,11 +214,12 @@ def close(a, b, tol=0.01):
     return a is not None and b is not None and abs(a - b) <= tol
 
 
-def kept(before, now, since):
-    """The values stayed, or an hourly log time came between (its mean of
-    the readings is the now-value after it)."""
+def kept(before, now, since, until):
+    """The values stayed, or an hourly log time came between since and
+    until, the program's seconds (its mean of the readings is the now-value
+    after it)."""
     same = all(close(a, b) for a, b in zip(before, now))
-    return same or time.localtime(since).tm_hour != time.localtime().tm_hour
+    return same or time.localtime(since).tm_hour != time.localtime(until).tm_hour
 
 
 # ---- the models ----
@@ -247,7 +248,7 @@ def fault_rounds(board, m, rounds, extra=None):
     round should show."""
     for i, faults in enumerate(rounds):
         seen = debug_records(board)
-        since = time.time()
+        since = board.now()
         before = {p: (m.now(p, 4), m.now(p, 2)) for p in faults}
         for p in m.ports:
             board.preset(p, faults.get(p, PRESETS[p]))
@@ -261,7 +262,7 @@ def fault_rounds(board, m, rounds, extra=None):
             check(what + ": a failed transfer with its debug record", bool(rec),
                   board.read("home/root/SnsrDbg.log")[:400])
             now = (m.now(p, 4), m.now(p, 2))
-            check(what + ": previous values kept", kept(before[p], now, since), "%r then %r" % (before[p], now))
+            check(what + ": previous values kept", kept(before[p], now, since, board.now()), "%r then %r" % (before[p], now))
         check("no assertion after round %d" % (i + 1), board.alive(), board.output()[-300:])
     for p in m.ports:
         board.preset(p, PRESETS[p])
@@ -322,14 +323,14 @@ def rt5100_check(board, m):
     check("RT5100 with a capture: level now-value", bool(ok), repr(m.now(RT5100, 4)))
     for fault, timeout in (("file=1027\n", 120), ("never_ready=1\n", 240)):
         seen = debug_records(board)
-        since = time.time()
+        since = board.now()
         before = (m.now(RT5100, 4), m.now(RT5100, 2))
         board.preset(RT5100, PRESETS[RT5100] + fault)
         rec = wait(lambda: any(int(q) == RT5100 for q, _ in debug_records(board) - seen), timeout, 1)
         check("RT5100 %s: a failed transfer with its debug record" % fault.strip(), bool(rec),
               board.read("home/root/SnsrDbg.log")[:300])
         now = (m.now(RT5100, 4), m.now(RT5100, 2))
-        check("RT5100 %s: previous values kept" % fault.strip(), kept(before, now, since), "%r then %r" % (before, now))
+        check("RT5100 %s: previous values kept" % fault.strip(), kept(before, now, since, board.now()), "%r then %r" % (before, now))
         check("no assertion", board.alive(), board.output()[-300:])
         board.preset(RT5100, "level=9\nvelocity=1.5\n")
         # The query after the failure starts correctly and reads again.

@@ -5,15 +5,36 @@
 #include "TAssertRecorder.h"
 #include "TTimer.h"
 
-TEST(TimeBase, CountsMillisecondsAndDelaysResumeAfterTheSignal) {
-    TAssertRecorder::Clear();
+// Each test starts without the time base and stops the one it started
+// (a zero interval disarms it), so the tests after it count from nothing.
+class TimeBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TAssertRecorder::Clear();
+        sysTimeG = 0;
+    }
+    void TearDown() override {
+        if (m_started) {
+            EXPECT_TRUE(timer.SetTime(0, TTimer::TIMER_0));
+        }
+        SetDelayHook(nullptr);
+        sysTimeG = 0;
+    }
+    void Start() {
+        ASSERT_TRUE(timer.InitTimer(TTimer::TIMER_0));
+        m_started = true;
+        ASSERT_TRUE(timer.SetTime(1, TTimer::TIMER_0));
+    }
     TTimer timer;
+    bool m_started = false;
+};
+
+TEST_F(TimeBase, CountsMillisecondsAndDelaysResumeAfterTheSignal) {
     // Without the time base (debug mode never starts it) the count stays 0.
     EXPECT_EQ(timer.GetTime(TTimer::TIMER_0), 0u);
     EXPECT_EQ(timer.GetTime(TTimer::TIMER_2), 0u);
 
-    ASSERT_TRUE(timer.InitTimer(TTimer::TIMER_0));
-    ASSERT_TRUE(timer.SetTime(1, TTimer::TIMER_0));
+    Start();
     const auto t0 = std::chrono::steady_clock::now();
     const u32 ms0 = timer.GetTime(TTimer::TIMER_0);
     DelaySoft(0);
@@ -31,7 +52,7 @@ TEST(TimeBase, CountsMillisecondsAndDelaysResumeAfterTheSignal) {
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
-TEST(TimeBase, DelaysCanBeReplacedForTests) {
+TEST_F(TimeBase, DelaysCanBeReplacedForTests) {
     static u64 slept;
     slept = 0;
     SetDelayHook([](u64 us) { slept += us; });
@@ -43,11 +64,8 @@ TEST(TimeBase, DelaysCanBeReplacedForTests) {
 
 // An absolute sleep cut by the 1 ms signal goes on to the same instant, never
 // ending before it; a deadline already passed does not sleep at all.
-TEST(TimeBase, DelayUntilEndsNoEarlierThanItsDeadline) {
-    TAssertRecorder::Clear();
-    TTimer timer;
-    ASSERT_TRUE(timer.InitTimer(TTimer::TIMER_0));
-    ASSERT_TRUE(timer.SetTime(1, TTimer::TIMER_0));
+TEST_F(TimeBase, DelayUntilEndsNoEarlierThanItsDeadline) {
+    Start();
     for (const u64 us : {0u, 2500u, 20000u}) {
         const u64 until = MonotonicMicroSec() + us;
         DelayUntilMicroSec(until);

@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "TBoardClock.h"
 #include "TBoardModels.h"
 #include "TKbPollDriver.h"
 #include "TLcdDriver.h"
 #include "TSignalProbe.h"
+#include "TSysClock.h"
 #include "TTempBoard.h"
 #include "TTimer.h"
 #include "TWait.h"
@@ -145,3 +148,49 @@ TEST(BoardTool, ScreenAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+int64_t RealMs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The calendar clock at the board's pace between two readings, bracketed
+// by this machine's clock: at rate N it moved N times as far, within the
+// brackets, whatever the machine's load.
+void ExpectPace(int64_t rate) {
+    const int64_t before0 = RealMs();
+    const int64_t paced0 = TSysClock::NowMs();
+    const int64_t after0 = RealMs();
+    const int64_t until = after0 + 30;
+    while (RealMs() < until) {
+    }
+    const int64_t before1 = RealMs();
+    const int64_t paced1 = TSysClock::NowMs();
+    const int64_t after1 = RealMs();
+    EXPECT_GE(paced1 - paced0, rate * (before1 - after0) - 1) << rate;
+    EXPECT_LE(paced1 - paced0, rate * (after1 - before0) + 1) << rate;
+}
+
+}  // namespace
+
+TEST(BoardTool, ClockRateRunsTheClocksFasterAndNeverBack) {
+    TTempBoard board;
+    EXPECT_EQ(TBoardClock::Rate(), 1u);
+    ExpectPace(1);
+    for (const char* bad : {"0", "101", "x", "10x"}) EXPECT_NE(Tool({"clock", board.Root(), "rate", bad}), 0) << bad;
+    ASSERT_EQ(Tool({"clock", board.Root(), "rate", "10"}), 0);
+    TSysClock::Reload();  // read at a program's start
+    EXPECT_EQ(TBoardClock::Rate(), 10u);
+    ExpectPace(10);
+    EXPECT_EQ(MonotonicMicroSec() % 10, 0u);  // the drivers' clock at the same pace
+    // Back to real time: the clock goes on from where the fast one was.
+    const int64_t fast = TSysClock::NowMs();
+    ASSERT_EQ(Tool({"clock", board.Root(), "rate", "1"}), 0);
+    TSysClock::Reload();
+    EXPECT_GE(TSysClock::NowMs(), fast);
+    ExpectPace(1);
+    TSysClock::Reload();
+}

@@ -36,9 +36,10 @@ std::vector<u64> pacing;  // the short sleeps asked for
 // Runs at the first pacing sleep, with one byte of the command out.
 std::function<void()> onFirstPacing;
 
-// Skips the GPIO settle time; records and really sleeps the byte pacing.
+// Skips the settles (the host board's GPIO exports take none); records and
+// really sleeps the byte pacing.
 void Delays(u64 us) {
-    if (us >= 100000) return;
+    if (us == 0 || us >= 100000) return;
     std::function<void()> first;
     {
         std::lock_guard<std::mutex> g(pacingLock);

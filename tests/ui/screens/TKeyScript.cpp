@@ -5,11 +5,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "Crc.h"
 #include "PegFramework.h"
 #include "PegPresentationManager.h"
 #include "TGenSettings.h"
 #include "TLanguageManager.h"
+#include "TLeBytes.h"
+#include "TMfgSettings.h"
 #include "TScreenModel.h"
+#include "TSramDriver.h"
 #include "TSysClock.h"
 #include "TTimer.h"
 #include "TUiMainScreens.h"
@@ -40,6 +44,10 @@ void TKeyScript::TearDown() {
         std::ofstream out(path, std::ios::app);
         out << "walked " << info->test_suite_name() << "." << info->name() << " " << m_fitChecks << "\n";
     }
+    if (m_fourPorts) {
+        mfgSettingsG.RestoreDefaults();
+        EXPECT_EQ(mfgSettingsG.GetModelType(), 0);
+    }
     TUiHarness::TearDown();
 }
 
@@ -61,6 +69,19 @@ void TKeyScript::CheckFit() {
         std::ofstream out(path, std::ios::app);
         out << "fault " << info->test_suite_name() << "." << info->name() << " | " << f << "\n";
     }
+}
+
+void TKeyScript::FourPortModel() {
+    // Without the memory mapped the copy's write fails as a broken invariant.
+    ASSERT_TRUE(sramG.Init());
+    TMfgSettings::TMfgSettingsFile f;
+    TMfgSettings::BuildDefaults(f);
+    f.bytes[24] = 1;
+    TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], TMfgSettings::kBodyLen));
+    TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
+    m_fourPorts = true;
+    ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
+    ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
 }
 
 const char* TKeyScript::BoardKeyName(TKbPollDriver::KeyT k) {

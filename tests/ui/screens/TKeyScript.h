@@ -36,6 +36,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
     virtual void Arrange() {}
+    // A four-port unit (from Arrange): the manufacturing settings with model
+    // type 1, written as a PC writes file 24, the battery-backed copy with
+    // them. The test's end restores the two-port defaults, so the tests
+    // after it in the process see the model they expect.
+    void FourPortModel();
 
     // Runs the script; a token it cannot run fails the test and stops it.
     void Keys(const std::string& script);
@@ -62,4 +67,5 @@ private:
     unsigned m_fitChecks = 0;
 
     std::vector<std::string> m_taps;
+    bool m_fourPorts = false;
 };

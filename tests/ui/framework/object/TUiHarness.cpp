@@ -5,6 +5,7 @@
 #include "ConfigLinks.h"
 #include "DriverLinks.h"
 #include "L16Screen.h"
+#include "TGenSettings.h"
 #include "LoggingLinks.h"
 #include "PegFramework.h"
 #include "PegMessageQueue.h"
@@ -38,6 +39,10 @@ void TUiHarness::SetUp() {
     QP::QF::init();
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
+    // The clock as the window tests read it (12-hour, month first), also
+    // after an earlier test in the process started the settings files (a
+    // change publishes: after this test's pool is there).
+    ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     ASSERT_TRUE(lcdG.Init(nullptr));
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
     clockLineLinkG.Wire(&fakeClockLineG);
@@ -52,6 +57,8 @@ void TUiHarness::TearDown() {
     clockLineLinkG.Unwire();
     TUiFsm::KeepAwake(0);
     TUiState::m_isSecurityUnlocked = 0;
+    // No password for the next test in the process.
+    EXPECT_TRUE(genSettingsG.PutUsrPwd(0));
     TSysClock::Release();
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }

@@ -81,20 +81,9 @@ TEST_F(Diagnostics, TheKeypadTestEndsOnASecondLeftKey) {
 
 namespace {
 
-// A four-port unit: the manufacturing settings with model type 1, as a PC
-// writes them.
 class FourPorts : public TKeyScript {
 protected:
-    void Arrange() override {
-        ASSERT_TRUE(sramG.Init());
-        TMfgSettings::TMfgSettingsFile f;
-        TMfgSettings::BuildDefaults(f);
-        f.bytes[24] = 1;
-        TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], 38));
-        TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
-        ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
-        ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
-    }
+    void Arrange() override { FourPortModel(); }
 };
 
 TEST_F(FourPorts, FourSensorPortRowsAndSixControllerRows) {

@@ -252,22 +252,9 @@ TEST_F(Calibration, TheLockGreysEveryEntryAndHidesSelect) {
 
 namespace {
 
-// A four-port unit: model type 1 in the manufacturing settings, written as
-// a PC writes file 24 (its CRCs sealed), with the battery-backed copy there.
 class FourPorts : public Menus {
 protected:
-    void ArrangeSensors() override {
-        // The copy in the battery-backed memory is written and read back:
-        // without the memory mapped the write fails as a broken invariant.
-        ASSERT_TRUE(sramG.Init());
-        TMfgSettings::TMfgSettingsFile f;
-        TMfgSettings::BuildDefaults(f);
-        f.bytes[24] = 1;
-        TLeBytes::PutU16(&f.bytes[10], Crc(0xFFFF, &f.bytes[14], TMfgSettings::kBodyLen));
-        TLeBytes::PutU16(&f.bytes[12], Crc(0xFFFF, &f.bytes[0], 12));
-        ASSERT_TRUE(mfgSettingsG.WriteFile(SLAVE_PORT_RS485, 0, TMfgSettings::kFileWords, f.bytes));
-        ASSERT_EQ(mfgSettingsG.GetModelType(), 1);
-    }
+    void ArrangeSensors() override { FourPortModel(); }
 };
 
 TEST_F(FourPorts, TheCalibrationMenuAndTheAssignmentShowFourPorts) {

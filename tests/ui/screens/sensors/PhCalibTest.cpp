@@ -155,6 +155,11 @@ TEST_F(PhCalib, OnlyWhileTheDriverHasNoRequestAndKeepMeasuringEveryFourTicks) {
     EXPECT_EQ(m_ph.log, "B0");
     m_ph.busy = false;
     Keys("~6");
+    // The period runs on from the wizards before (in this process): the
+    // count starts at a code.
+    m_ph.keep.clear();
+    for (int i = 0; i < 4 && m_ph.keep.empty(); ++i) Keys("~");
+    ASSERT_EQ(m_ph.keep.size(), 1u);
     m_ph.keep.clear();
     Keys("~8");
     EXPECT_EQ(m_ph.keep, (std::vector<u32>{29, 29}));

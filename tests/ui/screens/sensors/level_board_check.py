@@ -210,7 +210,10 @@ def rt5300_calibration(board, silenced):
           stored == [0, 0, 0xA8, 0x41], repr(stored))
     if silenced:
         preset(board, "uncal=50.8\nsilent=1\n")
-        check("Calibration Failed by tick 120", shows(board, "Calibration Failed", 75), screen(board))
+        start = board.now()  # the program's seconds: 120 ticks are 60 of them
+        failed = shows(board, "Calibration Failed", 75)
+        check("Calibration Failed by tick 120", failed and board.now() - start <= 75,
+              "%.0f s\n%s" % (board.now() - start, screen(board)))
         check("never Calibration Complete", "Calibration Complete" not in screen(board))
         pgm = m.read_file(23)
         check("the calibration stays stored",

@@ -20,7 +20,6 @@ import os
 import re
 import struct
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
@@ -277,11 +276,11 @@ def main():
         tap(board, "right-soft")
         check("the confirmation", shows(board, "a level measurement."), screen(board))
         board.write("board/chips/sensor0.preset", PRESET + "silent=1\n")
-        start = time.time()
+        start = board.now()  # the program's seconds
         tap(board, "right-soft", changes=False)
         failed = shows(board, "Measurement Failed", 110)
-        check("the failure page within 100 s", failed and time.time() - start <= 105,
-              "%.0f s\n%s" % (time.time() - start, screen(board)))
+        check("the failure page within 100 s", failed and board.now() - start <= 105,
+              "%.0f s\n%s" % (board.now() - start, screen(board)))
         tap(board, "left-soft")
         unchanged = m.read_file(23)
         check("file 23 unchanged", unchanged is not None and after is not None and unchanged == after)
@@ -296,10 +295,10 @@ def main():
         check("the confirmation", shows(board, "a level measurement."), screen(board))
         tap(board, "right-soft", changes=False)
         board.write("board/sensors", "")
-        start = time.time()
+        start = board.now()
         failed = shows(board, "Measurement Failed", 110)
-        check("unplugged: the failure page within 100 s", failed and time.time() - start <= 105,
-              "%.0f s\n%s" % (time.time() - start, screen(board)))
+        check("unplugged: the failure page within 100 s", failed and board.now() - start <= 105,
+              "%.0f s\n%s" % (board.now() - start, screen(board)))
         tap(board, "left-soft")
         unchanged = m.read_file(23)
         check("file 23 unchanged", unchanged is not None and after is not None and unchanged == after)
