@@ -1,5 +1,6 @@
 #include "TSelectButton.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Default_Theme.h"
@@ -13,6 +14,7 @@ constexpr int kWidth = 240;
 constexpr short kRadius = 5;
 constexpr u32 kHeaderOutline = 8;  // the toolkit's own colour
 constexpr u32 kSelectedArrow = 89;
+constexpr int kLowIconLeft = 3;
 
 TextStyleT S(u32 style) { return static_cast<TextStyleT>(style); }
 
@@ -456,14 +458,18 @@ void TSelectButton::DrawDisclosure(const PegRect& r) {
 void TSelectButton::DrawStatusTile(const PegRect& r) {
     const LayoutT& l = m_layouts[m_type];
     Picture(l.bitmap[IsSelected() ? 1 : 0], r.left, r.top + 1);
+    // The large icon keeps inside the tile and its rows start after it.
+    int left = r.left + 50;
     if (l.flags & LayoutT::LOW_ICON) {
-        Picture(l.bitmap[2], r.left - 2, r.top + 30);
+        Picture(l.bitmap[2], r.left + kLowIconLeft, r.top + 30);
+        const PegBitmap* icon = PegFramework::Resources().GetBitmap(l.bitmap[2]);
+        if (icon != nullptr) left = std::max(left, r.left + kLowIconLeft + icon->width + TIconText::kPairGap);
     } else {
         Picture(l.bitmap[2], r.left + 7, r.top + 12);
     }
     const int rows = (l.flags & LayoutT::FOUR_ROWS) ? 4 : 3;
     for (int i = 0; i < rows; ++i) {
-        const PegRect row(r.left + 50, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
+        const PegRect row(left, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
         const bool large = (l.flags & LayoutT::FIXED_TILE) && (i == 1 || i == 2);
         PutPair(S(large ? 3 : 17), S(large ? 33 : 27), row, static_cast<unsigned long>(2 * i),
                 static_cast<unsigned long>(2 * i + 1));
