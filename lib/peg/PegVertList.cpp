@@ -56,6 +56,15 @@ void PegVertList::SetTopIndex(int index) {
     Invalidate();
 }
 
+void PegVertList::Draw(const PegRect& invalid) {
+    if (Style() & FF_THIN) Rectangle(m_rect, PegBrush(BLACK, m_color, PegBrush::BF_NONE, 1));
+    Rectangle(m_client, PegBrush(m_color, m_color, PegBrush::BF_FILL, 0));
+    PegRect shown = m_client;
+    const int n = VisibleCount();
+    if (n > 0) shown.bottom = Item(m_top + n - 1)->Rect().bottom;
+    DrawChildren(invalid & shown);
+}
+
 int PegVertList::VisibleCount() const {
     int n = 0;
     int y = m_client.top;

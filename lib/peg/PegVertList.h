@@ -11,6 +11,9 @@ public:
     ~PegVertList() override;
 
     int Message(const PegMessage& msg) override;
+    // Only the items wholly inside the list are drawn: a row the bottom
+    // edge would cut is left out until it scrolls in.
+    void Draw(const PegRect& invalid) override;
     void Resize(const PegRect& rect) override;
     void Describe(PegModelItem& item) const override;
 

@@ -251,3 +251,18 @@ bool TIconText::Draw(PegThing* thing, TextStyleT style, const PegRect& r, const 
 bool TIconText::Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max) {
     return TIconText(thing, style).Draw(r, lines, max);
 }
+
+bool TIconText::DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valueStyle, const PegRect& r,
+                         const TString& label, const TString& value) {
+    const TIconText l(thing, labelStyle), v(thing, valueStyle);
+    if (value.IsEmpty()) return l.Draw(r, label);
+    PegRect room = r;
+    // Only a value at the line's end leaves the label a start of its own.
+    if (v.m_horizJust == JUST_RIGHT && l.m_horizJust == JUST_LEFT) {
+        const int width = std::min(v.TextWidth(value), v.Room(r));
+        room.right = r.right - 1 - width - kPairGap;
+    }
+    bool fits = true;
+    if (!label.IsEmpty()) fits = room.right - room.left >= 2 && l.Draw(room, label);
+    return v.Draw(r, value) && fits;
+}

@@ -59,6 +59,12 @@ public:
     bool Draw(const PegRect& r, const TStringList& lines, unsigned long max) const;
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text);
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max);
+    // A label and its value on one line of r: the value whole at its end,
+    // the label in what is left before it, kPairGap away (ending in an
+    // ellipsis when it does not fit there). True when both fitted.
+    static constexpr int kPairGap = 6;
+    static bool DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valueStyle, const PegRect& r,
+                         const TString& label, const TString& value);
 
     // The installed bitmap of an icon character, null outside U+2600 to
     // U+266F; offset (may be null) receives the entry's vertical offset.

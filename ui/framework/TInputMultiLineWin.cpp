@@ -9,6 +9,9 @@ namespace {
 constexpr u32 kInstructionText = 793;
 constexpr TextStyleT kLabelStyle = static_cast<TextStyleT>(3);
 constexpr int kLineHeight = 25;
+// The labels end a gap before the spin lines at x 92 (and their box).
+constexpr int kLabelLeft = 4;
+constexpr int kLabelRight = 87;
 
 }  // namespace
 
@@ -47,7 +50,7 @@ void TInputMultiLineWin::Draw(const PegRect& invalid) {
     TBaseWin::Draw(invalid);
     const int lines = m_line3 != nullptr ? 3 : 2;
     for (int i = 0; i < lines; ++i) {
-        TIconText::Draw(this, kLabelStyle, PegRect(10, kLineTop[i], 92, kLineTop[i] + kLineHeight),
+        TIconText::Draw(this, kLabelStyle, PegRect(kLabelLeft, kLineTop[i], kLabelRight, kLineTop[i] + kLineHeight),
                         Heading().SafeString(static_cast<unsigned long>(i)));
     }
     DrawInstruction(kInstructionText);

@@ -3,6 +3,7 @@
 #include "Default_Theme.h"
 #include "PegFramework.h"
 #include "PegModelDump.h"
+#include "TIconText.h"
 #include "TLanguageManager.h"
 #include "TString.h"
 #include "UiTools.h"
@@ -11,6 +12,9 @@ namespace {
 constexpr u32 kSelectedBitmap = 107;
 constexpr int kIconTop = 8;
 constexpr int kCaptionAbove = 20;  // the caption's top above the cell's bottom
+// Font 32 centred, in the text colour and in white on the selection.
+constexpr TextStyleT kCaption = static_cast<TextStyleT>(31);
+constexpr TextStyleT kCaptionSelected = static_cast<TextStyleT>(32);
 }  // namespace
 
 TMenuIcon::TMenuIcon(const PegRect& rect, unsigned int bitmapId, ELngMess text)
@@ -52,9 +56,10 @@ void TMenuIcon::Draw(const PegRect& invalid) {
     if (icon != nullptr) Bitmap(PegPoint{CenterIt(m_rect.left, m_rect.right, icon->width), m_rect.top + kIconTop}, icon);
     const TString caption(lngMgrG.String(m_text, TLanguageManager::ALL_LINES, 0));
     if (caption.IsEmpty()) return;
-    const int width = TextWidth(caption, Default_Theme_Fr08R);
-    DrawText(PegPoint{CenterIt(m_rect.left, m_rect.right, width), m_rect.bottom - kCaptionAbove}, caption,
-             m_selected != 0 ? Default_Theme_WHITE_Color : Default_Theme_TEXT_Color, Default_Theme_Fr08R);
+    // One line in the cell's width, in an ellipsis when the caption is wider.
+    const int top = m_rect.bottom - kCaptionAbove;
+    TIconText::Draw(this, m_selected != 0 ? kCaptionSelected : kCaption,
+                    PegRect(m_rect.left, top, m_rect.right, top + TextHeight(Default_Theme_Fr08R) - 1), caption);
 }
 
 void TMenuIcon::Describe(PegModelItem& item) const {

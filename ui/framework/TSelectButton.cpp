@@ -1,5 +1,6 @@
 #include "TSelectButton.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Default_Theme.h"
@@ -13,6 +14,7 @@ constexpr int kWidth = 240;
 constexpr short kRadius = 5;
 constexpr u32 kHeaderOutline = 8;  // the toolkit's own colour
 constexpr u32 kSelectedArrow = 89;
+constexpr int kLowIconLeft = 3;
 
 TextStyleT S(u32 style) { return static_cast<TextStyleT>(style); }
 
@@ -280,6 +282,11 @@ void TSelectButton::Put(TextStyleT style, const PegRect& r, unsigned long text) 
     if (text < m_texts.Count()) TIconText::Draw(this, style, r, *m_texts[text]);
 }
 
+void TSelectButton::PutPair(TextStyleT labelStyle, TextStyleT valueStyle, const PegRect& r, unsigned long label,
+                            unsigned long value) {
+    TIconText::DrawPair(this, labelStyle, valueStyle, r, m_texts.SafeString(label), m_texts.SafeString(value));
+}
+
 void TSelectButton::Box(u32 colorId) {
     RoundedRect(this, SelectionBox(m_rect), PegBrush(colorId, colorId, PegBrush::BF_FILL, 1), kRadius, 1);
 }
@@ -311,15 +318,13 @@ void TSelectButton::DrawListMenu(const PegRect& r) {
         label = 6;
         value = 36;
     }
-    Put(S(label), text, 0);
-    Put(S(value), text, 1);
+    PutPair(S(label), S(value), text, 0, 1);
 }
 
 void TSelectButton::DrawLineHeader(const PegRect& r) {
     Rectangle(r, PegBrush(kHeaderOutline, Default_Theme_HEADING_Color, PegBrush::BF_FILL, 1));
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    Put(S(m_emphasis ? 4 : 3), text, 0);
-    Put(S(m_emphasis ? 34 : 33), text, 1);
+    PutPair(S(m_emphasis ? 4 : 3), S(m_emphasis ? 34 : 33), text, 0, 1);
 }
 
 void TSelectButton::DrawEventLog(const PegRect& r) {
@@ -362,8 +367,7 @@ void TSelectButton::DrawAlarmList(const PegRect& r) {
         value = 36;
     }
     const PegRect first(r.left + 5, r.top, r.right - 3, r.top + 20);
-    Put(S(title), first, 0);
-    Put(S(note), first, 2);
+    PutPair(S(title), S(note), first, 0, 2);
     Put(S(value), PegRect(first.left, first.top + 22, first.right, first.bottom + 22), 1);
     Separator(r);
 }
@@ -389,8 +393,7 @@ void TSelectButton::DrawTwoLineValue(const PegRect& r) {
     }
     Put(S(title), PegRect(r.left + 5, r.top, r.right - 3, r.top + 20), 0);
     const PegRect second(r.left + 15, r.top + 21, r.right - 3, r.top + 46);
-    Put(S(right), second, 1);
-    Put(S(left), second, 2);
+    PutPair(S(left), S(right), second, 2, 1);
     Separator(r);
 }
 
@@ -435,8 +438,7 @@ void TSelectButton::DrawBitmapLabel(const PegRect& r) {
     const PegRect box = SelectionBox(r);
     if (b != nullptr) Bitmap(PegPoint{r.left + 6, CenterIt(box.top, box.bottom, b->height)}, b);
     const PegRect text(r.left + 26, r.top, r.right - 6, r.bottom);
-    Put(S(label), text, 0);
-    if (!ValueText().IsEmpty()) Put(S(value), text, 1);
+    PutPair(S(label), S(value), text, 0, 1);
 }
 
 void TSelectButton::DrawDisclosure(const PegRect& r) {
@@ -450,24 +452,27 @@ void TSelectButton::DrawDisclosure(const PegRect& r) {
         Outline(outline);
     }
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    Put(S(label), text, 0);
-    Put(S(value), text, 1);
+    PutPair(S(label), S(value), text, 0, 1);
 }
 
 void TSelectButton::DrawStatusTile(const PegRect& r) {
     const LayoutT& l = m_layouts[m_type];
     Picture(l.bitmap[IsSelected() ? 1 : 0], r.left, r.top + 1);
+    // The large icon keeps inside the tile and its rows start after it.
+    int left = r.left + 50;
     if (l.flags & LayoutT::LOW_ICON) {
-        Picture(l.bitmap[2], r.left - 2, r.top + 30);
+        Picture(l.bitmap[2], r.left + kLowIconLeft, r.top + 30);
+        const PegBitmap* icon = PegFramework::Resources().GetBitmap(l.bitmap[2]);
+        if (icon != nullptr) left = std::max(left, r.left + kLowIconLeft + icon->width + TIconText::kPairGap);
     } else {
         Picture(l.bitmap[2], r.left + 7, r.top + 12);
     }
     const int rows = (l.flags & LayoutT::FOUR_ROWS) ? 4 : 3;
     for (int i = 0; i < rows; ++i) {
-        const PegRect row(r.left + 50, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
+        const PegRect row(left, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
         const bool large = (l.flags & LayoutT::FIXED_TILE) && (i == 1 || i == 2);
-        Put(S(large ? 3 : 17), row, static_cast<unsigned long>(2 * i));
-        Put(S(large ? 33 : 27), row, static_cast<unsigned long>(2 * i + 1));
+        PutPair(S(large ? 3 : 17), S(large ? 33 : 27), row, static_cast<unsigned long>(2 * i),
+                static_cast<unsigned long>(2 * i + 1));
     }
 }
 
@@ -479,8 +484,7 @@ void TSelectButton::DrawDiagnostic(const PegRect& r) {
     const bool red = status && m_tag == kAlarmOnTag;
     const u32 left = red ? 40 : (status ? 42 : 3), right = red ? 41 : (status ? 43 : 33);
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    Put(S(left), text, 0);
-    Put(S(right), text, 1);
+    PutPair(S(left), S(right), text, 0, 1);
     Put(S(left), PegRect(r.left + 151, r.top, r.right - 6, r.bottom), 2);
 }
 
@@ -502,8 +506,7 @@ void TSelectButton::DrawColumns(const PegRect& r) {
 
 void TSelectButton::DrawFlowMenu(const PegRect& r) {
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    Put(S(3), text, 0);
-    Put(S(33), text, 1);
+    PutPair(S(3), S(33), text, 0, 1);
 }
 
 void TSelectButton::Describe(PegModelItem& item) const {

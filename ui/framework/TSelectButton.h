@@ -146,6 +146,9 @@ private:
     void SetEmphasis(char on);
     bool Looks() const;  // drawn selected: highlighted and enabled
     void Put(TextStyleT style, const PegRect& r, unsigned long text);
+    // Texts label and value on one line of r, the label kept clear of the value.
+    void PutPair(TextStyleT labelStyle, TextStyleT valueStyle, const PegRect& r, unsigned long label,
+                 unsigned long value);
     void Box(u32 colorId);
     void Outline(u32 outlineId);
     void Separator(const PegRect& r);

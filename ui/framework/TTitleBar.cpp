@@ -16,6 +16,7 @@ constexpr int kUsbIconX = 171;
 constexpr int kSupplyLeft = 187;
 constexpr int kTitleInset = 4;
 constexpr int kClockGap = 3;  // between the clock and the supply
+constexpr TextStyleT kClockSmallStyle = static_cast<TextStyleT>(19);  // white, the smaller bold face
 constexpr int kGlyphOverhang = 3;  // a glyph may reach past its advance
 
 bool Same(const TString& a, const TString& b) {
@@ -45,12 +46,17 @@ bool TTitleBar::SameLook(const UnitStatusT& a, const UnitStatusT& b) {
     return a.supplyMode == 0 || Same(TString(a.supplyVolts, 1), TString(b.supplyVolts, 1));
 }
 
+PegRect TTitleBar::ClockRoom() const {
+    return PegRect(m_rect.left + kTitleInset, m_rect.top,
+                   (m_status.usbHost ? kUsbIconX : kSupplyLeft) - 1 - kClockGap, m_rect.bottom);
+}
+
 PegRect TTitleBar::ClockArea(const TString& a, const TString& b) {
     const std::wstring& wa = a;
     const std::wstring& wb = b;
     size_t same = 0;
     while (same < wa.size() && same < wb.size() && wa[same] == wb[same]) ++same;
-    const TIconText text(this, TEXT_STYLE_TITLE);
+    const TIconText text(this, ClockStyle(wa.size() > wb.size() ? a : b, ClockRoom()));
     const int start = m_rect.left + kTitleInset;
     const int left = start + text.TextWidth(TString(wa.substr(0, same).c_str())) - kGlyphOverhang;
     const int right = start + std::max(text.TextWidth(a), text.TextWidth(b)) + kGlyphOverhang;
@@ -61,6 +67,14 @@ PegRect TTitleBar::ClockArea(const TString& a, const TString& b) {
 void TTitleBar::Refresh() {
     if (m_dynamic == 0) return;
     const TString clock = ClockText();
+    const UnitStatusT now = clockLineLinkG->UnitStatus();
+    if (now.usbHost != m_status.usbHost) {
+        // The clock's place changes with the USB icon.
+        m_status = now;
+        m_title = clock;
+        Invalidate();
+        return;
+    }
     if (!Same(clock, m_title)) {
         Invalidate(ClockArea(m_title, clock));
         m_title = clock;
@@ -98,9 +112,10 @@ void TTitleBar::Draw(const PegRect& invalid) {
     PegRect r = m_rect;
     r.left += kTitleInset;
     if (m_dynamic != 0) {
-        // The clock keeps clear of the supply's place.
-        r.right = kSupplyLeft - 1 - kClockGap;
+        // The clock keeps clear of the supply's place, and of the USB icon
+        // while it is shown.
         const UnitStatusT& st = m_status;
+        r = ClockRoom();
         if (st.usbHost) {
             const PegBitmap* usb = PegFramework::Resources().GetBitmap(Default_Theme_USB_Icon_Bitmap);
             if (usb != nullptr) Bitmap(PegPoint{kUsbIconX, CenterIt(m_rect.top, m_rect.bottom, usb->height)}, usb);
@@ -125,7 +140,14 @@ void TTitleBar::Draw(const PegRect& invalid) {
             r.left += icon->width + 2;
         }
     }
-    TIconText::Draw(this, TEXT_STYLE_TITLE, r, m_title);
+    TIconText::Draw(this, m_dynamic != 0 ? ClockStyle(m_title, r) : TEXT_STYLE_TITLE, r, m_title);
+}
+
+TextStyleT TTitleBar::ClockStyle(const TString& clock, const PegRect& room) const {
+    // A clock too wide for its place beside the USB icon takes the title's
+    // smaller face rather than losing its seconds.
+    const TIconText title(nullptr, TEXT_STYLE_TITLE);
+    return title.TextWidth(clock) < room.Width() ? TEXT_STYLE_TITLE : kClockSmallStyle;
 }
 
 int TTitleBar::Message(const PegMessage& msg) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "PegThing.h"
+#include "TIconText.h"
 #include "ELngMess.h"
 #include "TString.h"
 #include "Types.h"
@@ -45,6 +46,10 @@ private:
     // Where two clock texts differ: from the first character that differs
     // to the end of the wider text.
     PegRect ClockArea(const TString& a, const TString& b);
+    // The clock's place: before the USB icon while it is shown, else
+    // before the supply.
+    PegRect ClockRoom() const;
+    TextStyleT ClockStyle(const TString& clock, const PegRect& room) const;
 
     u32 m_leftIcon;
     TString m_title;

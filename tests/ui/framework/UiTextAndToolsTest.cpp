@@ -106,6 +106,34 @@ TEST_F(UiTextAndToolsTest, StyledTextAndIconsEdgeCases) {
     EXPECT_GE(m_rec.Texts()[0].rect.left, kLine.left);
     EXPECT_LE(m_rec.Texts()[0].rect.right, kLine.right);
 
+    // A bold label and its value on one line: the value whole at the end,
+    // the label before it with the gap, in an ellipsis when it is too long.
+    const struct {
+        const wchar_t* label;
+        const wchar_t* value;
+        bool fits;
+    } kPairs[] = {
+        {L"Sensor Port", L"Not Assigned", true},
+        {L"Sensor 1 (RT5200) with a much longer name", L"15, 15", false},
+        {L"Sensor Port", L"", true},
+    };
+    for (const auto& c : kPairs) {
+        bool both = false;
+        Paint([&](PegThing& t) {
+            both = TIconText::DrawPair(&t, static_cast<TextStyleT>(6), static_cast<TextStyleT>(36), kLine,
+                                       TString(c.label), TString(c.value));
+        });
+        EXPECT_EQ(both, c.fits) << c.label;
+        EXPECT_TRUE(m_rec.FitFaults().empty()) << m_rec.Describe();
+        const auto texts = m_rec.Texts();
+        ASSERT_EQ(texts.size(), *c.value ? 2u : 1u) << m_rec.Describe();
+        if (texts.size() == 2) {
+            EXPECT_EQ(texts[1].text, c.value);
+            EXPECT_LE(texts[0].rect.right + TIconText::kPairGap, texts[1].rect.left) << m_rec.Describe();
+            EXPECT_EQ(texts[0].text.back() == L'\u2026', !c.fits);
+        }
+    }
+
     // Styles 11 and 44 (out of range) are the defaults.
     for (unsigned style : {11u, 44u, 200u}) {
         TIconText t(nullptr, static_cast<TextStyleT>(style));

@@ -28,6 +28,7 @@ namespace {
 const char* const kModule = "'TUiStateAiBasic'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
+constexpr u32 kHeadingColour = 110;
 constexpr u32 kRowInput = 534;
 constexpr u32 kRowType = 591;
 constexpr u32 kRowScale = 570;
@@ -213,7 +214,8 @@ TUiState* TUiStateAiBasic::Editor(u32 tag) {
             u32 count = 0;
             const TAoEdit::ItemT* offered = TUiStateAiSetup::Params(count);
             for (u32 i = 0; i < count && i < 8; ++i) params[i] = {offered[i].text, offered[i].tag};
-            paramChoice = {&Title, kIcon, params, count, &CurrentParam, &ChooseParam, false, 0};
+            paramChoice = {&Title, kIcon, params, count, &CurrentParam, &ChooseParam, false, kTextSourceType,
+                           0,      0,     kHeadingColour};
             return new TChoiceList(paramChoice, m_chan);
         }
         case kRowLow:

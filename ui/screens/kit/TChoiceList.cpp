@@ -12,6 +12,7 @@ namespace {
 constexpr u32 kColour = 112;
 const u32 kPortTexts[] = {205, 206, 922, 923};
 constexpr u32 kSourceNone = 6;
+constexpr TextStyleT kFirstHeadingStyle = static_cast<TextStyleT>(3);
 }  // namespace
 
 TChoiceList::TChoiceList(const DefT& def, u32 misc)
@@ -30,8 +31,9 @@ void TChoiceList::DataAcquire() {
     if (m_def.heading != 0) {
         TStringList lines;
         TSensorText::Lines(m_def.heading, lines);
-        w->Heading().Add(new TString(L" "), 65535);
+        if (m_def.headingColour == 0) w->Heading().Add(new TString(L" "), 65535);
         for (unsigned long i = 0; i < lines.Count(); ++i) w->Heading().Add(new TString(*lines[i]), 65535);
+        if (m_def.headingColour != 0) w->HeadingStyle(0, kFirstHeadingStyle, m_def.headingColour);
     }
     w->PromptBar()->PromptLeft(TSensorText::Id(m_def.leftPrompt != 0 ? m_def.leftPrompt : kTextCancel));
     w->PromptBar()->PromptRight(TSensorText::Id(m_def.rightPrompt != 0 ? m_def.rightPrompt : kTextOk));

@@ -28,6 +28,9 @@ public:
         // 0 keeps 13 "OK" on the right and 14 "Cancel" on the left.
         u32 rightPrompt = 0;
         u32 leftPrompt = 0;
+        // Non-zero: the heading starts at the top (no blank line), its first
+        // line in the small left style in this colour.
+        u32 headingColour = 0;
     };
 
     // misc: the caller's word (usually the port).

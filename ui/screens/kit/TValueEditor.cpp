@@ -81,6 +81,7 @@ void TValueEditor::DataAcquire() {
     TSensorText::Title(w, TSensorText::Of(m_def.title), kIcon);
     w->Heading(m_style != nullptr && m_style->colon ? TSensorText::Label(m_def.heading) : TSensorText::Of(m_def.heading));
     TString units = unit ? TSensorUnits::UnitText(TSensorUnits::UserUnit(pgm, m_def.param)) : TString();
+    if (!unit && m_style != nullptr && m_style->unit != 0) units = TSensorText::Of(m_style->unit);
     auto* edit = new TFixedPointEdit(v, lo, hi, m_def.places, units);
     w->Spinner(new TNumericSpinner(edit, SPINNER_UNITS_LABEL, nullptr, nullptr, nullptr, nullptr), 0);
     w->ShowRange(1);

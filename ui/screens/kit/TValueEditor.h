@@ -36,6 +36,7 @@ public:
         u16 active;  // active spin item; 0: the spinner's own
         bool plain;  // TUnit::Convert both ways, no rounding
         bool colon;  // the heading ends in ":"
+        u32 unit = 0;  // a plain number's fixed unit text id; 0: none
     };
 
     TValueEditor(const DefT& def, SensorPortT port, TPgmCopyHolder* holder);

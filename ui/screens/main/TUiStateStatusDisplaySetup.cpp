@@ -113,8 +113,8 @@ TUiState* TUiStateStatusDisplaySetup::RightSoftkeyButton() {
 void TUiStateStatusDisplaySetup::SlideshowDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagSlideshow), kIcon, kTextCancel,
-                           kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagSlideshow), kIcon, kTextBack,
+                           kTextSelect);
     TUiSettingSteps::EnableDisableList(w, true, genSettingsG.GetStatusScreenSlideshowStat());
 }
 
@@ -127,8 +127,8 @@ void TUiStateStatusDisplaySetup::SlideshowDataCommit(TUiState* s) {
 
 void TUiStateStatusDisplaySetup::SlideSelectionDataAcquire(TUiState* s) {
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextCancel,
-                           kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextBack,
+                           kTextSelect);
     const unsigned long selected = w->ListCount() > 0 ? w->SelectedTag() : kTagDatalog;
     w->ClearList();
     for (unsigned long tag : {kTagDatalog, kTagAlarms, kTagTotalizers}) {
@@ -150,8 +150,8 @@ void TUiStateStatusDisplaySetup::SlideSelectionDataCommit(TUiState* s) {
 void TUiStateStatusDisplaySetup::SlideKindDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextCancel,
-                           kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTextSelectionTitle), kIcon, kTextBack,
+                           kTextSelect);
     TUiSettingSteps::EnableDisableList(w, true, KindSetting(s->MiscData()));
 }
 

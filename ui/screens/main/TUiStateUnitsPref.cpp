@@ -105,8 +105,8 @@ TUiState* TUiStateUnitsPref::RightSoftkeyButton() {
 void TUiStateUnitsPref::UnitSystemSelectorScreenDataAcquire(TUiState* s) {
     if (s->Reentering()) return;
     TSelectListWin* w = List(s);
-    TUiSettingSteps::Frame(w, TUiText::Of(kTagUnitSystem), kIcon, kTextCancel,
-                           kTextOk);
+    TUiSettingSteps::Frame(w, TUiText::Of(kTagUnitSystem), kIcon, kTextBack,
+                           kTextSelect);
     w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(kTextUs)), UNIT_SYS_US);
     w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(kTextMetric)), UNIT_SYS_METRIC);
     Mark(w, LiveSystem());
@@ -163,7 +163,7 @@ void TUiStateUnitsPref::UnitSelectorScreenDataAcquire(TUiState* s) {
     TString title = TUiText::Of(kTagSelectUnits);
     title.Append(TString(L": "));
     title.Append(TUiText::Of(m_paramList[ix].label));
-    TUiSettingSteps::Frame(w, title, kIcon, kTextCancel, kTextOk);
+    TUiSettingSteps::Frame(w, title, kIcon, kTextBack, kTextSelect);
     std::vector<UmT> units;
     TDataDef::GetParamSupportedUnits(m_paramList[ix].param, LiveSystem(), units);
     for (UmT u : units) w->AddButton(TSelectButton::RadioButtonItem(TUiText::Of(TUnit::GetUnitTextID(u))), u);

@@ -73,7 +73,7 @@ f32 OffsetMax(const TPgmSettings&, SensorPortT) { return BUBBLER_SENSE_OFFSET_MA
 bool Unused(TPgmSettings&, SensorPortT, f32) { return false; }
 
 const TValueEditor::DefT kRate = {kTextBubbleRate, kTextEnterTheValue, PARAM_TYPE_COUNT, 0, &GetRate, &Unused, &RateMin, &RateMax};
-const TValueEditor::DefT kInterval = {kTextAutoPurge,    1066, PARAM_TYPE_COUNT, 0, &GetInterval, &Unused,
+const TValueEditor::DefT kInterval = {kTextAutoPurge,    kTextEnterTheInterval, PARAM_TYPE_COUNT, 0, &GetInterval, &Unused,
                                       &IntervalMin, &IntervalMax};
 const TValueEditor::DefT kSediment = {kTextSediment, 289,          PARAM_LEVEL, 2, &GetSediment, &PutSediment,
                                       &SedimentMin,  &SedimentMax};
@@ -85,7 +85,8 @@ const TValueEditor::DefT kOffset = {kTextSensorOffset, kTextEnterTheValue, PARAM
 // The rate and interval editors confirm with "Select"; the level-adjust and
 // sensor-offset editors lead on with "Next".
 const TValueEditor::StyleT kRateStyle = {112, kTextCancel, kTextSelect, TPromptBar::CURSOR_UP_DOWN, 0, false, false};
-const TValueEditor::StyleT kIntervalStyle = {112, kTextCancel, kTextSelect, TPromptBar::CURSOR_ALL, 0, false, false};
+const TValueEditor::StyleT kIntervalStyle = {112,   kTextCancel, kTextSelect, TPromptBar::CURSOR_ALL,
+                                             0,     false,       false,       kTextMin};
 const TValueEditor::StyleT kRunStyle = {111, kTextCancel, kTextNext, TPromptBar::CURSOR_ALL, 2, false, false};
 
 // Stores a fresh copy the edit wrote; false when a putter or the store

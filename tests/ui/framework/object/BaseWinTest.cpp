@@ -202,8 +202,18 @@ TEST_F(BaseWin, TitleClockLineShowsMainsIconOrSupplyVoltageAndRedrawsEveryEightS
     EXPECT_FALSE(drew(Default_Theme_BatteryAC_Bitmap));
     EXPECT_TRUE(drew(Default_Theme_USB_Icon_Bitmap));
     EXPECT_TRUE(TitleEndsWith(L" 3:00:08A")) << m_rec.Describe();
-    // Only the changed parts of the bar were copied: the seconds' last digit
-    // and the supply area.
+    // The clock's place ends before the USB icon at x 171.
+    for (const auto& c : m_rec.Texts()) {
+        if (c.rect.top > 24 || c.text == L"12.6V") continue;
+        EXPECT_LT(c.box.right, 171) << m_rec.Describe();
+        EXPECT_LT(c.rect.right, 171) << m_rec.Describe();
+    }
+    // The USB icon moved the clock's end: the bar was drawn whole. The next
+    // tick copies only the changed part of the bar, the seconds' last digit.
+    TSysClock::Advance(8);
+    PegTicks(TTitleBar::kClockTicks);
+    Settle();
+    EXPECT_TRUE(TitleEndsWith(L" 3:00:16A")) << m_rec.Describe();
     EXPECT_TRUE(PegRect(0, 0, 239, 24).Contains(PegFramework::Screen()->LastCopied()));
     EXPECT_GT(PegFramework::Screen()->LastCopied().left, 0);
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};

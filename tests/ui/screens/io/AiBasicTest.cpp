@@ -166,6 +166,12 @@ TEST_F(AiBasic, ANewTypeChainsTheLowAndTheHighValue) {
         EXPECT_NEAR(t.getLowPv(*live, c.chan), c.low, 1e-3) << c.what;
         EXPECT_NEAR(t.getHighPv(*live, c.chan), c.high, 1e-3) << c.what;
     }
+    // The type chooser names what it asks for above its rows.
+    Open(new TUiStateAiBasic(TIoTwin::TWIN_INTERNAL, 0));
+    Keys("D R");
+    const TScreenView chooser = Screen();
+    EXPECT_TRUE(Has(chooser, "heading \"Select Source Type\"")) << chooser.text;
+    Keys("M");
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 

@@ -343,6 +343,9 @@ TEST_F(GenSettingsMenu, UnitSystemResetsThePreferencesOnlyWhenItChanges) {
     Keys("D R R");
     TScreenView v = Screen();
     EXPECT_EQ(v.title, "Select Units: Level");
+    // The list's own prompts.
+    EXPECT_EQ(v.left, "Back");
+    EXPECT_EQ(v.right, "Select");
     const UmT chosen = static_cast<UmT>(v.Tags().at(1));
     Keys("D R");
     v = Screen();

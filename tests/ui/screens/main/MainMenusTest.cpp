@@ -82,7 +82,7 @@ TEST_F(MainMenus, AUiTickRedrawsOnlyWhatChangedOnTheClockLineAndTheScreenMatches
         {"+1s ~1", {false, 0, 0.0f}, bar / 8},    // the last digit of the seconds
         {"~1", {false, 3, 12.64f}, bar / 3},      // on battery: the supply area
         {"~1", {false, 3, 12.61f}, 0},            // the same 12.6V
-        {"+1s ~1", {true, 3, 12.71f}, bar / 2},   // the seconds, the USB icon and 12.7V
+        {"+1s ~1", {true, 3, 12.71f}, bar},       // the USB icon shortens the clock's place: all of it
         {"+59s ~1", {true, 0, 0.0f}, bar},        // a new minute, back on mains
     };
     for (const StepT& st : steps) {

@@ -316,9 +316,10 @@ TEST_F(LevelMenus, EachBubblerPageNamesItsPrompts) {
         const char* title;
         const char* left;
         const char* right;
+        const char* unit = nullptr;  // the editor's unit text
     };
     const CaseT cases[] = {
-        {"R", false, "Bubble Rate", "Cancel", "Select"},    {"D R U R", false, "Auto Purge", "Cancel", "Select"},
+        {"R", false, "Bubble Rate", "Cancel", "Select"},    {"D R U R", false, "Auto Purge", "Cancel", "Select", "\"min\""},
         {"Dx2 R", false, "Sediment", "Cancel", "OK"},        {"Dx3 R", false, "Level Adjust", "Cancel", "OK"},
         {"Dx3 R R", false, "Level Adjust", "Cancel", "Next"}, {"Dx4 R", false, "Sensor Offset", "Cancel", "OK"},
         {"Dx4 R R", true, "Sensor Offset", "Cancel", "Next"},
@@ -337,6 +338,9 @@ TEST_F(LevelMenus, EachBubblerPageNamesItsPrompts) {
         EXPECT_EQ(v.title, c.title) << c.keys << v.text;
         EXPECT_EQ(v.left, c.left) << c.keys << v.text;
         EXPECT_EQ(v.right, c.right) << c.keys;
+        if (c.unit != nullptr) {
+            EXPECT_NE(v.text.find(c.unit), std::string::npos) << c.keys << v.text;
+        }
         Keys("M");
     }
 }

@@ -65,6 +65,9 @@ TEST_F(Settings, SwitchingTheSlideshowSwitchesEveryKindAndAKindAloneLeavesTheSli
     EXPECT_EQ(v.Row(974)->Text(1), "5 sec");
     Keys("R");
     EXPECT_TRUE(Screen().Row(0)->checked);
+    // The lists keep their own prompts.
+    EXPECT_EQ(Screen().left, "Back");
+    EXPECT_EQ(Screen().right, "Select");
     Keys("U R");
     EXPECT_EQ(Screen().Row(972)->Text(1), "Enabled");
     EXPECT_EQ(genSettingsG.GetStatusScreenSlideshowStat(), 1);
@@ -73,7 +76,10 @@ TEST_F(Settings, SwitchingTheSlideshowSwitchesEveryKindAndAKindAloneLeavesTheSli
     EXPECT_EQ(genSettingsG.GetStatusScreenTotalizersDisplayStat(), 1);
     Keys("D R");
     EXPECT_EQ(Screen().Tags(), (std::vector<long>{978, 979, 977}));
-    Keys("R D R");
+    EXPECT_EQ(Screen().left, "Back");
+    Keys("R");
+    EXPECT_EQ(Screen().right, "Select");
+    Keys("D R");
     v = Screen();
     EXPECT_EQ(v.title, "Status Display Setup");
     EXPECT_EQ(genSettingsG.GetStatusScreenDatalogChannelsDisplayStat(), 0);
