@@ -97,6 +97,14 @@ unsigned QActive::dispatchQueued() {
     return n;
 }
 
+bool QActive::dispatchOne() {
+    QEvt const* e = tryGet_();
+    if (e == nullptr) return false;
+    dispatch(e);
+    QF::gc(e);
+    return true;
+}
+
 void QActive::stopDriven() {
     for (QEvt const* e = tryGet_(); e != nullptr; e = tryGet_()) QF::gc(e);
     m_running = false;
