@@ -43,6 +43,13 @@ protected:
         TKeyScript::TearDown();
         alarmStatusLinkG.WireStandIn();
     }
+    // A logged channel on port 1 and an alarm on it.
+    static void OneChannelWithAnAlarm() {
+        TLivePgm pgm;
+        pgm.ChanAlarm(0, 0, 1);
+        pgm.Channel(0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
+        pgm.Apply();
+    }
     TFakeAlarmStatus m_asr;
 };
 
@@ -109,10 +116,7 @@ TEST_F(Status, AlarmListTagsAndStatesAndTextsOutsideTheTables) {
 }
 
 TEST_F(Status, OneTileIsRefreshedEverySecondInTurn) {
-    TLivePgm pgm;
-    pgm.ChanAlarm(0, 0, 1);
-    pgm.Channel(0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
-    pgm.Apply();
+    OneChannelWithAnAlarm();
     Keys("S");
     m_asr.m_asr = 0x7;
     Keys("~2");  // the data-log tile
@@ -125,10 +129,7 @@ TEST_F(Status, OneTileIsRefreshedEverySecondInTurn) {
 // changed and the clock's changed characters are drawn, and the LCD then
 // holds what a redraw of the whole window gives.
 TEST_F(Status, ATickRedrawsOnlyTheValuesThatChangedAndTheScreenMatchesAWholeRedraw) {
-    TLivePgm pgm;
-    pgm.ChanAlarm(0, 0, 1);
-    pgm.Channel(0, DATA_SRC_PORT1, SENSOR_KIRVAN, PARAM_LEVEL);
-    pgm.Apply();
+    OneChannelWithAnAlarm();
     Keys("S ~2");
     TBaseWin* w = TUiStateMgr::State()->Window();
     w->Invalidate();
