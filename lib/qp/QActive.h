@@ -25,6 +25,8 @@ public:
     // Driven object: dispatches the queued events, also those they post, on
     // the calling thread; returns how many.
     unsigned dispatchQueued();
+    // Driven object: dispatches the next queued event only; false when none.
+    bool dispatchOne();
     // Driven object: leaves the framework (its queued events are dropped).
     void stopDriven();
 

@@ -31,8 +31,8 @@ constexpr u32 kEpoch2K = 946684800;  // 2000-01-01 in Unix seconds
 constexpr u32 kContainerFormat = 1;
 constexpr const char kContainerText[] = "Tesk QM4820 Site File";
 constexpr u32 kContainerTextLen = sizeof kContainerText - 1;
-constexpr u32 kContainerEntries = 9;
-constexpr u32 kEntryBytes = 18;
+constexpr u32 kContainerEntries = TUSBHostFileSys::kContainerEntries;
+constexpr u32 kEntryBytes = TUSBHostFileSys::kEntryBytes;
 constexpr u32 kSiteIdBytes = 16;
 // Bigger slot files fail their checks; no more of one is read.
 constexpr u64 kMaxSlotFileBytes = 65536;
@@ -91,6 +91,12 @@ TUSBHostFileSys::TUSBHostFileSys()
       m_startSecs(0),
       m_holdsPort(false),
       m_holdsDrive(false),
+      m_contFile(nullptr),
+      m_contIn(nullptr),
+      m_contEntry(0),
+      m_contOffset(0),
+      m_contIndex(),
+      m_contPieceBytes(kContainerPieceBytes),
       m_driveUsers(0),
       m_testRunning(0),
       m_testThreadAlive(false),
@@ -252,9 +258,11 @@ bool TUSBHostFileSys::FileImpInit(FileNumT file, u32 words) {
 void TUSBHostFileSys::ClosePort() { (void)TFileTransfer::PutFileCtrlSetting(m_slavePort, TFileTransfer::CMD_CLOSE); }
 
 void TUSBHostFileSys::CloseDriveFile() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    for (std::FILE** f : {&m_file, &m_contIn, &m_contFile}) {
+        if (*f != nullptr) {
+            std::fclose(*f);
+            *f = nullptr;
+        }
     }
 }
 
@@ -317,9 +325,9 @@ u32 TUSBHostFileSys::ExportStep(const ExportPlan& plan) {
         case EXP_COPY:
             return ExportCopy(plan);
         case EXP_CONTAINER:
-            if (!WriteContainer()) return EndExport(ST_DRIVE_WRITE_FAILED);
-            CopyBacktrace();
-            return EndExport(ST_EXP_DONE);
+            return ContainerOpen();
+        case EXP_CONTAINER_COPY:
+            return ContainerCopy();
         default:
             state = EXP_INIT;
             Q_FAIL(kModule);
@@ -454,45 +462,68 @@ bool TUSBHostFileSys::CreateInfFile() {
     return true;
 }
 
-bool TUSBHostFileSys::WriteContainer() {
+bool TUSBHostFileSys::IsNextStepAtOnce() const { return m_expDataState == EXP_CONTAINER_COPY; }
+
+// The container's head and an empty index; the index is written again once
+// every entry's place is known.
+u32 TUSBHostFileSys::ContainerOpen() {
     u8 siteId[kSiteIdBytes] = {};
     genSettingsG.GetSiteId(siteId);
     const std::string folder = m_expDir.substr(0, m_expDir.size() - 4);  // without "/bin"
-    const std::string path =
-        folder + "/QM4820_" + SiteIdForName(siteId, kSiteIdBytes) + "_" + ShownTimeString() + ".qm4";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
+    m_contPath = folder + "/QM4820_" + SiteIdForName(siteId, kSiteIdBytes) + "_" + ShownTimeString() + ".qm4";
+    m_contFile = std::fopen(m_contPath.c_str(), "wb");
+    if (m_contFile == nullptr) return EndExport(ST_DRIVE_WRITE_FAILED);
     u8 head[12 + kContainerTextLen];
     TLeBytes::PutU32(head, kContainerTextLen);
     std::memcpy(head + 4, kContainerText, kContainerTextLen);
     TLeBytes::PutU32(head + 4 + kContainerTextLen, kContainerFormat);
     TLeBytes::PutU32(head + 8 + kContainerTextLen, kContainerEntries);
-    u8 index[kContainerEntries * kEntryBytes] = {};
-    bool ok = WriteAll(f, head, sizeof head) && WriteAll(f, index, sizeof index);
-    std::vector<u8> buf(2 * kStepWords);
-    for (u32 e = 0; ok && e < kContainerEntries; ++e) {
-        const u64 offset = static_cast<u64>(ftello(f));
-        std::FILE* in = std::fopen(DriveFilePath(m_expDataFiles[kContainerOrder[e]]).c_str(), "rb");
-        if (in == nullptr) {
-            ok = false;
-            break;
-        }
-        size_t n;
-        while (ok && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0) ok = WriteAll(f, buf.data(), n);
-        ok = ok && std::ferror(in) == 0;
-        std::fclose(in);
-        const u64 length = static_cast<u64>(ftello(f)) - offset;
-        u8* entry = index + e * kEntryBytes;
-        TLeBytes::PutU16(entry, static_cast<u16>(e + 1));
-        for (u32 b = 0; b < 8; ++b) {
-            entry[2 + b] = static_cast<u8>(offset >> (8 * b));
-            entry[10 + b] = static_cast<u8>(length >> (8 * b));
-        }
+    std::memset(m_contIndex, 0, sizeof m_contIndex);
+    if (!WriteAll(m_contFile, head, sizeof head) || !WriteAll(m_contFile, m_contIndex, sizeof m_contIndex)) {
+        return EndExport(ST_DRIVE_WRITE_FAILED);
     }
-    ok = ok && fseeko(f, sizeof head, SEEK_SET) == 0 && WriteAll(f, index, sizeof index) && std::fflush(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) TimeStamp(path);
-    return ok;
+    m_contBuf.resize(m_contPieceBytes);
+    m_contEntry = 0;
+    m_expDataState = EXP_CONTAINER_COPY;
+    return m_status;
+}
+
+// One piece of the current entry; an entry ends with a short piece.
+u32 TUSBHostFileSys::ContainerCopy() {
+    if (m_contIn == nullptr) {
+        m_contOffset = static_cast<u64>(ftello(m_contFile));
+        m_contIn = std::fopen(DriveFilePath(m_expDataFiles[kContainerOrder[m_contEntry]]).c_str(), "rb");
+        if (m_contIn == nullptr) return EndExport(ST_DRIVE_WRITE_FAILED);
+    }
+    const size_t n = std::fread(m_contBuf.data(), 1, m_contBuf.size(), m_contIn);
+    if (!WriteAll(m_contFile, m_contBuf.data(), n)) return EndExport(ST_DRIVE_WRITE_FAILED);
+    if (n == m_contBuf.size()) return m_status;
+    const bool readOk = std::ferror(m_contIn) == 0;
+    std::fclose(m_contIn);
+    m_contIn = nullptr;
+    if (!readOk) return EndExport(ST_DRIVE_WRITE_FAILED);
+    const u64 length = static_cast<u64>(ftello(m_contFile)) - m_contOffset;
+    u8* entry = m_contIndex + m_contEntry * kEntryBytes;
+    TLeBytes::PutU16(entry, static_cast<u16>(m_contEntry + 1));
+    for (u32 b = 0; b < 8; ++b) {
+        entry[2 + b] = static_cast<u8>(m_contOffset >> (8 * b));
+        entry[10 + b] = static_cast<u8>(length >> (8 * b));
+    }
+    if (++m_contEntry < kContainerEntries) return m_status;
+    return ContainerClose();
+}
+
+u32 TUSBHostFileSys::ContainerClose() {
+    bool ok = fseeko(m_contFile, 12 + kContainerTextLen, SEEK_SET) == 0 &&
+              WriteAll(m_contFile, m_contIndex, sizeof m_contIndex) && std::fflush(m_contFile) == 0;
+    ok = std::fclose(m_contFile) == 0 && ok;
+    m_contFile = nullptr;
+    m_contBuf.clear();
+    m_contBuf.shrink_to_fit();
+    if (!ok) return EndExport(ST_DRIVE_WRITE_FAILED);
+    TimeStamp(m_contPath);
+    CopyBacktrace();
+    return EndExport(ST_EXP_DONE);
 }
 
 void TUSBHostFileSys::CopyBacktrace() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "TFileInterface.h"
 #include "Types.h"
@@ -52,6 +53,11 @@ public:
     static constexpr u32 kStepWords = 2048;
     static constexpr u32 kInfFileSize = 147;
     static constexpr u32 kSlotCount = 10;
+    // The container is copied on the drive in pieces of this size, one per
+    // step, so that no step holds the object's thread for long.
+    static constexpr u32 kContainerPieceBytes = 65536;
+    static constexpr u32 kContainerEntries = 9;
+    static constexpr u32 kEntryBytes = 18;
 
     struct FileOpInfoStruct {
         u32 m_status;
@@ -89,6 +95,11 @@ public:
     u32 ExportData();
     u32 ExportSettings();
     u32 ImportSettings();
+    // True when the running operation's next step works on the drive alone
+    // (the container's pieces): it need not wait for the next tick.
+    bool IsNextStepAtOnce() const;
+    // The container's piece size (kContainerPieceBytes; tests shorten it).
+    void SetContainerPieceBytes(u32 bytes) { m_contPieceBytes = bytes == 0 ? 1 : bytes; }
     // "/Sett" and a slot number 1-10; anything else leaves the name empty,
     // so the export fails to create its folder.
     void SetExportSettName(const std::string& name);
@@ -128,7 +139,7 @@ public:
     void ForceUnmount();
 
 private:
-    enum ExpStateT : u32 { EXP_INIT = 0, EXP_SIZE = 2, EXP_OPEN = 3, EXP_CREATE = 5, EXP_COPY = 6, EXP_CONTAINER = 10 };
+    enum ExpStateT : u32 { EXP_INIT = 0, EXP_SIZE = 2, EXP_OPEN = 3, EXP_CREATE = 5, EXP_COPY = 6, EXP_CONTAINER = 10, EXP_CONTAINER_COPY = 11 };
     enum ImpStateT : u32 { IMP_INIT = 7, IMP_OPEN = 8, IMP_CHECK = 9, IMP_COPY = 11 };
     u32 ExportStep(const ExportPlan& plan);
     u32 EndExport(u32 status);
@@ -152,7 +163,9 @@ private:
     void CloseDriveFile();
     bool CreateDir(const std::string& path);
     bool CreateInfFile();
-    bool WriteContainer();
+    u32 ContainerOpen();
+    u32 ContainerCopy();
+    u32 ContainerClose();
     void CopyBacktrace();
     void TimeStamp(const std::string& path);
     std::string DriveFilePath(const std::string& name) const;
@@ -185,6 +198,16 @@ private:
     bool m_holdsPort;
     bool m_holdsDrive;
     std::string m_expDir;  // the data export's folder, or the settings slot
+    // The container being written: its file, the entry being copied in and
+    // where that entry began, its index filled as the entries are copied.
+    std::FILE* m_contFile;
+    std::FILE* m_contIn;
+    std::string m_contPath;
+    u32 m_contEntry;
+    u64 m_contOffset;
+    u8 m_contIndex[kContainerEntries * kEntryBytes];
+    std::vector<u8> m_contBuf;
+    u32 m_contPieceBytes;
 
     std::mutex m_infoLock;
     std::mutex m_driveLock;

@@ -20,7 +20,10 @@ TUSBHostFileSysFsm::TUSBHostFileSysFsm()
       m_impSettEvt(this, USB_IMPORT_SETTINGS_SIG, 0),
       m_fileOpInProg(0),
       m_usbDisconnected(1),
-      m_fileSys(&fSysG) {}
+      m_fileSys(&fSysG),
+      m_nextStepEvt{0, 0, 0},
+      m_nextStepQueued(false),
+      m_stopped(false) {}
 
 TUSBHostFileSysFsm::~TUSBHostFileSysFsm() {}
 
@@ -30,6 +33,7 @@ QP::QState TUSBHostFileSysFsm::InitState(TUSBHostFileSysFsm* const me, QP::QEvt 
 }
 
 QP::QState TUSBHostFileSysFsm::SleepState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e) {
+    if (e == &me->m_nextStepEvt) me->m_nextStepQueued = false;
     switch (e->sig) {
         case USB_DRIVE_DETECT_SIG:
             me->m_usbDisconnected = 0;
@@ -44,6 +48,7 @@ QP::QState TUSBHostFileSysFsm::SleepState(TUSBHostFileSysFsm* const me, QP::QEvt
 }
 
 QP::QState TUSBHostFileSysFsm::RunState(TUSBHostFileSysFsm* const me, QP::QEvt const* const e) {
+    if (e == &me->m_nextStepEvt) me->m_nextStepQueued = false;
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
             me->m_pollEvt.armX(kPollTicks, 0);
@@ -82,10 +87,16 @@ QP::QState TUSBHostFileSysFsm::RunState(TUSBHostFileSysFsm* const me, QP::QEvt c
 }
 
 void TUSBHostFileSysFsm::Step(QP::QTimeEvt& evt, u32 (TUSBHostFileSys::*op)(), u32 running) {
+    // A step already queued when the reboot came finds the drive unmounted.
+    if (m_stopped) return;
     m_fileOpInProg = 1;
     m_pollEvt.disarm();
     if ((m_fileSys->*op)() == running) {
-        evt.armX(kStepTicks, 0);
+        if (m_fileSys->IsNextStepAtOnce()) {
+            PostNextStep(evt.sig);
+        } else {
+            evt.armX(kStepTicks, 0);
+        }
         return;
     }
     m_fileOpInProg = 0;
@@ -93,7 +104,16 @@ void TUSBHostFileSysFsm::Step(QP::QTimeEvt& evt, u32 (TUSBHostFileSys::*op)(), u
     m_pollEvt.armX(kPollTicks, 0);
 }
 
+void TUSBHostFileSysFsm::PostNextStep(QP::QSignal sig) {
+    // A step asked for again meanwhile joins the one already queued.
+    if (m_nextStepQueued) return;
+    m_nextStepQueued = true;
+    m_nextStepEvt.sig = sig;
+    post_(&m_nextStepEvt, 0);
+}
+
 void TUSBHostFileSysFsm::DeInit() {
+    m_stopped = true;
     m_pollEvt.disarm();
     m_expDataEvt.disarm();
     m_expSettEvt.disarm();

@@ -10,7 +10,9 @@ class TUSBHostFileSys;
 // Runs the USB drive work on a thread of its own: told by the USB screens
 // that a drive is expected, it watches every 15 s whether it is still there
 // and steps the data export, settings export and settings import one step
-// per tick until each has ended.
+// per tick until each has ended. A step that works on the drive alone is
+// followed at once by the next, posted behind whatever is queued, so the
+// object's own time events and queue are served between the pieces.
 class TUSBHostFileSysFsm : public QP::QActive {
 public:
     static constexpr u32 kPollTicks = 1500;  // 15 s
@@ -32,6 +34,7 @@ public:
 
 private:
     void Step(QP::QTimeEvt& evt, u32 (TUSBHostFileSys::*op)(), u32 running);
+    void PostNextStep(QP::QSignal sig);
 
     QP::QTimeEvt m_pollEvt;
     QP::QTimeEvt m_expDataEvt;
@@ -41,6 +44,11 @@ private:
     std::atomic<u8> m_fileOpInProg;
     std::atomic<u8> m_usbDisconnected;
     TUSBHostFileSys* m_fileSys;
+    // The at-once continuation: a static event, so a long export never
+    // draws on the event pool; at most one is queued at a time.
+    QP::QEvt m_nextStepEvt;
+    bool m_nextStepQueued;
+    bool m_stopped;
     TRebootAck m_rebootAck;
 };
 

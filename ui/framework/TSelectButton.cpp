@@ -244,8 +244,11 @@ void TSelectButton::SetEmphasis(char on) {
     Invalidate();
 }
 
+// A text set again to what it shows already draws nothing: screens that
+// refresh their values each second redraw only the values that changed.
 void TSelectButton::SetText(unsigned long i, const TString& s) {
     while (m_texts.Count() <= i) m_texts.Add(new TString());
+    if (*m_texts[i] == s) return;
     *m_texts[i] = s;
     Invalidate();
 }

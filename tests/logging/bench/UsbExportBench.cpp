@@ -1,6 +1,7 @@
 // Prints the time of a USB drive data export of a data log filled to
 // 0xEC0000: total, rate, and the mean and worst step against the ceiling
-// of one 4096-byte step per 10 ms tick (409.6 KB/s).
+// of one 4096-byte step per 10 ms tick (409.6 KB/s). The container's pieces
+// follow at once instead of a tick later and are counted apart.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,13 +42,18 @@ int main() {
     TUSBHostFileSys fs;
     u32 steps = 0, status;
     double worst = 0, sum = 0;
+    u32 worstStep = 0, atOnce = 0;
     const auto t0 = std::chrono::steady_clock::now();
     do {
         const auto s0 = std::chrono::steady_clock::now();
         status = fs.ExportData();
+        if (status == TUSBHostFileSys::ST_EXP_RUNNING && fs.IsNextStepAtOnce()) ++atOnce;
         const double ms = Ms(std::chrono::steady_clock::now() - s0);
         sum += ms;
-        worst = std::max(worst, ms);
+        if (ms > worst) {
+            worst = ms;
+            worstStep = steps;
+        }
         ++steps;
     } while (status == TUSBHostFileSys::ST_EXP_RUNNING);
     const double total = Ms(std::chrono::steady_clock::now() - t0);
@@ -57,8 +63,10 @@ int main() {
                 steps, status);
     std::printf("total %.1f ms, rate %.1f KB/s (ceiling of one step per tick: 409.6 KB/s)\n", total,
                 info.m_totalBytes / total);
-    std::printf("step time: mean %.3f ms, worst %.3f ms (tick 10 ms)\n", sum / steps, worst);
-    std::printf("at one step per tick the export takes %.1f s\n", steps * 0.010);
+    std::printf("step time: mean %.3f ms, worst %.3f ms at step %u of %u (tick 10 ms)\n", sum / steps, worst,
+                worstStep + 1, steps);
+    std::printf("steps that follow at once (the container's pieces): %u\n", atOnce);
+    std::printf("at one step per tick the export takes %.1f s\n", (steps - atOnce) * 0.010);
     std::printf("assertions: %zu\n", TAssertRecorder::Count());
     for (const auto& a : TAssertRecorder::All()) std::printf("  %s %d\n", a.module.c_str(), a.line);
     return status == TUSBHostFileSys::ST_EXP_DONE && TAssertRecorder::Count() == 0 ? 0 : 1;

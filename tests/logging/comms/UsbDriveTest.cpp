@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -396,6 +397,73 @@ TEST_F(UsbDataExport, WritesTheBinFilesTheInformationFileAndTheContainer) {
         next = offset + length;
     }
     EXPECT_EQ(next, qm4.size());
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
+// Once the files are copied, the container follows in pieces without
+// waiting for ticks, each behind what is queued; a start asked for again
+// meanwhile joins the running export instead of beginning a second one.
+TEST_F(UsbDataExport, HostObjectCopiesTheContainerInPiecesBehindItsQueue) {
+    constexpr u32 kPiece = 1000;
+    TUSBHostFileSys fs;
+    fs.SetContainerPieceBytes(kPiece);
+    TUSBHostFileSysFsm fsm;
+    fsm.SetFileSys(&fs);
+    QP::QEvt const* queue[32];
+    fsm.startDriven(3, queue, 32);
+    TEvt::Publish(USB_DRIVE_DETECT_SIG);
+    TEvt::Publish(USB_EXPORT_DATA_SIG);
+    fsm.dispatchQueued();
+    u32 ticks = 0;
+    while (!fs.IsNextStepAtOnce() && fsm.IsFileOpInProg() != 0 && ticks < 100000) {
+        // Each file step waits for its tick.
+        EXPECT_EQ(0u, fsm.queueUsed());
+        QP::QF::tickX_(0);
+        EXPECT_TRUE(fsm.dispatchOne());
+        ++ticks;
+    }
+    ASSERT_TRUE(fs.IsNextStepAtOnce());
+    // The next piece is queued already; what comes meanwhile is served
+    // before the piece after it.
+    EXPECT_EQ(1u, fsm.queueUsed());
+    TEvt::Publish(USB_EXPORT_DATA_SIG);
+    TEvt::Publish(CYCLE_SIG);
+    EXPECT_TRUE(fsm.dispatchOne());
+    EXPECT_EQ(3u, fsm.queueUsed());
+    EXPECT_TRUE(fsm.dispatchOne());
+    EXPECT_TRUE(fsm.dispatchOne());
+    EXPECT_EQ(1u, fsm.queueUsed());
+    // The rest of the container without a tick.
+    EXPECT_GE(fsm.dispatchQueued(), 1u);
+    EXPECT_EQ(0, fsm.IsFileOpInProg());
+    EXPECT_EQ(0u, fsm.dispatchQueued());
+    TUSBHostFileSys::FileOpInfoStruct info;
+    fs.GetExpImpStatus(info);
+    EXPECT_EQ(TUSBHostFileSys::ST_EXP_DONE, info.m_status);
+
+    const std::string folder = ExportFolder();
+    u32 containers = 0;
+    u64 largest = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(folder).parent_path())) {
+        EXPECT_EQ(folder, e.path().string());
+    }
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().extension() != ".qm4") continue;
+        ++containers;
+        const std::string qm4 = Read(e.path().string());
+        const char* const entries[9] = {"QM4820INF.bin", "ProgSett.bin", "GenSett.bin", "MfrSett.bin", "DataLog.bin",
+                                        "EventLog.bin",  "FileLog.bin",  "AlarmLog.bin", "SampLog.bin"};
+        for (u32 i = 0; i < 9; ++i) {
+            const size_t at = 33 + 18 * i;
+            const std::string want = Read(folder + "/bin/" + entries[i]);
+            largest = std::max<u64>(largest, want.size());
+            EXPECT_EQ(want, qm4.substr(Le(qm4, at + 2, 8), Le(qm4, at + 10, 8))) << entries[i];
+        }
+    }
+    EXPECT_EQ(1u, containers);
+    // One entry at least spans several pieces.
+    EXPECT_GT(largest, u64(2 * kPiece));
+    fsm.stopDriven();
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 

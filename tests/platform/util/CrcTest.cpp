@@ -42,3 +42,22 @@ TEST(Crc, EqualsBitwiseModbusWithBytesSwapped) {
         ASSERT_EQ(got, static_cast<u16>((ref << 8) | (ref >> 8))) << "length " << data.size();
     }
 }
+
+// Any start value, any length and any place in a buffer: the same result
+// as the bitwise method run on from that start.
+TEST(Crc, AnyStartLengthAndPlaceEqualsBitwise) {
+    std::mt19937 rng(54);
+    std::vector<u8> buf(100);
+    for (auto& b : buf) b = static_cast<u8>(rng());
+    for (u32 at = 0; at < 9; ++at) {
+        for (u32 n = 0; at + n <= buf.size(); ++n) {
+            const u16 start = static_cast<u16>(rng());
+            u16 ref = static_cast<u16>((start << 8) | (start >> 8));
+            for (u32 i = 0; i < n; ++i) {
+                ref ^= buf[at + i];
+                for (int b = 0; b < 8; ++b) ref = (ref & 1) ? static_cast<u16>((ref >> 1) ^ 0xA001) : static_cast<u16>(ref >> 1);
+            }
+            ASSERT_EQ(Crc(start, buf.data() + at, n), static_cast<u16>((ref << 8) | (ref >> 8))) << at << " " << n;
+        }
+    }
+}

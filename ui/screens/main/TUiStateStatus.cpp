@@ -131,11 +131,13 @@ void TUiStateStatus::DataAcquire() {
 }
 
 TUiState* TUiStateStatus::TimerTick() {
+    // One tile's values each second; those that changed redraw themselves,
+    // and the clock line draws only what changed on it.
     if (--m_tickCount == 0) {
         m_tickCount = kTicksPerRefresh;
         DataReacquire();
-        Window()->Invalidate();
     }
+    Window()->TitleBar()->Refresh();
     return this;
 }
 
@@ -254,7 +256,7 @@ TUiState* TUiStateStatus::NewDetailList(void (*acquire)(TUiState*)) {
 
 void TUiStateStatus::StatusInfoScreenTimer(TUiState* state, TUiState*& next) {
     state->DataReacquire();
-    state->Window()->Invalidate();
+    state->Window()->TitleBar()->Refresh();
     next = state;
 }
 
