@@ -23,11 +23,10 @@ endfunction()
 # of the target's binary.
 include(GoogleTest)
 #
-# Besides, "NAME.order" runs the binary whole, its tests shuffled with a seed
-# of the clock's choosing (GoogleTest prints it: rerun with
-# --gtest_shuffle --gtest_random_seed=N), so a test that leans on what an
-# earlier one left, or leaves what a later one trips on, fails within a few
-# runs. ORDER_UNSAFE "WHY" keeps the check disabled (CTest lists it as not
+# Besides, "NAME.order" runs the binary whole, its tests shuffled in three
+# fixed orders (seeds 1 to 3, one per repeat), so a test that leans on what an
+# earlier one left, or leaves what a later one trips on, fails, and fails
+# again on a rerun (--gtest_shuffle --gtest_random_seed=N). ORDER_UNSAFE "WHY" keeps the check disabled (CTest lists it as not
 # run) for a binary whose fixtures do not restore yet what they change.
 function(zpk_test name)
   cmake_parse_arguments(Z "TARGET" "ORDER_UNSAFE" "DEPS;HOST_ONLY" ${ARGN})
@@ -47,7 +46,7 @@ function(zpk_test name)
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
   if(NOT CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name}.order COMMAND ${name} --gtest_shuffle --gtest_random_seed=0)
+    add_test(NAME ${name}.order COMMAND ${name} --gtest_shuffle --gtest_random_seed=1 --gtest_repeat=3)
     set_tests_properties(${name}.order PROPERTIES TIMEOUT 900 LABELS "${name};order")
     if(Z_ORDER_UNSAFE)
       set_tests_properties(${name}.order PROPERTIES DISABLED TRUE)
