@@ -181,24 +181,24 @@ TEST_F(SelectButton, TheSelectionBoxIsColour108OnTheLcd) {
 }
 
 TEST_F(SelectButton, EveryLayoutDrawsInItsThreeLooks) {
+    // Two rows a list, since a list draws only the rows that fit whole and
+    // the tallest layout fits two.
     for (const Factory& f : Factories()) {
-        TSelectButton* normal = f.make();
-        TSelectButton* selected = f.make();
-        TSelectButton* disabled = f.make();
-        normal->Enabled(1);
-        selected->Enabled(1);
-        disabled->Enabled(0);
-        auto* w = new TSelectListWin(0);
-        w->AddButton(selected, 1);
-        w->AddButton(normal, 2);
-        w->AddButton(disabled, 3);
-        w->SelectedIx(0);
-        Show(w);
-        EXPECT_TRUE(selected->IsSelected()) << f.layout;
-        EXPECT_FALSE(m_rec.By(normal).empty()) << f.layout;
-        EXPECT_FALSE(m_rec.By(disabled).empty()) << f.layout;
-        TUiStateMgr::State(TUiStateMgr::State()->HomeState(1));
-        Settle();
+        for (const bool enabled : {true, false}) {
+            TSelectButton* selected = f.make();
+            TSelectButton* other = f.make();
+            selected->Enabled(1);
+            other->Enabled(enabled ? 1 : 0);
+            auto* w = new TSelectListWin(0);
+            w->AddButton(selected, 1);
+            w->AddButton(other, 2);
+            w->SelectedIx(0);
+            Show(w);
+            EXPECT_TRUE(selected->IsSelected()) << f.layout;
+            EXPECT_FALSE(m_rec.By(other).empty()) << f.layout << (enabled ? " normal" : " disabled");
+            TUiStateMgr::State(TUiStateMgr::State()->HomeState(1));
+            Settle();
+        }
     }
 }
 
