@@ -26,11 +26,8 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Real-time FIFO at the object's priority, set explicitly: otherwise the
-    // thread would inherit the normal scheduling of the thread that starts
-    // it. Without the right to it (not root) the create fails and the thread
-    // starts below with the default scheduling.
-    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    // Asked for but not made explicit: the thread inherits the scheduling of
+    // the thread that starts it.
     pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
     sched_param sp{};
     sp.sched_priority = sched_get_priority_max(SCHED_FIFO) - 66 + static_cast<int>(prio);
