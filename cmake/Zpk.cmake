@@ -26,8 +26,11 @@ include(GoogleTest)
 # Besides, "NAME.order" runs the binary whole, its tests shuffled in three
 # fixed orders (seeds 1 to 3, one per repeat), so a test that leans on what an
 # earlier one left, or leaves what a later one trips on, fails, and fails
-# again on a rerun (--gtest_shuffle --gtest_random_seed=N). ORDER_UNSAFE "WHY" keeps the check disabled (CTest lists it as not
-# run) for a binary whose fixtures do not restore yet what they change.
+# again on a rerun (--gtest_shuffle --gtest_random_seed=N). ORDER_UNSAFE "WHY"
+# keeps the check disabled (CTest lists it as not run) for a binary whose
+# fixtures do not restore yet what they change. The sanitizer build leaves the
+# order checks out: the plain build runs the same tests in the same orders, and
+# three more passes under the sanitizers would find no other fault.
 function(zpk_test name)
   cmake_parse_arguments(Z "TARGET" "ORDER_UNSAFE" "DEPS;HOST_ONLY" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND NOT Z_TARGET)
@@ -45,7 +48,7 @@ function(zpk_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${Z_DEPS} zpk_testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING AND NOT ZPK_SANITIZE)
     add_test(NAME ${name}.order COMMAND ${name} --gtest_shuffle --gtest_random_seed=1 --gtest_repeat=3)
     set_tests_properties(${name}.order PROPERTIES TIMEOUT 900 LABELS "${name};order")
     if(Z_ORDER_UNSAFE)

@@ -250,9 +250,18 @@ TEST_F(DataLogTest, ViewCarriesTheInfoCopyAndTheRecords) {
 TEST_F(DataLogTest, MovesFromOtherThreadsNeitherLoseNorTearSamples) {
     constexpr u32 kSamples = 1000;
     std::atomic<bool> writing{true};
+    std::atomic<u32> written{0};
     std::atomic<u32> torn{0};
+    // One pass per written sample at most: a mover that spins on the log's
+    // lock would starve the writer, not race it.
     std::thread mover([&] {
+        u32 seen = 0;
         while (writing.load()) {
+            if (written.load() == seen) {
+                std::this_thread::yield();
+                continue;
+            }
+            seen = written.load();
             m_log->StoreToFlash();
             m_log->GetLogChanOccurance(5);
             m_log->SetFileTxfrType(TDataLog::DATA_LOG_WITH_INFO, SLAVE_PORT_THIRD);
@@ -263,12 +272,15 @@ TEST_F(DataLogTest, MovesFromOtherThreadsNeitherLoseNorTearSamples) {
             if (now.time != 0 && u32(now.value) != now.time) ++torn;
         }
     });
+    u32 refused = 0;
     for (u32 i = 0; i < kSamples; ++i) {
-        ASSERT_TRUE(m_log->Write(Now(), 5, f32(i)));
+        if (!m_log->Write(Now(), 5, f32(i))) ++refused;
         m_log->SetNow(60 * (i + 1), 6, f32(60 * (i + 1)));
+        ++written;
     }
     writing = false;
     mover.join();
+    EXPECT_EQ(refused, 0u);
     EXPECT_EQ(torn.load(), 0u);
     m_log->StoreToFlash();
     std::vector<u8> pairs(8 * (kSamples + 1));
