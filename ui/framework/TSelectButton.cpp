@@ -15,6 +15,7 @@ constexpr short kRadius = 5;
 constexpr u32 kHeaderOutline = 8;  // the toolkit's own colour
 constexpr u32 kSelectedArrow = 89;
 constexpr int kLowIconLeft = 3;
+constexpr int kTileRowPitch = 18;
 
 TextStyleT S(u32 style) { return static_cast<TextStyleT>(style); }
 
@@ -470,12 +471,18 @@ void TSelectButton::DrawStatusTile(const PegRect& r) {
     } else {
         Picture(l.bitmap[2], r.left + 7, r.top + 12);
     }
+    // Rows 18 px apart, a row in a taller face as tall as its text, so that
+    // no two rows' texts share a pixel line.
     const int rows = (l.flags & LayoutT::FOUR_ROWS) ? 4 : 3;
+    int top = r.top + 4;
     for (int i = 0; i < rows; ++i) {
-        const PegRect row(left, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
         const bool large = (l.flags & LayoutT::FIXED_TILE) && (i == 1 || i == 2);
-        PutPair(S(large ? 3 : 17), S(large ? 33 : 27), row, static_cast<unsigned long>(2 * i),
+        const TextStyleT label = S(large ? 3 : 17), value = S(large ? 33 : 27);
+        const int height = std::max({kTileRowPitch, TextHeight(TIconText(this, label).FontID()),
+                                     TextHeight(TIconText(this, value).FontID())});
+        PutPair(label, value, PegRect(left, top, r.left + 230, top + height - 1), static_cast<unsigned long>(2 * i),
                 static_cast<unsigned long>(2 * i + 1));
+        top += height;
     }
 }
 
