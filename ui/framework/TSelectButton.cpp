@@ -494,8 +494,21 @@ void TSelectButton::DrawDiagnostic(const PegRect& r) {
     const bool red = status && m_tag == kAlarmOnTag;
     const u32 left = red ? 40 : (status ? 42 : 3), right = red ? 41 : (status ? 43 : 33);
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    PutPair(S(left), S(right), text, 0, 1);
-    Put(S(left), PegRect(r.left + 151, r.top, r.right - 6, r.bottom), 2);
+    const TString third = m_texts.SafeString(2);
+    if (third.IsEmpty()) {
+        PutPair(S(left), S(right), text, 0, 1);
+        return;
+    }
+    // The third text from x 151, or further left so that it ends a gap
+    // before the value; the label ends a gap before the third text.
+    const TString value = m_texts.SafeString(1);
+    const int valueRoom = value.IsEmpty() ? 0 : TIconText(this, S(right)).TextWidth(value) + TIconText::kPairGap;
+    const int thirdWidth = TIconText(this, S(left)).TextWidth(third);
+    const int thirdLeft = std::max(text.left, std::min(r.left + 151, text.right + 1 - valueRoom - thirdWidth));
+    PutPair(S(left), S(right), PegRect(thirdLeft, r.top, text.right, r.bottom), 2, 1);
+    if (thirdLeft - TIconText::kPairGap > text.left) {
+        Put(S(left), PegRect(text.left, r.top, thirdLeft - TIconText::kPairGap - 1, r.bottom), 0);
+    }
 }
 
 void TSelectButton::DrawColumns(const PegRect& r) {

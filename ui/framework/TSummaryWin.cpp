@@ -92,8 +92,7 @@ void TSummaryWin::Draw(const PegRect& invalid) {
         const int pitch = pairs > 0 ? std::max(text + 1, std::min(kRowHeight, (inner.bottom + 1 - next) / pairs)) : 0;
         PegRect r(inner.left + 5, next, inner.right - 5, next + pitch);
         for (unsigned long i = 0; i + 1 < m_lines.Count() && r.top + text - 1 <= inner.bottom; i += 2) {
-            TIconText::Draw(this, kLabelStyle, r, m_lines.SafeString(i));
-            TIconText::Draw(this, kValueStyle, r, m_lines.SafeString(i + 1));
+            TIconText::DrawPair(this, kLabelStyle, kValueStyle, r, m_lines.SafeString(i), m_lines.SafeString(i + 1));
             r.top += pitch;
             r.bottom += pitch;
         }
