@@ -263,7 +263,7 @@ bool TIconText::DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valu
         // The label keeps its start (whole up to two fifths of the line);
         // a value wider than what is left ends in an ellipsis itself.
         if (!label.IsEmpty()) {
-            const int keep = std::min(l.TextWidth(label) + 1, r.Width() * 2 / 5) + kPairGap;
+            const int keep = std::min(l.TextWidth(label), r.Width() * 2 / 5) + kPairGap;
             valueRect.left = std::min(r.right, r.left + keep);
         }
         const int width = std::min(v.TextWidth(value), v.Room(valueRect));

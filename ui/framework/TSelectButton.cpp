@@ -504,7 +504,7 @@ void TSelectButton::DrawDiagnostic(const PegRect& r) {
     const TString value = m_texts.SafeString(1);
     const int valueRoom = value.IsEmpty() ? 0 : TIconText(this, S(right)).TextWidth(value) + TIconText::kPairGap;
     const int thirdWidth = TIconText(this, S(left)).TextWidth(third);
-    const int thirdLeft = std::max(text.left, std::min(r.left + 151, text.right + 1 - valueRoom - thirdWidth));
+    const int thirdLeft = std::max(text.left, std::min(r.left + 151, text.right - 1 - valueRoom - thirdWidth));
     PutPair(S(left), S(right), PegRect(thirdLeft, r.top, text.right, r.bottom), 2, 1);
     if (thirdLeft - TIconText::kPairGap > text.left) {
         Put(S(left), PegRect(text.left, r.top, thirdLeft - TIconText::kPairGap - 1, r.bottom), 0);

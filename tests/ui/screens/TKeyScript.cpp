@@ -56,6 +56,7 @@ void TKeyScript::CheckFit() {
     const char* path = std::getenv("ZPK_FIT_REPORT");
     if (path == nullptr || !TUiFsm::IsRunning() || PegFramework::Presentation() == nullptr) return;
     ++m_fitChecks;
+    KeepScreen("ZPK_FIT_EVERY", "-" + std::to_string(m_fitChecks));
     // A full redraw of its own, out of the test's sight.
     const std::vector<PegDrawRecorder::Call> kept = m_rec.Calls();
     m_rec.Clear();

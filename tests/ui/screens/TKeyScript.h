@@ -27,9 +27,11 @@
 // again and its texts checked to fit (PegDrawRecorder::FitFaults); each new
 // fault is a "fault" line of FILE, and each test adds a "walked" line. With
 // ZPK_FIT_LANGUAGE=N the screens come in the language of index N. To look
-// at them: ZPK_FIT_PICS=DIR keeps the LCD frame of each new fault and
-// ZPK_FIT_SHOTS=DIR that of each test's end, as DIR/SUITE.TEST[-N].fb
-// (`zpk-board fb` makes a picture of ROOT/board/lcd.fb).
+// at them: ZPK_FIT_PICS=DIR keeps the LCD frame of each new fault,
+// ZPK_FIT_EVERY=DIR that of each check (N counts them) and ZPK_FIT_SHOTS=DIR
+// that of each test's end, as DIR/SUITE.TEST[-N].fb (`zpk-board fb` makes a
+// picture of ROOT/board/lcd.fb); the first two only while ZPK_FIT_REPORT
+// is set.
 //
 // The fixture starts the UI object on the program's home screens (the main
 // menu, index 0 selected). Arrange() runs before the start: fixtures set the
