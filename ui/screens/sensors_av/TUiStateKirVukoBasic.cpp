@@ -2,7 +2,7 @@
 
 #include "PgmLimits.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
+#include "TUiStateKirVukoCalib.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
 #include "TSelectListWin.h"
@@ -129,5 +129,6 @@ TUiState* TUiStateKirVukoBasic::OpenEditor(TSettingsMenu& m, const RowT& r) {
 }
 
 TUiState* TUiStateKirVukoBasic::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    return TAvCalHooks::Vuko(m.Port(), m_wizardHomePtr, r.arg, 1, 0, r.tag);
+    using VC = TUiStateKirVukoCalib;
+    return VC::CreateCalWizard(m.Port(), m_wizardHomePtr, static_cast<VC::CalibrationTypeT>(r.arg), 1, 0, MyPgm());
 }

@@ -2,7 +2,7 @@
 
 #include "PgmLimits.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
+#include "TUiStateKirvanCalib.h"
 #include "TPgmSettings.h"
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
@@ -188,8 +188,9 @@ TUiState* TUiStateKirvanAdvance::OpenEditor(TSettingsMenu& m, const RowT& r) {
 TUiState* TUiStateKirvanAdvance::OpenAutoCal(TSettingsMenu& m, const RowT&) { return new TChoiceList(m_autoCal, m.Port()); }
 
 TUiState* TUiStateKirvanAdvance::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    TUiState* s = TAvCalHooks::Kirvan(m.Port(), nullptr, r.arg, 2, r.tag);
-    s->HomeLevel(2);
+    using KC = TUiStateKirvanCalib;
+    TUiState* s = KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg), KC::SRC_TECH_SUPPORT, MyPgm());
+    if (s != nullptr) s->HomeLevel(2);
     return s;
 }
 

@@ -3,7 +3,7 @@
 #include "PgmLimits.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
+#include "TUiStateKirvanCalib.h"
 #include "TPgmSettings.h"
 #include "TPortReadiness.h"
 #include "TSensorUnits.h"
@@ -172,7 +172,8 @@ TUiState* TUiStateKirvanBasic::OpenList(TSettingsMenu& m, const RowT& r) {
 }
 
 TUiState* TUiStateKirvanBasic::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    return TAvCalHooks::Kirvan(m.Port(), nullptr, r.arg, 1, r.tag);
+    using KC = TUiStateKirvanCalib;
+    return KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg), KC::SRC_BASIC, MyPgm());
 }
 
 TUiState* TUiStateKirvanBasic::Choose(TChoiceList& list, u32 tag) {
