@@ -122,7 +122,6 @@ void Warning(TUiState* s, u32 title, u32 message) {
 
 }  // namespace
 
-TUiStateBubblerBasic::LevelsT (*TUiStateBubblerBasic::m_levels)() = &TUiStateBubblerBasic::DriverLevels;
 SensorPortT TUiStateBubblerBasic::m_port = SENSOR_PORT_NONE;
 u8 TUiStateBubblerBasic::m_autoPurgeEn = 0;
 f32 TUiStateBubblerBasic::m_levelAdj = 0.0f;
@@ -183,11 +182,9 @@ bool TUiStateBubblerBasic::SendCommand(SensorPortT port, u8 code) {
     return TBubbler::RequestForcedQuery(port, code) != 0;
 }
 
-TUiStateBubblerBasic::LevelsT TUiStateBubblerBasic::DriverLevels() {
+TUiStateBubblerBasic::LevelsT TUiStateBubblerBasic::BubblerLevels() {
     return {bubblerG.GetSensorInfo().m_uncalLevel, bubblerG.GetSensorLevel()};
 }
-
-void TUiStateBubblerBasic::LevelsSource(LevelsT (*source)()) { m_levels = source != nullptr ? source : &DriverLevels; }
 
 u32 TUiStateBubblerBasic::PollCommand() {
     switch (TBubbler::GetForceQueryStatus()) {
