@@ -2,12 +2,13 @@
 
 #include "PgmLimits.h"
 #include "SensorScreenLinks.h"
-#include "TUiStateKirVukoCalib.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
 #include "TSelectListWin.h"
 #include "TSensorUnits.h"
+#include "TUiStateKirVukoCalib.h"
 #include "TVuko.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
@@ -70,12 +71,12 @@ const TSettingsMenu::RowT TUiStateKirVukoBasic::m_rows[] = {
     {kCoef, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenMenu, MENU_COEF},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_levelRows[] = {
-    {292, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
-    {829, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
+    {kTextEnterLevelCalibrationValue, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
+    {kTextLevelTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_coefRows[] = {
-    {1031, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_COEFFICIENT},
-    {1032, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_CALC},
+    {kTextEditCoefficient, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_COEFFICIENT},
+    {kTextCalculateCoefficient, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_CALC},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_calcRows[] = {
     {kSensorVel, ITEM_LIST, nullptr, &Value, nullptr, [](TSettingsMenu&, const RowT&) { return false; }, nullptr, 0},

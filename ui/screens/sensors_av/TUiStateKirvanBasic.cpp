@@ -3,10 +3,10 @@
 #include "PgmLimits.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
-#include "TUiStateKirvanCalib.h"
 #include "TPgmSettings.h"
 #include "TPortReadiness.h"
 #include "TSensorUnits.h"
+#include "TUiStateKirvanCalib.h"
 #include "TextIds.h"
 
 namespace {
@@ -70,8 +70,8 @@ const TValueEditor::DefT TUiStateKirvanBasic::m_editors[] = {
 };
 
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_rows[] = {
-    {823, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_USONIC},
-    {824, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_VELOCITY},
+    {kTextUltrasonicSettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_USONIC},
+    {kTextVelocitySettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_VELOCITY},
 };
 
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_usonicRows[] = {
@@ -90,16 +90,16 @@ const TSettingsMenu::RowT TUiStateKirvanBasic::m_velocityRows[] = {
 
 // The choosers' rows: arg below 100 an editor, else the wizard's type + 100.
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_heightRows[] = {
-    {825, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_HEIGHT},
-    {826, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
+    {kTextEnterSensorHeight, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_HEIGHT},
+    {kTextHeightTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
 };
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_levelRows[] = {
-    {292, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
-    {829, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
+    {kTextEnterLevelCalibrationValue, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
+    {kTextLevelTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
 };
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_multiplierRows[] = {
-    {833, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_MULTIPLIER},
-    {834, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 2},
+    {kTextEnterSiteMultiplier, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_MULTIPLIER},
+    {kTextMultiplierTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 2},
 };
 
 const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<219>, kIcon,
@@ -173,7 +173,8 @@ TUiState* TUiStateKirvanBasic::OpenList(TSettingsMenu& m, const RowT& r) {
 
 TUiState* TUiStateKirvanBasic::OpenWizard(TSettingsMenu& m, const RowT& r) {
     using KC = TUiStateKirvanCalib;
-    return KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg), KC::SRC_BASIC, MyPgm());
+    return KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg), KC::SRC_BASIC,
+                               MyPgm());
 }
 
 TUiState* TUiStateKirvanBasic::Choose(TChoiceList& list, u32 tag) {
