@@ -25,7 +25,7 @@ constexpr u32 kMaxAddress = 247;
 // The address spinner's units digit.
 constexpr unsigned short kAddressActiveField = 2;
 const u32 kBauds[] = {9600, 19200, 38400, 57600, 115200};
-const u32 kParityTexts[] = {87, 88, 89};
+const u32 kParityTexts[] = {kTextNone, kTextEven, kTextOdd};
 constexpr u32 kParityCount = sizeof(kParityTexts) / sizeof(kParityTexts[0]);
 
 TSelectListWin* List(TUiState* s) {

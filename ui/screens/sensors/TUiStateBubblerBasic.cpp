@@ -107,7 +107,7 @@ TUiState* Success(u32 title, u32 heading, short home) {
 }
 
 TString PurgeTitle(u32) { return TSensorText::Of(kTextAutoPurge); }
-const TChoiceList::ItemT kPurgeItems[] = {{520, 1}, {521, 0}};
+const TChoiceList::ItemT kPurgeItems[] = {{kTextEnable, 1}, {kTextDisable, 0}};
 
 void Warning(TUiState* s, u32 title, u32 message) {
     if (s->Reentering()) return;
@@ -132,11 +132,14 @@ u16 TUiStateBubblerBasic::m_levelAdjTimeOut = TUiStateBubblerBasic::kLevelAdjTic
 bool TUiStateBubblerBasic::m_levelAdjAccepted = false;
 bool TUiStateBubblerBasic::m_levelReadSent = false;
 
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {1108, kTextWait, kRateTicks, &PollCommand, &RateResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {1111, kTextWait, kPurgeTicks, &PollCommand,
-                                                                   &IntervalResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {1114, kTextWait, kPurgeTicks, &PollCommand, &DisableResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {1159, kTextWait, kEraseTicks, &PollCommand, &EraseResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {kTextRateSettingIsIn, kTextWait, kRateTicks,
+                                                               &PollCommand, &RateResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {kTextIntervalSettingIsIn, kTextWait, kPurgeTicks,
+                                                                   &PollCommand, &IntervalResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {kTextPurgeDisableIsIn, kTextWait, kPurgeTicks,
+                                                                  &PollCommand, &DisableResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {kTextErasingLevelAdjustValue, kTextWait, kEraseTicks,
+                                                                &PollCommand, &EraseResult};
 
 const TSettingsMenu::RowT TUiStateBubblerBasic::m_rows[] = {
     {kTextBubbleRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenRate, 0},

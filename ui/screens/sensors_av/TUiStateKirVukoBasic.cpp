@@ -22,11 +22,11 @@ constexpr u32 kSensorVel = 1035, kActualVel = 435, kMeasure = 1036;
 constexpr u32 kVelocityAt = 44;
 
 const TValueEditor::StyleT kStyles[] = {
-    {112, 14, 13, 15, 2, false, false},  // sediment
-    {112, 14, 13, 15, 2, false, false},  // sensor offset
-    {111, 10, 15, 15, 2, false, false},  // level calibration
-    {111, 10, 15, 15, 3, false, false},  // coefficient
-    {111, 10, 15, 15, 1, false, false},  // actual velocity
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sediment
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sensor offset
+    {111, kTextBack, kTextNext, 15, 2, false, false},  // level calibration
+    {111, kTextBack, kTextNext, 15, 3, false, false},  // coefficient
+    {111, kTextBack, kTextNext, 15, 1, false, false},  // actual velocity
 };
 
 TPgmSettings& Copy() { return *TUiStateKirVukoBasic::MyPgm(); }

@@ -59,13 +59,13 @@ const TValueEditor::DefT TUiStateKirvanApp::m_editors[] = {
 };
 
 const TTextChoiceEditor::DefT TUiStateKirvanApp::m_filters[] = {
-    {852, 852, TUiStatePortSettings::kMedianFilterTexts, 1,
+    {kTextMedianFilterVelocity, kTextMedianFilterVelocity, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanVelFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanVelFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));
      },
      112, 14, 13},
-    {853, 853, TUiStatePortSettings::kMedianFilterTexts, 1,
+    {kTextMedianFilterLevel, kTextMedianFilterLevel, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanLvlFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanLvlFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));

@@ -28,13 +28,13 @@ enum ValueT : u32 { V_TRANSDUCER = 100, V_METHOD, V_DUZ, V_REVERSED };
 constexpr u32 kTransducer = 828, kHeight = 822, kSediment = 223, kLevel = 434;
 constexpr u32 kMethod = 838, kMultiplier = 372, kDuzRow = 821, kDuzLabel = 842, kReversed = 841;
 constexpr u32 kSourceNone = 255;
-const u32 kPortTexts[] = {843, 844, 845, 846};
+const u32 kPortTexts[] = {kTextPort1843, kTextPort2844, kTextPort3845, kTextPort4846};
 
 const TValueEditor::StyleT kStyles[] = {
-    {111, 10, 15, 15, 2, false, true},   // height
-    {112, 14, 13, 15, 2, false, false},  // sediment
-    {111, 10, 15, 15, 2, false, true},   // level calibration
-    {111, 10, 15, 15, 3, false, false},  // site multiplier
+    {111, kTextBack, kTextNext, 15, 2, false, true},   // height
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sediment
+    {111, kTextBack, kTextNext, 15, 2, false, true},   // level calibration
+    {111, kTextBack, kTextNext, 15, 3, false, false},  // site multiplier
 };
 
 u32 Source(CPgm p, SensorPortT port) { return p.GetKirVanDuzSrc(port); }
@@ -42,11 +42,14 @@ bool FourPorts() { return TPortReadiness::NumSensorPorts() == 4; }
 // The DUZ port row carries its own tag under the label "DUZ Port".
 TString DuzLabel(TSettingsMenu&, const TSettingsMenu::RowT&) { return TSensorText::Label(kDuzLabel); }
 
-const TChoiceList::ItemT kTransducers[] = {{818, 818}, {819, 819}};
-const TChoiceList::ItemT kMethods[] = {{839, 839}, {840, 840}};
-const TChoiceList::ItemT kDuz2[] = {{843, 843}, {844, 844}, {87, 87}};
-const TChoiceList::ItemT kDuz4[] = {{843, 843}, {844, 844}, {845, 845}, {846, 846}, {87, 87}};
-const TChoiceList::ItemT kYesNo[] = {{214, 214}, {215, 215}};
+const TChoiceList::ItemT kTransducers[] = {{kTextStandard, kTextStandard}, {kTextLongRange, kTextLongRange}};
+const TChoiceList::ItemT kMethods[] = {{kTextDirectMean, kTextDirectMean}, {kTextVelMultiplier, kTextVelMultiplier}};
+const TChoiceList::ItemT kDuz2[] = {{kTextPort1843, kTextPort1843}, {kTextPort2844, kTextPort2844},
+                                    {kTextNone, kTextNone}};
+const TChoiceList::ItemT kDuz4[] = {{kTextPort1843, kTextPort1843}, {kTextPort2844, kTextPort2844},
+                                    {kTextPort3845, kTextPort3845}, {kTextPort4846, kTextPort4846},
+                                    {kTextNone, kTextNone}};
+const TChoiceList::ItemT kYesNo[] = {{kTextYes, kTextYes}, {kTextNo, kTextNo}};
 
 TPgmSettings& Copy() { return *TUiStateKirvanBasic::MyPgm(); }
 }  // namespace
