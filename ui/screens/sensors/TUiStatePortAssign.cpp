@@ -25,7 +25,7 @@ constexpr u32 kIconWarning = 114;
 // Changing the channel layout erases the logs: asked first.
 const TSensorPrompt::DefT kChangedPrompt = {kIconWarning, kTextWarning, kTextInvalidates, kTextNo, kTextYes, 3};
 const u32 kPortTexts[4] = {75, 76, 811, 812};
-const u32 kSelectTitles[4] = {207, 208, 920, 921};
+const u32 kSelectTitles[4] = {kTextSelectPort1, kTextSelectPort2, kTextSelectPort3, kTextSelectPort4};
 
 const TChoiceList::ItemT kTypes[] = {{kTextRT5100, SENSOR_PIREL}, {kTextRT5200, SENSOR_ULVEX},
                                      {kTextDigitalPH, SENSOR_PH},
