@@ -14,6 +14,7 @@
 #include "TLcdDriver.h"
 #include "TGenSettings.h"
 #include "TStandInHomeScreens.h"
+#include "TUiSettingsSource.h"
 #include "TSysClock.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -47,6 +48,7 @@ void TUiHarness::SetUp() {
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
     clockLineLinkG.Wire(&fakeClockLineG);
     TStandInHomeScreens::Wire();
+    TUiSettingsSource::Wire();
     m_ui.startDriven(2, m_queue, 32);
 }
 
