@@ -52,18 +52,11 @@ void TUartDriver::SetReplyTimes(u32 waitMs, u32 capSeconds) {
     replyCapSeconds = capSeconds;
 }
 
-TUartDriver::TUartDriver()
-    : m_fd(-1),
-      m_baud(UART_BAUD_19200),
-      m_bitsPerChar(9),
-      m_rxSize(0),
-      m_rxCount(0),
-      m_rxBuf(nullptr),
-      m_open(0),
-      m_dirA(OutputHigh(GPIO::BANK_4, 6)),
-      m_dirB(OutputHigh(GPIO::BANK_0, 25)),
-      m_select0(OutputHigh(GPIO::BANK_0, 2)),
-      m_select1(OutputHigh(GPIO::BANK_1, 8)) {
+TUartDriver::TUartDriver() : TUartDriver(NoLinesT()) {
+    m_dirA = OutputHigh(GPIO::BANK_4, 6);
+    m_dirB = OutputHigh(GPIO::BANK_0, 25);
+    m_select0 = OutputHigh(GPIO::BANK_0, 2);
+    m_select1 = OutputHigh(GPIO::BANK_1, 8);
     m_lastPort = 4;
 }
 
