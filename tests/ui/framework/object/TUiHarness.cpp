@@ -11,6 +11,7 @@
 #include "PegMessageQueue.h"
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
+#include "TFreshUnit.h"
 #include "TLcdDriver.h"
 #include "TGenSettings.h"
 #include "TStandInHomeScreens.h"
@@ -40,6 +41,7 @@ void TUiHarness::SetUp() {
     QP::QF::init();
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
+    ASSERT_TRUE(TFreshUnit::Start());
     // The clock as the window tests read it (12-hour, month first), also
     // after an earlier test in the process started the settings files (a
     // change publishes: after this test's pool is there).
