@@ -12,6 +12,7 @@
 #include "TPgmFile.h"
 #include "TPgmSettings.h"
 #include "TSampleLog.h"
+#include "TSensor.h"
 #include "TSramDriver.h"
 
 namespace {
@@ -42,5 +43,7 @@ bool TFreshUnit::Start() {
     pFileG.FileStartup();
     // The program candidates verify against, as the program file sets it.
     TPgmSettings::SetLivePgm(TPgmFile::GetPgm());
+    // The ports still identifying their sensors.
+    TSensor::ResetPortTable();
     return true;
 }

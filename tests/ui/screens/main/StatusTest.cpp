@@ -2,7 +2,6 @@
 #include "TDataDef.h"
 #include "TKeyScript.h"
 #include "TLivePgm.h"
-#include "TPgmFile.h"
 #include "TSensor.h"
 #include "TUiStateStatus.h"
 #include "TUiText.h"
@@ -34,8 +33,6 @@ std::string Label(SensorTypeT t) { return PegModelDump::Utf8(TUiText::Of(TDataDe
 class Status : public TKeyScript {
 protected:
     void Arrange() override {
-        // A program another test put in place would give this one channels.
-        TPgmFile::GetPgm()->RestoreDefaults();
         TUiStateStatus::ResetCounters();
         alarmStatusLinkG.Wire(&m_asr);
     }
