@@ -42,9 +42,8 @@ void TUiHarness::SetUp() {
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
     ASSERT_TRUE(TFreshUnit::Start());
-    // The clock as the window tests read it (12-hour, month first), also
-    // after an earlier test in the process started the settings files (a
-    // change publishes: after this test's pool is there).
+    // The clock as the window tests read it (12-hour, month first), over
+    // the settings' defaults (a change publishes: after this test's pool).
     ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     ASSERT_TRUE(lcdG.Init(nullptr));
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
