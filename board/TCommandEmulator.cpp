@@ -156,14 +156,14 @@ void TCommandEmulator::WriteEnv(const std::map<std::string, std::string>& env) {
     ReplaceLines(TBoard::StatePath("fw_env"), lines);
 }
 
-void TCommandEmulator::Sync() {
-    Log("sync");
-    const int fd = open(TBoard::Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)syncfs(fd);
-        close(fd);
-    }
-}
+// Logged only, as the "sync" command is. The unit's flush waits for what the
+// program itself wrote; the root's file system here is this machine's disk,
+// whose flush waits for every other writer on it (a build, a parallel
+// suite): seconds in which the RS-485 slave, which flushes after each
+// reply, serves no request. The page cache shows the program's files to
+// every reader here and keeps them past the program's end, which is all a
+// power cut is on this board.
+void TCommandEmulator::Sync() { Log("sync"); }
 
 int TCommandEmulator::Mount(const std::vector<std::string>& w) {
     // mount DEVICE DIR | mount -t TYPE SOURCE DIR

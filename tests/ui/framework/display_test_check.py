@@ -26,6 +26,7 @@ SCREENSHOT = 22
 STEPS = [0xFFFF, 0x0000, 0xB800, 0x05E0, 0x0017, 0xFFE0, 0xB817, 0x05F7,
          0xBDE0, 0xC618, 0xF800, 0x07E0, 0x001F, 0xF81F, 0x07FF, 0x8410]
 WANTED = {bytes([0xF8, 0xFC, 0xF8]), bytes([0, 0, 0]), bytes([0, 0, 0xB8])}
+asked_again = 0  # pieces of file 22 asked for again
 
 
 class ReadFileAtResponse(ModbusResponse):
@@ -80,13 +81,36 @@ def read_screenshot(client):
     size = regs[1] | regs[2] << 16
     data = b""
     while len(data) < size:
-        rr = client.execute(ReadFileAtRequest(SCREENSHOT, len(data), min(4000, size - len(data)), unit=ADDRESS))
-        piece = getattr(rr, "data", b"")
-        if not piece or getattr(rr, "offset", -1) != len(data):
+        piece = read_piece(client, len(data), min(4000, size - len(data)))
+        if not piece:
             break
         data += piece
     client.write_register(9925, 0, slave=ADDRESS)
     return data, regs
+
+
+def read_piece(client, offset, count, asks=3):
+    """The piece of file 22 at offset, or b"". A reply that does not come
+    within the master's time-out (a busy machine) is asked for again once
+    the line is quiet: the capture gives the same bytes for a repeated
+    piece."""
+    global asked_again
+    for ask in range(asks):
+        if ask:
+            asked_again += 1
+            quiet(client.socket)
+        rr = client.execute(ReadFileAtRequest(SCREENSHOT, offset, count, unit=ADDRESS))
+        piece = getattr(rr, "data", b"")
+        if getattr(rr, "offset", -1) == offset and len(piece) == count:
+            return piece
+    return b""
+
+
+def quiet(port):
+    """Reads until the line stays silent: a late reply is not taken for the
+    next one."""
+    while port is not None and port.read(65536):
+        pass
 
 
 def squares(pixel):
@@ -132,6 +156,18 @@ def until(condition, timeout=20.0):
     return False
 
 
+def selected_icon(root):
+    """The main menu's selected icon (0 to 7, two a row): the grid cell with
+    the most pixels that are not white, its selection box."""
+    fb = memoryview(lcd_bytes(root)).cast("H")
+
+    def inked(i):
+        x0, y0 = 1 + (i % 2) * 119, 26 + (i // 2) * 67
+        return sum(118 - fb[y * 240 + x0:y * 240 + x0 + 118].tolist().count(0xFFFF) for y in range(y0, y0 + 66))
+
+    return max(range(8), key=inked)
+
+
 def row_selected(root, row):
     return lcd_pixels(root)(4, 25 + 25 * row + 12) == 0x0339
 
@@ -143,16 +179,15 @@ def main():
         mb.check("main menu", until(lambda: lcd_pixels(root)(5, 300) == 0x1988, 40))
         # Diagnostics (down three times), its "Internal I/O" row (row 4)
         # armed to open the stand-in list; to the display test's row (row 1 is
-        # disabled) and open it. Press and release: a tap still held would
-        # swallow the next.
+        # disabled) and open it. Each key waits for the move it makes: the
+        # title's clock redraws the screen every second, and a key sent while
+        # the same key still waits in the program's queue counts once.
         with open(os.path.join(root, "board", "faults"), "w") as f:
             f.write("stand-in:918\n")
+        mb.check("icon 0 selected", until(lambda: selected_icon(root) == 0))
         for icon in (2, 4, 6):
-            menu = lcd_bytes(root)
-            subprocess.run([BOARD, "key", root, "press", "down"], check=True)
-            mb.check("icon %d selected" % icon,
-                     until(lambda: lcd_bytes(root) != menu and lcd_bytes(root) == lcd_bytes(root)))
-            subprocess.run([BOARD, "key", root, "release", "down"], check=True)
+            tap(root, "down")
+            mb.check("icon %d selected" % icon, until(lambda: selected_icon(root) == icon))
         tap(root, "right-soft")
         mb.check("diagnostics", until(lambda: row_selected(root, 0)))
         for row in range(1, 5):
@@ -210,7 +245,8 @@ def main():
         client.close()
         mb.check("file 22 holds F8 FC F8, 00 00 00 and 00 00 B8 squares", WANTED <= seen,
                  " ".join(sorted(c.hex(" ") for c in seen)))
-        print("%d screenshots read in %.1f s" % (reads, time.monotonic() - started))
+        print("%d screenshots read in %.1f s, %d pieces asked for again"
+              % (reads, time.monotonic() - started, asked_again))
         tap(root, "up")
         mb.check("any key leaves the test", until(lambda: row_selected(root, 7)))
 
