@@ -178,6 +178,12 @@ class Board:
         """The program's clocks run rate times faster from its next start."""
         subprocess.run([self.tool, "clock", self.root, "rate", str(rate)], check=True, stdout=subprocess.DEVNULL)
 
+    def step(self, seconds):
+        """Moves the program's calendar clock seconds on, at once, also while
+        it runs (`zpk-board clock ROOT step S`)."""
+        subprocess.run([self.tool, "clock", self.root, "step", str(int(seconds))], check=True,
+                       stdout=subprocess.DEVNULL)
+
     def now(self):
         """The program's calendar clock in seconds (as the unit's epoch
         counts them): this machine's at the board's pace plus its offset."""
