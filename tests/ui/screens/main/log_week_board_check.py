@@ -25,7 +25,7 @@ import modbus_links_check as mb  # noqa: E402
 import register_map_check as rm  # noqa: E402
 from boardcheck import Board, check, file_crc, screen, summary, wait  # noqa: E402
 from event_log_board_check import tap  # noqa: E402
-from meas_log_board_check import PEER, upload_program  # noqa: E402
+from meas_log_board_check import PEER, STAGE, stage, upload_program  # noqa: E402
 
 EPOCH_2000 = 946684800
 DAY = 86401
@@ -34,7 +34,7 @@ RING = "media/zpk/log/Dlog.bin"
 RING_SIZE = 0xEF0000
 THRESHOLD = 0xEC0000
 BLOCK = 4096
-STAGE, STAGE_LEN = 0x2000, 4096
+STAGE_LEN = 4096
 INFO, SLOTS, SLOT = 0x3400, 64, 64
 EVENT_STAGE, EVENT_STAGE_LEN = 0x4400, 4096
 PORTS = 3
@@ -67,14 +67,6 @@ def info(b):
         if first not in (0, 0xFFFFFFFF) and rec[62:64] == file_crc(rec[:62]) and nxt == b"\xff" * 4:
             return struct.unpack("<I", rec[4:8])[0], struct.unpack("<I", rec[12:16])[0]
     return None, None
-
-
-def stage(b):
-    """(time stamp, sample bytes) of the data log's staged record."""
-    head = b.sram(STAGE, 12)
-    if head[:2] != b"\xaa\xaa" or head[10:12] != file_crc(head[:10]):
-        return None, 0
-    return struct.unpack("<I", head[2:6])[0], struct.unpack("<H", head[6:8])[0]
 
 
 def logged(b, chan=0):

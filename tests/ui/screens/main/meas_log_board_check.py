@@ -26,6 +26,15 @@ from event_log_board_check import rows, shown, tap  # noqa: E402
 
 PEER = "ttyLP2.peer"
 CHANNEL = bytes([0, 3, 0, 1, 1])  # logger, logger sensor, supply voltage, 1 min, 1 min
+STAGE = 0x2000  # the data log's stage in SRAM: its time stamp record first
+
+
+def stage(b):
+    """(time stamp, sample bytes) of the data log's staged record."""
+    head = b.sram(STAGE, 12)
+    if head[:2] != b"\xaa\xaa" or head[10:12] != file_crc(head[:10]):
+        return None, 0
+    return struct.unpack("<I", head[2:6])[0], struct.unpack("<H", head[6:8])[0]
 
 
 def upload_program(p, channels=CHANNEL):
@@ -95,7 +104,7 @@ def checks(b):
     # A channel without samples opens nothing: the channel is opened again
     # until three minutes are logged (each opening moves the staged samples
     # to the file).
-    deadline = time.monotonic() + 260
+    deadline = time.monotonic() + 120
     pictured = False
     while time.monotonic() < deadline:
         tap(b, "right-soft")  # QM4820
@@ -114,7 +123,9 @@ def checks(b):
             tap(b, "left-soft")
         if "view-window" in model:
             tap(b, "left-soft")
-        time.sleep(10)
+        # Until the next minute's sample is staged (the opening moved the
+        # stage to the file).
+        wait(lambda: stage(b)[1] > 0, timeout=max(1, deadline - time.monotonic()))
     check("the graph view first", pictured)
     check("the table view", "log-view-window" in b.read("board/screen.txt"), b.read("board/screen.txt"))
     got = table_rows(b)
