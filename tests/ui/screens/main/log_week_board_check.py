@@ -16,16 +16,11 @@ import os
 import struct
 import sys
 
-import serial
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "logging", "comms"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
-import modbus_links_check as mb  # noqa: E402
-import register_map_check as rm  # noqa: E402
 from boardcheck import Board, check, file_crc, screen, summary, wait  # noqa: E402
 from event_log_board_check import tap  # noqa: E402
-from meas_log_board_check import PEER, STAGE, stage, upload_program  # noqa: E402
+from meas_log_board_check import STAGE, logging_program, stage  # noqa: E402
 
 EPOCH_2000 = 946684800
 DAY = 86401
@@ -123,14 +118,9 @@ def main_menu(b):
 def checks(b):
     # The first start lays out the logs; the program then logs channel 0.
     b.start("--screen-model")
-    path = b.path("board/" + PEER)
-    if not mb.wait_ready(path):
-        check("link answers", False, path)
+    gen = logging_program(b)
+    if gen is None:
         return
-    with serial.Serial(path, 115200, timeout=0.2) as p:
-        if not upload_program(p):
-            return
-        ctrl, gen = rm.read_file(p, 25)
     shown_offset = struct.unpack("<i", gen[421:425])[0]  # the screens' time: the clock plus this
     check("the data log's ring is laid out", wait(lambda: os.path.getsize(b.path(RING)) == RING_SIZE))
     b.stop()

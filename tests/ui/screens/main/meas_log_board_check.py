@@ -84,15 +84,25 @@ def table_rows(b):
     return [texts for attrs, texts in rows(b.read("board/screen.txt")) if "disabled" not in attrs]
 
 
-def checks(b):
+def logging_program(b):
+    """The program that logs the supply voltage uploaded by a master on the
+    slave's peer; the general settings (file 25) then, or None."""
     path = b.path("board/" + PEER)
     if not mb.wait_ready(path):
         check("link answers", False, path)
-        return
+        return None
     with serial.Serial(path, 115200, timeout=0.2) as p:
         if not upload_program(p):
-            return
+            return None
         ctrl, gen = rm.read_file(p, 25)
+    return gen
+
+
+def checks(b):
+    path = b.path("board/" + PEER)
+    gen = logging_program(b)
+    if gen is None:
+        return
     offset = struct.unpack("<i", gen[421:425])[0]
     fmt = gen[70]
 
