@@ -13,12 +13,15 @@
 // this machine's milliseconds when it was set and the paced clock's at that
 // moment. The calendar clock runs at N from there, so it goes on where it
 // was after a restart or a change of rate, never back.
-// The program reads the file once, at its first clock reading; a new rate
-// takes effect at the next start. On the unit and on a board without the
-// file the rate is 1.
+// "zpk-board clock ROOT step S" moves the paced clock S seconds on at once
+// (in the same line), so that a check jumps a day without waiting.
+// The program takes the rate at its first clock reading (a new rate takes
+// effect at the next start) and the line's base again whenever it changes.
+// On the unit and on a board without the file the rate is 1.
 class TBoardClock {
 public:
     static constexpr uint32_t kMaxRate = 100;
+    static constexpr int64_t kMaxStepSeconds = 366LL * 86400;
 
     static uint32_t Rate();
     // This machine's calendar clock in milliseconds, run at the rate.
@@ -27,4 +30,6 @@ public:
     static void Reload();
     // For the board tool: sets the pace of ROOT's next program start.
     static bool Write(const std::string& root, uint32_t rate);
+    // For the board tool: moves ROOT's calendar clock on, at once.
+    static bool Step(const std::string& root, int64_t seconds);
 };

@@ -244,22 +244,26 @@ u32 TDataLog::RecordAt(const u8* p, u32 visible, bool& whole) const {
 }
 
 template <typename F>
+bool TDataLog::RecordSamples(const u8* p, u32 length, F& fn) {
+    const u32 tsTime = TLeBytes::GetU32(p + 2);
+    u32 minutes = 0;
+    for (u32 at = kTsSize; at + kSampleSize <= length; at += kSampleSize) {
+        const u16 word = TLeBytes::GetU16(p + at);
+        // Bytes of a raw image from a PC that are no sample are passed over.
+        if ((word & kSampleMask) != kSampleBit) continue;
+        minutes += word & kGapMask;
+        if (!fn(LogChanT((word >> kChanShift) & 0xF), TLeBytes::GetF32(p + at + 2), tsTime + 60 * minutes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename F>
 bool TDataLog::WalkSamples(u32 start, u32 total, F fn) {
     // Damage the ring kept is passed over whole: no sample is read from it.
     return WalkKept(start, total, kWalkPiece, [&fn](u32, const u8* p, u32 length, bool whole) {
-        if (!whole) return true;
-        const u32 tsTime = TLeBytes::GetU32(p + 2);
-        u32 minutes = 0;
-        for (u32 at = kTsSize; at + kSampleSize <= length; at += kSampleSize) {
-            const u16 word = TLeBytes::GetU16(p + at);
-            // Bytes of a raw image from a PC that are no sample are passed over.
-            if ((word & kSampleMask) != kSampleBit) continue;
-            minutes += word & kGapMask;
-            if (!fn(LogChanT((word >> kChanShift) & 0xF), TLeBytes::GetF32(p + at + 2), tsTime + 60 * minutes)) {
-                return false;
-            }
-        }
-        return true;
+        return !whole || RecordSamples(p, length, fn);
     });
 }
 
@@ -269,10 +273,17 @@ void TDataLog::Recount() { CountLogChanOccurances(); }
 
 void TDataLog::CountLogChanOccurances() {
     ClearCounts();
-    WalkSamples(m_info.ringStart, m_info.delivered[0] + m_info.undelivered[0], [this](LogChanT c, f32, u32) {
+    auto count = [this](LogChanT c, f32, u32) {
         if (m_counts[c] != 0xFFFF) ++m_counts[c];
         return true;
-    });
+    };
+    WalkSamples(m_info.ringStart, m_info.delivered[0] + m_info.undelivered[0], count);
+    // The staged samples were counted as they were logged; a recount while
+    // they go to the ring (the space manager's, at a move) keeps them.
+    std::vector<u8> stage(m_stageEnd - m_stageStart);
+    if (SramRead(m_stageStart, stage.data(), u32(stage.size()))) {
+        RecordSamples(stage.data(), ValidStagedBytes(stage.data()), count);
+    }
 }
 
 u16 TDataLog::ReadRecords(LogChanT chan, u8* buffer, u32 length) {

@@ -83,6 +83,9 @@ private:
     // in total bytes of the ring from start, until fn answers false.
     template <typename F>
     bool WalkSamples(u32 start, u32 total, F fn);
+    // The samples of one record of length bytes, oldest first.
+    template <typename F>
+    static bool RecordSamples(const u8* p, u32 length, F& fn);
 
     // The time-stamp record at the stage start, mirrored.
     u32 m_tsTime;

@@ -154,18 +154,22 @@ int CmdModule(const std::vector<std::string>& args) {
 }
 
 // The pace of the program's clocks from its next start: N times this
-// machine's (1 is real time).
+// machine's (1 is real time); or a step of the calendar clock, at once.
 int CmdClock(const std::vector<std::string>& args) {
-    if (args.size() != 3 || args[1] != "rate") return -1;
+    if (args.size() != 3 || (args[1] != "rate" && args[1] != "step")) return -1;
+    const bool step = args[1] == "step";
     char* end = nullptr;
-    const unsigned long rate = std::strtoul(args[2].c_str(), &end, 10);
-    if (end == args[2].c_str() || *end != '\0' || rate < 1 || rate > TBoardClock::kMaxRate) {
-        std::fprintf(stderr, "zpk-board: the rate is a whole number from 1 to %u\n", TBoardClock::kMaxRate);
+    const unsigned long long n = std::strtoull(args[2].c_str(), &end, 10);
+    const unsigned long long most = step ? TBoardClock::kMaxStepSeconds : TBoardClock::kMaxRate;
+    if (end == args[2].c_str() || *end != '\0' || args[2][0] == '-' || n < 1 || n > most) {
+        std::fprintf(stderr, "zpk-board: the %s is a whole number from 1 to %llu\n", step ? "step" : "rate", most);
         return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(args[0] + "/board", ec);
-    if (!TBoardClock::Write(args[0], static_cast<uint32_t>(rate))) {
+    const bool ok = step ? TBoardClock::Step(args[0], static_cast<int64_t>(n))
+                         : TBoardClock::Write(args[0], static_cast<uint32_t>(n));
+    if (!ok) {
         std::fprintf(stderr, "zpk-board: cannot write %s/board/clock\n", args[0].c_str());
         return 1;
     }
@@ -183,7 +187,10 @@ const BoardCommand kCommands[] = {
     {"usb", "ROOT insert|remove", "the USB drive put in or pulled", &CmdUsb},
     {"fb", "ROOT OUT.png", "the LCD screen as a PNG file", &TBoardScreenCommands::Fb},
     {"module", "ROOT plug|unplug", "plug the RT5404 I/O module in or pull it out", &CmdModule},
-    {"clock", "ROOT rate N", "the program's clocks run N times faster from its next start (1-100)", &CmdClock},
+    {"clock", "ROOT rate N|step S",
+     "the program's clocks run N times faster from its next start (1-100); step: its calendar clock S seconds on, at "
+     "once",
+     &CmdClock},
 };
 
 void Usage() {

@@ -112,6 +112,50 @@ TEST_F(DataLogTest, TheSample681MovesTheStageAndOpensAStretch) {
     EXPECT_EQ(m_log->ReadRecords(4, pairs.data(), u32(pairs.size())), 0u);
 }
 
+// A move that passes the reclaim threshold recounts the ring while the
+// stage is on its way there: the staged samples stay counted, so a viewer
+// that reads the newest "count" samples misses none.
+TEST_F(DataLogTest, AMoveThatReclaimsKeepsTheStagedSamplesCounted) {
+    constexpr u32 kPerStretch = 338;
+    const u32 used = TDataLog::kSpaceThreshold - 14;  // a sample more passes it
+    std::vector<u8> body(TDataLog::kSampleSize * kPerStretch);
+    for (u32 i = 0; i < kPerStretch; ++i) {
+        TLeBytes::PutU16(&body[6 * i], u16(0x4000 | 5 << 10));
+        TLeBytes::PutF32(&body[6 * i + 2], 1.0f);
+    }
+    std::vector<u8> ring;
+    ring.reserve(used);
+    for (u32 t = Now() - 30 * 86400; ring.size() < used; t += 60) {
+        const u32 left = used - u32(ring.size());
+        const u32 n = left >= 2 * (12 + body.size()) ? kPerStretch : (left - 12) / 6;
+        u8 ts[12];
+        TLeBytes::PutU16(ts, 0xAAAA);
+        TLeBytes::PutU32(ts + 2, t);
+        TLeBytes::PutU16(ts + 6, u16(6 * n));
+        TLeBytes::PutU16(ts + 8, Crc(0xFFFF, body.data(), 6 * n));
+        TLeBytes::PutU16(ts + 10, Crc(0xFFFF, ts, 10));
+        ring.insert(ring.end(), ts, ts + 12);
+        ring.insert(ring.end(), body.begin(), body.begin() + 6 * n);
+    }
+    PutLogBytes("Dlog.bin", 0, ring);
+    TLogBase::InfoT info;
+    info.Clear();
+    for (u32 p = 0; p < TLogBase::kPorts; ++p) info.undelivered[p] = used;
+    PutInfo(TSramDriver::SRAM_BLK_DATA_LOG_INFO, info, 0);
+    m_log.reset(new TDataLog(sramG));
+    m_log->FileStartup();
+    ASSERT_TRUE(m_log->IsStarted());
+    ASSERT_EQ(m_log->Info().ringStart, 0u);
+    ASSERT_EQ(m_log->Info().Used(0), used);
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(m_log->Write(Now(), 1, f32(i)));
+    EXPECT_EQ(m_log->GetLogChanOccurance(1), 3u);  // moves the stage
+    EXPECT_GE(m_log->Info().ringStart, 2 * TLogBase::kBlockSize);
+    EXPECT_LE(m_log->Info().Used(0), TDataLog::kSpaceThreshold);
+    std::vector<u8> pairs(8 * 4);
+    EXPECT_EQ(m_log->ReadRecords(1, pairs.data(), u32(pairs.size())), 3u);
+}
+
 TEST_F(DataLogTest, ReadRecordsGivesEachSampleItsTime) {
     const u32 t0 = Now() / 60 * 60;
     ASSERT_TRUE(m_log->Write(t0, 1, 1.0f));

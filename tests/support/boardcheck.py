@@ -174,9 +174,22 @@ class Board:
         if rate != 1:
             self.clock(rate)
 
+    def pace(self):
+        """For a root that `zpk-board run` lays out (no init): the pace
+        ZPK_CLOCK_RATE asks for (RATE in the check's declaration)."""
+        rate = int(os.environ.get("ZPK_CLOCK_RATE", "1"))
+        if rate != 1:
+            self.clock(rate)
+
     def clock(self, rate):
         """The program's clocks run rate times faster from its next start."""
         subprocess.run([self.tool, "clock", self.root, "rate", str(rate)], check=True, stdout=subprocess.DEVNULL)
+
+    def step(self, seconds):
+        """Moves the program's calendar clock seconds on, at once, also while
+        it runs (`zpk-board clock ROOT step S`)."""
+        subprocess.run([self.tool, "clock", self.root, "step", str(int(seconds))], check=True,
+                       stdout=subprocess.DEVNULL)
 
     def now(self):
         """The program's calendar clock in seconds (as the unit's epoch

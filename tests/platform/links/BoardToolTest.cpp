@@ -194,3 +194,29 @@ TEST(BoardTool, ClockRateRunsTheClocksFasterAndNeverBack) {
     ExpectPace(1);
     TSysClock::Reload();
 }
+
+// A step reaches the running program's calendar clock at once, at the pace
+// it started with, and stays after a restart; the time base keeps its pace.
+TEST(BoardTool, ClockStepMovesTheRunningCalendarClockOn) {
+    TTempBoard board;
+    for (const char* bad : {"0", "-5", "31622401", "x", "1x"}) {
+        EXPECT_NE(Tool({"clock", board.Root(), "step", bad}), 0) << bad;
+    }
+    for (uint32_t rate : {1u, 10u}) {
+        if (rate != 1) {
+            ASSERT_EQ(Tool({"clock", board.Root(), "rate", std::to_string(rate)}), 0);
+        }
+        TSysClock::Reload();
+        EXPECT_EQ(TBoardClock::Rate(), rate);
+        const int64_t before = TSysClock::NowMs();
+        ASSERT_EQ(Tool({"clock", board.Root(), "step", "86401"}), 0);
+        EXPECT_TRUE(TWait::Until([&] { return TSysClock::NowMs() >= before + 86401000; })) << rate;
+        EXPECT_LT(TSysClock::NowMs(), before + 86401000 + 60000) << rate;
+        EXPECT_EQ(TBoardClock::Rate(), rate);
+        ExpectPace(rate);
+        const int64_t stepped = TSysClock::NowMs();
+        TSysClock::Reload();
+        EXPECT_GE(TSysClock::NowMs(), stepped) << rate;
+    }
+    TSysClock::Reload();
+}

@@ -65,6 +65,7 @@ def program_logging_input(file23):
 
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-ai-") as b:
+        b.pace()
         b.start("--screen-model")
         path = b.path(ao.PEER)
         check("the slave link answers", mb.wait_ready(path))

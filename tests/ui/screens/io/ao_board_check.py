@@ -201,6 +201,7 @@ def setup_wizard(b):
 
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-ao-") as b:
+        b.pace()
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))

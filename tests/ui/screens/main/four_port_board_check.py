@@ -170,6 +170,7 @@ def digital_lists(b, path):
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-fourport-") as b:
         check("init --model-type 1", b.tool_run("init", b.root, "--model-type", "1") == 0)
+        b.pace()
         b.start("--screen-model", "--sensor", "2=rt5300")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))

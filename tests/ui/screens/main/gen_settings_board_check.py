@@ -203,6 +203,7 @@ def factory_reset(b, path, pgm_tool):
 
 def main():
     with Board(sys.argv[1], sys.argv[2], None, "zpk-gen-") as b:
+        b.pace()
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))

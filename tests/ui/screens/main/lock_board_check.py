@@ -138,12 +138,16 @@ def pymodbus_write_file(path, file_num, data, chunk=200):
     rr = client.read_holding_registers(9925, 1, slave=ADDRESS)
     ok = ok and not rr.isError() and rr.registers[0] == 3
     port = client.socket
+    # transact polls the line: a read that waited for a full buffer would
+    # hold each short reply for the client's whole time-out.
+    client_timeout, port.timeout = port.timeout, 0.02
     for off in range(0, len(data), chunk):
         piece = data[off:off + chunk]
         body = [ADDRESS, 106, 0, file_num, off >> 24, (off >> 16) & 0xFF, (off >> 8) & 0xFF, off & 0xFF,
                 len(piece) >> 8, len(piece) & 0xFF, *piece]
         r = mb.transact(port, mb.frame(*body))
         ok = ok and rm.reply_ok(r, 106)
+    port.timeout = client_timeout
     ok = ok and not client.write_register(9925, 0, slave=ADDRESS).isError()
     client.close()
     return ok
@@ -156,6 +160,7 @@ def read_file(path, file_num):
 
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-lock-") as b:
+        b.pace()
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))

@@ -26,6 +26,15 @@ from event_log_board_check import rows, shown, tap  # noqa: E402
 
 PEER = "ttyLP2.peer"
 CHANNEL = bytes([0, 3, 0, 1, 1])  # logger, logger sensor, supply voltage, 1 min, 1 min
+STAGE = 0x2000  # the data log's stage in SRAM: its time stamp record first
+
+
+def stage(b):
+    """(time stamp, sample bytes) of the data log's staged record."""
+    head = b.sram(STAGE, 12)
+    if head[:2] != b"\xaa\xaa" or head[10:12] != file_crc(head[:10]):
+        return None, 0
+    return struct.unpack("<I", head[2:6])[0], struct.unpack("<H", head[6:8])[0]
 
 
 def upload_program(p, channels=CHANNEL):
@@ -75,15 +84,25 @@ def table_rows(b):
     return [texts for attrs, texts in rows(b.read("board/screen.txt")) if "disabled" not in attrs]
 
 
-def checks(b):
+def logging_program(b):
+    """The program that logs the supply voltage uploaded by a master on the
+    slave's peer; the general settings (file 25) then, or None."""
     path = b.path("board/" + PEER)
     if not mb.wait_ready(path):
         check("link answers", False, path)
-        return
+        return None
     with serial.Serial(path, 115200, timeout=0.2) as p:
         if not upload_program(p):
-            return
+            return None
         ctrl, gen = rm.read_file(p, 25)
+    return gen
+
+
+def checks(b):
+    path = b.path("board/" + PEER)
+    gen = logging_program(b)
+    if gen is None:
+        return
     offset = struct.unpack("<i", gen[421:425])[0]
     fmt = gen[70]
 
@@ -95,7 +114,7 @@ def checks(b):
     # A channel without samples opens nothing: the channel is opened again
     # until three minutes are logged (each opening moves the staged samples
     # to the file).
-    deadline = time.monotonic() + 260
+    deadline = time.monotonic() + 120
     pictured = False
     while time.monotonic() < deadline:
         tap(b, "right-soft")  # QM4820
@@ -114,7 +133,9 @@ def checks(b):
             tap(b, "left-soft")
         if "view-window" in model:
             tap(b, "left-soft")
-        time.sleep(10)
+        # Until the next minute's sample is staged (the opening moved the
+        # stage to the file).
+        wait(lambda: stage(b)[1] > 0, timeout=max(1, deadline - time.monotonic()))
     check("the graph view first", pictured)
     check("the table view", "log-view-window" in b.read("board/screen.txt"), b.read("board/screen.txt"))
     got = table_rows(b)

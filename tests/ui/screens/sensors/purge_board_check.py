@@ -18,7 +18,6 @@ usage: purge_board_check.py ZPK_BOARD ZPK [ROOT]
 import os
 import struct
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
@@ -64,7 +63,7 @@ def purge(b):
     check("Manual Purge selected", select_row(b, "Purge"), screen(b))
     tap(b, "right-soft")
     check("the purge question", shows(b, 'prompt "Cancel" "Select"'), screen(b))
-    start = time.monotonic()
+    start = b.now()  # the program's clock, which may run faster than this machine's
     tap(b, "right-soft")
     return start
 
@@ -100,7 +99,7 @@ def main():
         board.write("board/chips/sensor0.preset", "silent=1\n")
         start = purge(board)
         failed = shows(board, "Purge Failed", 30)
-        took = time.monotonic() - start
+        took = board.now() - start
         # 15 ticks of 0.5 s from the wait's first tick: not before 7 s
         # (less half a tick), whatever the machine's load adds after.
         check("silenced: Purge Failed after the 15 ticks", failed and took >= 6.75,

@@ -17,7 +17,6 @@ usage: reassign_board_check.py ZPK_BOARD ZPK [ROOT]
 """
 import os
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "support"))
@@ -54,9 +53,10 @@ def measurement_fails(b, what, during=None):
     check(what + ": the wait is shown", shows(b, 'title "Query Port 1'), screen(b))
     if during is not None:
         during()
-    start = time.monotonic()
+    # Within the program's 100 s (its clock may run faster than this machine's).
+    start = b.now()
     failed = shows(b, "Measurement Failed", FAILED_WITHIN + 5)
-    took = time.monotonic() - start
+    took = b.now() - start
     print("     %s: failed after %.0f s" % (what, took))
     check(what + ": Measurement Failed within %d s" % FAILED_WITHIN, failed and took <= FAILED_WITHIN,
           "%.0f s: %s" % (took, screen(b)))

@@ -151,16 +151,19 @@ def main():
         check("the logging durations", shows(board, 'title "Diagnostic Logging"'), screen(board))
         tap(board, "down")
         tap(board, "down")
-        now = int(time.time()) - SECS_1970_TO_2000
+        # The program's clock (it may run faster than this machine's) around
+        # the key that sets the end.
+        before = int(board.now()) - SECS_1970_TO_2000
         tap(board, "right-soft")
+        after = int(board.now()) - SECS_1970_TO_2000
         pgm = wait(lambda: (lambda d: d if d and d[3052] == 0xA0 else None)(m.read_file(23)), 15.0, 0.5)
         check("file 23 bytes 3052-3055 = A0 05 00 00",
               pgm is not None and list(pgm[3052:3056]) == [0xA0, 0x05, 0, 0],
               repr(list(pgm[3052:3056])) if pgm else "no file")
         if pgm is not None:
             end = struct.unpack_from("<I", pgm, 3056)[0]
-            check("bytes 3056-3059 = the board clock + 86400", abs(end - (now + 86400)) <= 5,
-                  "%d vs %d" % (end, now + 86400))
+            check("bytes 3056-3059 = the board clock + 86400", before + 86400 - 1 <= end <= after + 86400 + 1,
+                  "%d vs %d to %d" % (end, before + 86400, after + 86400))
         m.close()
     return summary("sensor screens board check")
 

@@ -76,6 +76,7 @@ def image(path):
 
 def main():
     with Board(sys.argv[1], sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, "zpk-tot-") as b:
+        b.pace()
         b.start("--screen-model")
         path = b.path(PEER)
         check("the slave link answers", mb.wait_ready(path))
@@ -135,13 +136,16 @@ def main():
         tap(b, "status")
         check("the slideshow", shows(b, 'heading "Measurement Data"') and 'prompt "Pause" "End"' in screen(b),
               screen(b))
-        check("the totalizers within 8 s", shows(b, 'heading "Totalizers"', timeout=8), screen(b))
+        # Within the program's 8 s: its clock may run faster than this machine's.
+        shown_from = b.now()
+        totals = shows(b, 'heading "Totalizers"', timeout=30)
+        check("the totalizers within 8 s", totals and b.now() - shown_from <= 8, screen(b))
         tap(b, "left-soft")
         check("paused", shows(b, 'prompt "Start" "End"'), screen(b))
         # The journey's own 15 s: nothing may advance meanwhile.
-        deadline = time.monotonic() + 15
+        deadline = b.now() + 15
         stayed = True
-        while time.monotonic() < deadline and stayed:
+        while b.now() < deadline and stayed:
             stayed = 'heading "Totalizers"' in screen(b)
             time.sleep(0.2)
         check("nothing advances for 15 s", stayed, screen(b))
