@@ -22,6 +22,7 @@
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TPgmSettings.h"
+#include "TShell.h"
 #include "TTimeDate.h"
 #include "UtilLinks.h"
 
@@ -56,7 +57,9 @@ bool IsDir(const std::string& path) {
 
 bool WriteAll(std::FILE* f, const void* data, size_t n) { return n == 0 || std::fwrite(data, 1, n, f) == n; }
 
-void SyncAll() { sync(); }
+// Through the shell layer: on the host board a flush must not wait for
+// every other writer of the machine's disk.
+void SyncAll() { TShell::Sync(); }
 }  // namespace
 
 const char* const TUSBHostFileSys::m_rootDir = "/run/media/sda1/QM4820";
