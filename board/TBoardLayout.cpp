@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -92,7 +93,9 @@ void TBoardLayout::ClearVolatile(const std::string& root) {
 }
 
 std::string TBoardLayout::CreateTempRoot(const char* prefix) {
-    std::string dir = std::string("/tmp/") + prefix + "-XXXXXX";
+    // $TMPDIR when set, as mkdtemp(1) and the board checks' roots do.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
     if (mkdtemp(&dir[0]) == nullptr) return "";
     Create(dir);
     setenv(TBoard::kRootVariable, dir.c_str(), 1);

@@ -80,6 +80,7 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
       m_lastMove(0),
       m_nameTblSize(0),
       m_damaged(0),
+      m_ringEpoch(0),
       m_started(false) {
     m_info.Clear();
     for (PortT& port : m_port) {
@@ -92,6 +93,11 @@ TLogBase::TLogBase(const ParamsT& params, TSramDriver& sram)
         port.txLength = 0;
         port.hasBuffer = false;
         port.revoked = false;
+        port.prep.valid = false;
+        port.prep.epoch = 0;
+        port.prep.start = 0;
+        port.prep.walked = 0;
+        port.prep.carried = 0;
     }
     // Error checking: a thread that already holds the lock gets a refusal
     // (an assertion) instead of a deadlock.
@@ -181,6 +187,7 @@ bool TLogBase::ReadRing(u32 position, u32 count, u8* data) {
 }
 
 bool TLogBase::EraseBlock(u32 position) {
+    ++m_ringEpoch;
     std::vector<u8> ff(kBlockSize, 0xFF);
     FileHandler f;
     if (!f.Open(m_path, "rb+")) return false;
@@ -544,6 +551,7 @@ bool TLogBase::InfoInRing() const {
 }
 
 bool TLogBase::RepairRingSize() {
+    ++m_ringEpoch;
     FileHandler f;
     if (!f.Open(m_path, "rb+")) return false;
     const s64 size = f.Seek(0, SEEK_END) ? f.Tell() : -1;
@@ -597,6 +605,7 @@ bool TLogBase::StartupLocked() {
 
 void TLogBase::FileStartup() {
     if (!Lock()) return;
+    ++m_ringEpoch;
     if (StartupLocked()) m_started = true;
     Unlock();
 }
@@ -604,6 +613,7 @@ void TLogBase::FileStartup() {
 bool TLogBase::EraseLocked() { return EraseRingLocked(false); }
 
 bool TLogBase::EraseRingLocked(bool keepStage) {
+    ++m_ringEpoch;
     // The whole ring back to 0xFF in one buffer; a file of another size
     // takes the ring's size.
     {
@@ -813,14 +823,7 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     if (ok && m_p.refuseReopen && pt.open) ok = false;
     if (ok && view == VIEW_NAMES && m_nameTblSize == 0) ok = Q_FAIL(m_p.module);
     if (ok) {
-        u32 mode = txfrModeLinkG->TxfrMode(static_cast<SlavePortT>(port));
-        if (mode == 0) {
-            pt.txStart = (m_info.ringStart + m_info.delivered[port]) % m_p.ringSize;
-            pt.txLength = m_info.undelivered[port];
-        } else {
-            pt.txStart = m_info.ringStart;
-            pt.txLength = m_info.delivered[port] + m_info.undelivered[port];
-        }
+        TxRange(port, pt.txStart, pt.txLength);
         // Only whole records go: what damage left in the ring stays out.
         if (view != VIEW_RAW) ok = CollectRuns(pt);
         if (ok && view == VIEW_NAMES) {
@@ -839,6 +842,45 @@ bool TLogBase::OpenFileForRead(SlavePortT port) {
     }
     Unlock();
     return ok;
+}
+
+void TLogBase::TxRange(SlavePortT port, u32& start, u32& length) const {
+    if (txfrModeLinkG->TxfrMode(port) == 0) {
+        start = (m_info.ringStart + m_info.delivered[port]) % m_p.ringSize;
+        length = m_info.undelivered[port];
+    } else {
+        start = m_info.ringStart;
+        length = m_info.delivered[port] + m_info.undelivered[port];
+    }
+}
+
+bool TLogBase::PrepareRead(SlavePortT port, u32 bytes, bool fresh) {
+    // Whatever goes wrong here, the open does all the work itself.
+    if (port >= kPorts || !Lock()) return true;
+    PortT& pt = m_port[port];
+    PortT::PreparedT& pr = pt.prep;
+    const ViewT view = ViewOf(pt.type);
+    bool finished = true;
+    if (!pt.open && view != VIEW_RAW && view != VIEW_NONE) {
+        // As the open does: moved now, the stage leaves the open little to walk.
+        if (m_p.hasStage) (void)StoreToFlashLocked();
+        u32 start = 0, length = 0;
+        TxRange(port, start, length);
+        if (fresh || !pr.valid || pr.epoch != m_ringEpoch || pr.start != start || pr.walked > length) {
+            pr.valid = true;
+            pr.epoch = m_ringEpoch;
+            pr.start = start;
+            pr.walked = 0;
+            pr.carried = 0;
+            pr.runs.clear();
+        }
+        if (!AddRuns(pr.runs, pr.carried, start, pr.walked, length, bytes == 0 ? 1 : bytes, finished)) {
+            pr.valid = false;
+            finished = true;
+        }
+    }
+    Unlock();
+    return finished;
 }
 
 bool TLogBase::OpenFileForWrite(SlavePortT port, u32 words) {
@@ -926,23 +968,49 @@ bool TLogBase::ReadFile(SlavePortT port, u32 offset, u16 count, u8* dst) {
 }
 
 bool TLogBase::CollectRuns(PortT& pt) {
+    PortT::PreparedT& pr = pt.prep;
+    // Taken by this open only: a later one walks again.
+    const bool ahead = pr.valid && pr.epoch == m_ringEpoch && pr.start == pt.txStart && pr.walked <= pt.txLength;
+    pr.valid = false;
+    u32 from = ahead ? pr.walked : 0;
+    u32 carried = ahead ? pr.carried : 0;
     pt.runs.clear();
-    u32 carried = 0;
-    const u32 start = pt.txStart;
-    const bool ok = WalkKept(start, pt.txLength, 16 * kBlockSize, [&](u32 off, const u8*, u32 length, bool whole) {
+    if (ahead) pt.runs.swap(pr.runs);
+    pr.runs.clear();
+    pr.runs.shrink_to_fit();
+    bool finished = true;
+    const bool ok = AddRuns(pt.runs, carried, pt.txStart, from, pt.txLength, 0, finished);
+    pt.txLength = carried;
+    return ok;
+}
+
+bool TLogBase::AddRuns(std::vector<PortT::RunT>& runs, u32& carried, u32 start, u32& from, u32 total, u32 budget,
+                       bool& finished) {
+    finished = true;
+    if (from >= total) return true;
+    const u32 base = from;
+    u32 walked = 0;
+    return WalkKept(start + base, total - base, 16 * kBlockSize, [&](u32 off, const u8*, u32 length, bool whole) {
+        // A record seen with less than a look ahead may read otherwise once
+        // more is appended: a budgeted walk leaves it to the open.
+        const u32 left = total - base - off;
+        if (budget != 0 && (left < kWalkLook || walked >= budget)) {
+            finished = left < kWalkLook;
+            return false;
+        }
+        walked += length;
+        from = base + off + length;
         if (!whole) return true;
-        const u32 at = (start + off) % m_p.ringSize;
-        PortT::RunT* last = pt.runs.empty() ? nullptr : &pt.runs.back();
+        const u32 at = (start + base + off) % m_p.ringSize;
+        PortT::RunT* last = runs.empty() ? nullptr : &runs.back();
         if (last != nullptr && (last->at + last->length) % m_p.ringSize == at) {
             last->length += length;
         } else {
-            pt.runs.push_back(PortT::RunT{at, length});
+            runs.push_back(PortT::RunT{at, length});
         }
         carried += length;
         return true;
     });
-    pt.txLength = carried;
-    return ok;
 }
 
 bool TLogBase::ReadRuns(const PortT& pt, u32 offset, u32 count, u8* dst) {
@@ -978,6 +1046,7 @@ bool TLogBase::WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src
         count -= n;
     }
     if (count == 0) return true;
+    ++m_ringEpoch;
     u32 ringPos = u32(pos - kBlockSize);
     // Every 4 KB block the write reaches the start of is erased first, as
     // flash must be.

@@ -95,6 +95,8 @@ public:
     void FileStartup() override;
     bool OpenFileForWrite(SlavePortT port, u32 words) override;
     bool OpenFileForRead(SlavePortT port) override;
+    // Walks the port's records ahead of its open, the stage moved first.
+    bool PrepareRead(SlavePortT port, u32 bytes, bool fresh) override;
     void CloseFile(SlavePortT port, char force) override;
     bool EraseFile() override;
     bool WriteFile(SlavePortT port, u32 wordOffset, u16 wordCount, u8* src) override;
@@ -217,6 +219,8 @@ protected:
     u32 m_lastMove;
     u32 m_nameTblSize;
     u32 m_damaged;
+    // Counts every change to kept bytes other than an append.
+    u32 m_ringEpoch;
     std::atomic<bool> m_started;
 
     struct PortT {
@@ -234,6 +238,19 @@ protected:
             u32 length;
         };
         std::vector<RunT> runs;
+        // The records walked ahead of the next open (PrepareRead): the runs
+        // found up to `walked`, a record start at least a look ahead before
+        // the end, so that no later record changes what was found there.
+        // The next open takes them while the range starts at `start` and
+        // the kept bytes are unchanged (m_ringEpoch).
+        struct PreparedT {
+            bool valid;
+            u32 epoch;
+            u32 start;
+            u32 walked;
+            u32 carried;
+            std::vector<RunT> runs;
+        } prep;
         bool hasBuffer;
         std::vector<u8> buffer;
         // Closed by the log itself: reads fail until the link closes it.
@@ -254,8 +271,17 @@ private:
     bool StageAlreadyInFile(const u8* stage, u32 size);
     bool InfoInRing() const;
     void BuildHeader(SlavePortT port, ViewT view);
-    // The runs of whole records of the port's range, and their length.
+    // The port's range as an open takes it.
+    void TxRange(SlavePortT port, u32& start, u32& length) const;
+    // The runs of whole records of the port's range, and their length:
+    // what was walked ahead taken, only the rest walked.
     bool CollectRuns(PortT& pt);
+    // Walks the records of [from, total) of the range at start into runs
+    // and carried, from a record start. With a budget it stops before the
+    // first record past it or within a look ahead of the end (finished),
+    // and `from` ends at the record where it stopped.
+    bool AddRuns(std::vector<PortT::RunT>& runs, u32& carried, u32 start, u32& from, u32 total, u32 budget,
+                 bool& finished);
     bool ReadRuns(const PortT& pt, u32 offset, u32 count, u8* dst);
 
     pthread_mutex_t m_lock;

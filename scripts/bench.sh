@@ -176,6 +176,14 @@ row "start-up to first answer, USB (s)" "$first_usb" "$settles" "$(plain "$first
   "$gpio_settles GPIO exports, no settle on the host board (250 ms each on the unit)"
 row "start-up to first answer, RS-485 (s)" "$first_rs" "$settles" "$(plain "$first_rs" "$settles")" "" \
   "the same exports; asked every 150 ms"
+# Where the idle time goes, thread by thread: the logger's main thread is
+# its time base, as the floor program's only thread is; every other
+# thread's wake-ups are the idle cost beyond the floor.
+threads="$(val threads "$idle")"
+if [[ "$threads" != "-" ]]; then
+  echo "idle by thread (name: % of one core, wake-ups per second):"
+  tr ',' '\n' <<<"$threads" | awk -F: '{ printf "    %-14s %7s %8s\n", $1, $2, $3 }'
+fi
 if [[ -n "$prof_top" ]]; then
   echo "idle profile, the busiest places off the time base's thread:"
   echo "$prof_top"

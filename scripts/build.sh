@@ -14,6 +14,14 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=()
 [[ -n "${ZPK_JOBS:-}" ]] && jobs=(-j "$ZPK_JOBS")
+# Every build goes through the compiler cache when the machine has one; paths
+# under the checkout are kept relative, so another clone of the tree hits the
+# same entries.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 configure() {  # DIR OPTIONS...: configures DIR once, then keeps its cache
   local dir="$1"
@@ -28,12 +36,9 @@ if [[ "${1:-}" == "--target" ]]; then
   fi
   # The cross toolchain, the armhf libraries and qemu, on a fresh machine.
   "$top/scripts/setup.sh"
-  cross=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/armv7-linux-gnueabihf.cmake")
-  if command -v ccache >/dev/null; then
-    cross+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
+  cross=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/armv7-linux-gnueabihf.cmake" "${launcher[@]}")
   # The host's program of the byte-identity check.
-  [[ -f "$top/build/build.ninja" ]] || configure "$top/build"
+  [[ -f "$top/build/build.ninja" ]] || configure "$top/build" "${launcher[@]}"
   ninja -C "$top/build" "${jobs[@]}" zpk-images
   configure "$top/build-armv7" "${cross[@]}" -DZPK_BOARD=unit -DZPK_TESTS=OFF
   ninja -C "$top/build-armv7" "${jobs[@]}" zpk
@@ -47,7 +52,7 @@ if [[ "${1:-}" == "--target" ]]; then
 fi
 
 dir="$top/build"
-opts=()
+opts=("${launcher[@]}")
 if [[ "${1:-}" == "--sanitize" ]]; then
   dir="$top/build-asan"
   opts+=(-DZPK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)

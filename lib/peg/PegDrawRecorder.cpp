@@ -127,8 +127,9 @@ std::vector<std::string> PegDrawRecorder::FitFaults() const {
             const Call& a = texts[i];
             const Call& b = texts[j];
             if (Window(a.thing) != Window(b.thing) || (a.rect == b.rect && a.text == b.text)) continue;
+            if (a.ink.IsEmpty() || b.ink.IsEmpty()) continue;
             const bool rows = a.rect.top <= b.rect.bottom && b.rect.top <= a.rect.bottom;
-            const bool near = a.rect.left - kTextGap <= b.rect.right && b.rect.left - kTextGap <= a.rect.right;
+            const bool near = a.ink.left - kTextGap <= b.ink.right && b.ink.left - kTextGap <= a.ink.right;
             if (rows && near) {
                 out.push_back("on each other: \"" + Narrow(a.text) + "\" " + Box(a.rect) + " and \"" +
                               Narrow(b.text) + "\" " + Box(b.rect));

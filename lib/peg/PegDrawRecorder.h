@@ -25,9 +25,11 @@ public:
         PegBrush brush;     // DRAW_RECT, DRAW_LINE, DRAW_CIRCLE
         uint32_t bitmapId;  // DRAW_BITMAP, DRAW_TILE
         PegRect box;        // DRAW_TEXT: the rectangle the text must fit in
+        PegRect ink;        // DRAW_TEXT: the columns its glyphs ink (empty: none), rows as rect
     };
 
-    // Texts on one line closer than this (pixels) run into each other.
+    // Texts on one line whose inked columns are closer than this (pixels)
+    // run into each other; the blank sides of glyphs do not count.
     static constexpr int kTextGap = 3;
 
     void Add(const Call& call) { m_calls.push_back(call); }
@@ -43,8 +45,8 @@ public:
     // One line per call, for failure messages.
     std::string Describe() const;
     // The fit faults of what was drawn, one line each: a text wider than its
-    // box, a text on another text of its window (or closer than kTextGap on
-    // the same line), a text under a filled shape or a bitmap of a thing of
+    // box, a text on another text of its window (or its ink closer than
+    // kTextGap to the other's on the same line), a text under a filled shape or a bitmap of a thing of
     // its window that is neither its ancestor nor its descendant, or across
     // a frame line. Call it on one full redraw of the screen.
     std::vector<std::string> FitFaults() const;

@@ -47,6 +47,7 @@ public:
     Pen& operator=(const Pen&) = delete;
 
     L16Screen* Screen() const { return m_screen; }
+    bool Recording() const { return m_screen != nullptr && m_screen->Recorder() != nullptr; }
     void Record(PegDrawRecorder::Call call) const {
         if (m_screen == nullptr || m_screen->Recorder() == nullptr) return;
         call.thing = m_thing;
@@ -63,8 +64,37 @@ private:
 namespace {
 
 PegDrawRecorder::Call MakeCall(PegDrawRecorder::CallKindT kind, const PegRect& rect) {
-    PegDrawRecorder::Call c{kind, nullptr, rect, std::wstring(), 0, 0, PegBrush(), 0, PegRect()};
+    PegDrawRecorder::Call c{kind, nullptr, rect, std::wstring(), 0, 0, PegBrush(), 0, PegRect(), PegRect()};
     return c;
+}
+
+// The columns that the glyphs of a text drawn from x ink (a missing glyph:
+// its box), in rows top to bottom; empty when nothing is inked.
+PegRect InkOf(const PegFont& font, const wchar_t* text, int count, int x, int top, int bottom) {
+    int left = 0, right = -1, advance = 0;
+    auto ink = [&](int a, int b) {
+        if (b < a) return;
+        if (right < left) {
+            left = a;
+            right = b;
+        } else {
+            left = std::min(left, a);
+            right = std::max(right, b);
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const int gx = x + advance;
+        const PegGlyph* g = PegResourceManager::FindGlyph(font, static_cast<uint32_t>(text[i]));
+        if (g == nullptr) {
+            const int w = PegResourceManager::MissingGlyphWidth(font);
+            ink(gx + 1, gx + w - 2);
+            advance += w;
+            continue;
+        }
+        ink(gx + g->left, gx + g->left + g->width - 1);
+        advance += g->advance;
+    }
+    return right < left ? PegRect() : PegRect(left, top, right, bottom);
 }
 
 bool ColorOf(uint32_t id, uint16_t* out) {
@@ -299,6 +329,7 @@ void PegThing::DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId
     c.fontId = fontId;
     c.colorId = colorId;
     c.box = box != nullptr ? *box : (VisibleRect() & m_client);
+    if (pen.Recording()) c.ink = InkOf(*font, text, count, p.x, bounds.top, bounds.bottom);
     pen.Record(c);
     pen.Screen()->Text(p.x, p.y, text, count, *font, color);
 }

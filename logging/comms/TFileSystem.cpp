@@ -219,6 +219,17 @@ u8 TFileSystem::OpenReadFile(FileNumT file, SlavePortT port) {
     return Fill(file, port, FILE_OPEN_READ, index);
 }
 
+bool TFileSystem::PrepareReadFile(FileNumT file, SlavePortT port, u32 bytes, bool fresh) {
+    std::lock_guard<std::recursive_mutex> g(TableLock());
+    // The transfer type is per port: not changed under a file the port holds.
+    for (const auto& f : m_files) {
+        if (f.state != FILE_FREE && (f.port == port || (f.state == FILE_OPEN_WRITE && f.fileNum == file))) return true;
+    }
+    if (HasFlag(file, FILE_NO_READ_PATH)) return true;
+    TFileInterface* obj = Prepare(file, port);
+    return obj == nullptr || obj->PrepareRead(port, bytes, fresh);
+}
+
 u8 TFileSystem::OpenWriteFile(FileNumT file, SlavePortT port, u32 words) {
     std::lock_guard<std::recursive_mutex> g(TableLock());
     const u32 index = FreeEntry();

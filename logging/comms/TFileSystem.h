@@ -26,6 +26,10 @@ public:
     static void Reset();
     // A handle, 0 on refusal.
     static u8 OpenReadFile(FileNumT file, SlavePortT port);
+    // The next OpenReadFile's work done ahead in pieces of about `bytes`
+    // (TFileInterface::PrepareRead); true once the open is short, or when
+    // nothing can be done ahead (the port holds a file).
+    static bool PrepareReadFile(FileNumT file, SlavePortT port, u32 bytes, bool fresh);
     static u8 OpenWriteFile(FileNumT file, SlavePortT port, u32 words);
     static void CloseFile(u8 handle, SlavePortT port, char force);
     static u32 GetFileSize(u8 handle);

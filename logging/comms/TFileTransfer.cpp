@@ -75,6 +75,11 @@ u8 TFileTransfer::PutFileCtrlSetting(SlavePortT port, u32 command) {
     }
 }
 
+bool TFileTransfer::PrepareRead(SlavePortT port, u32 bytes, bool fresh) {
+    if (!IsPort(port) || m_FileCtrlSetting[port] != CTRL_CLOSED) return true;
+    return TFileSystem::PrepareReadFile(static_cast<FileNumT>(m_FileNumSetting[port]), port, bytes, fresh);
+}
+
 u16 TFileTransfer::GetFileCtrlSetting(SlavePortT port) { return IsPort(port) ? m_FileCtrlSetting[port] : 0; }
 
 u8 TFileTransfer::PutFileNumSetting(SlavePortT port, u32 fileNum) {

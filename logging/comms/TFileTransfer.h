@@ -38,6 +38,10 @@ public:
     static u8 PutFileSizeSetting(SlavePortT port, u32 words);
     static u32 GetFileSizeSetting(SlavePortT port);
     static u8 PutFileTxfrMode(SlavePortT port, u32 mode);
+    // With the port closed: the open for read of the file set in the file
+    // number register prepared, a piece of about `bytes` a call
+    // (TFileSystem::PrepareReadFile); true once CMD_OPEN_READ is short.
+    static bool PrepareRead(SlavePortT port, u32 bytes, bool fresh);
     static u32 GetFileTxfrMode(SlavePortT port);
 
     // Offsets and counts in bytes, checked against twice the size in words.

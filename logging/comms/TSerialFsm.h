@@ -27,6 +27,10 @@ public:
     static QP::QState InitState(TSerialFsm* const me, QP::QEvt const* const e);
     static QP::QState RunState(TSerialFsm* const me, QP::QEvt const* const e);
 
+    // The screens' tests give the object a port whose transmission flag
+    // they set.
+    friend class TSerialProbe;
+
 private:
     void ProcessPacket();
     void Reconfigure(bool reopen);

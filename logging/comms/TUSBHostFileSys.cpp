@@ -85,6 +85,10 @@ TUSBHostFileSys::TUSBHostFileSys()
       m_file(nullptr),
       m_fileIndex(0),
       m_fileWords(0),
+      m_sizeTotal(0),
+      m_walkPieceBytes(kWalkPieceBytes),
+      m_walkFresh(true),
+      m_walking(false),
       m_expDataState(EXP_INIT),
       m_expSettState(EXP_INIT),
       m_impState(IMP_INIT),
@@ -194,6 +198,7 @@ void TUSBHostFileSys::GetExpImpStatus(FileOpInfoStruct& out) {
 }
 
 void TUSBHostFileSys::Begin(u32 status) {
+    m_walking = false;
     std::lock_guard<std::mutex> g(m_infoLock);
     m_status = status;
 }
@@ -247,6 +252,16 @@ u32 TUSBHostFileSys::FileExpInit(FileNumT file, bool data) {
     return TFileTransfer::GetFileSizeSetting(m_slavePort);
 }
 
+bool TUSBHostFileSys::FileExpPrepare(FileNumT file, bool data) {
+    (void)TFileTransfer::PutFileCtrlSetting(m_slavePort, TFileTransfer::CMD_CLOSE);
+    if (data) (void)TFileTransfer::PutFileTxfrMode(m_slavePort, 1);
+    (void)TFileTransfer::PutFileNumSetting(m_slavePort, file);
+    const bool ready = TFileTransfer::PrepareRead(m_slavePort, m_walkPieceBytes, m_walkFresh);
+    m_walkFresh = ready;
+    m_walking = !ready;
+    return ready;
+}
+
 bool TUSBHostFileSys::FileImpInit(FileNumT file, u32 words) {
     (void)TFileTransfer::PutFileCtrlSetting(m_slavePort, TFileTransfer::CMD_CLOSE);
     (void)TFileTransfer::PutFileSizeSetting(m_slavePort, words);
@@ -288,22 +303,10 @@ u32 TUSBHostFileSys::ExportStep(const ExportPlan& plan) {
     switch (state) {
         case EXP_INIT:
             return ExportInit(plan);
-        case EXP_SIZE: {
-            u32 total = 0;
-            for (u32 i = 0; i < plan.count; ++i) {
-                const u32 words = FileExpInit(plan.nums[i], plan.data);
-                if (words == 0) return EndExport(ST_LOGGER_FILE_FAILED);
-                total += 2 * words;
-            }
-            ClosePort();
-            {
-                std::lock_guard<std::mutex> g(m_infoLock);
-                m_info.m_totalBytes = total;
-            }
-            state = EXP_OPEN;
-            return m_status;
-        }
+        case EXP_SIZE:
+            return ExportSize(plan);
         case EXP_OPEN:
+            if (!FileExpPrepare(plan.nums[m_fileIndex], plan.data)) return m_status;
             m_fileWords = FileExpInit(plan.nums[m_fileIndex], plan.data);
             if (m_fileWords == 0) return EndExport(ST_LOGGER_FILE_FAILED);
             state = EXP_CREATE;
@@ -355,7 +358,29 @@ u32 TUSBHostFileSys::ExportInit(const ExportPlan& plan) {
     for (const auto& dir : chain) {
         if (!CreateDir(dir)) return EndExport(ST_DIR_NOT_CREATED);
     }
+    m_sizeTotal = 0;
+    m_fileIndex = plan.count - 1;
     this->*plan.state = EXP_SIZE;
+    return m_status;
+}
+
+// One file a step, the last first, each walked ahead before its open (the
+// walk's pieces follow at once); the first stays open for its copy.
+u32 TUSBHostFileSys::ExportSize(const ExportPlan& plan) {
+    if (!FileExpPrepare(plan.nums[m_fileIndex], plan.data)) return m_status;
+    const u32 words = FileExpInit(plan.nums[m_fileIndex], plan.data);
+    if (words == 0) return EndExport(ST_LOGGER_FILE_FAILED);
+    m_sizeTotal += 2 * words;
+    if (m_fileIndex > 0) {
+        --m_fileIndex;
+        return m_status;
+    }
+    {
+        std::lock_guard<std::mutex> g(m_infoLock);
+        m_info.m_totalBytes = m_sizeTotal;
+    }
+    m_fileWords = words;
+    this->*plan.state = EXP_CREATE;
     return m_status;
 }
 
@@ -423,6 +448,7 @@ u32 TUSBHostFileSys::EndOperation(u32 status) {
         m_holdsDrive = false;
     }
     m_fileIndex = 0;
+    m_walking = false;
     std::lock_guard<std::mutex> g(m_infoLock);
     m_info.m_seconds = static_cast<u16>(TTimeDate::GetSecondsSince2K() - m_startSecs);
     m_status = status;
@@ -440,6 +466,7 @@ void TUSBHostFileSys::StartOperation() {
         m_info = FileOpInfoStruct();
     }
     m_startSecs = TTimeDate::GetSecondsSince2K();
+    m_walkFresh = true;
     TFileTransfer::Reserve(m_slavePort, true);
     m_holdsPort = true;
     AcquireDrive();
@@ -462,7 +489,7 @@ bool TUSBHostFileSys::CreateInfFile() {
     return true;
 }
 
-bool TUSBHostFileSys::IsNextStepAtOnce() const { return m_expDataState == EXP_CONTAINER_COPY; }
+bool TUSBHostFileSys::IsNextStepAtOnce() const { return m_walking || m_expDataState == EXP_CONTAINER_COPY; }
 
 // The container's head and an empty index; the index is written again once
 // every entry's place is known.

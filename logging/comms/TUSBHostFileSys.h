@@ -56,6 +56,9 @@ public:
     // The container is copied on the drive in pieces of this size, one per
     // step, so that no step holds the object's thread for long.
     static constexpr u32 kContainerPieceBytes = 65536;
+    // A logger file's records are walked ahead of its open in pieces of
+    // about this many bytes, one per step, for the same reason.
+    static constexpr u32 kWalkPieceBytes = 1u << 19;
     static constexpr u32 kContainerEntries = 9;
     static constexpr u32 kEntryBytes = 18;
 
@@ -95,11 +98,14 @@ public:
     u32 ExportData();
     u32 ExportSettings();
     u32 ImportSettings();
-    // True when the running operation's next step works on the drive alone
-    // (the container's pieces): it need not wait for the next tick.
+    // True when the running operation's next step is a piece of work split
+    // only to keep each step short (a file's walk ahead of its open, the
+    // container's pieces): it need not wait for the next tick.
     bool IsNextStepAtOnce() const;
     // The container's piece size (kContainerPieceBytes; tests shorten it).
     void SetContainerPieceBytes(u32 bytes) { m_contPieceBytes = bytes == 0 ? 1 : bytes; }
+    // The walk's piece size (kWalkPieceBytes; tests shorten it).
+    void SetWalkPieceBytes(u32 bytes) { m_walkPieceBytes = bytes == 0 ? 1 : bytes; }
     // "/Sett" and a slot number 1-10; anything else leaves the name empty,
     // so the export fails to create its folder.
     void SetExportSettName(const std::string& name);
@@ -147,6 +153,7 @@ private:
     u32 EndOperation(u32 status);
     void StartOperation();
     u32 ExportInit(const ExportPlan& plan);
+    u32 ExportSize(const ExportPlan& plan);
     u32 ExportCopy(const ExportPlan& plan);
     u32 FinishDataExport();
     u32 FinishSettingsExport();
@@ -158,6 +165,8 @@ private:
     // The logger file for reading in mode 1 (data) or as it is: its size
     // in words, 0 when refused or empty.
     u32 FileExpInit(FileNumT file, bool data);
+    // A piece of the walk ahead of that open: true once the open is short.
+    bool FileExpPrepare(FileNumT file, bool data);
     bool FileImpInit(FileNumT file, u32 words);
     void ClosePort();
     void CloseDriveFile();
@@ -191,6 +200,10 @@ private:
     std::FILE* m_file;
     u32 m_fileIndex;
     u32 m_fileWords;
+    u32 m_sizeTotal;
+    u32 m_walkPieceBytes;
+    bool m_walkFresh;  // the next walk piece starts a file's walk
+    bool m_walking;    // a file's walk goes on in the next step
     u32 m_expDataState;
     u32 m_expSettState;
     u32 m_impState;

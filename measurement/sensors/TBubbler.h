@@ -123,6 +123,9 @@ public:
     static const TMbMaster::MbCmdStruct m_getDataLogCmd;
     static const TMbMaster::MbCmdStruct m_diagnosticCmd;
 
+    // The level screens' tests set the levels a query leaves behind.
+    friend class TBubblerProbe;
+
 private:
     u16 PrepModbusPayload(MeasureTypeT type) override;
     u8 ParseMsgResponse(u16 length) override;

@@ -32,6 +32,7 @@
 #include "TSensorScreenHost.h"
 #include "TLevelSensorScreens.h"
 #include "TUiMainScreens.h"
+#include "TUiSettingsSource.h"
 #include "TAvWizardEntries.h"
 #include "IoScreenLinks.h"
 #include "TIoScreens.h"
@@ -348,6 +349,7 @@ void TBringUpLinks::WireFiles() {
 void TBringUpLinks::WireScreens() {
     homeScreensLinkG.Wire(&mainScreensG);
     clockLineLinkG.Wire(&clockLineLinksG);
+    TUiSettingsSource::Wire();
     TAvWizardEntries::Install();
     sensorScreenHostLinkG.Wire(&sensorScreenHostG);
     TAvScreens::Install();

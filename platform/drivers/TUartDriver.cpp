@@ -35,6 +35,11 @@ GPIO* OutputHigh(GPIO::PortT bank, u32 pin) {
 
 GPIO::ValueT Level(bool high) { return high ? GPIO::VALUE_HIGH : GPIO::VALUE_LOW; }
 
+// A stand-in's lines are none.
+void Drive(GPIO* line, GPIO::ValueT value) {
+    if (line != nullptr) line->streamWrite(value);
+}
+
 long long MonotonicMs() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -48,7 +53,15 @@ void TUartDriver::SetReplyTimes(u32 waitMs, u32 capSeconds) {
     replyCapSeconds = capSeconds;
 }
 
-TUartDriver::TUartDriver()
+TUartDriver::TUartDriver() : TUartDriver(NoLinesT()) {
+    m_dirA = OutputHigh(GPIO::BANK_4, 6);
+    m_dirB = OutputHigh(GPIO::BANK_0, 25);
+    m_select0 = OutputHigh(GPIO::BANK_0, 2);
+    m_select1 = OutputHigh(GPIO::BANK_1, 8);
+    m_lastPort = 4;
+}
+
+TUartDriver::TUartDriver(NoLinesT)
     : m_fd(-1),
       m_baud(UART_BAUD_19200),
       m_bitsPerChar(9),
@@ -56,16 +69,15 @@ TUartDriver::TUartDriver()
       m_rxCount(0),
       m_rxBuf(nullptr),
       m_open(0),
-      m_dirA(OutputHigh(GPIO::BANK_4, 6)),
-      m_dirB(OutputHigh(GPIO::BANK_0, 25)),
-      m_select0(OutputHigh(GPIO::BANK_0, 2)),
-      m_select1(OutputHigh(GPIO::BANK_1, 8)) {
-    m_lastPort = 4;
-}
+      m_dirA(nullptr),
+      m_dirB(nullptr),
+      m_select0(nullptr),
+      m_select1(nullptr) {}
 
 TUartDriver::~TUartDriver() {
     DeInitUartPort();
     for (GPIO* g : {m_dirA, m_dirB, m_select0, m_select1}) {
+        if (g == nullptr) continue;
         g->streamWrite(GPIO::VALUE_HIGH);
         g->streamClose();
         delete g;
@@ -123,8 +135,8 @@ void TUartDriver::DeInitUartPort() {
 }
 
 void TUartDriver::SelectPort(u8 port) {
-    m_select0->streamWrite(Level((port & 1u) != 0));
-    m_select1->streamWrite(Level((port & 2u) != 0));
+    Drive(m_select0, Level((port & 1u) != 0));
+    Drive(m_select1, Level((port & 2u) != 0));
 }
 
 void TUartDriver::CfgRS485(RS485ModeT mode) {
@@ -135,12 +147,12 @@ void TUartDriver::CfgRS485(RS485ModeT mode) {
     }
     switch (mode) {
         case RS485_TRANSMIT:
-            m_dirA->streamWrite(GPIO::VALUE_HIGH);
-            m_dirB->streamWrite(GPIO::VALUE_LOW);
+            Drive(m_dirA, GPIO::VALUE_HIGH);
+            Drive(m_dirB, GPIO::VALUE_LOW);
             break;
         case RS485_RECEIVE:
-            m_dirB->streamWrite(GPIO::VALUE_HIGH);
-            m_dirA->streamWrite(GPIO::VALUE_LOW);
+            Drive(m_dirB, GPIO::VALUE_HIGH);
+            Drive(m_dirA, GPIO::VALUE_LOW);
             break;
         default:
             ResetAllSensorRS485PortCtrlLines();
@@ -149,8 +161,8 @@ void TUartDriver::CfgRS485(RS485ModeT mode) {
 }
 
 void TUartDriver::ResetAllSensorRS485PortCtrlLines() {
-    m_dirA->streamWrite(GPIO::VALUE_HIGH);
-    m_dirB->streamWrite(GPIO::VALUE_HIGH);
+    Drive(m_dirA, GPIO::VALUE_HIGH);
+    Drive(m_dirB, GPIO::VALUE_HIGH);
 }
 
 u32 TUartDriver::WaitTime() const {

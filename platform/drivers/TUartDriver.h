@@ -46,6 +46,12 @@ public:
     // tests shorten them.
     static void SetReplyTimes(u32 waitMs, u32 capSeconds);
 
+protected:
+    // A stand-in for the bus beside the program's own driver: it drives no
+    // lines, which that driver already holds.
+    struct NoLinesT {};
+    explicit TUartDriver(NoLinesT);
+
 private:
     // Waits for the port to become readable, resuming after signals;
     // 1 when readable, 0 on time-out, -1 on an error.

@@ -8,6 +8,8 @@ bool TFileInterface::OpenFileForWrite(SlavePortT, u32) { return false; }
 
 bool TFileInterface::OpenFileForRead(SlavePortT) { return true; }
 
+bool TFileInterface::PrepareRead(SlavePortT, u32, bool) { return true; }
+
 void TFileInterface::CloseFile(SlavePortT, char) {}
 
 bool TFileInterface::EraseFile() { return false; }

@@ -47,6 +47,10 @@ public:
     // True when the object takes an inbound file of that many words.
     virtual bool OpenFileForWrite(SlavePortT link, u32 words);
     virtual bool OpenFileForRead(SlavePortT link);
+    // The work of the next open for read done ahead, about `bytes` of it a
+    // call (fresh: from the beginning): false while more is left, true once
+    // the open is short. The default has none.
+    virtual bool PrepareRead(SlavePortT link, u32 bytes, bool fresh);
     // force 1: closed by the idle time-out or a forced close; 0: by the link.
     virtual void CloseFile(SlavePortT link, char force);
     virtual bool EraseFile();

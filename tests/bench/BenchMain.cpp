@@ -215,10 +215,17 @@ int Turn(char** argv, int argc) {
     return 0;
 }
 
+struct TThreadSample {
+    std::string name;
+    u64 cpuNs = 0;
+    u64 switches = 0;
+};
+
 struct TProcSample {
     u64 cpuNs = 0;
     u64 switches = 0;
     u64 rssKiB = 0;
+    std::vector<TThreadSample> threads;  // by name, threads of one name summed
 };
 
 u64 Field(const std::string& path, const char* key) {
@@ -245,7 +252,15 @@ TProcSample Sample(int pid) {
             u64 ns = 0;
             if (sched >> ns) s.cpuNs += ns;
             const std::string st = task + "/status";
-            s.switches += Field(st, "voluntary_ctxt_switches:") + Field(st, "nonvoluntary_ctxt_switches:");
+            const u64 sw = Field(st, "voluntary_ctxt_switches:") + Field(st, "nonvoluntary_ctxt_switches:");
+            s.switches += sw;
+            std::string name;
+            std::getline(std::ifstream(task + "/comm"), name);
+            auto t = std::find_if(s.threads.begin(), s.threads.end(),
+                                  [&name](const TThreadSample& x) { return x.name == name; });
+            if (t == s.threads.end()) t = s.threads.insert(s.threads.end(), TThreadSample{name, 0, 0});
+            t->cpuNs += ns;
+            t->switches += sw;
         }
         closedir(d);
     }
@@ -257,7 +272,29 @@ TProcSample Sample(int pid) {
 // ratio compares them under the same load of the machine. Prints the
 // median of the per-round CPU % (c1=, c2=) and wake-ups per second (w1=,
 // w2=) of each, the spread of the per-round ratios of the first to the
-// second (c=, cq1=, cq3=; w=, wq1=, wq3=) and the resident sizes.
+// second (c=, cq1=, cq3=; w=, wq1=, wq3=) and the resident sizes; then
+// the first one's threads over the whole time, busiest first, as
+// threads=NAME:CPU%:WAKE-UPS/s,... (those that woke at all).
+void PrintThreads(const TProcSample& first, const TProcSample& last, double seconds) {
+    struct Row {
+        std::string name;
+        double cpu, wake;
+    };
+    std::vector<Row> rows;
+    for (const TThreadSample& t : last.threads) {
+        auto f = std::find_if(first.threads.begin(), first.threads.end(),
+                              [&t](const TThreadSample& x) { return x.name == t.name; });
+        if (f == first.threads.end() || t.switches <= f->switches) continue;
+        rows.push_back({t.name, 100.0 * static_cast<double>(t.cpuNs - f->cpuNs) / 1e9 / seconds,
+                        static_cast<double>(t.switches - f->switches) / seconds});
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.cpu > b.cpu; });
+    std::printf(" threads=");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::printf("%s%s:%.3f:%.1f", i == 0 ? "" : ",", rows[i].name.c_str(), rows[i].cpu, rows[i].wake);
+    }
+}
+
 int Idle(const std::vector<int>& pids, double seconds, int rounds) {
     const size_t n = pids.size();
     std::vector<std::vector<double>> cpu(n), wake(n);
@@ -265,7 +302,9 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
     const double each = seconds / std::max(1, rounds);
     std::vector<TProcSample> last(n);
     for (size_t i = 0; i < n; ++i) last[i] = Sample(pids[i]);
+    const TProcSample start = last[0];
     u64 t0 = NowNs();
+    const u64 tStart = t0;
     for (int r = 0; r < rounds; ++r) {
         const timespec wait{static_cast<time_t>(each), static_cast<long>((each - static_cast<time_t>(each)) * 1e9)};
         nanosleep(&wait, nullptr);
@@ -289,6 +328,7 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
         PrintSpread("w", Spread(wakeRatio));
     }
     for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
+    PrintThreads(start, last[0], static_cast<double>(t0 - tStart) / 1e9);
     std::printf("\n");
     return 0;
 }

@@ -225,3 +225,49 @@ TEST_F(TLogTest, ARecordDamagedAmongWholeOnesIsLeftOutOfTheTransfer) {
     log->CloseFile(SLAVE_PORT_USB, 0);
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
+
+// A drive export walks a log's records ahead of its open, a piece at a
+// time, while the log goes on recording: the open then carries exactly
+// what an open walking everything at once carries.
+TEST_F(TLogTest, ATransferWalkedAheadInPiecesCarriesWhatAWholeWalkDoes) {
+    // Well beyond the look ahead that the walk leaves to the open.
+    constexpr u32 kPiece = 256;
+    constexpr u32 kUsed = TLogBase::kWalkLook + 5 * kPiece;
+    for (const LogCase& c : kLogs) {
+        SCOPED_TRACE(c.name);
+        TTempBoard board;
+        ASSERT_TRUE(sramG.Init());
+        lngMgrG.Init();
+        TAssertRecorder::Clear();
+        {
+            auto first = c.start();
+            while (first->Info().Used(0) < kUsed) c.add(*first, 10);
+        }
+        TFileDamage::Apply(LogFile(c.file), TFileDamage::DAMAGE_FLIPPED, 1, 1000);
+        auto log = c.start();
+        log->SetFileTxfrType(c.view, SLAVE_PORT_USB);
+        u32 calls = 1;
+        for (bool fresh = true; !log->PrepareRead(SLAVE_PORT_USB, kPiece, fresh); fresh = false) {
+            // Recorded while the walk goes on, and after it.
+            if (calls++ == 2) c.add(*log, 3);
+        }
+        c.add(*log, 2);
+        EXPECT_GT(calls, 3u);
+        ASSERT_TRUE(log->OpenFileForRead(SLAVE_PORT_USB));
+        std::vector<u8> walked(log->GetFileSize(SLAVE_PORT_USB) * 2);
+        ASSERT_TRUE(log->ReadFile(SLAVE_PORT_USB, 0, u16(walked.size()), walked.data()));
+        log->CloseFile(SLAVE_PORT_USB, 0);
+        const std::vector<u8> whole = ReadView(*log, SLAVE_PORT_USB, c.view);
+        log->CloseFile(SLAVE_PORT_USB, 0);
+        // The same records; a copy of the info record would show the
+        // first close's delivery.
+        ASSERT_EQ(whole.size(), walked.size());
+        ASSERT_GT(whole.size(), 18u);
+        u32 before = c.part == PART_INFO ? TLogBase::kInfoSize : 0;
+        if (c.part == PART_NAMES) before = 4 + TLeBytes::GetU16(&whole[16]);
+        ASSERT_GT(whole.size(), 14 + before);
+        EXPECT_TRUE(std::equal(whole.begin() + 14 + before, whole.end(), walked.begin() + 14 + before));
+        EXPECT_EQ(TLeBytes::GetU32(&whole[6]), TLeBytes::GetU32(&walked[6]));
+        EXPECT_EQ(0u, TAssertRecorder::Count());
+    }
+}

@@ -47,9 +47,11 @@ std::string& BoardRoot() {
 u32 delayMsG = 0;
 
 // The bus as the drivers see it: each frame goes to the model at once and
-// its answer comes back in the frame buffer.
+// its answer comes back in the frame buffer. The program's driver (uartG)
+// holds the lines.
 class TTimedBus : public TUartDriver {
 public:
+    TTimedBus() : TUartDriver(NoLinesT()) {}
     std::function<Bytes(const Bytes&)> m_peer;
     TSensor* m_sensor = nullptr;
     u32 m_baud = 9600;

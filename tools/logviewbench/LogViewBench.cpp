@@ -26,6 +26,7 @@
 #include "TSysClock.h"
 #include "TTimeDate.h"
 #include "TTimer.h"
+#include "TUiSettingsSource.h"
 #include "TUiStateMeasLog.h"
 #include "UtilLinks.h"
 #include "qpcpp.h"
@@ -71,6 +72,7 @@ int main() {
     WireDriverStandIns();
     WireConfigStandIns();
     WireLoggingStandIns();
+    TUiSettingsSource::Wire();
     TBoardModels::InstallAll();
     // The clock steps a minute a round of samples, from 2026-12-24 10:00 UTC.
     constexpr time_t kStart = 1798106400;

@@ -61,6 +61,7 @@
 #include "TUlvex.h"
 #include "TPgmSettings.h"
 #include "TVukoSiteCoefModel.h"
+#include "TUiSettingsSource.h"
 #include "TUiStateMenuStandIn.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -175,6 +176,7 @@ int main() {
     WireDriverStandIns();
     WireConfigStandIns();
     WireLoggingStandIns();
+    TUiSettingsSource::Wire();
     // The framework as the program sets it up: settings that change
     // publish their signals from the one pool.
     QP::QF::init();

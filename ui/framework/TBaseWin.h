@@ -50,6 +50,7 @@ public:
     TTitleBar* TitleBar() const { return m_titleBar; }
     TPromptBar* PromptBar() const { return m_promptBar; }
     TStringList& Heading() { return m_heading; }
+    const TStringList& Heading() const { return m_heading; }
     // The heading lines: the text split at line feeds.
     void Heading(const TString& text);
     void ClientColor(u32 colorId);

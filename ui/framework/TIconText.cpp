@@ -257,12 +257,19 @@ bool TIconText::DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valu
     const TIconText l(thing, labelStyle), v(thing, valueStyle);
     if (value.IsEmpty()) return l.Draw(r, label);
     PegRect room = r;
+    PegRect valueRect = r;
     // Only a value at the line's end leaves the label a start of its own.
     if (v.m_horizJust == JUST_RIGHT && l.m_horizJust == JUST_LEFT) {
-        const int width = std::min(v.TextWidth(value), v.Room(r));
+        // The label keeps its start (whole up to two fifths of the line);
+        // a value wider than what is left ends in an ellipsis itself.
+        if (!label.IsEmpty()) {
+            const int keep = std::min(l.TextWidth(label), r.Width() * 2 / 5) + kPairGap;
+            valueRect.left = std::min(r.right, r.left + keep);
+        }
+        const int width = std::min(v.TextWidth(value), v.Room(valueRect));
         room.right = r.right - 1 - width - kPairGap;
     }
     bool fits = true;
     if (!label.IsEmpty()) fits = room.right - room.left >= 2 && l.Draw(room, label);
-    return v.Draw(r, value) && fits;
+    return v.Draw(valueRect, value) && fits;
 }

@@ -59,9 +59,11 @@ public:
     bool Draw(const PegRect& r, const TStringList& lines, unsigned long max) const;
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TString& text);
     static bool Draw(PegThing* thing, TextStyleT style, const PegRect& r, const TStringList& lines, unsigned long max);
-    // A label and its value on one line of r: the value whole at its end,
-    // the label in what is left before it, kPairGap away (ending in an
-    // ellipsis when it does not fit there). True when both fitted.
+    // A label and its value on one line of r: the value at its end, the
+    // label in what is left before it, kPairGap away (ending in an ellipsis
+    // when it does not fit there). The value is whole unless it would leave
+    // the label less than its width or two fifths of r; then it ends in an
+    // ellipsis. True when both fitted.
     static constexpr int kPairGap = 6;
     static bool DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valueStyle, const PegRect& r,
                          const TString& label, const TString& value);

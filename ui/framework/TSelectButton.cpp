@@ -15,6 +15,7 @@ constexpr short kRadius = 5;
 constexpr u32 kHeaderOutline = 8;  // the toolkit's own colour
 constexpr u32 kSelectedArrow = 89;
 constexpr int kLowIconLeft = 3;
+constexpr int kTileRowPitch = 18;
 
 TextStyleT S(u32 style) { return static_cast<TextStyleT>(style); }
 
@@ -470,12 +471,18 @@ void TSelectButton::DrawStatusTile(const PegRect& r) {
     } else {
         Picture(l.bitmap[2], r.left + 7, r.top + 12);
     }
+    // Rows 18 px apart, a row in a taller face as tall as its text, so that
+    // no two rows' texts share a pixel line.
     const int rows = (l.flags & LayoutT::FOUR_ROWS) ? 4 : 3;
+    int top = r.top + 4;
     for (int i = 0; i < rows; ++i) {
-        const PegRect row(left, r.top + 4 + 18 * i, r.left + 230, r.top + 21 + 18 * i);
         const bool large = (l.flags & LayoutT::FIXED_TILE) && (i == 1 || i == 2);
-        PutPair(S(large ? 3 : 17), S(large ? 33 : 27), row, static_cast<unsigned long>(2 * i),
+        const TextStyleT label = S(large ? 3 : 17), value = S(large ? 33 : 27);
+        const int height = std::max({kTileRowPitch, TextHeight(TIconText(this, label).FontID()),
+                                     TextHeight(TIconText(this, value).FontID())});
+        PutPair(label, value, PegRect(left, top, r.left + 230, top + height - 1), static_cast<unsigned long>(2 * i),
                 static_cast<unsigned long>(2 * i + 1));
+        top += height;
     }
 }
 
@@ -487,8 +494,21 @@ void TSelectButton::DrawDiagnostic(const PegRect& r) {
     const bool red = status && m_tag == kAlarmOnTag;
     const u32 left = red ? 40 : (status ? 42 : 3), right = red ? 41 : (status ? 43 : 33);
     const PegRect text(r.left + 6, r.top, r.right - 6, r.bottom);
-    PutPair(S(left), S(right), text, 0, 1);
-    Put(S(left), PegRect(r.left + 151, r.top, r.right - 6, r.bottom), 2);
+    const TString third = m_texts.SafeString(2);
+    if (third.IsEmpty()) {
+        PutPair(S(left), S(right), text, 0, 1);
+        return;
+    }
+    // The third text from x 151, or further left so that it ends a gap
+    // before the value; the label ends a gap before the third text.
+    const TString value = m_texts.SafeString(1);
+    const int valueRoom = value.IsEmpty() ? 0 : TIconText(this, S(right)).TextWidth(value) + TIconText::kPairGap;
+    const int thirdWidth = TIconText(this, S(left)).TextWidth(third);
+    const int thirdLeft = std::max(text.left, std::min(r.left + 151, text.right - 1 - valueRoom - thirdWidth));
+    PutPair(S(left), S(right), PegRect(thirdLeft, r.top, text.right, r.bottom), 2, 1);
+    if (thirdLeft - TIconText::kPairGap > text.left) {
+        Put(S(left), PegRect(text.left, r.top, thirdLeft - TIconText::kPairGap - 1, r.bottom), 0);
+    }
 }
 
 void TSelectButton::DrawColumns(const PegRect& r) {

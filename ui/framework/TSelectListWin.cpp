@@ -297,6 +297,14 @@ void TSelectListWin::RepairSelection() {
 void TSelectListWin::Draw(const PegRect& invalid) {
     RepairSelection();
     RefreshPrompt(false);
+    // A heading set while the window shows (a slide's page) moves the list
+    // below it, so that no row lies under the heading.
+    PegRect list = m_list->Rect();
+    if (list.top != ListTop()) {
+        list.top = ListTop();
+        m_list->Resize(list);
+        RefreshScroll();
+    }
     TBaseWin::Draw(invalid);
     const PegRect inner = InnerClientRect();
     if (!invalid.Overlaps(inner)) return;
@@ -315,12 +323,16 @@ void TSelectListWin::Draw(const PegRect& invalid) {
 void TSelectListWin::OnShow() {
     m_list->SetColor(Color());
     PegRect list = InnerClientRect();
-    list.top += kHeadingStep * std::min<int>(static_cast<int>(Heading().Count()), kHeadingLines);
+    list.top = ListTop();
     if (list != m_list->Rect()) m_list->Resize(list);
     RefreshScroll();
     m_list->Reinitialize();
     m_rightPrompt = PromptBar()->PromptRight();
     RefreshPrompt(true);
+}
+
+int TSelectListWin::ListTop() const {
+    return InnerClientRect().top + kHeadingStep * std::min<int>(static_cast<int>(Heading().Count()), kHeadingLines);
 }
 
 int TSelectListWin::Message(const PegMessage& msg) {

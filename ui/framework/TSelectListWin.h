@@ -75,6 +75,8 @@ private:
     void RepairSelection();
     void SelectInList(int ix);
     void OnShow();
+    // The list's top under the heading lines there are now.
+    int ListTop() const;
 
     u8 m_pageMode;
     u8 m_noScroll;

@@ -1,5 +1,7 @@
 #include "TSummaryWin.h"
 
+#include <algorithm>
+
 #include "PegModelDump.h"
 
 #include "QAssert.h"
@@ -81,12 +83,18 @@ void TSummaryWin::Draw(const PegRect& invalid) {
         next = r.bottom;
     }
     if (m_paired) {
-        PegRect r(inner.left + 5, next, inner.right - 5, next + kRowHeight);
-        for (unsigned long i = 0; i + 1 < m_lines.Count(); i += 2) {
-            TIconText::Draw(this, kLabelStyle, r, m_lines.SafeString(i));
-            TIconText::Draw(this, kValueStyle, r, m_lines.SafeString(i + 1));
-            r.top += kRowHeight;
-            r.bottom += kRowHeight;
+        // Pairs closer together when they would reach under the prompt bar,
+        // never closer than their text; a pair that still does not fit whole
+        // is left out.
+        const int pairs = static_cast<int>(m_lines.Count() / 2);
+        const int text = std::max(TextHeight(TIconText(this, kLabelStyle).FontID()),
+                                  TextHeight(TIconText(this, kValueStyle).FontID()));
+        const int pitch = pairs > 0 ? std::max(text + 1, std::min(kRowHeight, (inner.bottom + 1 - next) / pairs)) : 0;
+        PegRect r(inner.left + 5, next, inner.right - 5, next + pitch);
+        for (unsigned long i = 0; i + 1 < m_lines.Count() && r.top + text - 1 <= inner.bottom; i += 2) {
+            TIconText::DrawPair(this, kLabelStyle, kValueStyle, r, m_lines.SafeString(i), m_lines.SafeString(i + 1));
+            r.top += pitch;
+            r.bottom += pitch;
         }
         return;
     }

@@ -1,9 +1,7 @@
 #include "TUiState.h"
 
 #include "TBaseWin.h"
-#include "TGenSettings.h"
 #include "TMsg.h"
-#include "TPgmSettings.h"
 #include "TTimer.h"
 #include "UiLinks.h"
 #include "TUiStateMgr.h"
@@ -70,15 +68,7 @@ TUiState* TUiState::StatusButton() {
 }
 
 TUiState* TUiState::NewStatusScreen() {
-    if (genSettingsG.GetStatusScreenSlideshowStat() != 1) return homeScreensLinkG->Status();
-    if (genSettingsG.GetStatusScreenDatalogChannelsDisplayStat() == 0 &&
-        genSettingsG.GetStatusScreenAlarmsDisplayStat() == 0 &&
-        genSettingsG.GetStatusScreenTotalizersDisplayStat() == 0) {
-        return homeScreensLinkG->Status();
-    }
-    const TPgmSettings& pgm = TPgmSettings::LivePgm();
-    if (pgm.GetNumLogChannels(DATA_SRC_ALL) == 0 && pgm.GetNumChannelAlarms(DATA_SRC_ALL) == 0 &&
-        pgm.GetNumSystemAlarms() == 0) {
+    if (uiSettingsLinkG->SlideshowSetting() != 1 || !uiSettingsLinkG->SlidesToShow()) {
         return homeScreensLinkG->Status();
     }
     return homeScreensLinkG->SlideShow();
@@ -136,7 +126,7 @@ void TUiState::Beep() {
 
 void TUiState::AutoCommit() { TUiStateMgr::AutoCommit(); }
 
-bool TUiState::IsSecurityEnabled() { return genSettingsG.GetUsrPwd() != 0; }
+bool TUiState::IsSecurityEnabled() { return uiSettingsLinkG->PasswordSet(); }
 
 bool TUiState::IsSecurityUnlocked() { return !IsSecurityEnabled() || m_isSecurityUnlocked != 0; }
 

@@ -2,7 +2,6 @@
 
 #include "QAssert.h"
 #include "TBaseWin.h"
-#include "TGenSettings.h"
 #include "TPromptBar.h"
 #include "TextIds.h"
 #include "UiLinks.h"
@@ -26,7 +25,7 @@ TUiState* TUiStateSlideScreen::LeftSoftkeyButton() {
         return nullptr;
     }
     Leaving(KEY_BACK);
-    if (genSettingsG.GetStatusScreenSlideshowStat() == 0) return HomeState(HomeLevel());
+    if (uiSettingsLinkG->SlideshowSetting() == 0) return HomeState(HomeLevel());
     TPromptBar* bar = Window()->PromptBar();
     if (bar->PromptLeftID() == kTextPause) {
         m_PauseFlag = 1;

@@ -33,9 +33,26 @@ protected:
     ~IClockLine() = default;
 };
 
+// What the screen stack reads of the unit's settings: the Status key's
+// slideshow and the password lock.
+class IUiSettings {
+public:
+    // The status screen's slideshow setting: 0 off, 1 on.
+    virtual u8 SlideshowSetting() = 0;
+    // Whether the slideshow has a slide to show: a kind of slide is shown
+    // and a channel is logged or an alarm programmed.
+    virtual bool SlidesToShow() = 0;
+    // Whether a user password is set.
+    virtual bool PasswordSet() = 0;
+
+protected:
+    ~IUiSettings() = default;
+};
+
 // Stand-ins: plain main-menu and status screens; the factory date format,
-// no USB host, on mains.
+// no USB host, on mains; the slideshow off, no password.
 extern TLink<IUiHomeScreens> homeScreensLinkG;
 extern TLink<IClockLine> clockLineLinkG;
+extern TLink<IUiSettings> uiSettingsLinkG;
 
 void WireUiStandIns();

@@ -15,6 +15,7 @@
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
 #include "TChipModels.h"
+#include "TEventLog.h"
 #include "TEvt.h"
 #include "TLogBoardStart.h"
 #include "TFileSystem.h"
@@ -407,6 +408,8 @@ TEST_F(UsbDataExport, HostObjectCopiesTheContainerInPiecesBehindItsQueue) {
     constexpr u32 kPiece = 1000;
     TUSBHostFileSys fs;
     fs.SetContainerPieceBytes(kPiece);
+    // Each log walked in one piece: what follows at once is the container.
+    fs.SetWalkPieceBytes(0xFFFFFFFF);
     TUSBHostFileSysFsm fsm;
     fsm.SetFileSys(&fs);
     QP::QEvt const* queue[32];
@@ -464,6 +467,35 @@ TEST_F(UsbDataExport, HostObjectCopiesTheContainerInPiecesBehindItsQueue) {
     // One entry at least spans several pieces.
     EXPECT_GT(largest, u64(2 * kPiece));
     fsm.stopDriven();
+    EXPECT_EQ(0u, TAssertRecorder::Count());
+}
+
+// A log walked ahead of its open in pieces, each a step of its own that
+// follows at once, exports the same files as one walked whole.
+TEST_F(UsbDataExport, LogsWalkedInPiecesExportTheSameFiles) {
+    for (u32 i = 0; i < 150; ++i) eLogG.AddEvent(TEventMgr::EVT_SENSOR_TIMEOUT, 1);
+    ASSERT_TRUE(eLogG.StoreToFlash());
+    std::string files[2][TUSBHostFileSys::EXP_DATA_FILE_COUNT];
+    u32 atOnce[2] = {0, 0};
+    const u32 pieces[2] = {0xFFFFFFFF, 512};
+    for (u32 run = 0; run < 2; ++run) {
+        TUSBHostFileSys fs;
+        fs.SetWalkPieceBytes(pieces[run]);
+        u32 status;
+        while ((status = fs.ExportData()) == TUSBHostFileSys::ST_EXP_RUNNING) {
+            if (fs.IsNextStepAtOnce()) ++atOnce[run];
+        }
+        ASSERT_EQ(TUSBHostFileSys::ST_EXP_DONE, status);
+        ExpectPortFree();
+        for (u32 f = 0; f < TUSBHostFileSys::EXP_DATA_FILE_COUNT; ++f) {
+            files[run][f] = Read(ExportFolder() + "/bin/" + TUSBHostFileSys::m_expDataFiles[f]);
+        }
+    }
+    // The event log's walk: its size and its copy each took pieces.
+    EXPECT_GT(atOnce[1], atOnce[0] + 2 * (150 * TEventMgr::kRecordSize - TLogBase::kWalkLook) / 512 - 2);
+    for (u32 f = 0; f < TUSBHostFileSys::EXP_DATA_FILE_COUNT; ++f) {
+        EXPECT_EQ(files[0][f], files[1][f]) << TUSBHostFileSys::m_expDataFiles[f];
+    }
     EXPECT_EQ(0u, TAssertRecorder::Count());
 }
 

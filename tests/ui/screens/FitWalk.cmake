@@ -2,9 +2,13 @@
 # (each in its own process, as ctest runs them) with the fit check on and the
 # screens in language LANG; the walk fails on any text that does not fit.
 # The tests' own answers are not judged here: their expected texts are
-# English. REPORT receives the faults, one line each.
-#   cmake -DLANG=N -DREPORT=FILE -DTOOLS="bin1;bin2" -P FitWalk.cmake
+# English. REPORT receives the faults, one line each; BATCH tests run at
+# once (default 6).
+#   cmake -DLANG=N -DREPORT=FILE [-DBATCH=N] -DTOOLS="bin1;bin2" -P FitWalk.cmake
 file(REMOVE ${REPORT})
+if(NOT BATCH)
+  set(BATCH 6)
+endif()
 set(walked 0)
 # The tests of a batch run side by side (one pipeline; they read no input).
 set(batch)
@@ -28,7 +32,7 @@ foreach(tool ${TOOLS})
       list(APPEND batch COMMAND ${CMAKE_COMMAND} -E env ZPK_FIT_LANGUAGE=${LANG} ZPK_FIT_REPORT=${REPORT}
                                 ${tool} --gtest_filter=${suite}.${CMAKE_MATCH_1})
       math(EXPR walked "${walked} + 1")
-      math(EXPR slot "${walked} % 6")
+      math(EXPR slot "${walked} % ${BATCH}")
       if(slot EQUAL 0)
         run_batch()
       endif()

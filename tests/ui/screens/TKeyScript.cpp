@@ -39,6 +39,7 @@ void TKeyScript::SetUp() {
 }
 
 void TKeyScript::TearDown() {
+    KeepScreen("ZPK_FIT_SHOTS", "");
     if (const char* path = std::getenv("ZPK_FIT_REPORT")) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::ofstream out(path, std::ios::app);
@@ -55,6 +56,7 @@ void TKeyScript::CheckFit() {
     const char* path = std::getenv("ZPK_FIT_REPORT");
     if (path == nullptr || !TUiFsm::IsRunning() || PegFramework::Presentation() == nullptr) return;
     ++m_fitChecks;
+    KeepScreen("ZPK_FIT_EVERY", "-" + std::to_string(m_fitChecks));
     // A full redraw of its own, out of the test's sight.
     const std::vector<PegDrawRecorder::Call> kept = m_rec.Calls();
     m_rec.Clear();
@@ -68,7 +70,19 @@ void TKeyScript::CheckFit() {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::ofstream out(path, std::ios::app);
         out << "fault " << info->test_suite_name() << "." << info->name() << " | " << f << "\n";
+        KeepScreen("ZPK_FIT_PICS", "-" + std::to_string(m_fitFaults.size()));
     }
+}
+
+void TKeyScript::KeepScreen(const char* dirVariable, const std::string& suffix) const {
+    const char* dir = std::getenv(dirVariable);
+    if (dir == nullptr) return;
+    // The LCD's frame as it is; zpk-board fb turns it into a picture.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::ifstream fb(m_board.Path("/board/lcd.fb"), std::ios::binary);
+    std::ofstream copy(std::string(dir) + "/" + info->test_suite_name() + "." + info->name() + suffix + ".fb",
+                       std::ios::binary);
+    copy << fb.rdbuf();
 }
 
 void TKeyScript::FourPortModel() {

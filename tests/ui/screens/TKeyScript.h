@@ -26,7 +26,12 @@
 // after every key, tick run and opened screen the whole screen is drawn
 // again and its texts checked to fit (PegDrawRecorder::FitFaults); each new
 // fault is a "fault" line of FILE, and each test adds a "walked" line. With
-// ZPK_FIT_LANGUAGE=N the screens come in the language of index N.
+// ZPK_FIT_LANGUAGE=N the screens come in the language of index N. To look
+// at them: ZPK_FIT_PICS=DIR keeps the LCD frame of each new fault,
+// ZPK_FIT_EVERY=DIR that of each check (N counts them) and ZPK_FIT_SHOTS=DIR
+// that of each test's end, as DIR/SUITE.TEST[-N].fb (`zpk-board fb` makes a
+// picture of ROOT/board/lcd.fb); the first two only while ZPK_FIT_REPORT
+// is set.
 //
 // The fixture starts the UI object on the program's home screens (the main
 // menu, index 0 selected). Arrange() runs before the start: fixtures set the
@@ -62,6 +67,8 @@ protected:
 private:
     bool TypeNumber(const std::string& digits);
     void CheckFit();
+    // The LCD frame into the directory the variable names, if set.
+    void KeepScreen(const char* dirVariable, const std::string& suffix) const;
 
     std::set<std::string> m_fitFaults;
     unsigned m_fitChecks = 0;

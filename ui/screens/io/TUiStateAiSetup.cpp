@@ -32,11 +32,12 @@ constexpr u8 kPulseUnitGal = 90;
 constexpr f32 kPulseValue = 100.0f;
 constexpr u32 kPulseWidthMs = 500;
 constexpr u32 kLogChannels = 16;
-const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
-const TAoEdit::ItemT kScaleItems[] = {{544, 1}, {545, 0}};
+const TAoEdit::ItemT kEnableItems[] = {{kTextDisable, 0}, {kTextEnable, 1}};
+const TAoEdit::ItemT kScaleItems[] = {{kText420, 1}, {kText020, 0}};
 // What an analog input may measure, in the order offered.
-const TAoEdit::ItemT kParams[] = {{167, PARAM_LEVEL}, {168, PARAM_VELOCITY}, {169, PARAM_FLOW},
-                                  {170, PARAM_TEMPERATURE}, {186, PARAM_PH}};
+const TAoEdit::ItemT kParams[] = {{kTextLevel167, PARAM_LEVEL},    {kTextVelocity, PARAM_VELOCITY},
+                                  {kTextFlow, PARAM_FLOW},         {kTextTemp, PARAM_TEMPERATURE},
+                                  {kTextPh, PARAM_PH}};
 constexpr u32 kParamCount = sizeof(kParams) / sizeof(kParams[0]);
 
 TUiStateAiSetup* Live() {

@@ -25,9 +25,9 @@ const char* const kModule = "'TUiStateAoSetup'";
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 111;
 constexpr u32 kNoSource = 16;
-const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
-const TAoEdit::ItemT kScaleItems[] = {{544, 1}, {545, 0}};
-const TAoEdit::ItemT kPowerItems[] = {{542, 1}, {543, 0}};
+const TAoEdit::ItemT kEnableItems[] = {{kTextDisable, 0}, {kTextEnable, 1}};
+const TAoEdit::ItemT kScaleItems[] = {{kText420, 1}, {kText020, 0}};
+const TAoEdit::ItemT kPowerItems[] = {{kTextInternal, 1}, {kTextExternal, 0}};
 
 TUiStateAoSetup* Live() {
     TUiStateAoSetup* w = TUiStateAoSetup::Current();

@@ -40,7 +40,7 @@ const DiT kDi[TIoTwin::TWIN_COUNT] = {
      &TPgmSettings::PutDIChanTrigType, &TPgmSettings::GetDIChanVolRef, &TPgmSettings::PutDIChanVolThreshold,
      &TPgmSettings::RestoreDI},
 };
-const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
+const TAoEdit::ItemT kEnableItems[] = {{kTextDisable, 0}, {kTextEnable, 1}};
 const TAoEdit::ItemT kTriggerItems[] = {{kTextLowHigh, 0}, {kTextHighLow, 1}};
 const TAoEdit::ItemT kThresholdItems[] = {{kTextInternal, 0}, {kTextExternal, 1}};
 

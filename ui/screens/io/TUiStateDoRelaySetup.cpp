@@ -28,10 +28,14 @@ struct ListT {
 };
 
 const ListT kLists[TUiStateDoRelaySetup::KIND_COUNT] = {
-    {529, 925, 530, TIoTwin::TWIN_INTERNAL, 2, &TPgmSettings::GetDOIntChanEn, &TPgmSettings::PutDOIntChanEn},
-    {527, 728, 528, TIoTwin::TWIN_INTERNAL, 2, &TPgmSettings::GetACRelayIntChanEn, &TPgmSettings::PutACRelayIntChanEn},
-    {529, 925, 530, TIoTwin::TWIN_MODULE, 4, &TPgmSettings::GetDOChanEn, &TPgmSettings::PutDOChanEn},
-    {527, 728, 528, TIoTwin::TWIN_MODULE, 4, &TPgmSettings::GetACRelayChanEn, &TPgmSettings::PutACRelayChanEn},
+    {kTextDigitalOutputs, kTextSelectDigitalOutputTo, kTextDigitalOutput018,
+     TIoTwin::TWIN_INTERNAL, 2, &TPgmSettings::GetDOIntChanEn, &TPgmSettings::PutDOIntChanEn},
+    {kTextACRelays, kTextSelectACRelayTo, kTextRelayN,
+     TIoTwin::TWIN_INTERNAL, 2, &TPgmSettings::GetACRelayIntChanEn, &TPgmSettings::PutACRelayIntChanEn},
+    {kTextDigitalOutputs, kTextSelectDigitalOutputTo, kTextDigitalOutput018,
+     TIoTwin::TWIN_MODULE, 4, &TPgmSettings::GetDOChanEn, &TPgmSettings::PutDOChanEn},
+    {kTextACRelays, kTextSelectACRelayTo, kTextRelayN,
+     TIoTwin::TWIN_MODULE, 4, &TPgmSettings::GetACRelayChanEn, &TPgmSettings::PutACRelayChanEn},
 };
 
 const ListT& Of(TUiStateDoRelaySetup::KindT k) { return kLists[k < TUiStateDoRelaySetup::KIND_COUNT ? k : 0]; }

@@ -25,7 +25,7 @@ TString Title(TSettingsMenu&) { return TSensorText::Of(kTitle); }
 TString ModuleValue(TSettingsMenu&, const R&) { return TSensorText::Of(ModuleOn() ? kTextEnabled : kTextDisabled); }
 bool Enabled(TSettingsMenu&, const R&) { return ModuleOn(); }
 
-const TAoEdit::ItemT kEnableItems[] = {{521, 0}, {520, 1}};
+const TAoEdit::ItemT kEnableItems[] = {{kTextDisable, 0}, {kTextEnable, 1}};
 
 TUiState* OpenEnable(TSettingsMenu&, const R&) {
     return new TUiStateInputScreen(new TSelectListWin(0), &TUiStateExtIOSetup::RT5404SelectDataAcquire,
@@ -41,12 +41,12 @@ TUiState* DigitalInputs(TSettingsMenu&, const R&) { return new TUiStateDISetup(T
 void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState::IsSecurityUnlocked() ? 1 : 0); }
 
 const R kRows[] = {
-    {770, TSettingsMenu::ITEM_LIST, nullptr, &ModuleValue, nullptr, nullptr, &OpenEnable, 0},
-    {525, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &AnalogInputs, 0},
-    {523, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs, 0},
-    {527, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Relays, 0},
-    {529, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs1, 0},
-    {531, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &DigitalInputs, 0},
+    {kTextModule4, TSettingsMenu::ITEM_LIST, nullptr, &ModuleValue, nullptr, nullptr, &OpenEnable, 0},
+    {kTextAnalogInputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &AnalogInputs, 0},
+    {kTextAnalogOutputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs, 0},
+    {kTextACRelays, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Relays, 0},
+    {kTextDigitalOutputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &Outputs1, 0},
+    {kTextDigitalInputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, &Enabled, &DigitalInputs, 0},
 };
 const TSettingsMenu::MenuT kMenu = {kRows, 6, &Title, kIcon, false, false, 0, &Rebuilt};
 }  // namespace

@@ -3,6 +3,7 @@
 #include "TSensorText.h"
 #include "TUiStateExtIOSetup.h"
 #include "TUiStateIntIOSetup.h"
+#include "TextIds.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
@@ -14,8 +15,8 @@ TUiState* OpenInt(TSettingsMenu&, const R&) { return new TUiStateIntIOSetup(); }
 TUiState* OpenExt(TSettingsMenu&, const R&) { return new TUiStateExtIOSetup(); }
 
 const R kRows[] = {
-    {918, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenInt, 0},
-    {919, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenExt, 0},
+    {kTextIntIo, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenInt, 0},
+    {kTextExtIo, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenExt, 0},
 };
 const TSettingsMenu::MenuT kMenu = {kRows, 2, &Title, kIcon, false, false, 0, nullptr};
 }  // namespace

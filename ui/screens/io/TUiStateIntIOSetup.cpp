@@ -6,6 +6,7 @@
 #include "TUiStateAoOutputs.h"
 #include "TUiStateDISetup.h"
 #include "TUiStateDoRelaySetup.h"
+#include "TextIds.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
@@ -27,11 +28,11 @@ TUiState* DigitalInputs(TSettingsMenu& m, const R& r) {
 }
 
 const R kRows[] = {
-    {904, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &AnalogInputs, 0},
-    {523, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Outputs, 0},
-    {527, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Relays, 0},
-    {529, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &FullModel, nullptr, &Outputs1, 0},
-    {531, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &FullModel, nullptr, &DigitalInputs, 0},
+    {kTextAnalogInput, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &AnalogInputs, 0},
+    {kTextAnalogOutputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Outputs, 0},
+    {kTextACRelays, TSettingsMenu::ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &Relays, 0},
+    {kTextDigitalOutputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &FullModel, nullptr, &Outputs1, 0},
+    {kTextDigitalInputs, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &FullModel, nullptr, &DigitalInputs, 0},
 };
 const TSettingsMenu::MenuT kMenu = {kRows, 5, &Title, kIcon, false, false, 0, nullptr};
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TUiStateAiCalib.h"
 #include "TUiStateAoCalib.h"
 #include "TUiStateIOSetup.h"
+#include "TextIds.h"
 
 namespace {
 using R = TSettingsMenu::RowT;
@@ -24,11 +25,11 @@ TUiState* Open(TSettingsMenu&, const R& r) {
 }
 
 const R kRows[] = {
-    {681, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, kInput | 0},
-    {682, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, kInput | 1},
-    {683, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 0},
-    {684, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 1},
-    {685, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 2},
+    {kTextAnalogInput1, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, kInput | 0},
+    {kTextAnalogInput2, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, kInput | 1},
+    {kTextAnalogOutput1, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 0},
+    {kTextAnalogOutput2, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 1},
+    {kTextAnalogOutput3, TSettingsMenu::ITEM_LIST, nullptr, nullptr, &Listed, nullptr, &Open, 2},
 };
 const TSettingsMenu::MenuT kMenu = {kRows, 5, &Title, kIcon, false, false, 0, nullptr};
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr u32 kColour = 112;
-const u32 kPortTexts[] = {205, 206, 922, 923};
+const u32 kPortTexts[] = {kTextSensor1, kTextSensor2, kTextSensor3, kTextSensor4};
 constexpr u32 kSourceNone = 6;
 constexpr TextStyleT kFirstHeadingStyle = static_cast<TextStyleT>(3);
 }  // namespace

@@ -25,8 +25,9 @@ extern TMfgSettings mfgSettingsG;
 u8 TUiStateAlarmProgram::m_isAddNew = 0;
 TPgmSettings::SysAlarmStruct* TUiStateAlarmProgram::m_sysAlarmPtr = nullptr;
 TPgmSettings::ChanAlarmStruct* TUiStateAlarmProgram::m_chanAlarmPtr = nullptr;
-const u16 TUiStateAlarmProgram::m_alarmTypeStrID[5] = {619, 621, 622, 620, 623};
-const u16 TUiStateAlarmProgram::m_alarmTypeShortStrID[5] = {625, 621, 622, 626, 624};
+const u16 TUiStateAlarmProgram::m_alarmTypeStrID[5] = {kTextLowLow, kTextLow621, kTextHigh, kTextHighHigh,
+                                                       kTextRateOfChange};
+const u16 TUiStateAlarmProgram::m_alarmTypeShortStrID[5] = {kTextLL, kTextLow621, kTextHigh, kTextHH, kTextRoC};
 
 namespace {
 
@@ -54,8 +55,9 @@ struct ActionTextT {
 };
 
 const ActionTextT kActions[] = {
-    {0, 0, 639, 0},  {1, 1, 640, 0},  {2, 2, 935, 0},     {3, 4, 934, 2},
-    {5, 6, 933, 4},  {7, 10, 641, 6}, {11, 14, 642, 10},
+    {0, 0, kTextLogOnly, 0},           {1, 1, kTextSwitchLogInterval, 0}, {2, 2, kTextTriggerSampler, 0},
+    {3, 4, kTextSetInternalDO0, 2},    {5, 6, kTextSetInternalRelay0, 4}, {7, 10, kTextSetRT5404Relay0, 6},
+    {11, 14, kTextSetRT5404DO0, 10},
 };
 
 TSelectListWin* ListOf(TUiState* state) { return static_cast<TSelectListWin*>(state->Window()); }

@@ -25,7 +25,7 @@ constexpr u32 kMaxAddress = 247;
 // The address spinner's units digit.
 constexpr unsigned short kAddressActiveField = 2;
 const u32 kBauds[] = {9600, 19200, 38400, 57600, 115200};
-const u32 kParityTexts[] = {87, 88, 89};
+const u32 kParityTexts[] = {kTextNone, kTextEven, kTextOdd};
 constexpr u32 kParityCount = sizeof(kParityTexts) / sizeof(kParityTexts[0]);
 
 TSelectListWin* List(TUiState* s) {
@@ -54,17 +54,9 @@ void RadioList(TUiState* s, u32 title, const TString* labels, const unsigned lon
 }
 }  // namespace
 
-TUiStateCommSetup::TransmissionCheckT TUiStateCommSetup::m_transmissionCheck = &TUiStateCommSetup::SlaveTransmitting;
-
 TUiStateCommSetup::TUiStateCommSetup() : TUiState(new TSelectListWin(0)) {}
 
 TUiStateCommSetup::~TUiStateCommSetup() = default;
-
-u8 TUiStateCommSetup::SlaveTransmitting() { return serialFsmG.CheckForDataTransmission(); }
-
-void TUiStateCommSetup::SetTransmissionCheck(TransmissionCheckT check) {
-    m_transmissionCheck = check != nullptr ? check : &TUiStateCommSetup::SlaveTransmitting;
-}
 
 TString TUiStateCommSetup::ParityText(u32 parity) {
     return parity < kParityCount ? TUiText::Of(kParityTexts[parity]) : TString::DASHS;
@@ -124,7 +116,7 @@ void TUiStateCommSetup::EditRS485SettingsDataCommit(TUiState* s) {
     TSelectListWin* w = List(s);
     if (w == nullptr) return;
     TUiState* next = nullptr;
-    if (m_transmissionCheck() != 0) {
+    if (serialFsmG.CheckForDataTransmission() != 0) {
         next = new TUiStateSummary(&DataTransmissionWarningDataAcquire, 0);
     } else {
         switch (w->SelectedTag()) {

@@ -20,10 +20,6 @@ public:
     TUiState* RightSoftkeyButton() override;
     void DataAcquire() override;
 
-    // Whether the RS-485 slave is busy; the slave object by default (tests
-    // put in their own).
-    typedef u8 (*TransmissionCheckT)();
-    static void SetTransmissionCheck(TransmissionCheckT check);
     // "None", "Even", "Odd"; "---" for a stored value outside 0-2.
     static TString ParityText(u32 parity);
 
@@ -38,7 +34,4 @@ private:
     static void ParityDataAcquire(TUiState* s);
     static void ParityDataCommit(TUiState* s);
     static void DataTransmissionWarningDataAcquire(TUiState* s);
-    static u8 SlaveTransmitting();
-
-    static TransmissionCheckT m_transmissionCheck;
 };

@@ -34,7 +34,7 @@ struct EntryT {
     u32 tag;
     TUiTargetT target;
 };
-const EntryT kEntries[] = {{kTagConfigure, TARGET_CONFIGURE_SENSORS},
+const EntryT kEntries[] = {{kTagConfigure, TARGET_SENSOR_SETUP},
                            {kTagTotalizers, TARGET_TOTALIZERS},
                            {kTagIo, TARGET_IO_SETUP},
                            {kTagSampler, TARGET_FLOW_PACING},

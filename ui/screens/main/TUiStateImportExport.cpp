@@ -63,9 +63,14 @@ TString SlotLabel(u32 slot) {
 }  // namespace
 
 u32 TUiStateImportExport::m_freeSlotArray[kSlotCount] = {};
-const u32 TUiStateImportExport::m_expDatFileNames[kExpDatFileCount] = {663, 756, 9, 757, 758, 410, 411, 759, 0};
-const u32 TUiStateImportExport::m_expSetFileNames[kSettFileCount] = {9, 758, 756};
-const u32 TUiStateImportExport::m_impSetFileNames[kSettFileCount] = {756, 9, 758};
+const u32 TUiStateImportExport::m_expDatFileNames[kExpDatFileCount] = {kTextDataLog, kTextManufactureSettings,
+                                                                       kTextGeneralSettings, kTextFileLog757,
+                                                                       kTextProgramSettings, kTextAlarmLog,
+                                                                       kTextEventLog, kTextInfoFile, 0};
+const u32 TUiStateImportExport::m_expSetFileNames[kSettFileCount] = {kTextGeneralSettings, kTextProgramSettings,
+                                                                     kTextManufactureSettings};
+const u32 TUiStateImportExport::m_impSetFileNames[kSettFileCount] = {kTextManufactureSettings, kTextGeneralSettings,
+                                                                     kTextProgramSettings};
 
 TUiStateImportExport::TUiStateImportExport() : TUiState(new TConfirmationWin()) {}
 

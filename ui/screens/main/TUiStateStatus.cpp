@@ -54,9 +54,11 @@ TTimeDate LocalTime(u32 secs) {
 
 }  // namespace
 
-const u16 TUiStateStatus::m_dataSrcStrID[6] = {92, 205, 206, 922, 923, 77};
-const u16 TUiStateStatus::m_flowSrcStrID[4] = {1020, 1021, 1022, 1023};
-const u16 TUiStateStatus::m_scallingSrcStrID[8] = {1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
+const u16 TUiStateStatus::m_dataSrcStrID[6] = {kTextLogger, kTextSensor1, kTextSensor2, kTextSensor3, kTextSensor4,
+                                               kTextIoModule};
+const u16 TUiStateStatus::m_flowSrcStrID[4] = {kTextFlow1, kTextFlow2, kTextFlow3, kTextFlow4};
+const u16 TUiStateStatus::m_scallingSrcStrID[8] = {kTextScaling1, kTextX10, kTextX100, kTextX1000, kTextX10000,
+                                                   kTextX100000, kTextX1000000, kTextX01};
 
 u8 TUiStateStatus::m_activePort = 0;
 u8 TUiStateStatus::dataSrc = DATA_SRC_ALL;

@@ -33,7 +33,8 @@ struct SourceT {
     u32 tag;
     u32 totalizer;
 };
-const SourceT kSources[] = {{205, 0}, {206, 1}, {922, 2}, {923, 3}, {918, 4}, {681, 5}, {682, 6}};
+const SourceT kSources[] = {{kTextSensor1, 0}, {kTextSensor2, 1}, {kTextSensor3, 2}, {kTextSensor4, 3}, {kTextIntIo, 4},
+                            {kTextAnalogInput1, 5}, {kTextAnalogInput2, 6}};
 constexpr u32 kModuleOffTexts[2] = {kTextExternalIO1, kTextExternalIO2};
 
 TSelectListWin* List(TUiState* s) {

@@ -47,9 +47,9 @@ struct TotLayoutT {
     unsigned long tag;
 };
 const TotLayoutT kTotLayouts[] = {
-    {159, &TSelectButton::TotKirvanStatusItem, 31}, {160, &TSelectButton::TotVukoStatusItem, 32},
-    {163, &TSelectButton::TotPirelStatusItem, 33},  {164, &TSelectButton::TotUlvexStatusItem, 30},
-    {992, &TSelectButton::TotBubblerStatusItem, 34},
+    {kTextKirVan, &TSelectButton::TotKirvanStatusItem, 31}, {kTextKirVuko, &TSelectButton::TotVukoStatusItem, 32},
+    {kTextRT5100, &TSelectButton::TotPirelStatusItem, 33},  {kTextRT5200, &TSelectButton::TotUlvexStatusItem, 30},
+    {kTextRT5300, &TSelectButton::TotBubblerStatusItem, 34},
 };
 constexpr unsigned long kTagIoTotalizer = 29;
 

@@ -30,26 +30,25 @@
 #include "TUiStateTotalizerSetup.h"
 #include "TUiStatusSlides.h"
 #include "TUiText.h"
+#include "TextIds.h"
 
 namespace {
 
-TUiState* Security(u32) { return new TUiStateSecurity(); }
-TUiState* GenSettings(u32) { return new TUiStateGenSettings(); }
-TUiState* Totalizers(u32) { return new TUiStateTotalizerSetup(); }
+// The screens whose creation takes nothing but their class.
+template <class T>
+TUiState* New(u32) {
+    return new T();
+}
+
 TUiState* DatalogSlides(u32) { return TUiStatusSlides::NewDatalogSlides(); }
 TUiState* TotalizerSlides(u32) { return TUiStatusSlides::NewTotalizerSlides(); }
 TUiState* SlideShow(u32) { return TUiStatusSlides::NewSlideShow(); }
-TUiState* StatusDisplaySetup(u32) { return new TUiStateStatusDisplaySetup(); }
-TUiState* FlowPacing(u32) { return new TUiStateFlowPacingSetup(); }
 // Opened from a source list to log a new flow channel: "Save" stores it.
 TUiState* DatalogProgram(u32 arg) {
     TUiState* s = new TUiStateDatalogProgram();
-    if (arg == 1) s->Window()->PromptBar()->PromptLeft(TUiText::Id(396));
+    if (arg == 1) s->Window()->PromptBar()->PromptLeft(TUiText::Id(kTextSave));
     return s;
 }
-TUiState* SensorSetup(u32) { return new TUiStateConfigSensors(); }
-TUiState* Calibration(u32) { return new TUiStateCalibration(); }
-TUiState* PortAssign(u32) { return new TUiStatePortAssign(); }
 TUiState* SensorDiag(u32 port) {
     return port < 4 ? TUiStateSensorDiagMenu::CreateSensorDiagTypeScreen(static_cast<SensorPortT>(port)) : nullptr;
 }
@@ -58,57 +57,45 @@ TUiState* KeypadTest(u32) { return new TUiStateInputScreen(new TKeypadDiagWin(),
 TUiState* DisplayTest(u32) {
     return new TUiStateInputScreen(new TDisplayDiagWin(), nullptr, nullptr, nullptr, nullptr);
 }
-
-TUiState* NewProgramming(u32) { return new TUiStateProgramming(); }
-TUiState* HwSetup(u32) { return new TUiStateHwSetup(); }
-TUiState* ImportExport(u32) { return new TUiStateImportExport(); }
-TUiState* CommSetup(u32) { return new TUiStateCommSetup(); }
 }  // namespace
 
-// One row per target; a screen's issue puts its creator in its row.
+// One row per target.
 const TUiTargets::RowT TUiTargets::m_rows[] = {
-    {TARGET_PROGRAMMING, 3, NewProgramming},
-    {TARGET_TOTALIZERS, 917, &Totalizers},
-    {TARGET_SENSOR_SETUP, 814, &SensorSetup},
-    {TARGET_HW_SETUP, 7, &HwSetup},
-    {TARGET_CALIBRATION, 6, &Calibration},
-    {TARGET_GEN_SETTINGS, 9, &GenSettings},
-    {TARGET_SECURITY, 445, &Security},
-    {TARGET_MEAS_LOG, 441, TUiStateMeasLog::Create},
-    {TARGET_SAMPLE_LOG, 1048, TUiStateSampleLog::Create},
-    {TARGET_EVENT_LOG, 411, TUiStateEventLog::Create},
-    {TARGET_ALARM_LOG, 410, TUiStateAlarmLog::Create},
-    {TARGET_CLEAR_DATA, 646, TUiStateClearData::Create},
-    {TARGET_INT_IO_DIAG, 918, TIoScreens::NewIntIODiag},
-    {TARGET_IO_DIAG, 919, TIoScreens::NewIODiag},
-    {TARGET_SENSOR_DIAG, 70, &SensorDiag},
-    {TARGET_CONFIGURE_SENSORS, 814, &SensorSetup},
-    {TARGET_PORT_ASSIGN, 203, &PortAssign},
-    {TARGET_KEYPAD_TEST, 651, &KeypadTest},
-    {TARGET_DISPLAY_TEST, 444, &DisplayTest},
-    {TARGET_DATALOG_SLIDES, 792, &DatalogSlides},
-    {TARGET_TOTALIZER_SLIDES, 977, &TotalizerSlides},
-    {TARGET_SLIDESHOW, 78, &SlideShow},
-    {TARGET_STATUS_DISPLAY_SETUP, 975, &StatusDisplaySetup},
-    {TARGET_FLOW_PACING, 999, &FlowPacing},
-    {TARGET_DATALOG_PROGRAM, 802, &DatalogProgram},
-    {TARGET_IMPORT_EXPORT, 8, &ImportExport},
-    {TARGET_COMM_SETUP, 913, &CommSetup},
-    {TARGET_IO_SETUP, 915, TIoScreens::NewIOSetup},
+    {TARGET_PROGRAMMING, kTextProgramming, &New<TUiStateProgramming>},
+    {TARGET_TOTALIZERS, kTextTotalizers917, &New<TUiStateTotalizerSetup>},
+    {TARGET_SENSOR_SETUP, kTextSensorSetup, &New<TUiStateConfigSensors>},
+    {TARGET_HW_SETUP, kTextHardwareSetup, &New<TUiStateHwSetup>},
+    {TARGET_CALIBRATION, kTextCalibration6, &New<TUiStateCalibration>},
+    {TARGET_GEN_SETTINGS, kTextGeneralSettings, &New<TUiStateGenSettings>},
+    {TARGET_SECURITY, kTextSecurity, &New<TUiStateSecurity>},
+    {TARGET_MEAS_LOG, kTextMeasData, &TUiStateMeasLog::Create},
+    {TARGET_SAMPLE_LOG, kTextSampleHistory, &TUiStateSampleLog::Create},
+    {TARGET_EVENT_LOG, kTextEventLog, &TUiStateEventLog::Create},
+    {TARGET_ALARM_LOG, kTextAlarmLog, &TUiStateAlarmLog::Create},
+    {TARGET_CLEAR_DATA, kTextClearData, &TUiStateClearData::Create},
+    {TARGET_INT_IO_DIAG, kTextIntIo, &TIoScreens::NewIntIODiag},
+    {TARGET_IO_DIAG, kTextExtIo, &TIoScreens::NewIODiag},
+    {TARGET_SENSOR_DIAG, kTextSensorPorts, &SensorDiag},
+    {TARGET_PORT_ASSIGN, kTextPortAssign, &New<TUiStatePortAssign>},
+    {TARGET_KEYPAD_TEST, kTextKeypad, &KeypadTest},
+    {TARGET_DISPLAY_TEST, kTextDisplay, &DisplayTest},
+    {TARGET_DATALOG_SLIDES, kTextChannels, &DatalogSlides},
+    {TARGET_TOTALIZER_SLIDES, kTextTotalizers977, &TotalizerSlides},
+    {TARGET_SLIDESHOW, kTextStatus, &SlideShow},
+    {TARGET_STATUS_DISPLAY_SETUP, kTextStatusDisplaySetup975, &New<TUiStateStatusDisplaySetup>},
+    {TARGET_FLOW_PACING, kTextFlowPacingSetup, &New<TUiStateFlowPacingSetup>},
+    {TARGET_DATALOG_PROGRAM, kTextAddChannel, &DatalogProgram},
+    {TARGET_IMPORT_EXPORT, kTextExportImport, &New<TUiStateImportExport>},
+    {TARGET_COMM_SETUP, kTextCommunication, &New<TUiStateCommSetup>},
+    {TARGET_IO_SETUP, kTextIO, &TIoScreens::NewIOSetup},
 };
 
-const unsigned TUiTargets::m_rowCount = sizeof(m_rows) / sizeof(m_rows[0]);
-
 const TUiTargets::RowT* TUiTargets::Find(TUiTargetT target) {
+    static_assert(sizeof(m_rows) / sizeof(m_rows[0]) == TARGET_COUNT, "one row per target");
     for (const RowT& r : m_rows) {
         if (r.target == target) return &r;
     }
     return nullptr;
-}
-
-bool TUiTargets::IsBuilt(TUiTargetT target) {
-    const RowT* r = Find(target);
-    return r != nullptr && r->create != nullptr;
 }
 
 TUiState* TUiTargets::Create(TUiTargetT target, u32 arg) {

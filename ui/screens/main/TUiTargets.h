@@ -4,12 +4,12 @@
 class TUiState;
 
 // The screens that the menus and tiles open, one row each in TUiTargets.cpp.
-// A row without its creator opens the stand-in list under the row's title
-// ("Back" goes back; its rows try the item layouts and editors).
+// A target whose creator gives no screen opens the stand-in list under the
+// row's title ("Back" goes back; its rows try the item layouts and editors).
 enum TUiTargetT : u32 {
     TARGET_PROGRAMMING,
     TARGET_TOTALIZERS,
-    TARGET_SENSOR_SETUP,
+    TARGET_SENSOR_SETUP,  // also the hardware setup's "Configure Sensors"
     TARGET_HW_SETUP,
     TARGET_CALIBRATION,
     TARGET_GEN_SETTINGS,
@@ -22,7 +22,6 @@ enum TUiTargetT : u32 {
     TARGET_INT_IO_DIAG,
     TARGET_IO_DIAG,
     TARGET_SENSOR_DIAG,  // argument: the sensor port 0-3
-    TARGET_CONFIGURE_SENSORS,  // the hardware setup's "Configure Sensors"
     TARGET_PORT_ASSIGN,
     TARGET_KEYPAD_TEST,
     TARGET_DISPLAY_TEST,
@@ -40,20 +39,17 @@ enum TUiTargetT : u32 {
 
 class TUiTargets {
 public:
+    // A new screen of the target; never null.
+    static TUiState* Create(TUiTargetT target, u32 arg = 0);
+
+private:
     typedef TUiState* (*CreateFuncT)(u32 arg);
     struct RowT {
         TUiTargetT target;
         u32 titleText;  // the stand-in's title
         CreateFuncT create;
     };
-    static const RowT m_rows[];
-    static const unsigned m_rowCount;
-
-    // A new screen of the target; never null.
-    static TUiState* Create(TUiTargetT target, u32 arg = 0);
-    // Whether the row has its screen (not a stand-in).
-    static bool IsBuilt(TUiTargetT target);
-
-private:
     static const RowT* Find(TUiTargetT target);
+
+    static const RowT m_rows[];
 };

@@ -107,7 +107,7 @@ TUiState* Success(u32 title, u32 heading, short home) {
 }
 
 TString PurgeTitle(u32) { return TSensorText::Of(kTextAutoPurge); }
-const TChoiceList::ItemT kPurgeItems[] = {{520, 1}, {521, 0}};
+const TChoiceList::ItemT kPurgeItems[] = {{kTextEnable, 1}, {kTextDisable, 0}};
 
 void Warning(TUiState* s, u32 title, u32 message) {
     if (s->Reentering()) return;
@@ -122,7 +122,6 @@ void Warning(TUiState* s, u32 title, u32 message) {
 
 }  // namespace
 
-TUiStateBubblerBasic::LevelsT (*TUiStateBubblerBasic::m_levels)() = &TUiStateBubblerBasic::DriverLevels;
 SensorPortT TUiStateBubblerBasic::m_port = SENSOR_PORT_NONE;
 u8 TUiStateBubblerBasic::m_autoPurgeEn = 0;
 f32 TUiStateBubblerBasic::m_levelAdj = 0.0f;
@@ -133,11 +132,14 @@ u16 TUiStateBubblerBasic::m_levelAdjTimeOut = TUiStateBubblerBasic::kLevelAdjTic
 bool TUiStateBubblerBasic::m_levelAdjAccepted = false;
 bool TUiStateBubblerBasic::m_levelReadSent = false;
 
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {1108, kTextWait, kRateTicks, &PollCommand, &RateResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {1111, kTextWait, kPurgeTicks, &PollCommand,
-                                                                   &IntervalResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {1114, kTextWait, kPurgeTicks, &PollCommand, &DisableResult};
-const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {1159, kTextWait, kEraseTicks, &PollCommand, &EraseResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_rateWait = {kTextRateSettingIsIn, kTextWait, kRateTicks,
+                                                               &PollCommand, &RateResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_intervalWait = {kTextIntervalSettingIsIn, kTextWait, kPurgeTicks,
+                                                                   &PollCommand, &IntervalResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_disableWait = {kTextPurgeDisableIsIn, kTextWait, kPurgeTicks,
+                                                                  &PollCommand, &DisableResult};
+const TSensorWait::PolicyT TUiStateBubblerBasic::m_eraseWait = {kTextErasingLevelAdjustValue, kTextWait, kEraseTicks,
+                                                                &PollCommand, &EraseResult};
 
 const TSettingsMenu::RowT TUiStateBubblerBasic::m_rows[] = {
     {kTextBubbleRate, ITEM_LIST, nullptr, &RateValue, nullptr, nullptr, &OpenRate, 0},
@@ -183,11 +185,9 @@ bool TUiStateBubblerBasic::SendCommand(SensorPortT port, u8 code) {
     return TBubbler::RequestForcedQuery(port, code) != 0;
 }
 
-TUiStateBubblerBasic::LevelsT TUiStateBubblerBasic::DriverLevels() {
+TUiStateBubblerBasic::LevelsT TUiStateBubblerBasic::BubblerLevels() {
     return {bubblerG.GetSensorInfo().m_uncalLevel, bubblerG.GetSensorLevel()};
 }
-
-void TUiStateBubblerBasic::LevelsSource(LevelsT (*source)()) { m_levels = source != nullptr ? source : &DriverLevels; }
 
 u32 TUiStateBubblerBasic::PollCommand() {
     switch (TBubbler::GetForceQueryStatus()) {

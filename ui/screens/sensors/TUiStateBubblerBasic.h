@@ -26,15 +26,13 @@ public:
     // The bubbler's outcome of the last command as a wait reads it.
     static u32 PollCommand();
 
-    // The bubbler's last levels (base unit): what it measures before its
-    // calibration, and its level. From the bubbler driver, unless a test
-    // gives its own source (null: the driver again).
+    // The bubbler driver's last levels (base unit): what it measures before
+    // its calibration, and its level.
     struct LevelsT {
         f32 measured;
         f32 level;
     };
-    static LevelsT BubblerLevels() { return m_levels(); }
-    static void LevelsSource(LevelsT (*source)());
+    static LevelsT BubblerLevels();
 
     static bool LevelAdjFlag() { return m_levelAdjFlag != 0; }
     static bool OffsetFlag() { return m_offsetFlag != 0; }
@@ -83,8 +81,6 @@ private:
     static const TSensorWait::PolicyT m_disableWait;
     static const TSensorWait::PolicyT m_eraseWait;
 
-    static LevelsT DriverLevels();
-    static LevelsT (*m_levels)();
     static SensorPortT m_port;
     static u8 m_autoPurgeEn;
     static f32 m_levelAdj;

@@ -57,8 +57,9 @@ u16 TUiStateBubblerCalib::m_levelCalibTimeOut = TUiStateBubblerCalib::kCalibrate
 bool TUiStateBubblerCalib::m_calibAccepted = false;
 bool TUiStateBubblerCalib::m_readSent = false;
 
-const TSensorWait::PolicyT TUiStateBubblerCalib::m_readWait = {1166, kTextWait, kReadTicks, &ReadPoll, &ReadResult};
-const TSensorWait::PolicyT TUiStateBubblerCalib::m_resetWait = {1106, kTextWait, kResetTicks,
+const TSensorWait::PolicyT TUiStateBubblerCalib::m_readWait = {kTextLevelReadIsIn, kTextWait, kReadTicks, &ReadPoll,
+                                                               &ReadResult};
+const TSensorWait::PolicyT TUiStateBubblerCalib::m_resetWait = {kTextResetIsInProgress, kTextWait, kResetTicks,
                                                                 &TUiStateBubblerBasic::PollCommand, &ResetResult};
 
 const TSettingsMenu::RowT TUiStateBubblerCalib::m_rows[] = {

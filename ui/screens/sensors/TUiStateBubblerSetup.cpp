@@ -14,7 +14,7 @@ constexpr u32 kIcon = 100;
 constexpr u32 kTagInFlow = 0;
 TString ChannelTitle(u32) { return TSensorText::Of(kTextChannel); }
 u32 InFlow(u32) { return kTagInFlow; }
-const TChoiceList::ItemT kChannel[] = {{1125, kTagInFlow}, {1126, 1}};
+const TChoiceList::ItemT kChannel[] = {{kTextInFlowLevelAdjust, kTagInFlow}, {kTextInAirSensorOffset, 1}};
 }  // namespace
 
 TUiState* TUiStateBubblerSetup::m_home = nullptr;

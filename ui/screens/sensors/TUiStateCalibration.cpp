@@ -73,15 +73,19 @@ void Rebuilt(TSettingsMenu& m) { m.Window()->PromptBar()->VisibleRight(TUiState:
 // By port, then by the table's order of sensor types; each tag names its
 // port, whatever the list position.
 const TSettingsMenu::RowT TUiStateCalibration::m_rows[] = {
-    SENSOR_ROWS(0, 951, 1026, 478, 480, 476, 482, 1072),
-    SENSOR_ROWS(1, 952, 1027, 479, 481, 477, 483, 1073),
-    SENSOR_ROWS(2, 953, 1028, 897, 899, 895, 901, 1074),
-    SENSOR_ROWS(3, 954, 1029, 898, 900, 896, 902, 1075),
-    {904, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AI},
-    {683, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO1},
-    {684, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO2},
-    {685, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO3},
-    {770, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_MODULE},
+    SENSOR_ROWS(0, kTextSensor1KirVan, kTextSensor1KirVuko, kTextSensor1RT5100Level,
+                kTextSensor1RT5100Velocity, kTextSensor1RT5200Level, kTextSensor1DigitalPH, kTextSensor1RT5300Level),
+    SENSOR_ROWS(1, kTextSensor2KirVan, kTextSensor2KirVuko, kTextSensor2RT5100Level,
+                kTextSensor2RT5100Velocity, kTextSensor2RT5200Level, kTextSensor2DigitalPH, kTextSensor2RT5300Level),
+    SENSOR_ROWS(2, kTextSensor3KirVan, kTextSensor3KirVuko, kTextSensor3RT5100Level,
+                kTextSensor3RT5100Velocity, kTextSensor3RT5200Level, kTextSensor3DigitalPH, kTextSensor3RT5300Level),
+    SENSOR_ROWS(3, kTextSensor4KirVan, kTextSensor4KirVuko, kTextSensor4RT5100Level,
+                kTextSensor4RT5100Velocity, kTextSensor4RT5200Level, kTextSensor4DigitalPH, kTextSensor4RT5300Level),
+    {kTextAnalogInput, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AI},
+    {kTextAnalogOutput1, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO1},
+    {kTextAnalogOutput2, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO2},
+    {kTextAnalogOutput3, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_AO3},
+    {kTextModule4, ITEM_LIST, nullptr, nullptr, &IoShown, &Unlocked, &OpenIo, E::ENTRY_IO_MODULE},
 };
 #undef SENSOR_ROWS
 

@@ -20,7 +20,7 @@ const char* const kModule = "'TUiStateFlowSettings'";
 using C = TPrimDevCatalogue;
 constexpr u32 kIcon = 100;
 constexpr u32 kColour = 112;
-const u32 kSourceTexts[] = {205, 206, 922, 923};
+const u32 kSourceTexts[] = {kTextSensor1, kTextSensor2, kTextSensor3, kTextSensor4};
 
 TString MenuTitle(TSettingsMenu&) { return TSensorText::Of(kTextFlowSettings); }
 

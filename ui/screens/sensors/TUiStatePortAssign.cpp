@@ -25,11 +25,12 @@ constexpr u32 kIconWarning = 114;
 // Changing the channel layout erases the logs: asked first.
 const TSensorPrompt::DefT kChangedPrompt = {kIconWarning, kTextWarning, kTextInvalidates, kTextNo, kTextYes, 3};
 const u32 kPortTexts[4] = {75, 76, 811, 812};
-const u32 kSelectTitles[4] = {207, 208, 920, 921};
+const u32 kSelectTitles[4] = {kTextSelectPort1, kTextSelectPort2, kTextSelectPort3, kTextSelectPort4};
 
-const TChoiceList::ItemT kTypes[] = {{163, SENSOR_PIREL}, {164, SENSOR_ULVEX}, {161, SENSOR_PH},
-                                     {159, SENSOR_KIRVAN}, {162, SENSOR_DUZ},  {160, SENSOR_VUKO},
-                                     {1086, SENSOR_BUBBLER}, {1178, SENSOR_NOT_ASSIGNED}};
+const TChoiceList::ItemT kTypes[] = {{kTextRT5100, SENSOR_PIREL}, {kTextRT5200, SENSOR_ULVEX},
+                                     {kTextDigitalPH, SENSOR_PH},
+                                     {kTextKirVan, SENSOR_KIRVAN}, {kTextDUZ, SENSOR_DUZ},  {kTextKirVuko, SENSOR_VUKO},
+                                     {kTextRT53001086, SENSOR_BUBBLER}, {kTextNotAssigned, SENSOR_NOT_ASSIGNED}};
 
 TString SelectTitle(u32 port) { return TSensorText::Of(kSelectTitles[port < 4 ? port : 0]); }
 u32 CurrentType(u32 port) { return TUiStatePortAssign::GetSensorType(static_cast<SensorPortT>(port)); }

@@ -80,9 +80,11 @@ const TSensorPrompt::DefT kRestorePrompt = {kIcon, kTextWarning, kTextRestoreMsg
 
 }  // namespace
 
-const TSensorWait::PolicyT TUiStatePortSettings::m_purgeWait = {1100, 924, 15, &TSensorWait::ForceQueryStatus,
+const TSensorWait::PolicyT TUiStatePortSettings::m_purgeWait = {kTextPurgeIsInProgress, kTextWait, 15,
+                                                                &TSensorWait::ForceQueryStatus,
                                                                 &TUiStatePortSettings::PurgeResult};
-const TSensorWait::PolicyT TUiStatePortSettings::m_restoreWait = {1162, 924, 60, &TSensorWait::ForceQueryStatus,
+const TSensorWait::PolicyT TUiStatePortSettings::m_restoreWait = {kTextRestoreDefaultIsIn, kTextWait, 60,
+                                                                  &TSensorWait::ForceQueryStatus,
                                                                   &TUiStatePortSettings::RestoreResult};
 
 const TSettingsMenu::RowT TUiStatePortSettings::m_rows[] = {

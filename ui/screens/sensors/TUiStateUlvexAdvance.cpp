@@ -85,7 +85,8 @@ TUiState* ProfileChoose(TChoiceList& list, u32 tag) {
     if (p == nullptr || !p->PutUlvexGainProfile(list.MiscData(), static_cast<u8>(tag))) Q_FAIL(kModule);
     return nullptr;
 }
-const TChoiceList::ItemT kProfiles[] = {{385, 0}, {386, 1}, {387, 2}, {388, 3}, {389, 4}, {390, 5}};
+const TChoiceList::ItemT kProfiles[] = {{kTextProfiles, 0}, {kTextFreeAirMid, 1}, {kTextFreeAirHigh, 2},
+                                        {kTextStillingTubeLow, 3}, {kTextStillingTubeMid, 4}, {kTextStillingTubeHigh, 5}};
 const TChoiceList::DefT kProfile = {&ProfileTitle, kIcon, kProfiles, 6, &ProfileCurrent, &ProfileChoose, true, 0,
                                     kTextSelect};
 

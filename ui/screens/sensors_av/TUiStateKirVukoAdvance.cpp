@@ -16,8 +16,8 @@ using Out = TPgmSettings&;
 constexpr u32 kCutout = 373, kBadMin = 1051, kBadMax = 1052, kSubVel = 851, kVelFilter = 852, kLvlFilter = 853;
 constexpr u32 kCount = 1053;
 
-const TValueEditor::StyleT kStyle = {111, 10, 15, 15, 3, false, false};
-const TValueEditor::StyleT kSubStyle = {111, 10, 15, 15, 2, false, false};
+const TValueEditor::StyleT kStyle = {111, kTextBack, kTextNext, 15, 3, false, false};
+const TValueEditor::StyleT kSubStyle = {111, kTextBack, kTextNext, 15, 2, false, false};
 
 ELngMess T(u32 id) { return static_cast<ELngMess>(id); }
 const ELngMess kCountTexts[] = {T(306), T(307), T(308), T(309), T(310), T(0)};
@@ -77,7 +77,7 @@ const TTextChoiceEditor::DefT TUiStateKirVukoAdvance::m_choices[] = {
 };
 
 const TSettingsMenu::RowT TUiStateKirVukoAdvance::m_rows[] = {
-    {824, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 0},
+    {kTextVelocitySettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 0},
     {kCount, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, 1},
 };
 const TSettingsMenu::RowT TUiStateKirVukoAdvance::m_velocityRows[] = {

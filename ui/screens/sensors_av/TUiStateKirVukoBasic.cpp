@@ -2,12 +2,13 @@
 
 #include "PgmLimits.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
 #include "TLeBytes.h"
 #include "TPgmSettings.h"
 #include "TSelectListWin.h"
 #include "TSensorUnits.h"
+#include "TUiStateKirVukoCalib.h"
 #include "TVuko.h"
+#include "TextIds.h"
 
 namespace {
 constexpr u32 kIcon = 100;
@@ -21,11 +22,11 @@ constexpr u32 kSensorVel = 1035, kActualVel = 435, kMeasure = 1036;
 constexpr u32 kVelocityAt = 44;
 
 const TValueEditor::StyleT kStyles[] = {
-    {112, 14, 13, 15, 2, false, false},  // sediment
-    {112, 14, 13, 15, 2, false, false},  // sensor offset
-    {111, 10, 15, 15, 2, false, false},  // level calibration
-    {111, 10, 15, 15, 3, false, false},  // coefficient
-    {111, 10, 15, 15, 1, false, false},  // actual velocity
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sediment
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sensor offset
+    {111, kTextBack, kTextNext, 15, 2, false, false},  // level calibration
+    {111, kTextBack, kTextNext, 15, 3, false, false},  // coefficient
+    {111, kTextBack, kTextNext, 15, 1, false, false},  // actual velocity
 };
 
 TPgmSettings& Copy() { return *TUiStateKirVukoBasic::MyPgm(); }
@@ -70,12 +71,12 @@ const TSettingsMenu::RowT TUiStateKirVukoBasic::m_rows[] = {
     {kCoef, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenMenu, MENU_COEF},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_levelRows[] = {
-    {292, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
-    {829, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
+    {kTextEnterLevelCalibrationValue, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
+    {kTextLevelTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_coefRows[] = {
-    {1031, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_COEFFICIENT},
-    {1032, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_CALC},
+    {kTextEditCoefficient, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_COEFFICIENT},
+    {kTextCalculateCoefficient, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_CALC},
 };
 const TSettingsMenu::RowT TUiStateKirVukoBasic::m_calcRows[] = {
     {kSensorVel, ITEM_LIST, nullptr, &Value, nullptr, [](TSettingsMenu&, const RowT&) { return false; }, nullptr, 0},
@@ -129,5 +130,6 @@ TUiState* TUiStateKirVukoBasic::OpenEditor(TSettingsMenu& m, const RowT& r) {
 }
 
 TUiState* TUiStateKirVukoBasic::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    return TAvCalHooks::Vuko(m.Port(), m_wizardHomePtr, r.arg, 1, 0, r.tag);
+    using VC = TUiStateKirVukoCalib;
+    return VC::CreateCalWizard(m.Port(), m_wizardHomePtr, static_cast<VC::CalibrationTypeT>(r.arg), 1, 0, MyPgm());
 }

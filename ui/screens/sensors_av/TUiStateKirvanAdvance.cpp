@@ -2,11 +2,11 @@
 
 #include "PgmLimits.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
 #include "TPgmSettings.h"
 #include "TPromptBar.h"
 #include "TSelectListWin.h"
 #include "TSensorUnits.h"
+#include "TUiStateKirvanCalib.h"
 #include "TextIds.h"
 
 namespace {
@@ -22,10 +22,10 @@ enum EditorT : u32 {
 enum MenuIxT : u32 { MENU_SURCHARGE, MENU_QUALITY, MENU_LEVEL };
 constexpr u32 kAutoCal = 861, kSrgCal = 1183, kTrigCount = 863;
 
-const TValueEditor::StyleT kStyle = {111, 14, 11, 15, 3, false, false};
-const TValueEditor::StyleT kCountStyle = {111, 14, 11, 15, 1, false, false};
-const TValueEditor::StyleT kLevelStyle = {111, 14, 11, 15, 2, false, false};
-const TValueEditor::StyleT kQualityStyle = {111, 14, 11, 15, 2, false, false};
+const TValueEditor::StyleT kStyle = {111, kTextCancel, kTextSelect, 15, 3, false, false};
+const TValueEditor::StyleT kCountStyle = {111, kTextCancel, kTextSelect, 15, 1, false, false};
+const TValueEditor::StyleT kLevelStyle = {111, kTextCancel, kTextSelect, 15, 2, false, false};
+const TValueEditor::StyleT kQualityStyle = {111, kTextCancel, kTextSelect, 15, 2, false, false};
 
 // The pairs bound each other inside their named limits.
 constexpr f32 kAutoLo = KIRVAN_AUTO_RANGE_MIN_MIN;
@@ -49,45 +49,58 @@ TAvHeldMenu::SlotT TUiStateKirvanAdvance::m_slot = {nullptr, static_cast<SensorP
 #define KV_CONST(C) [](CPgm, SensorPortT) { return static_cast<f32>(C); }
 
 const TValueEditor::DefT TUiStateKirvanAdvance::m_editors[] = {
-    {856, 874, PARAM_TYPE_COUNT, 2, KV_GET(GetKirVanDuzCondTrig), KV_PUT(PutKirVanDuzCondTrig),
+    {kTextConductivityTrigger, kTextEnterConductivityTrigger, PARAM_TYPE_COUNT, 2,
+     KV_GET(GetKirVanDuzCondTrig), KV_PUT(PutKirVanDuzCondTrig),
      KV_CONST(KIRVAN_CONDUCTIVITY_TRIGGER_VAL_MIN), KV_CONST(KIRVAN_CONDUCTIVITY_TRIGGER_VAL_MAX)},
-    {857, 875, PARAM_LEVEL, 2, KV_GET(GetKirVanDuzDistTurnOn), KV_PUT(PutKirVanDuzDistTurnOn),
+    {kTextDistanceTurnOn, kTextEnterDistanceTurnOn, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanDuzDistTurnOn), KV_PUT(PutKirVanDuzDistTurnOn),
      KV_CONST(DISTANCE_TURN_ON_VAL_MIN), KV_CONST(DISTANCE_TURN_ON_VAL_MAX)},
-    {858, 876, PARAM_LEVEL, 2, KV_GET(GetKirVanDuzDistSwitch), KV_PUT(PutKirVanDuzDistSwitch),
+    {kTextDistSwitchover, kTextEnterDistanceSwitchover, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanDuzDistSwitch), KV_PUT(PutKirVanDuzDistSwitch),
      KV_CONST(DISTANCE_SWITCHOVER_VAL_MIN), KV_CONST(DISTANCE_SWITCHOVER_VAL_MAX)},
-    {859, 877, PARAM_LEVEL, 2, KV_GET(GetKirVanDuzLvlTrig), KV_PUT(PutKirVanDuzLvlTrig),
+    {kTextSrgLvlTrigger, kTextEnterSurchargeLevelTrigger, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanDuzLvlTrig), KV_PUT(PutKirVanDuzLvlTrig),
      KV_CONST(SURCHARGE_LEVEL_TRIGGER_VAL_MIN), KV_CONST(SURCHARGE_LEVEL_TRIGGER_VAL_MAX)},
-    {860, 878, PARAM_TYPE_COUNT, 2, KV_GET(GetKirVanDuzVelMultiplier), KV_PUT(PutKirVanDuzVelMultiplier),
+    {kTextDUZVelMultiplier, kTextEnterDUZVelocityMultiplier, PARAM_TYPE_COUNT, 2,
+     KV_GET(GetKirVanDuzVelMultiplier), KV_PUT(PutKirVanDuzVelMultiplier),
      KV_CONST(DUZ_VELOCITY_MULTIPLIER_MIN), KV_CONST(DUZ_VELOCITY_MULTIPLIER_MAX)},
-    {862, 880, PARAM_LEVEL, 2, KV_GET(GetKirVanSurchargeStabVar), KV_PUT(PutKirVanSurchargeStabVar),
+    {kTextStabilityVariance, kTextEnterStabiltyVariance, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanSurchargeStabVar), KV_PUT(PutKirVanSurchargeStabVar),
      KV_CONST(SURCHARGE_STABILITY_VARIANCE_MIN), KV_CONST(SURCHARGE_STABILITY_VARIANCE_MAX)},
     // Whole numbers: the putter keeps the integer part.
     {kTrigCount, 881, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanSurchargeTrigCt), KV_PUT(PutKirVanSurchargeTrigCt),
      KV_CONST(KIRVAN_TRIGGER_COUNT_VAL_MIN), KV_CONST(KIRVAN_TRIGGER_COUNT_VAL_MAX)},
-    {864, 882, PARAM_LEVEL, 2, KV_GET(GetKirVanSurchargeAutoMin), KV_PUT(PutKirVanSurchargeAutoMin),
+    {kTextAutoRangeMin, kTextEnterAutoRangeMin, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanSurchargeAutoMin), KV_PUT(PutKirVanSurchargeAutoMin),
      KV_CONST(kAutoLo),
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanSurchargeAutoMax(i), kAutoLo, kAutoHi, kAutoHi); }},
-    {865, 883, PARAM_LEVEL, 2, KV_GET(GetKirVanSurchargeAutoMax), KV_PUT(PutKirVanSurchargeAutoMax),
+    {kTextAutoRangeMax, kTextEnterAutoRangeMax, PARAM_LEVEL, 2,
+     KV_GET(GetKirVanSurchargeAutoMax), KV_PUT(PutKirVanSurchargeAutoMax),
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanSurchargeAutoMin(i), kAutoLo, kAutoHi, kAutoLo); },
      KV_CONST(kAutoHi)},
-    {1179, 1182, PARAM_SURCHARGE_LEVEL, 2, KV_GET(GetKirVanSurchargeLvlCal), KV_PUT(PutKirVanSurchargeLvlCal),
+    {kTextSurchargeCal, kTextEnterSrgLevelCal, PARAM_SURCHARGE_LEVEL, 2,
+     KV_GET(GetKirVanSurchargeLvlCal), KV_PUT(PutKirVanSurchargeLvlCal),
      KV_CONST(USONIC_VERIFY_LEVEL_VAL_MIN), KV_CONST(USONIC_VERIFY_LEVEL_VAL_MAX)},
     // The quality limits are edited as whole numbers.
-    {866, 884, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr1Min), KV_PUT(PutKirVanPmr1Min), &QLo,
+    {kTextPMR1Minimum, kTextEnterPMR1Minimum, PARAM_TYPE_COUNT, 0,
+     KV_GET(GetKirVanPmr1Min), KV_PUT(PutKirVanPmr1Min), &QLo,
      [](CPgm p, SensorPortT i) { return UpperOf(p.GetKirVanPmr1Max(i)); }},
-    {867, 885, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr2Min), KV_PUT(PutKirVanPmr2Min), &QLo,
+    {kTextPMR2Minimum, kTextEnterPMR2Minimum, PARAM_TYPE_COUNT, 0,
+     KV_GET(GetKirVanPmr2Min), KV_PUT(PutKirVanPmr2Min), &QLo,
      [](CPgm p, SensorPortT i) { return UpperOf(p.GetKirVanPmr2Max(i)); }},
-    {870, 888, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos1Min), KV_PUT(PutKirVanNos1Min), &QLo,
+    {kTextNOS1Minimum, kTextEnterNOS1Minimum, PARAM_TYPE_COUNT, 0,
+     KV_GET(GetKirVanNos1Min), KV_PUT(PutKirVanNos1Min), &QLo,
      [](CPgm p, SensorPortT i) { return UpperOf(p.GetKirVanNos1Max(i)); }},
-    {871, 889, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos2Min), KV_PUT(PutKirVanNos2Min), &QLo,
+    {kTextNOS2Minimum, kTextEnterNOS2Minimum, PARAM_TYPE_COUNT, 0,
+     KV_GET(GetKirVanNos2Min), KV_PUT(PutKirVanNos2Min), &QLo,
      [](CPgm p, SensorPortT i) { return UpperOf(p.GetKirVanNos2Max(i)); }},
-    {868, 886, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr1Max), KV_PUT(PutKirVanPmr1Max),
+    {kTextPMR1Maximum, kTextEnterPMR1Maximum, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr1Max), KV_PUT(PutKirVanPmr1Max),
      [](CPgm p, SensorPortT i) { return LowerOf(p.GetKirVanPmr1Min(i)); }, &QHi},
-    {869, 887, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr2Max), KV_PUT(PutKirVanPmr2Max),
+    {kTextPMR2Maximum, kTextEnterPMR2Maximum, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanPmr2Max), KV_PUT(PutKirVanPmr2Max),
      [](CPgm p, SensorPortT i) { return LowerOf(p.GetKirVanPmr2Min(i)); }, &QHi},
-    {872, 890, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos1Max), KV_PUT(PutKirVanNos1Max),
+    {kTextNOS1Maximum, kTextEnterNOS1Maximum, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos1Max), KV_PUT(PutKirVanNos1Max),
      [](CPgm p, SensorPortT i) { return LowerOf(p.GetKirVanNos1Min(i)); }, &QHi},
-    {873, 891, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos2Max), KV_PUT(PutKirVanNos2Max),
+    {kTextNOS2Maximum, kTextEnterNOS2Maximum, PARAM_TYPE_COUNT, 0, KV_GET(GetKirVanNos2Max), KV_PUT(PutKirVanNos2Max),
      [](CPgm p, SensorPortT i) { return LowerOf(p.GetKirVanNos2Min(i)); }, &QHi},
 };
 
@@ -96,35 +109,35 @@ const TValueEditor::DefT TUiStateKirvanAdvance::m_editors[] = {
 #undef KV_CONST
 
 const TSettingsMenu::RowT TUiStateKirvanAdvance::m_rows[] = {
-    {854, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_SURCHARGE},
-    {855, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_QUALITY},
+    {kTextKirVanSurchargeSettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_SURCHARGE},
+    {kTextQualityParameters, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_QUALITY},
 };
 const TSettingsMenu::RowT TUiStateKirvanAdvance::m_surchargeRows[] = {
-    {856, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_COND},
-    {857, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_TURN_ON},
-    {858, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_SWITCH},
-    {859, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_LVL_TRIG},
-    {860, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_DUZ_MULT},
+    {kTextConductivityTrigger, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_COND},
+    {kTextDistanceTurnOn, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_TURN_ON},
+    {kTextDistSwitchover, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_SWITCH},
+    {kTextSrgLvlTrigger, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_LVL_TRIG},
+    {kTextDUZVelMultiplier, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_DUZ_MULT},
     {kAutoCal, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenAutoCal, 0},
     {kSrgCal, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenMenu, MENU_LEVEL},
-    {862, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_STAB},
+    {kTextStabilityVariance, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_STAB},
     {kTrigCount, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_TRIG_COUNT},
-    {864, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_AUTO_MIN},
-    {865, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_AUTO_MAX},
+    {kTextAutoRangeMin, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_AUTO_MIN},
+    {kTextAutoRangeMax, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_AUTO_MAX},
 };
 const TSettingsMenu::RowT TUiStateKirvanAdvance::m_qualityRows[] = {
-    {866, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR1_MIN},
-    {867, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR2_MIN},
-    {870, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS1_MIN},
-    {871, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS2_MIN},
-    {868, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR1_MAX},
-    {869, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR2_MAX},
-    {872, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS1_MAX},
-    {873, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS2_MAX},
+    {kTextPMR1Minimum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR1_MIN},
+    {kTextPMR2Minimum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR2_MIN},
+    {kTextNOS1Minimum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS1_MIN},
+    {kTextNOS2Minimum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS2_MIN},
+    {kTextPMR1Maximum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR1_MAX},
+    {kTextPMR2Maximum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_PMR2_MAX},
+    {kTextNOS1Maximum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS1_MAX},
+    {kTextNOS2Maximum, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, ED_NOS2_MAX},
 };
 const TSettingsMenu::RowT TUiStateKirvanAdvance::m_levelRows[] = {
-    {1182, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_SRG_CAL},
-    {1180, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
+    {kTextEnterSrgLevelCal, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_SRG_CAL},
+    {kTextSurchargeTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
 };
 
 const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<1169>, kIcon,
@@ -188,8 +201,10 @@ TUiState* TUiStateKirvanAdvance::OpenEditor(TSettingsMenu& m, const RowT& r) {
 TUiState* TUiStateKirvanAdvance::OpenAutoCal(TSettingsMenu& m, const RowT&) { return new TChoiceList(m_autoCal, m.Port()); }
 
 TUiState* TUiStateKirvanAdvance::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    TUiState* s = TAvCalHooks::Kirvan(m.Port(), nullptr, r.arg, 2, r.tag);
-    s->HomeLevel(2);
+    using KC = TUiStateKirvanCalib;
+    TUiState* s = KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg),
+                                      KC::SRC_TECH_SUPPORT, MyPgm());
+    if (s != nullptr) s->HomeLevel(2);
     return s;
 }
 

@@ -11,8 +11,8 @@ constexpr u32 kIcon = 100;
 using CPgm = const TPgmSettings&;
 using Out = TPgmSettings&;
 
-const TValueEditor::StyleT kNumeric = {112, 14, 13, 15, 1, true, false};
-const TValueEditor::StyleT kCount = {112, 14, 13, 15, 0, true, false};
+const TValueEditor::StyleT kNumeric = {112, kTextCancel, kTextOk, 15, 1, true, false};
+const TValueEditor::StyleT kCount = {112, kTextCancel, kTextOk, 15, 0, true, false};
 
 // The velocity pairs bound each other inside the shared limits.
 constexpr f32 kLo = KIRVAN_APP_SETTINGS_VAL_MIN;
@@ -31,36 +31,41 @@ f32 NolHi(CPgm, SensorPortT) { return KIRVAN_APP_SETTINGS_NOL_VAL_MAX; }
 TAvHeldMenu::SlotT TUiStateKirvanApp::m_slot = {nullptr, static_cast<SensorPortT>(4), "'TUiStateKirvanApp'"};
 
 const TValueEditor::DefT TUiStateKirvanApp::m_editors[] = {
-    {847, 847, PARAM_VELOCITY, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanMinFFTLimit(i); },
+    {kTextMinFFTLimit, kTextMinFFTLimit, PARAM_VELOCITY, 2,
+     [](CPgm p, SensorPortT i) { return p.GetKirVanMinFFTLimit(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanMinFFTLimit(i, v); }, &PairLo,
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanMaxFFTLimit(i), kLo, kHi, kHi); }},
-    {848, 848, PARAM_VELOCITY, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanMaxFFTLimit(i); },
+    {kTextMaxFFTLimit, kTextMaxFFTLimit, PARAM_VELOCITY, 2,
+     [](CPgm p, SensorPortT i) { return p.GetKirVanMaxFFTLimit(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanMaxFFTLimit(i, v); },
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanMinFFTLimit(i), kLo, kHi, kLo); }, &PairHi},
-    {849, 849, PARAM_VELOCITY, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanMinVelCutout(i); },
+    {kTextMinVelocityCutout, kTextMinVelocityCutout, PARAM_VELOCITY, 2,
+     [](CPgm p, SensorPortT i) { return p.GetKirVanMinVelCutout(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanMinVelCutout(i, v); }, &PairLo,
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanMaxVelCutout(i), kLo, kHi, kHi); }},
-    {850, 850, PARAM_VELOCITY, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanMaxVelCutout(i); },
+    {kTextMaxVelocityCutout, kTextMaxVelocityCutout, PARAM_VELOCITY, 2,
+     [](CPgm p, SensorPortT i) { return p.GetKirVanMaxVelCutout(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanMaxVelCutout(i, v); },
      [](CPgm p, SensorPortT i) { return TValueEditor::Bound(p.GetKirVanMinVelCutout(i), kLo, kHi, kLo); }, &PairHi},
-    {851, 851, PARAM_VELOCITY, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanSubstituteVel(i); },
+    {kTextSubstituteVelocity, kTextSubstituteVelocity, PARAM_VELOCITY, 2,
+     [](CPgm p, SensorPortT i) { return p.GetKirVanSubstituteVel(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanSubstituteVel(i, v); }, &SubLo, &SubHi},
-    {416, 416, PARAM_LEVEL, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanLowLvlCutout(i); },
+    {kTextLowLevel, kTextLowLevel, PARAM_LEVEL, 2, [](CPgm p, SensorPortT i) { return p.GetKirVanLowLvlCutout(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanLowLvlCutout(i, v); }, &SubLo, &SubHi},
-    {892, 892, PARAM_TYPE_COUNT, 0, [](CPgm p, SensorPortT i) { return p.GetKirVanNoh(i); },
+    {kTextNOH, kTextNOH, PARAM_TYPE_COUNT, 0, [](CPgm p, SensorPortT i) { return p.GetKirVanNoh(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanNoh(i, v); }, &NohLo, &NohHi},
-    {893, 893, PARAM_TYPE_COUNT, 0, [](CPgm p, SensorPortT i) { return p.GetKirVanNol(i); },
+    {kTextNOL, kTextNOL, PARAM_TYPE_COUNT, 0, [](CPgm p, SensorPortT i) { return p.GetKirVanNol(i); },
      [](Out p, SensorPortT i, f32 v) { return p.PutKirVanNol(i, v); }, &NolLo, &NolHi},
 };
 
 const TTextChoiceEditor::DefT TUiStateKirvanApp::m_filters[] = {
-    {852, 852, TUiStatePortSettings::kMedianFilterTexts, 1,
+    {kTextMedianFilterVelocity, kTextMedianFilterVelocity, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanVelFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanVelFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));
      },
      112, 14, 13},
-    {853, 853, TUiStatePortSettings::kMedianFilterTexts, 1,
+    {kTextMedianFilterLevel, kTextMedianFilterLevel, TUiStatePortSettings::kMedianFilterTexts, 1,
      [](CPgm p, SensorPortT i) { return TUiStatePortSettings::GetFilterIndex(p.GetKirVanLvlFilterSize(i)); },
      [](Out p, SensorPortT i, u32 id) {
          return p.PutKirVanLvlFilterSize(i, static_cast<u8>(TUiStatePortSettings::GetMedianFilterIndex(id)));
@@ -69,16 +74,16 @@ const TTextChoiceEditor::DefT TUiStateKirvanApp::m_filters[] = {
 };
 
 const TSettingsMenu::RowT TUiStateKirvanApp::m_rows[] = {
-    {847, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 0},
-    {848, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 1},
-    {849, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 2},
-    {850, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 3},
-    {851, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 4},
-    {416, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 5},
+    {kTextMinFFTLimit, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 0},
+    {kTextMaxFFTLimit, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 1},
+    {kTextMinVelocityCutout, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 2},
+    {kTextMaxVelocityCutout, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 3},
+    {kTextSubstituteVelocity, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 4},
+    {kTextLowLevel, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 5},
     {892, ITEM_LIST, &PlainLabel, &Value, nullptr, nullptr, &OpenEditor, 6},
-    {893, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 7},
-    {852, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 0},
-    {853, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 1},
+    {kTextNOL, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 7},
+    {kTextMedianFilterVelocity, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 0},
+    {kTextMedianFilterLevel, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 1},
 };
 
 const TSettingsMenu::MenuT TUiStateKirvanApp::m_menu = {

@@ -3,10 +3,10 @@
 #include "PgmLimits.h"
 #include "QAssert.h"
 #include "SensorScreenLinks.h"
-#include "TAvCalHooks.h"
 #include "TPgmSettings.h"
 #include "TPortReadiness.h"
 #include "TSensorUnits.h"
+#include "TUiStateKirvanCalib.h"
 #include "TextIds.h"
 
 namespace {
@@ -28,13 +28,13 @@ enum ValueT : u32 { V_TRANSDUCER = 100, V_METHOD, V_DUZ, V_REVERSED };
 constexpr u32 kTransducer = 828, kHeight = 822, kSediment = 223, kLevel = 434;
 constexpr u32 kMethod = 838, kMultiplier = 372, kDuzRow = 821, kDuzLabel = 842, kReversed = 841;
 constexpr u32 kSourceNone = 255;
-const u32 kPortTexts[] = {843, 844, 845, 846};
+const u32 kPortTexts[] = {kTextPort1843, kTextPort2844, kTextPort3845, kTextPort4846};
 
 const TValueEditor::StyleT kStyles[] = {
-    {111, 10, 15, 15, 2, false, true},   // height
-    {112, 14, 13, 15, 2, false, false},  // sediment
-    {111, 10, 15, 15, 2, false, true},   // level calibration
-    {111, 10, 15, 15, 3, false, false},  // site multiplier
+    {111, kTextBack, kTextNext, 15, 2, false, true},   // height
+    {112, kTextCancel, kTextOk, 15, 2, false, false},  // sediment
+    {111, kTextBack, kTextNext, 15, 2, false, true},   // level calibration
+    {111, kTextBack, kTextNext, 15, 3, false, false},  // site multiplier
 };
 
 u32 Source(CPgm p, SensorPortT port) { return p.GetKirVanDuzSrc(port); }
@@ -42,11 +42,14 @@ bool FourPorts() { return TPortReadiness::NumSensorPorts() == 4; }
 // The DUZ port row carries its own tag under the label "DUZ Port".
 TString DuzLabel(TSettingsMenu&, const TSettingsMenu::RowT&) { return TSensorText::Label(kDuzLabel); }
 
-const TChoiceList::ItemT kTransducers[] = {{818, 818}, {819, 819}};
-const TChoiceList::ItemT kMethods[] = {{839, 839}, {840, 840}};
-const TChoiceList::ItemT kDuz2[] = {{843, 843}, {844, 844}, {87, 87}};
-const TChoiceList::ItemT kDuz4[] = {{843, 843}, {844, 844}, {845, 845}, {846, 846}, {87, 87}};
-const TChoiceList::ItemT kYesNo[] = {{214, 214}, {215, 215}};
+const TChoiceList::ItemT kTransducers[] = {{kTextStandard, kTextStandard}, {kTextLongRange, kTextLongRange}};
+const TChoiceList::ItemT kMethods[] = {{kTextDirectMean, kTextDirectMean}, {kTextVelMultiplier, kTextVelMultiplier}};
+const TChoiceList::ItemT kDuz2[] = {{kTextPort1843, kTextPort1843}, {kTextPort2844, kTextPort2844},
+                                    {kTextNone, kTextNone}};
+const TChoiceList::ItemT kDuz4[] = {{kTextPort1843, kTextPort1843}, {kTextPort2844, kTextPort2844},
+                                    {kTextPort3845, kTextPort3845}, {kTextPort4846, kTextPort4846},
+                                    {kTextNone, kTextNone}};
+const TChoiceList::ItemT kYesNo[] = {{kTextYes, kTextYes}, {kTextNo, kTextNo}};
 
 TPgmSettings& Copy() { return *TUiStateKirvanBasic::MyPgm(); }
 }  // namespace
@@ -70,8 +73,8 @@ const TValueEditor::DefT TUiStateKirvanBasic::m_editors[] = {
 };
 
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_rows[] = {
-    {823, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_USONIC},
-    {824, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_VELOCITY},
+    {kTextUltrasonicSettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_USONIC},
+    {kTextVelocitySettings, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenMenu, MENU_VELOCITY},
 };
 
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_usonicRows[] = {
@@ -90,16 +93,16 @@ const TSettingsMenu::RowT TUiStateKirvanBasic::m_velocityRows[] = {
 
 // The choosers' rows: arg below 100 an editor, else the wizard's type + 100.
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_heightRows[] = {
-    {825, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_HEIGHT},
-    {826, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
+    {kTextEnterSensorHeight, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_HEIGHT},
+    {kTextHeightTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 0},
 };
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_levelRows[] = {
-    {292, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
-    {829, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
+    {kTextEnterLevelCalibrationValue, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_LEVEL},
+    {kTextLevelTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
 };
 const TSettingsMenu::RowT TUiStateKirvanBasic::m_multiplierRows[] = {
-    {833, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_MULTIPLIER},
-    {834, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 2},
+    {kTextEnterSiteMultiplier, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenEditor, ED_MULTIPLIER},
+    {kTextMultiplierTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 2},
 };
 
 const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<219>, kIcon,
@@ -172,7 +175,9 @@ TUiState* TUiStateKirvanBasic::OpenList(TSettingsMenu& m, const RowT& r) {
 }
 
 TUiState* TUiStateKirvanBasic::OpenWizard(TSettingsMenu& m, const RowT& r) {
-    return TAvCalHooks::Kirvan(m.Port(), nullptr, r.arg, 1, r.tag);
+    using KC = TUiStateKirvanCalib;
+    return KC::CreateCalWizard(m.Port(), nullptr, static_cast<KC::KirvanCalibrationTypeT>(r.arg), KC::SRC_BASIC,
+                               MyPgm());
 }
 
 TUiState* TUiStateKirvanBasic::Choose(TChoiceList& list, u32 tag) {

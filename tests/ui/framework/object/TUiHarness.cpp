@@ -11,9 +11,11 @@
 #include "PegMessageQueue.h"
 #include "TAssertRecorder.h"
 #include "TBoardModels.h"
+#include "TFreshUnit.h"
 #include "TLcdDriver.h"
 #include "TGenSettings.h"
 #include "TStandInHomeScreens.h"
+#include "TUiSettingsSource.h"
 #include "TSysClock.h"
 #include "TTimer.h"
 #include "TTitleBar.h"
@@ -39,14 +41,15 @@ void TUiHarness::SetUp() {
     QP::QF::init();
     QP::QF::psInit(m_subscr, MAX_SIG);
     QP::QF::poolInit(m_pool, sizeof(m_pool), sizeof(TEvt));
-    // The clock as the window tests read it (12-hour, month first), also
-    // after an earlier test in the process started the settings files (a
-    // change publishes: after this test's pool is there).
+    ASSERT_TRUE(TFreshUnit::Start());
+    // The clock as the window tests read it (12-hour, month first), over
+    // the settings' defaults (a change publishes: after this test's pool).
     ASSERT_TRUE(genSettingsG.PutTimeDateFormat(MMDDYY_12H));
     ASSERT_TRUE(lcdG.Init(nullptr));
     fakeClockLineG.status = IClockLine::UnitStatusT{false, 0, 0.0f};
     clockLineLinkG.Wire(&fakeClockLineG);
     TStandInHomeScreens::Wire();
+    TUiSettingsSource::Wire();
     m_ui.startDriven(2, m_queue, 32);
 }
 

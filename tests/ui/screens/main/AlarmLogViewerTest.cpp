@@ -5,6 +5,7 @@
 #include "TAssertRecorder.h"
 #include "TLeBytes.h"
 #include "TLogPaging.h"
+#include "TPgmFile.h"
 #include "TPgmSettings.h"
 #include "TUiStateAlarmLog.h"
 #include "TViewerHarness.h"
@@ -31,7 +32,8 @@ protected:
         TPgmSettings::SetLivePgm(&m_pgm);
     }
     void TearDown() override {
-        TPgmSettings::SetLivePgm(nullptr);
+        // The program file's copy again, as from the start.
+        TPgmSettings::SetLivePgm(TPgmFile::GetPgm());
         WireLoggingStandIns();
         TViewerHarness::TearDown();
     }

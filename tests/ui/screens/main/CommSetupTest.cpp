@@ -1,31 +1,30 @@
 // Communication Setup: the RS-485 list rebuilt with the stored values after
 // each editor, the address range, the refusal during a transmission and a
 // stored parity outside the list.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TGenSettings.h"
 #include "TKeyScript.h"
+#include "TSerialProbe.h"
 #include "TSettingsFile25.h"
 #include "TUiStateCommSetup.h"
 
 namespace {
-
-u8 transmittingG = 0;
 
 class CommSetup : public TKeyScript {
 protected:
     void Arrange() override {
         // The image as on a new unit, sealed like the file.
         genSettingsG.RestoreDefaults();
-        transmittingG = 0;
-        TUiStateCommSetup::SetTransmissionCheck([] { return transmittingG; });
+        m_slave = std::make_unique<TSerialProbe>();
         if (m_password != 0) {
             ASSERT_TRUE(genSettingsG.PutUsrPwd(m_password));
         }
     }
     void TearDown() override {
-        TUiStateCommSetup::SetTransmissionCheck(nullptr);
+        m_slave.reset();
         TKeyScript::TearDown();
     }
     // Menu, then the RS-485 list.
@@ -35,6 +34,7 @@ protected:
         ASSERT_EQ(Screen().title, "Local Settings");
     }
     u16 m_password = 0;
+    std::unique_ptr<TSerialProbe> m_slave;
 };
 
 TEST_F(CommSetup, AddressTwoToThreeFromHardwareSetup) {
@@ -104,7 +104,7 @@ TEST_F(CommSetup, BaudAndParityComeBackOnTheirRowsWithTheNewValue) {
 TEST_F(CommSetup, DuringATransmissionEveryRowIsRefusedWithANotice) {
     OpenList();
     const u32 baud = genSettingsG.GetRS485Baud();
-    transmittingG = 1;
+    m_slave->Transmitting(true);
     for (long tag : {983L, 84L, 85L, 86L}) {
         Keys("Ux3");
         while (Screen().SelectedTag() != tag) Keys("D");
@@ -120,7 +120,7 @@ TEST_F(CommSetup, DuringATransmissionEveryRowIsRefusedWithANotice) {
         EXPECT_EQ(Screen().SelectedTag(), tag);
     }
     EXPECT_EQ(genSettingsG.GetRS485Baud(), baud);
-    transmittingG = 0;
+    m_slave->Transmitting(false);
     Keys("R");
     EXPECT_EQ(Screen().title, "Parity");
 }

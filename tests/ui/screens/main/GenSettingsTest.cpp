@@ -46,8 +46,6 @@ protected:
     }
     // A zone byte as a PC may write it with file 25; whether it was taken.
     bool PcWritesZone(u8 zone) {
-        // The settings as on a new unit, sealed like the file.
-        if (genSettingsG.GetRS485Baud() == 0) genSettingsG.RestoreDefaults();
         std::vector<u8> img(TGenSettings::kFileWords * 2);
         EXPECT_TRUE(genSettingsG.ReadFile(SLAVE_PORT_RS485, 0, static_cast<u16>(img.size()), img.data()));
         img[69] = zone;

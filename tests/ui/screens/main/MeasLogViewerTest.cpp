@@ -5,6 +5,7 @@
 #include "TDataLog.h"
 #include "TGraphViewWin.h"
 #include "TLeBytes.h"
+#include "TPgmFile.h"
 #include "TPgmSettings.h"
 #include "TSysClock.h"
 #include "TTimeDate.h"
@@ -30,7 +31,8 @@ protected:
         M::m_measViewOffset = 0;
     }
     void TearDown() override {
-        TPgmSettings::SetLivePgm(nullptr);
+        // The program file's copy again, as from the start.
+        TPgmSettings::SetLivePgm(TPgmFile::GetPgm());
         WireLoggingStandIns();
         TViewerHarness::TearDown();
     }

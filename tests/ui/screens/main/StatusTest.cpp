@@ -2,7 +2,6 @@
 #include "TDataDef.h"
 #include "TKeyScript.h"
 #include "TLivePgm.h"
-#include "TPgmFile.h"
 #include "TSensor.h"
 #include "TUiStateStatus.h"
 #include "TUiText.h"
@@ -34,8 +33,6 @@ std::string Label(SensorTypeT t) { return PegModelDump::Utf8(TUiText::Of(TDataDe
 class Status : public TKeyScript {
 protected:
     void Arrange() override {
-        // A program another test put in place would give this one channels.
-        TPgmFile::GetPgm()->RestoreDefaults();
         TUiStateStatus::ResetCounters();
         alarmStatusLinkG.Wire(&m_asr);
     }
@@ -101,7 +98,8 @@ TEST_F(Status, AlarmListTagsAndStatesAndTextsOutsideTheTables) {
     EXPECT_EQ(Screen().EnabledTags(), (std::vector<long>{16, 17, 21}));
     Keys("D R");
     TScreenView v = Screen();
-    EXPECT_EQ(v.Tags(), (std::vector<long>{0, 0, 1, 2, 0, 32, 33}));
+    // The rows are read by index below.
+    ASSERT_EQ(v.Tags(), (std::vector<long>{0, 0, 1, 2, 0, 32, 33}));
     EXPECT_EQ(v.rows[2].Text(1), "ON");
     EXPECT_EQ(v.rows[1].Text(1), "OFF");
     EXPECT_EQ(v.rows[2].Text(2), "---");
@@ -111,6 +109,7 @@ TEST_F(Status, AlarmListTagsAndStatesAndTextsOutsideTheTables) {
     m_asr.m_asr = u64(1) << 33;
     Keys("~");
     v = Screen();
+    ASSERT_EQ(v.rows.size(), 7u);
     EXPECT_EQ(v.rows[2].Text(1), "OFF");
     EXPECT_EQ(v.rows[6].Text(1), "ON");
 }

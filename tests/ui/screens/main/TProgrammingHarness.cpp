@@ -65,7 +65,6 @@ void TProgrammingHarness::Arrange() {
         destroyStepLinkG[s].Wire(&stepRecorders[s]);
     }
     for (u32 p = 0; p < 4; ++p) TSensor::SetSensorType(static_cast<SensorPortT>(p), SENSOR_NOT_DETECTED);
-    TPgmFile::GetPgm()->RestoreDefaults();
     TUiStateDatalogProgram::PutChangeportAssignment(0);
     m_probe = new TPgmSignalProbe();
 }

@@ -4,6 +4,7 @@
 #include "TEventLog.h"
 #include "TDataLog.h"
 #include "TKeyScript.h"
+#include "TPgmFile.h"
 #include "TPgmSettings.h"
 #include "TSampleLog.h"
 #include "TSramDriver.h"
@@ -27,7 +28,8 @@ protected:
         TPgmSettings::SetLivePgm(&m_pgm);
     }
     void TearDown() override {
-        TPgmSettings::SetLivePgm(nullptr);
+        // The program file's copy again, as from the start.
+        TPgmSettings::SetLivePgm(TPgmFile::GetPgm());
         WireLoggingStandIns();
         TKeyScript::TearDown();
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "TBubbler.h"
+#include "TBubblerProbe.h"
 #include "TLevelSensorScreens.h"
 #include "TNumericSpinner.h"
 #include "TNumericWin.h"
@@ -170,8 +171,6 @@ TEST_F(UlvexCalib, LevelAdjustBandStaysAboveAZeroLevelOfZeroOnTheBasicCopy) {
 
 constexpr int kCalibrateFirstRead = 48;  // the count at the 72nd tick
 
-TUiStateBubblerBasic::LevelsT bubblerLevels = {0.0f, 0.0f};
-
 class BubblerCalib : public TSensorScreenFixture {
 protected:
     void ArrangeSensors() override {
@@ -179,13 +178,12 @@ protected:
         TLevelSensorScreens::Install();
         TSensor::SetSensorType(SENSOR_PORT_1, SENSOR_BUBBLER);
         TSensor::SetSensorDriver(SENSOR_PORT_1, &bubblerG, TBubbler::kDeviceId);
-        TUiStateBubblerBasic::LevelsSource([] { return bubblerLevels; });
-        bubblerLevels = {20.0f, 0.0f};
+        TBubblerProbe::Levels(20.0f, 0.0f);
         Status(2, 1);
     }
     void TearDown() override {
         TSensor::SetSensorDriver(SENSOR_PORT_1, nullptr, 0);
-        TUiStateBubblerBasic::LevelsSource(nullptr);
+        TBubblerProbe::Levels(0.0f, 0.0f);
         TSensorScreenFixture::TearDown();
     }
     // The bubbler's outcome: status and whether its query still runs (2).
@@ -197,7 +195,7 @@ protected:
     bool Shows(const char* text) const { return Screen().text.find(text) != std::string::npos; }
     // The uncalibrated level read, up to the warning (or what follows).
     void Read(f32 uncalibrated) {
-        bubblerLevels.measured = uncalibrated;
+        TBubblerProbe::Measured(uncalibrated);
         Open(E::Open(SENSOR_BUBBLER, E::ENTRY_CAL_LEVEL, SENSOR_PORT_1));
         Keys("R");
         Status(1, 1);
@@ -302,7 +300,7 @@ TEST_F(BubblerCalib, TheCalibrationIsJudgedByItsCommandThenByTheLevelRead) {
         CalibrateUntil(42);
         EXPECT_FALSE(Shows("Calibration Complete") || Shows("Calibration Failed")) << Screen().text;
         if (c.readStatus == 1) {
-            bubblerLevels = {20.5f, 21.0f};
+            TBubblerProbe::Levels(20.5f, 21.0f);
             CalibrateUntil(41);
         } else {
             CalibrateUntil(1);

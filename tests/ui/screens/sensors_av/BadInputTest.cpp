@@ -1,12 +1,12 @@
 #include <cmath>
 #include <limits>
 
+#include "TAvCalibStart.h"
 #include "TAvFixture.h"
 #include "TPgmFile.h"
 #include "TSettingsMenu.h"
 #include "TUiStateKirvanApp.h"
 #include "TUiStateKirvanBasic.h"
-#include "TUiStateListStandIn.h"
 #include "TUiStateMgr.h"
 
 namespace {
@@ -59,7 +59,7 @@ protected:
             TUiState* opened = TUiStateMgr::State();
             if (opened == here) continue;
             const TScreenView v = Screen();
-            if (dynamic_cast<TUiStateListStandIn*>(opened) != nullptr) {
+            if (dynamic_cast<TAvCalibStart*>(opened) != nullptr) {
                 ++m_wizards;  // the calibration wizard's place
             } else if (dynamic_cast<TSettingsMenu*>(opened) != nullptr && depth > 0) {
                 AcceptEveryRow(depth - 1);

@@ -2,6 +2,8 @@
 #include "TLeBytes.h"
 #include "TPgmFile.h"
 #include "TUiStateKirVukoBasic.h"
+#include "TUiStateKirVukoCalib.h"
+#include "TUiStateMgr.h"
 #include "TVuko.h"
 
 namespace {
@@ -56,7 +58,8 @@ TEST_F(KirVuko, TheCalculateListReadsTheLastRecordAndNeverSelectsIt) {
     EXPECT_EQ(v.Row(435)->Text(1), "1.50 fps");
     EXPECT_EQ(v.Row(1035)->Text(1), "1.25 fps");
     Keys("D R");
-    EXPECT_EQ(Screen().title, "Measure Coefficient");  // the wizard's stand-in
+    EXPECT_NE(dynamic_cast<TUiStateKirVukoCalib*>(TUiStateMgr::State()), nullptr);
+    EXPECT_EQ(Screen().title, "Setup Port 2 (Kir-Vuko)");  // the wizard's count of measurements
     EXPECT_NE(TUiStateKirVukoBasic::MyPgm(), nullptr);
     Keys("L L L L");
     EXPECT_FLOAT_EQ(LiveF32(kPort2 + 15), 1.5f);

@@ -2,6 +2,8 @@
 #include "TMfgSettings.h"
 #include "TPgmFile.h"
 #include "TUiStateKirvanBasic.h"
+#include "TUiStateKirvanCalib.h"
+#include "TUiStateMgr.h"
 
 namespace {
 
@@ -114,9 +116,12 @@ TEST_F(KirvanBasic, ListsCheckTheStoredChoiceOrNothing) {
     }
 }
 
-TEST_F(KirvanBasic, CalculateRowsOpenTheWizardHook) {
+TEST_F(KirvanBasic, CalculateRowsOpenTheWizard) {
     OpenEntry(0, 219);
     Keys("R D R D R");
+    EXPECT_NE(dynamic_cast<TUiStateKirvanCalib*>(TUiStateMgr::State()), nullptr);
+    EXPECT_EQ(Screen().title, "Setup Port 1 (Kir-Van)");
+    Keys("R");
     EXPECT_EQ(Screen().title, "Calculate Sensor Height");
     EXPECT_NE(TUiStateKirvanBasic::MyPgm(), nullptr);  // the copy the wizard works on
 }

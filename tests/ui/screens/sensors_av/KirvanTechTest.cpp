@@ -1,6 +1,8 @@
 #include "TAvFixture.h"
 #include "TPgmFile.h"
 #include "TUiStateKirvanAdvance.h"
+#include "TUiStateKirvanCalib.h"
+#include "TUiStateMgr.h"
 
 namespace {
 
@@ -83,7 +85,9 @@ TEST_F(KirvanTech, TheSurchargeLevelCalibrationIsEnteredOrCalculated) {
     Keys("L");
     EXPECT_EQ(Screen().Row(1183)->Text(1), "1.50 in");
     Keys("R D R");
-    EXPECT_EQ(Screen().title, "Calculate Srg. Level Cal.");  // the wizard's stand-in
+    EXPECT_NE(dynamic_cast<TUiStateKirvanCalib*>(TUiStateMgr::State()), nullptr);
+    Keys("R");
+    EXPECT_EQ(Screen().title, "Calculate Srg. Level Cal.");
     EXPECT_NE(TUiStateKirvanAdvance::MyPgm(), nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include "TSelectListWin.h"
 #include "TSensor.h"
 #include "TSensorText.h"
+#include "TUiStateKirVukoCalib.h"
+#include "TUiStateKirvanCalib.h"
 #include "TUiStateMgr.h"
 #include "TUiStatePortSettings.h"
 #include "ZpkSignals.h"
@@ -51,6 +53,9 @@ void TAvFixture::ArrangeSensors() {
 }
 
 void TAvFixture::TearDown() {
+    // A wizard a calculate row started must not run into the next test.
+    for (int i = 0; i < 10 && (TUiStateKirvanCalib::IsRunning() || TUiStateKirVukoCalib::IsRunning()); ++i) Keys("~ M");
+    EXPECT_FALSE(TUiStateKirvanCalib::IsRunning() || TUiStateKirVukoCalib::IsRunning());
     TSensorScreenFixture::TearDown();
     m_probe.reset();
 }
