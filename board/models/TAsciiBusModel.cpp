@@ -1,17 +1,8 @@
 #include "TAsciiBusModel.h"
 
-#include <chrono>
-
 TAsciiBusModel::TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model, ClockFn nowMs)
     : m_model(std::move(model)), m_nowMs(std::move(nowMs)) {
-    if (!m_nowMs) {
-        const auto start = std::chrono::steady_clock::now();
-        m_nowMs = [start] {
-            return static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                    .count());
-        };
-    }
+    if (!m_nowMs) m_nowMs = [this] { return m_clock.Ms(); };
 }
 
 TSensorModel::Bytes TAsciiBusModel::Start(TAsciiSensorModel::ReplyT pieces) {

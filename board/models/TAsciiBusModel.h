@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "TAsciiSensorModel.h"
+#include "TModelClock.h"
 #include "TSensorModel.h"
 
 // An ASCII velocity sensor as a model of the sensor bus: its requests end
@@ -11,7 +12,8 @@
 // its own after power-up goes out the same way.
 class TAsciiBusModel : public TSensorModel {
 public:
-    // Milliseconds of a steady clock; the board's own unless a test gives one.
+    // Milliseconds of a steady clock; the model's own (at the program's
+    // pace) unless a test gives one.
     using ClockFn = std::function<std::uint64_t()>;
     explicit TAsciiBusModel(std::unique_ptr<TAsciiSensorModel> model, ClockFn nowMs = ClockFn());
     Bytes Answer(const Bytes& request) override;
@@ -28,6 +30,7 @@ private:
 
     std::unique_ptr<TAsciiSensorModel> m_model;
     TAsciiSensorModel::ReplyT m_later;
+    TModelClock m_clock;
     ClockFn m_nowMs;
     std::uint64_t m_since = 0;
 };

@@ -35,7 +35,7 @@ TSensorModel::PresetT ParsePreset(const std::string& text) {
 
 }  // namespace
 
-TSensorBusSim::TSensorBusSim(const std::string& root) : m_root(root), m_start(std::chrono::steady_clock::now()) {
+TSensorBusSim::TSensorBusSim(const std::string& root) : m_root(root) {
     Reload();
 }
 
@@ -48,11 +48,7 @@ std::string TSensorBusSim::ReadText(const std::string& path) const {
     return s.str();
 }
 
-std::string TSensorBusSim::Stamp() const {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
-    return std::to_string(ms);
-}
+std::string TSensorBusSim::Stamp() { return std::to_string(m_clock.Ms()); }
 
 bool TSensorBusSim::WriteSensors(const std::string& root, const std::vector<std::string>& entries) {
     std::error_code ec;

@@ -1,9 +1,9 @@
 #pragma once
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TModelClock.h"
 #include "TSensorModel.h"
 
 // The sensor side of the host board's sensor bus: at each frame it reads
@@ -46,10 +46,12 @@ private:
     void Supply(TPortT& port, bool powered);
     void WriteState(unsigned port);
     std::string ReadText(const std::string& path) const;
-    std::string Stamp() const;
+    // The time of a logged frame: the models' milliseconds since the bus
+    // came up, at the program's pace.
+    std::string Stamp();
 
     std::string m_root;
     std::string m_sensorsText;
     TPortT m_ports[4];
-    std::chrono::steady_clock::time_point m_start;
+    TModelClock m_clock;
 };

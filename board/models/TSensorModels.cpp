@@ -1,12 +1,12 @@
 #include "TSensorModels.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 #include "TAsciiBusModel.h"
 #include "TKirvanSensorModel.h"
+#include "TModelClock.h"
 #include "TPhSensorModel.h"
 #include "TRt5100Sim.h"
 #include "TRt5200Sim.h"
@@ -114,19 +114,6 @@ private:
     TFaults m_faults;
 };
 
-// Milliseconds since the model was plugged: what paces a level sensor's
-// samples and measurements on the board.
-class TModelClock {
-public:
-    std::uint32_t Ms() const {
-        return static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
-
 std::uint16_t U16(const PresetT& p, const char* key, const char* otherwise) {
     return static_cast<std::uint16_t>(std::strtoul(Get(p, key, otherwise).c_str(), nullptr, 0));
 }
@@ -138,7 +125,8 @@ float F32(const PresetT& p, const char* key, const char* otherwise) {
 bool On(const PresetT& p, const char* key) { return Get(p, key, "0") == "1"; }
 
 // A level sensor's register map with the faults every model takes; its
-// clock starts before the map that may read it.
+// clock (milliseconds since the model was plugged, at the program's pace)
+// starts before the map that may read it.
 template <class Sim>
 class TMapBusModel : public TSensorModel {
 public:
@@ -155,7 +143,7 @@ public:
 protected:
     explicit TMapBusModel(const typename Sim::PresetStruct& preset) : m_sim(preset) { m_sim.Map().KeepHistory(false); }
     TMapBusModel(const typename Sim::PresetStruct& preset, bool /*clocked*/)
-        : m_sim(preset, [this] { return m_clock.Ms(); }) {
+        : m_sim(preset, [this] { return static_cast<std::uint32_t>(m_clock.Ms()); }) {
         m_sim.Map().KeepHistory(false);
     }
     // Values of a preset read again.

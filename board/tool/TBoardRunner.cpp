@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "TBoard.h"
+#include "TBoardClock.h"
 #include "TBoardLayout.h"
 #include "TCommandEmulator.h"
 #include "TPtyHub.h"
@@ -65,6 +66,9 @@ int TBoardRunner::StartOnce() {
     TBoardLayout::ClearVolatile(m_root);
     fs::remove(m_root + "/board/watchdog_fired");
     BumpBootCount();
+    // The program takes the board clock's pace at its start; the sensor
+    // models take the same from now.
+    TBoardClock::Reload();
     const std::string program = ProgramPath();
     // A stop request must reach the program even when it comes during the
     // fork: keep it pending until the child is known.

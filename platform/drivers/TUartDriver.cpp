@@ -12,6 +12,7 @@
 #include "GPIO.h"
 #include "QAssert.h"
 #include "TBoard.h"
+#include "TBoardClock.h"
 #include "TEvt.h"
 #include "TSysClock.h"
 #include "TTimer.h"
@@ -199,7 +200,9 @@ u16 TUartDriver::SerialDataLengthToRead(u8 function, u8 count) {
 
 int TUartDriver::WaitReadable(u32 ms) {
     if (m_fd < 0) return -1;
-    const long long deadline = MonotonicMs() + ms;
+    // A wait of the program's time: the host board's pace shortens it, as
+    // it does the program's timers, while the bytes keep their own pace.
+    const long long deadline = MonotonicMs() + ms / TBoardClock::Rate();
     for (;;) {
         const long long left = deadline - MonotonicMs();
         struct timeval tv;

@@ -213,6 +213,11 @@ class Board:
         words = self.read("board/clock").split()
         return int(words[1]) if len(words) >= 2 and words[0] == "rate" else 1
 
+    def real(self, seconds):
+        """This machine's seconds for the given seconds of the program's
+        clocks, at the board's pace."""
+        return seconds / self.rate()
+
     def start(self, *args):
         """Powers the board: `zpk-board run ROOT ARGS`."""
         # The last run's screen model would pass for the new program's screen

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "TBoardClock.h"
+#include "TModelClock.h"
 #include "TSensorBusSim.h"
 #include "TSmartSensorSim.h"
 #include "TTempBoard.h"
@@ -205,6 +208,34 @@ TEST_F(SensorBusSim, ThePhModelKeepsTheCalibrationCodesItReceived) {
     const std::string state = Read("/board/chips/sensor0.state");
     EXPECT_NE(state.find("codes 1 10 14\n"), std::string::npos) << state;
     EXPECT_NE(state.find("reg 13=25\n"), std::string::npos) << "the last scripted state stays";
+}
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A model's own time moves at the board clock's pace (read again at a
+// program's start), bracketed by this machine's clock whatever its load.
+TEST_F(SensorBusSim, AModelsTimeRunsAtTheBoardClocksPace) {
+    for (std::uint32_t rate : {1u, 10u}) {
+        ASSERT_TRUE(TBoardClock::Write(m_board.Root(), rate));
+        TBoardClock::Reload();
+        TModelClock clock;
+        const std::int64_t before0 = SteadyMs();
+        const std::uint64_t model0 = clock.Ms();
+        const std::int64_t after0 = SteadyMs();
+        while (SteadyMs() < after0 + 30) {
+        }
+        const std::int64_t before1 = SteadyMs();
+        const std::uint64_t model1 = clock.Ms();
+        const std::int64_t after1 = SteadyMs();
+        const std::int64_t moved = static_cast<std::int64_t>(model1 - model0);
+        EXPECT_GE(moved, static_cast<std::int64_t>(rate) * (before1 - after0 - 1) - 1) << rate;
+        EXPECT_LE(moved, static_cast<std::int64_t>(rate) * (after1 - before0 + 1) + 1) << rate;
+    }
+    ASSERT_TRUE(TBoardClock::Write(m_board.Root(), 1));
+    TBoardClock::Reload();
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ usage: logger_channels_board_check.py ZPK_BOARD ZPK [ROOT]
 import os
 import struct
 import sys
-import time
 
 import serial
 
@@ -124,9 +123,9 @@ def history(b):
 
 
 def start_in_minute(b, second):
-    """The board clock (host clock plus the board's offset) starts at the
-    given second of a minute."""
-    now = int(time.time())
+    """The board clock (the program's calendar clock plus the board's
+    offset, none yet) starts at the given second of a minute."""
+    now = int(b.now())
     b.write("board/clock_offset", "%d\n" % (second - now % 60))
 
 
