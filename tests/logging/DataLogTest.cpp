@@ -118,8 +118,10 @@ TEST_F(DataLogTest, TheSample681MovesTheStageAndOpensAStretch) {
 TEST_F(DataLogTest, AMoveThatReclaimsKeepsTheStagedSamplesCounted) {
     constexpr u32 kPerStretch = 338;
     const u32 used = TDataLog::kSpaceThreshold - 14;  // a sample more passes it
-    std::vector<u8> body(TDataLog::kSampleSize * kPerStretch);
-    for (u32 i = 0; i < kPerStretch; ++i) {
+    // The last stretch takes what is left of the two last whole ones.
+    constexpr u32 kMost = 2 * kPerStretch + 2;
+    std::vector<u8> body(TDataLog::kSampleSize * kMost);
+    for (u32 i = 0; i < kMost; ++i) {
         TLeBytes::PutU16(&body[6 * i], u16(0x4000 | 5 << 10));
         TLeBytes::PutF32(&body[6 * i + 2], 1.0f);
     }
@@ -127,7 +129,9 @@ TEST_F(DataLogTest, AMoveThatReclaimsKeepsTheStagedSamplesCounted) {
     ring.reserve(used);
     for (u32 t = Now() - 30 * 86400; ring.size() < used; t += 60) {
         const u32 left = used - u32(ring.size());
-        const u32 n = left >= 2 * (12 + body.size()) ? kPerStretch : (left - 12) / 6;
+        const u32 whole = 12 + 6 * kPerStretch;
+        const u32 n = left >= 2 * whole ? kPerStretch : (left - 12) / 6;
+        ASSERT_LE(n, kMost);
         u8 ts[12];
         TLeBytes::PutU16(ts, 0xAAAA);
         TLeBytes::PutU32(ts + 2, t);
