@@ -50,9 +50,9 @@ function(zpk_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
   if(NOT CMAKE_CROSSCOMPILING AND NOT ZPK_SANITIZE)
     add_test(NAME ${name}.order COMMAND ${name} --gtest_shuffle --gtest_random_seed=1 --gtest_repeat=3)
-    # A whole binary three times over starts among the board checks, not
-    # after the short tests; most take seconds, so after the long checks.
-    set_tests_properties(${name}.order PROPERTIES TIMEOUT 900 COST 100 LABELS "${name};order")
+    # A whole binary three times over is among the longest tests: it starts
+    # with the board checks, not after the short tests.
+    set_tests_properties(${name}.order PROPERTIES TIMEOUT 900 COST 300 LABELS "${name};order")
     if(Z_ORDER_UNSAFE)
       set_tests_properties(${name}.order PROPERTIES DISABLED TRUE)
     endif()
