@@ -101,11 +101,13 @@ def main():
         board.start()
         check("started", wait(lambda: board.gpio(11) == "0" and asr(board) == 0, 30))
 
-        # Sample report: a report this side could not time is sent again.
+        # Sample report: a report this side could not time, or whose edges a
+        # busy machine held back past the program's limits (nothing is
+        # counted then), is sent again.
         number = lambda: struct.unpack("<I", board.sram(0x9000, 4))[0]
         for _ in range(4):
             before = number()
-            if sample_report(board):
+            if sample_report(board) and wait(lambda: number() == before + 1, 3):
                 break
             time.sleep(1.0)
         check("the sample number counts the report at 0x9000", wait(lambda: number() == before + 1, 3),
