@@ -92,10 +92,10 @@ const TSettingsMenu::RowT TUiStateKirVukoAdvance::m_countRows[] = {
     {kCount, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenChoice, 2},
 };
 
-const TSettingsMenu::MenuT TUiStateKirVukoAdvance::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<222>, kIcon,
+const TSettingsMenu::MenuT TUiStateKirVukoAdvance::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<kTextAdvanced>, kIcon,
                                                              false, false, 0, nullptr};
 const TSettingsMenu::MenuT TUiStateKirVukoAdvance::m_menus[] = {
-    {m_velocityRows, 6, &TAvHeldMenu::TitleOf<824>, kIcon, false, false, 0, &ListLook},
+    {m_velocityRows, 6, &TAvHeldMenu::TitleOf<kTextVelocitySettings>, kIcon, false, false, 0, &ListLook},
     {m_countRows, 1, &TAvHeldMenu::TitleOf<kCount>, kIcon, false, false, 0, &CountLook},
 };
 

@@ -84,7 +84,7 @@ const TSettingsMenu::RowT TUiStateKirVukoBasic::m_calcRows[] = {
     {kMeasure, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenWizard, 1},
 };
 
-const TSettingsMenu::MenuT TUiStateKirVukoBasic::m_menu = {m_rows, 4, &TAvHeldMenu::TitleOf<219>, kIcon,
+const TSettingsMenu::MenuT TUiStateKirVukoBasic::m_menu = {m_rows, 4, &TAvHeldMenu::TitleOf<kTextTitle>, kIcon,
                                                            false, false, 0, nullptr};
 const TSettingsMenu::MenuT TUiStateKirVukoBasic::m_menus[] = {
     {m_levelRows, 2, &TAvHeldMenu::TitleOf<kLevel>, kIcon, false, false, 0, nullptr},

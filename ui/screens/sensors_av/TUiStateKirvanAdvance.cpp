@@ -140,12 +140,12 @@ const TSettingsMenu::RowT TUiStateKirvanAdvance::m_levelRows[] = {
     {kTextSurchargeTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 1},
 };
 
-const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<1169>, kIcon,
+const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<kTextTech>, kIcon,
                                                             false, false, 0, &Look};
 const TSettingsMenu::MenuT TUiStateKirvanAdvance::m_menus[] = {
-    {m_surchargeRows, 11, &TAvHeldMenu::TitleOf<854>, kIcon, false, false, 0, &SubLook},
-    {m_qualityRows, 8, &TAvHeldMenu::TitleOf<855>, kIcon, false, false, 0, &SubLook},
-    {m_levelRows, 2, &TAvHeldMenu::TitleOf<1179>, kIcon, false, false, 0, &SubLook},
+    {m_surchargeRows, 11, &TAvHeldMenu::TitleOf<kTextKirVanSurchargeSettings>, kIcon, false, false, 0, &SubLook},
+    {m_qualityRows, 8, &TAvHeldMenu::TitleOf<kTextQualityParameters>, kIcon, false, false, 0, &SubLook},
+    {m_levelRows, 2, &TAvHeldMenu::TitleOf<kTextSurchargeCal>, kIcon, false, false, 0, &SubLook},
 };
 
 const TChoiceList::DefT TUiStateKirvanAdvance::m_autoCal = {

@@ -80,14 +80,14 @@ const TSettingsMenu::RowT TUiStateKirvanApp::m_rows[] = {
     {kTextMaxVelocityCutout, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 3},
     {kTextSubstituteVelocity, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 4},
     {kTextLowLevel, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 5},
-    {892, ITEM_LIST, &PlainLabel, &Value, nullptr, nullptr, &OpenEditor, 6},
+    {kTextNOH, ITEM_LIST, &PlainLabel, &Value, nullptr, nullptr, &OpenEditor, 6},
     {kTextNOL, ITEM_LIST, nullptr, &Value, nullptr, nullptr, &OpenEditor, 7},
     {kTextMedianFilterVelocity, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 0},
     {kTextMedianFilterLevel, ITEM_LIST, nullptr, &FilterValue, nullptr, nullptr, &OpenFilter, 1},
 };
 
 const TSettingsMenu::MenuT TUiStateKirvanApp::m_menu = {
-    m_rows, sizeof(m_rows) / sizeof(m_rows[0]), &TAvHeldMenu::TitleOf<222>, kIcon, false, false, 0, nullptr};
+    m_rows, sizeof(m_rows) / sizeof(m_rows[0]), &TAvHeldMenu::TitleOf<kTextAdvanced>, kIcon, false, false, 0, nullptr};
 
 TUiStateKirvanApp::TUiStateKirvanApp(SensorPortT port) : TAvHeldMenu(m_menu, port, m_slot) {}
 

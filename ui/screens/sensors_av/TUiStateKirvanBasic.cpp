@@ -105,15 +105,15 @@ const TSettingsMenu::RowT TUiStateKirvanBasic::m_multiplierRows[] = {
     {kTextMultiplierTitle, ITEM_LIST, nullptr, nullptr, nullptr, nullptr, &OpenWizard, 2},
 };
 
-const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<219>, kIcon,
+const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menu = {m_rows, 2, &TAvHeldMenu::TitleOf<kTextTitle>, kIcon,
                                                           false, false, 0, nullptr};
 
 const TSettingsMenu::MenuT TUiStateKirvanBasic::m_menus[] = {
-    {m_usonicRows, 4, &TAvHeldMenu::TitleOf<823>, kIcon, false, false, 0, nullptr},
-    {m_velocityRows, 4, &TAvHeldMenu::TitleOf<824>, kIcon, false, false, 0, nullptr},
-    {m_heightRows, 2, &TAvHeldMenu::TitleOf<822>, kIcon, false, false, 0, nullptr},
-    {m_levelRows, 2, &TAvHeldMenu::TitleOf<434>, kIcon, false, false, 0, nullptr},
-    {m_multiplierRows, 2, &TAvHeldMenu::TitleOf<372>, kIcon, false, false, 0, nullptr},
+    {m_usonicRows, 4, &TAvHeldMenu::TitleOf<kTextUltrasonicSettings>, kIcon, false, false, 0, nullptr},
+    {m_velocityRows, 4, &TAvHeldMenu::TitleOf<kTextVelocitySettings>, kIcon, false, false, 0, nullptr},
+    {m_heightRows, 2, &TAvHeldMenu::TitleOf<kTextHeight>, kIcon, false, false, 0, nullptr},
+    {m_levelRows, 2, &TAvHeldMenu::TitleOf<kTextLevelCal>, kIcon, false, false, 0, nullptr},
+    {m_multiplierRows, 2, &TAvHeldMenu::TitleOf<kTextMultiplier>, kIcon, false, false, 0, nullptr},
 };
 
 // Transducer and DUZ port preselect nothing; method and direction the
