@@ -152,8 +152,18 @@ class Board:
             return ""
 
     def write(self, rel, text):
-        with open(self.path(rel), "w") as f:
+        """Replaces the file whole, so the board never reads it half written
+        (an empty preset is a sensor with its default readings). Under sys/
+        the file is written in place, as a kernel's attribute file is: the
+        board's edge watch follows that file itself."""
+        path = self.path(rel)
+        if rel.startswith("sys/"):
+            with open(path, "w") as f:
+                f.write(text)
+            return
+        with open(path + ".tmp", "w") as f:
             f.write(text)
+        os.replace(path + ".tmp", path)
 
     def gpio(self, n):
         return self.read(f"sys/class/gpio/gpio{n}/value")

@@ -211,36 +211,51 @@ def model_phase(board):
           bool(ok) and 34 in new and new.index(34) < new.index(32), str(new))
     before = len(events(root))
     board.write("board/chips/sensor0.preset", "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n")
-    far_since = board.now()
     ok = wait(lambda: 33 in events(root)[before:] and 35 in events(root)[before:], 150, 0.2)
     check("a far surface logs 33 and 35", bool(ok), str(events(root)[before:]))
     ok = wait(lambda: now_value_near(board, 3, 0.0, 0.0), 60, 0.2)
     check("the DUZ channel reads 0", bool(ok), str(now_values(board)))
-    fault_phase(board, far_since)
+    fault_phase(board, board.now())
 
 
-def fault_phase(board, far_since):
+def far_values(vals):
+    """The now-values are those of the far surface (level 2): a reading of
+    it, or the mean of a logged minute of such readings."""
+    vel = mean_velocity(2.0, 1.0)
+    want = (2.0, vel, circle_flow_gpm(2.0, vel))
+    return bool(vals) and all(abs(a - b) <= 1e-4 * max(1.0, abs(b)) for a, b in zip(vals[:3], want))
+
+
+def fault_phase(board, settled):
     """Each fault: the query fails after its retries, a failure record of
-    port 1 heads the sensor debug file, the now-values stay."""
+    port 1 heads the sensor debug file, the now-values stay those of the far
+    surface. The faulty replies carry another distance (level 1), so a
+    reply taken in spite of its fault moves the level."""
     # A logging sets the now-values, and the record that a failed query's
     # reading reuses, to the means of its readings: let one pass that holds
-    # far readings only (the channels log at every minute).
-    boundary = (int(far_since // 60) + 2) * 60 + 15
+    # far readings only (the channels log at every minute). Each later
+    # minute holds far readings only, so the check holds across the
+    # loggings that the waits below span.
+    boundary = (int(settled // 60) + 2) * 60 + 15
     wait(lambda: board.now() >= boundary, 150, 0.5)
-    good = wait(lambda: now_value_near(board, 0, 2.0), 60, 0.2)
+    good = wait(lambda: far_values(now_values(board)), 60, 0.2)
+    check("the now-values of the far surface before the faults", bool(good), str(now_values(board)))
     dbg = board.path("home/root/SnsrDbg.log")
     for fault, kind, command, retries in (("badck", 1, 4, 1), ("ckbracket", 1, 4, 1),
                                           ("shortlogon", 0, 2, 2), ("silent", 0, 2, 2)):
         before = read(dbg)
-        board.write("board/chips/sensor0.preset", "vel=1.0\ndist=10.00\ncount=200\ntemp=25.0\n%s=1\n" % fault)
+        board.write("board/chips/sensor0.preset", "vel=1.5\ndist=11.00\ncount=200\ntemp=25.0\n%s=1\n" % fault)
         want = "CmdType(0-Boot/1-Data)=%d\ncommandEnum=%d\n" % (kind, command)
-        ok = wait(lambda: read(dbg) != before and read(dbg).startswith("SnsrPort=0\n"), 150, 0.2)
-        head = read(dbg).split("\n\n")[0]
-        check("%s: a failure record after %d retries" % (fault, retries),
-              bool(ok) and want in head and ("m_RetryCnt=%d" % retries) in head, head)
+
+        def head():
+            text = read(dbg)
+            return text.split("\n\n")[0] if text != before and text.startswith("SnsrPort=0\n") else ""
+        # The fault's own record: on a busy machine a reply of another
+        # command may miss its time-out first and head the file for a while.
+        ok = wait(lambda: want in head() and ("m_RetryCnt=%d" % retries) in head(), 150, 0.2)
+        check("%s: a failure record after %d retries" % (fault, retries), bool(ok), head() or read(dbg)[:300])
         vals = now_values(board)
-        check("%s: the now-values stay" % fault, bool(vals) and bool(good) and
-              all(abs(a - b) < 1e-4 for a, b in zip(vals[:3], good[:3])), str((vals, good)))
+        check("%s: the now-values stay" % fault, far_values(vals), str(vals))
         check("%s: the program runs on" % fault, board.running())
     board.log.flush()
     check("no assertion on the way", "assertion failed" not in read(board.log_path))

@@ -11,7 +11,7 @@ usage: level_sensors_check.py ZPK_BOARD ZPK MODE
   rt5200       an RT5200 alone: its fault presets, file 34 past its end
   rt5100       an RT5100 alone, with a diagnostic capture running: a data
                file too large, a measurement never ready, then good again
-  slave        Debian's pymodbus serial server as the RT5200 (slave 1) and
+  slave        a Modbus slave written here as the RT5200 (slave 1) and
                the RT5300 (slave 247) on the sensor bus's peer
   bench        the bus time of one routine query of each model, from the
                frames and their times in the models' state files (not a test)
@@ -113,10 +113,7 @@ class Board(bc.Board):
         return bool(ok)
 
     def preset(self, port, text):
-        path = self.path("board/chips/sensor%d.preset" % port)
-        with open(path + ".tmp", "w") as f:
-            f.write(text)
-        os.rename(path + ".tmp", path)
+        self.write("board/chips/sensor%d.preset" % port, text)
 
     def state(self, port):
         return self.read("board/chips/sensor%d.state" % port)
@@ -347,42 +344,30 @@ def slave_check(board, m, server):
     for port in (RT5200, RT5300):
         label = LABELS[port]
         n = wait(lambda: m.count(EVT_SENSOR_DETECT, "%s %d" % (label, port + 1)) >= 1, 240, 1)
-        check("pymodbus slave as the %s: detected" % label, bool(n), repr(m.events()[-8:]))
+        check("the slave as the %s: detected" % label, bool(n), repr(m.events()[-8:]))
     for port, level in ((RT5200, 12 - 2400 * 0.003384), (RT5300, 30.48 / 2.54)):
         v = wait(lambda: (lambda x: x if close(x, level) else None)(m.now(port, 4)), 90, 1)
-        check("pymodbus slave as the %s: level now-value %.3f" % (LABELS[port], level), v is not None,
+        check("the slave as the %s: level now-value %.3f" % (LABELS[port], level), v is not None,
               repr(m.now(port, 4)))
     check("the RT5300 is read at 247 after the broadcast of its address", server.reads.get(247, 0) > 0, repr(server.reads))
     check("still running, no assertion", board.alive(), board.output()[-300:])
 
 
-class Rt5xxxSlave:
-    """Debian's pymodbus serial server on the sensor bus's peer: slave 1 an
-    RT5200 (its sequence number advancing at the sample period written to
-    260-261), slave 247 an RT5300 (level 30.48 cm)."""
+class Rt5xxxSlave(threading.Thread):
+    """A Modbus RTU slave on the sensor bus's peer, written here from the
+    protocol (functions 3, 6 and 16 on holding registers): slave 1 an RT5200
+    (its sequence number advancing at the sample period written to 260-261),
+    slave 247 an RT5300 (level 30.48 cm). Requests to other addresses and
+    broadcasts go unanswered, as the slaves have their addresses already.
+
+    It answers each request as soon as its last byte is in, from a frame
+    found by its CRC wherever it starts in what arrived: on a busy machine
+    the bytes come in pieces or after others' frames, and the program's
+    reply time-out is the same."""
 
     def __init__(self, path):
-        from pymodbus.datastore import ModbusServerContext, ModbusSlaveContext, ModbusSequentialDataBlock
+        super().__init__(daemon=True)
         self.reads = {}
-        reads = self.reads
-
-        class Rt5200Block(ModbusSequentialDataBlock):
-            last = [0.0]
-
-            def getValues(self, address, count=1):
-                if address == 520:
-                    period = ((self.values[260] << 16) | self.values[261]) * 0.005 or 0.25
-                    if time.monotonic() - self.last[0] >= period:
-                        self.last[0] = time.monotonic()
-                        self.values[521] = (self.values[521] + 1) & 0xFFFF
-                reads[1] = reads.get(1, 0) + 1
-                return super().getValues(address, count)
-
-        class Rt5300Block(ModbusSequentialDataBlock):
-            def getValues(self, address, count=1):
-                reads[247] = reads.get(247, 0) + 1
-                return super().getValues(address, count)
-
         u = [0] * 1000
         u[256] = 2145
         u[261] = 50
@@ -397,25 +382,83 @@ class Rt5xxxSlave:
         b[57], b[62], b[63] = 3, 1, 30
         b[9923], b[9995] = 150, 135
         b[9992:9995] = [0x1122, 0x3344, 0x5566]
-        rt5200 = ModbusSlaveContext(hr=Rt5200Block(0, u), zero_mode=True)
-        rt5300 = ModbusSlaveContext(hr=Rt5300Block(0, b), zero_mode=True)
-        self.context = ModbusServerContext(slaves={1: rt5200, 247: rt5300}, single=False)
+        self.units = {1: u, 247: b}
+        self.sampled = 0.0
         self.path = path
-        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.halt = threading.Event()
 
-    def _serve(self):
-        import asyncio
-        import logging
-        logging.getLogger("pymodbus").setLevel(logging.CRITICAL)  # its cancelled handler at the end
-        from pymodbus.server import StartAsyncSerialServer
-        from pymodbus.transaction import ModbusRtuFramer
-        self.loop = asyncio.new_event_loop()
-        asyncio.set_event_loop(self.loop)
-        self.loop.run_until_complete(StartAsyncSerialServer(context=self.context, framer=ModbusRtuFramer,
-                                                            port=self.path, baudrate=19200, timeout=0.005))
+    @staticmethod
+    def length(buf, at):
+        """The length of a request of ours starting at at: None when none
+        can start there, 0 while its length is not in yet."""
+        if len(buf) - at < 2:
+            return 0
+        if buf[at] not in (1, 247):
+            return None
+        fc = buf[at + 1]
+        if fc in (3, 6):
+            return 8
+        if fc == 16:
+            return 9 + buf[at + 6] if len(buf) - at >= 7 else 0
+        return None
 
-    def start(self):
-        self.thread.start()
+    def take(self, buf):
+        """(request, the bytes after it) of the first whole request with a
+        good CRC, or (None, the bytes from where one may still be coming)."""
+        keep = len(buf)
+        for at in range(len(buf)):
+            n = self.length(buf, at)
+            if n is None:
+                continue
+            if n == 0 or len(buf) - at < n:
+                keep = min(keep, at)
+                continue
+            req = buf[at:at + n]
+            if bc.crc16(req[:-2]) == struct.unpack_from("<H", req, n - 2)[0]:
+                return req, buf[at + n:]
+        return None, buf[keep:][-512:]
+
+    def answer(self, req):
+        unit, fc = req[0], req[1]
+        regs = self.units[unit]
+        addr, count = struct.unpack_from(">HH", req, 2)
+        if fc == 6:
+            count = 1
+        if fc == 16 and (count * 2 != req[6] or count == 0):
+            return bytes([unit, fc | 0x80, 3])
+        if addr + count > len(regs):
+            return bytes([unit, fc | 0x80, 2])
+        if fc == 3:
+            if unit == 1 and addr == 520:
+                period = ((regs[260] << 16) | regs[261]) * 0.005 or 0.25
+                if time.monotonic() - self.sampled >= period:
+                    self.sampled = time.monotonic()
+                    regs[521] = (regs[521] + 1) & 0xFFFF
+            self.reads[unit] = self.reads.get(unit, 0) + 1
+            return bytes([unit, 3, 2 * count]) + struct.pack(">%dH" % count, *regs[addr:addr + count])
+        if fc == 6:
+            regs[addr] = struct.unpack_from(">H", req, 4)[0]
+            return bytes(req[:6])
+        regs[addr:addr + count] = struct.unpack_from(">%dH" % count, req, 7)
+        return bytes(req[:6])
+
+    def run(self):
+        with serial.Serial(self.path, 19200, timeout=0.05) as port:
+            buf = bytearray()
+            while not self.halt.is_set():
+                buf += port.read(port.in_waiting or 1)
+                while True:
+                    req, buf = self.take(buf)
+                    if req is None:
+                        break
+                    reply = self.answer(req)
+                    port.write(reply + struct.pack("<H", bc.crc16(reply)))
+                    port.flush()
+
+    def close(self):
+        self.halt.set()
+        if self.is_alive():
+            self.join(2)
 
 
 # ---- the benchmark ----
@@ -510,6 +553,8 @@ def main():
         finally:
             m.close()
     finally:
+        if server is not None:
+            server.close()
         board.close()
 
 

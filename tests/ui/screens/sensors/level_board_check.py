@@ -60,11 +60,8 @@ def codes(b):
 
 def preset(b, text):
     """The sensor model's preset, which it takes when it changes."""
-    path = b.path("board/chips/sensor0.preset")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".tmp", "w") as f:
-        f.write(text)
-    os.rename(path + ".tmp", path)
+    os.makedirs(b.path("board/chips"), exist_ok=True)
+    b.write("board/chips/sensor0.preset", text)
 
 
 def select(b, text, tries=12):
