@@ -9,6 +9,7 @@
 #ifdef ZPK_HOST_BOARD
 #include <sys/inotify.h>
 
+#include <cstdio>
 #include <fstream>
 #endif
 
@@ -20,6 +21,21 @@ std::string FirstWordOf(const std::string& path) {
     std::string w;
     in >> w;
     return w;
+}
+
+// The level the watch last read, in ROOT/board/gpioN.seen: a check that
+// writes a pulse waits for its first level to be seen before the second,
+// since two writes before the watch looks read as no change at all.
+void Seen(const std::string& dir, const std::string& level) {
+    const size_t end = dir.find_last_not_of('/');
+    const size_t start = dir.find_last_of('/', end);
+    const std::string name = dir.substr(start + 1, end - start);
+    const std::string path = TBoard::StatePath((name + ".seen").c_str());
+    {
+        std::ofstream out(path + ".new", std::ios::trunc);
+        out << level << "\n";
+    }
+    (void)std::rename((path + ".new").c_str(), path.c_str());
 }
 #endif
 
@@ -76,6 +92,7 @@ bool TGpioEdgeWait::OpenHost() {
         return false;
     }
     m_level = FirstWordOf(m_dir + "value");
+    Seen(m_dir, m_level);
     return true;
 }
 
@@ -93,7 +110,9 @@ bool TGpioEdgeWait::WaitHost() {
     if (!in) return false;
     std::string now;
     in >> now;
-    if (now.empty() || now == m_level) return false;
+    if (now.empty()) return false;
+    Seen(m_dir, now);
+    if (now == m_level) return false;
     const bool rising = now != "0";
     m_level = now;
     const std::string edge = FirstWordOf(m_dir + "edge");

@@ -6,7 +6,7 @@
 // once at the start since it has never been read. On the host the value is a
 // plain file under the board root: it is watched for writes, and a level
 // change that matches the line's edge setting counts as an edge, after the
-// same first wake-up.
+// same first wake-up; each level it reads is noted in ROOT/board/gpioN.seen.
 class TGpioEdgeWait {
 public:
     TGpioEdgeWait();

@@ -1,6 +1,7 @@
 """What the board checks share: their result lines, the Modbus CRC and
 frames, waiting on a condition, and a board root with its running program
 and an independent master's view of the instrument descriptor."""
+import glob
 import os
 import shutil
 import signal
@@ -232,10 +233,14 @@ class Board:
         """Powers the board: `zpk-board run ROOT ARGS`."""
         # The last run's screen model would pass for the new program's screen
         # before that program reads the keypad: keys sent then are lost.
-        try:
-            os.remove(self.path("board/screen.txt"))
-        except OSError:
-            pass
+        # The last run's peer links name pseudo-terminals that are gone, or
+        # that the machine has given to another program since: a peer waits
+        # for this run's own.
+        for stale in ["board/screen.txt"] + glob.glob(self.path("board/*.peer")):
+            try:
+                os.remove(self.path(stale))
+            except OSError:
+                pass
         self.run = subprocess.Popen([self.tool, "run", self.root] + list(args), stdout=self.log,
                                     stderr=subprocess.STDOUT, env=dict(os.environ, ZPK_PROGRAM=self.program))
         return self.run

@@ -80,7 +80,8 @@ def pacing_widths(board, pulses):
     deadline = since + 2.0 + 1.2 * pulses
     while time.monotonic() < deadline:
         now_level = board.gpio(112)
-        if now_level != level:
+        # Empty: read while the program rewrites the file, the level as it was.
+        if now_level and now_level != level:
             now = time.monotonic()
             runs.append((level, round((now - since) * 1000)))
             level, since = now_level, now

@@ -159,11 +159,6 @@ def write_program(log):
 
 def peer_phase(board):
     """No board models: the sensor bus's bytes reach its peer."""
-    # The first run's link names a pseudo-terminal that is gone: wait for
-    # this run's own.
-    link = board.path("board/ttyLP1.peer")
-    if os.path.lexists(link):
-        os.remove(link)
     board.start()
     peer = PeerKirvan(board)
     try:

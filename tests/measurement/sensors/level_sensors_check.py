@@ -443,6 +443,13 @@ class Rt5xxxSlave(threading.Thread):
         return bytes(req[:6])
 
     def run(self):
+        try:
+            self.serve()
+        except (serial.SerialException, OSError):
+            if not self.halt.is_set():
+                raise
+
+    def serve(self):
         with serial.Serial(self.path, 19200, timeout=0.05) as port:
             buf = bytearray()
             while not self.halt.is_set():

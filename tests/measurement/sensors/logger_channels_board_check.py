@@ -81,13 +81,15 @@ def calibration(p):
 
 def tip(b, p, counted):
     """One tip: the contact closes (gpio65 high) and opens again once the
-    logger has counted it. An edge the host board folded into the opening
-    before it (both written before the edge thread looked) is no tip: the
-    gauge then tips again."""
+    logger has counted it, and stays open until the host board's edge watch
+    has read it open (two writes before the watch looks are no change). An
+    edge the board still folded is no tip: the gauge then tips again."""
+    value = "sys/class/gpio/gpio%d/value" % TIP_LINE
     for _ in range(3):
-        b.write("sys/class/gpio/gpio%d/value" % TIP_LINE, "1\n")
+        b.write(value, "1\n")
         ok = wait(lambda: rain_counter(p) == counted + 1, 10, 0.05)
-        b.write("sys/class/gpio/gpio%d/value" % TIP_LINE, "0\n")
+        b.write(value, "0\n")
+        wait(lambda: b.read("board/gpio%d.seen" % TIP_LINE) == "0", 10, 0.01)
         if ok:
             return True
     return False
