@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TBuildTree.h"
 #include "TLogTestBoard.h"
 #include "TProgramRun.h"
 
@@ -38,7 +39,7 @@ int WaitForRunning(const std::string& root, int other) {
 TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
     const std::string root = m_board.Root();
     {
-        TProgramRun tool(ZPK_BOARD_BIN, {"run", root}, root);
+        TProgramRun tool(TBuildTree::Program("zpk-board"), {"run", root}, root);
         const int first = WaitForRunning(root, 0);
         ASSERT_NE(first, 0) << tool.Output();
         const auto names = TProgramRun::ThreadNames(first);
@@ -52,7 +53,7 @@ TEST_F(TLogTest, RebootKeepsTheEventLogAndAddsAPowerOn) {
             const std::vector<u8> bytes = LogBytes(r.name, 0, r.size);
             EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0xFF), r.size) << r.name;
         }
-        TProgramRun ask(ZPK_BOARD_BIN, {"reboot", root}, root + "-reboot");
+        TProgramRun ask(TBuildTree::Program("zpk-board"), {"reboot", root}, root + "-reboot");
         ASSERT_TRUE(ask.Wait(20000));
         ASSERT_NE(WaitForRunning(root, first), 0) << tool.Output();
         tool.Signal(SIGINT);

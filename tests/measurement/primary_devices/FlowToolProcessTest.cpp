@@ -8,6 +8,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "TBuildTree.h"
+
 namespace {
 
 TEST(FlowTool, ReadsStandardInputAndReportsBadLines) {
@@ -15,7 +17,7 @@ TEST(FlowTool, ReadsStandardInputAndReportsBadLines) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string in = std::string(dir) + "/in", out = std::string(dir) + "/out", err = std::string(dir) + "/err";
     std::ofstream(in) << "13 1 12 0 0 0 0 - 12 0\nnonsense\n13 0 0 0 0 0 0 - 24 0\n";
-    const std::string cmd = std::string(ZPK_FLOW_TOOL) + " <" + in + " >" + out + " 2>" + err;
+    const std::string cmd = TBuildTree::Program("zpk-flow") + " <" + in + " >" + out + " 2>" + err;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::stringstream o, e;
     o << std::ifstream(out).rdbuf();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TBoardLayout.h"
+#include "TBuildTree.h"
 #include "TLeBytes.h"
 #include "TProgramRun.h"
 #include "TTempBoard.h"
@@ -34,7 +35,7 @@ size_t Count(const std::string& text, const std::string& what) {
 std::string PowerCycle(TTempBoard& board) {
     const size_t seen = board.CommandLog().size();
     {
-        TProgramRun run(ZPK_BIN, {}, board.Root());
+        TProgramRun run(TBuildTree::Program("zpk"), {}, board.Root());
         EXPECT_TRUE(RunsIdle(run)) << run.Output();
         EXPECT_EQ(std::string::npos, run.Output().find("assertion failed")) << run.Output();
         run.Signal(SIGINT);

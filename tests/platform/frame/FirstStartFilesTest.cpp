@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "TBuildTree.h"
 #include "TProgramRun.h"
 #include "TTempBoard.h"
 #include "TWait.h"
@@ -58,7 +59,7 @@ bool AllPinned(const TTempBoard& board) {
 
 TEST(FirstStart, WritesTheDefaultSettingsFilesByteForByte) {
     TTempBoard board;
-    TProgramRun run(ZPK_BIN, {}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk"), {}, board.Root());
     // The idle object writes the files some time after start-up: wait for
     // the bytes themselves, a file caught half written simply does not match.
     const bool pinned = TWait::Until([&] { return AllPinned(board); });

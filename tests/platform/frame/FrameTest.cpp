@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TBuildTree.h"
 #include "TProgramRun.h"
 #include "TTempBoard.h"
 
@@ -40,7 +41,7 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST(Frame, StartsTheThirteenObjectsOnNamedThreadsAndStopsOnInterrupt) {
     TTempBoard board;
-    TProgramRun run(ZPK_BIN, {}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk"), {}, board.Root());
     ASSERT_TRUE(WaitUntil([&] { return HasAllThreads(run.Pid()); }, 20000)) << run.Output();
     // It keeps running and kicks the watchdog at its start.
     EXPECT_FALSE(run.Wait(300));
@@ -53,7 +54,7 @@ TEST(Frame, StartsTheThirteenObjectsOnNamedThreadsAndStopsOnInterrupt) {
 
 TEST(Frame, RefusesToStartWithoutABoardRoot) {
     TTempBoard board;
-    TProgramRun run(ZPK_BIN, {}, board.Root(), false);
+    TProgramRun run(TBuildTree::Program("zpk"), {}, board.Root(), false);
     int status = 0;
     ASSERT_TRUE(run.Wait(20000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
@@ -69,7 +70,7 @@ TEST(Frame, AssertionInTheFirstBringUpEndsStartUp) {
     for (const auto& c : cases) {
         TTempBoard board;
         board.WriteFile("/board/faults", "assert:SystemFsm\n");
-        TProgramRun run(ZPK_BIN, c.args, board.Root());
+        TProgramRun run(TBuildTree::Program("zpk"), c.args, board.Root());
         int status = 0;
         ASSERT_TRUE(run.Wait(20000, &status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -101,7 +102,7 @@ TEST(Frame, AssertionInTheFirstBringUpEndsStartUp) {
 
 TEST(Frame, OrderlyRebootRestartsTheProgramOnTheBoard) {
     TTempBoard board;
-    TProgramRun tool(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun tool(TBuildTree::Program("zpk-board"), {"run", board.Root()}, board.Root());
     const std::string pidFile = board.Root() + "/board/zpk.pid";
     auto pid = [&] {
         std::ifstream in(pidFile);
@@ -112,7 +113,7 @@ TEST(Frame, OrderlyRebootRestartsTheProgramOnTheBoard) {
     // Up and running: every object is on its thread.
     ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && HasAllThreads(pid()); }, 20000)) << tool.Output();
     const int first = pid();
-    TProgramRun ask(ZPK_BOARD_BIN, {"reboot", board.Root()}, board.Root() + "-reboot");
+    TProgramRun ask(TBuildTree::Program("zpk-board"), {"reboot", board.Root()}, board.Root() + "-reboot");
     ASSERT_TRUE(ask.Wait(20000));
     // 13 acknowledgements, then 5 s of grace before the reboot.
     ASSERT_TRUE(WaitUntil([&] { return pid() > 0 && pid() != first; }, 20000)) << tool.Output();

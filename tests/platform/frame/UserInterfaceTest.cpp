@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "TBuildTree.h"
 #include "TProgramRun.h"
 #include "TTempBoard.h"
 #include "TWait.h"
@@ -108,7 +109,7 @@ size_t Beeps(const TTempBoard& board) {
 }
 
 int Tool(const TTempBoard& board, const std::vector<std::string>& args) {
-    TProgramRun t(ZPK_BOARD_BIN, args, board.Root() + "-tool");
+    TProgramRun t(TBuildTree::Program("zpk-board"), args, board.Root() + "-tool");
     int status = -1;
     EXPECT_TRUE(t.Wait(20000, &status));
     return status;
@@ -118,7 +119,7 @@ int Tool(const TTempBoard& board, const std::vector<std::string>& args) {
 class TPictures {
 public:
     TPictures(const TTempBoard& board, const std::string& name)
-        : m_board(board), m_dir(std::string(ZPK_PICTURES_DIR) + "/" + name) {
+        : m_board(board), m_dir(TBuildTree::Path(ZPK_PICTURES_DIR) + "/" + name) {
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
         std::filesystem::create_directories(m_dir, ec);
@@ -182,7 +183,7 @@ bool Shows(const TTempBoard& board, const std::string& line) {
 
 TEST(UserInterface, MenuStatusBeepAndRebootOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root(), "--screen-model"}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk-board"), {"run", board.Root(), "--screen-model"}, board.Root());
     TLcd lcd(board.Root());
     // The main menu: the clock line on top, the prompt bar below.
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.TitleRightHasText(); })) << run.Output();
@@ -209,7 +210,7 @@ TEST(UserInterface, MenuStatusBeepAndRebootOnTheBoard) {
 
 TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk-board"), {"run", board.Root()}, board.Root());
     TLcd lcd(board.Root());
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
     const std::string png = board.Root() + "/grid.png";
@@ -241,7 +242,7 @@ TEST(UserInterface, IconGridAndStandInListOnTheBoard) {
 // key is refused and Back leaves the row as it was.
 TEST(UserInterface, NumericRowAcceptsOnlyValuesInRangeOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk-board"), {"run", board.Root()}, board.Root());
     TLcd lcd(board.Root());
     TPictures pictures(board, "NumericRow");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
@@ -325,7 +326,7 @@ bool AreaChanged(TLcd& lcd, const std::vector<uint16_t>& before, int l, int t, i
 // for a first left soft key and leaves at a second one in a row.
 TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root(), "--screen-model"}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk-board"), {"run", board.Root(), "--screen-model"}, board.Root());
     TLcd lcd(board.Root());
     TPictures pictures(board, "KeypadTest");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();
@@ -377,7 +378,7 @@ TEST(UserInterface, KeypadTestNamesEachTapOnTheBoard) {
 // backlight's duty file shows at once.
 TEST(UserInterface, BrightnessThirtyLightsTheBacklightOnTheBoard) {
     TTempBoard board;
-    TProgramRun run(ZPK_BOARD_BIN, {"run", board.Root()}, board.Root());
+    TProgramRun run(TBuildTree::Program("zpk-board"), {"run", board.Root()}, board.Root());
     TLcd lcd(board.Root());
     TPictures pictures(board, "Brightness");
     ASSERT_TRUE(TWait::Until([&] { return lcd.PromptBar() && lcd.SelectedIcon() == 0; })) << run.Output();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TBuildTree.h"
 #include "TBoardClock.h"
 #include "TBoardModels.h"
 #include "TKbPollDriver.h"
@@ -24,13 +25,14 @@
 namespace {
 
 int Tool(const std::vector<std::string>& args) {
+    const std::string tool = TBuildTree::Program("zpk-board");
     const pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>("zpk-board"));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(ZPK_BOARD_TOOL, argv.data());
+        execv(tool.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
