@@ -292,13 +292,20 @@ int L16Screen::Text(int x, int y, const wchar_t* text, int count, const PegFont&
         }
         const int bytes = (g->width + 7) / 8;
         const PegRect box = PegRect(gx + g->left, y, gx + g->left + g->width - 1, y + font.height - 1) & m_clip;
+        // The box is clipped already: the pixels go straight to the surface.
+        uint64_t drawn = 0;
         for (int py = box.top; py <= box.bottom; ++py) {
             const uint8_t* row = font.bits + g->offset + static_cast<size_t>(py - y) * bytes;
+            uint16_t* dst = &m_surface[static_cast<size_t>(py) * m_width];
             for (int px = box.left; px <= box.right; ++px) {
                 const int bx = px - gx - g->left;
-                if (row[bx >> 3] & (0x80 >> (bx & 7))) Put(px, py, color);
+                if (row[bx >> 3] & (0x80 >> (bx & 7))) {
+                    dst[px] = color;
+                    ++drawn;
+                }
             }
         }
+        m_stats.pixelsDrawn += drawn;
         advance += g->advance;
     }
     return advance;
