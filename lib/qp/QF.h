@@ -37,6 +37,9 @@ public:
     // queued a second time: an object that falls behind gets one timeout,
     // not a queue full of them.
     static void tickX_(uint_fast8_t const tickRate);
+    // Framework ticks since init (wraps): how long ago something happened,
+    // without a time event that wakes to count.
+    static uint32_t tickCount();
 
     // Ticks every tick period until stop(); then runs onCleanup and returns 0.
     static int run();
