@@ -20,6 +20,7 @@ const char* const kModule = "'QF'";
 namespace QP {
 
 bool QF::s_realTimeTick = true;
+bool QF::s_realTimeThreads = false;
 
 namespace detail {
 FrameworkState& fw() {
