@@ -180,11 +180,11 @@ rs_row "RS-485 code 8 echo, 8 bytes (ms)" "$rs8" 8 "<= 1.02"
 rs_row "RS-485 code 8 echo, 254 bytes (ms)" "$rs254" 254 "<= 1.02"
 rs_row "RS-485 code 17, 17 bytes (ms)" "$rs17" 17 ""
 rs_row "RS-485 code 100, 128 bytes (ms)" "$rs100" 128 ""
-row "RS-485 254-byte echo, 4 hogs on its 2 cores (ms)" "$(val a "$rsload")" "$(rs_floor 254)" \
+row "RS-485 254-byte echo, loaded (ms)" "$(val a "$rsload")" "$(rs_floor 254)" \
   "$(spread "$(val am "$rsload")" "$(val amq1 "$rsload")" "$(val amq3 "$rsload")" "$(rs_floor 254)")" "" \
-  "floor: gap + 254 char times + pty"
-row "  its replies with a silence > 1.75 ms" "$(val gover "$rsload")" "$(val gn "$rsload")" "longest $(val gmax "$rsload") ms" "0" \
-  "of the replies; the longest silence within one"
+  "floor; 4 busy loops on the logger's 2 cores"
+row "  replies with a silence > 1.75 ms" "$(val gover "$rsload")" "$(val gn "$rsload")" "longest $(val gmax "$rsload")" "0" \
+  "of the replies; the longest silence in one (ms)"
 usb_row "USB code 8 echo, 8 bytes (ms)" "$usb8" "libmodbus slave, code 6 echo"
 usb_row "USB code 17 (ms)" "$usb17" "libmodbus slave, code 17"
 usb_row "USB code 100 (ms)" "$usb100" "libmodbus slave, code 100"
