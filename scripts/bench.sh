@@ -116,6 +116,13 @@ pids+=("$!")
 while [[ ! -e "$work/ref.peer" ]]; do sleep 0.05; done
 "$bin/zpk-bench-ref" "$work/ref.prog" "$addr" &
 pids+=("$!")
+# A second reference, asked in turns with the first: what the machine
+# itself moves a USB ratio by, in the same rounds.
+"$bin/zpk-bench" hub "$work/ref2.prog" "$work/ref2.peer" &
+pids+=("$!")
+while [[ ! -e "$work/ref2.peer" ]]; do sleep 0.05; done
+"$bin/zpk-bench-ref" "$work/ref2.prog" "$addr" &
+pids+=("$!")
 sleep 0.2
 usb="$root/board/ttyGS0.peer"
 rs="$root/board/ttyLP2.peer"
@@ -123,6 +130,7 @@ ref="$work/ref.peer"
 usb8="$(turn "$usb" 8 8 "$usb_count" "$ref" 6)"  # code 6: an 8-byte echo as code 8 is
 usb17="$(turn "$usb" 17 0 "$usb_count" "$ref" 17)"
 usb100="$(turn "$usb" 100 0 "$usb_count" "$ref" 100)"
+usbaa="$(turn "$work/ref2.peer" 17 0 "$usb_count" "$ref" 17)"
 r_echo="$(val b "$usb8")"
 rs8="$(turn "$rs" 8 8 "$rs_count")"
 rs254="$(turn "$rs" 8 254 "$rs_count")"
@@ -188,6 +196,8 @@ row "  replies with a silence > 1.75 ms" "$(val gover "$rsload")" "$(val gn "$rs
 usb_row "USB code 8 echo, 8 bytes (ms)" "$usb8" "libmodbus slave, code 6 echo"
 usb_row "USB code 17 (ms)" "$usb17" "libmodbus slave, code 17"
 usb_row "USB code 100 (ms)" "$usb100" "libmodbus slave, code 100"
+row "  the same slave against itself (ms)" "$(val a "$usbaa")" "$(val b "$usbaa")" \
+  "$(spread "$(val r "$usbaa")" "$(val rq1 "$usbaa")" "$(val rq3 "$usbaa")")" "" "code 17: what the machine moves a USB ratio by"
 row "idle CPU (% of one core)" "$(val c1 "$idle")" "$(val c2 "$idle")" \
   "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" "floor program: 1 ms signal + 10 ms tick"
 row "idle wake-ups per second" "$(val w1 "$idle")" "$(val w2 "$idle")" \
