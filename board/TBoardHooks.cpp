@@ -25,6 +25,15 @@ bool TBoardHooks::Armed(const char* point) {
     return false;
 }
 
+bool TBoardHooks::RealTimeScheduling() {
+    if (!TBoard::IsHost()) {
+        return true;
+    }
+    std::ifstream in(TBoard::StatePath("real-time"));
+    std::string word;
+    return (in >> word) && word == "on";
+}
+
 void TBoardHooks::RequestReboot() { rebootRequested.store(true); }
 
 bool TBoardHooks::TakeRebootRequest() { return TBoard::IsHost() && rebootRequested.exchange(false); }

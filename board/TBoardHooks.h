@@ -7,9 +7,16 @@
 // (SIGUSR1, sent by "zpk-board reboot ROOT") is turned by the system object
 // into the same reboot signal a remote command publishes. The unit has none
 // of these.
+//
+// Real-time scheduling: the unit's objects run their threads real-time
+// FIFO. On the host board that takes the machine's cores from everything
+// else under load (a check's own peer among them), so it is on only where
+// ROOT/board/real-time says "on"; "zpk-board init" lays it out "off".
 class TBoardHooks {
 public:
     static bool Armed(const char* point);
+    // Whether the program's objects run real-time: always on the unit.
+    static bool RealTimeScheduling();
     // Async-signal-safe.
     static void RequestReboot();
     static bool TakeRebootRequest();

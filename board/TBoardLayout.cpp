@@ -37,6 +37,8 @@ bool TBoardLayout::Create(const std::string& root) {
     }
     File(root, "/board/fw_env",
          "bootcount=0\nformat_mmc=1\nupgrade_available=0\nver=Loader 2016.03 (Aug 14 2018 - 10:20:30 -0600)\n");
+    // The objects' threads keep the normal scheduling ("on": real-time).
+    File(root, "/board/real-time", "off\n");
     // The kernel's release and version texts; no network interface.
     File(root, "/board/uname", "release=4.14.98-zpk\nversion=#1 PREEMPT Tue Aug 14 10:20:30 MDT 2018\n");
     File(root, "/proc/mounts", "");

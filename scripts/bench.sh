@@ -51,6 +51,8 @@ gap_ms=100
 # --- The logger: start-up to the first answer on each link ----------------
 root="$work/root"
 "$bin/zpk-board" init "$root" >/dev/null
+# The unit's scheduling: the objects' threads real-time at their priorities.
+echo on >"$root/board/real-time"
 "$bin/zpk-bench" settles "$root/sys/class/gpio" >"$work/settles" &
 watch=$!
 pids+=("$watch")
@@ -114,6 +116,13 @@ pids+=("$!")
 while [[ ! -e "$work/ref.peer" ]]; do sleep 0.05; done
 "$bin/zpk-bench-ref" "$work/ref.prog" "$addr" &
 pids+=("$!")
+# A second reference, asked in turns with the first: what the machine
+# itself moves a USB ratio by, in the same rounds.
+"$bin/zpk-bench" hub "$work/ref2.prog" "$work/ref2.peer" &
+pids+=("$!")
+while [[ ! -e "$work/ref2.peer" ]]; do sleep 0.05; done
+"$bin/zpk-bench-ref" "$work/ref2.prog" "$addr" &
+pids+=("$!")
 sleep 0.2
 usb="$root/board/ttyGS0.peer"
 rs="$root/board/ttyLP2.peer"
@@ -121,11 +130,29 @@ ref="$work/ref.peer"
 usb8="$(turn "$usb" 8 8 "$usb_count" "$ref" 6)"  # code 6: an 8-byte echo as code 8 is
 usb17="$(turn "$usb" 17 0 "$usb_count" "$ref" 17)"
 usb100="$(turn "$usb" 100 0 "$usb_count" "$ref" 100)"
+usbaa="$(turn "$work/ref2.peer" 17 0 "$usb_count" "$ref" 17)"
 r_echo="$(val b "$usb8")"
 rs8="$(turn "$rs" 8 8 "$rs_count")"
 rs254="$(turn "$rs" 8 254 "$rs_count")"
 rs17="$(turn "$rs" 17 0 "$rs_count")"
 rs100="$(turn "$rs" 100 0 "$rs_count")"
+# The 254-byte echo again with the logger and busy loops on the same two
+# cores: each reply's bytes keep their slots when no silence within it
+# reaches the 1.75 ms a master takes for the frame's end.
+ncpu="$(nproc)"
+cores="$((ncpu > 2 ? ncpu - 2 : 0))-$((ncpu - 1))"
+hogs=()
+if taskset -a -p -c "$cores" "$zpk" >/dev/null; then
+  for _ in 1 2 3 4; do
+    taskset -c "$cores" sh -c 'while :; do :; done' &
+    hogs+=("$!")
+  done
+  rsload="$(turn "$rs" 8 254 "$rs_count")"
+  stop "${hogs[@]}"
+  taskset -a -p -c "0-$((ncpu - 1))" "$zpk" >/dev/null || true
+else
+  rsload="-"
+fi
 # Later figures of the logger (register and file reads, file download rate,
 # flow computations, redraw cost) are measured here, while it runs.
 stop "${pids[@]}"
@@ -161,9 +188,16 @@ rs_row "RS-485 code 8 echo, 8 bytes (ms)" "$rs8" 8 "<= 1.02"
 rs_row "RS-485 code 8 echo, 254 bytes (ms)" "$rs254" 254 "<= 1.02"
 rs_row "RS-485 code 17, 17 bytes (ms)" "$rs17" 17 ""
 rs_row "RS-485 code 100, 128 bytes (ms)" "$rs100" 128 ""
+row "RS-485 254-byte echo, loaded (ms)" "$(val a "$rsload")" "$(rs_floor 254)" \
+  "$(spread "$(val am "$rsload")" "$(val amq1 "$rsload")" "$(val amq3 "$rsload")" "$(rs_floor 254)")" "" \
+  "floor; 4 busy loops on the logger's 2 cores"
+row "  replies with a silence > 1.75 ms" "$(val gover "$rsload")" "$(val gn "$rsload")" "longest $(val gmax "$rsload")" "0" \
+  "of the replies; the longest silence in one (ms)"
 usb_row "USB code 8 echo, 8 bytes (ms)" "$usb8" "libmodbus slave, code 6 echo"
 usb_row "USB code 17 (ms)" "$usb17" "libmodbus slave, code 17"
 usb_row "USB code 100 (ms)" "$usb100" "libmodbus slave, code 100"
+row "  the same slave against itself (ms)" "$(val a "$usbaa")" "$(val b "$usbaa")" \
+  "$(spread "$(val r "$usbaa")" "$(val rq1 "$usbaa")" "$(val rq3 "$usbaa")")" "" "code 17: what the machine moves a USB ratio by"
 row "idle CPU (% of one core)" "$(val c1 "$idle")" "$(val c2 "$idle")" \
   "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" "floor program: 1 ms signal + 10 ms tick"
 row "idle wake-ups per second" "$(val w1 "$idle")" "$(val w2 "$idle")" \

@@ -261,16 +261,24 @@ void L16Screen::Bitmap(int x, int y, const PegBitmap& bitmap) {
     if (bitmap.pixels == nullptr) return;
     const PegRect c = PegRect(x, y, x + bitmap.width - 1, y + bitmap.height - 1) & m_clip;
     const bool keyed = (bitmap.flags & PegBitmap::BMF_TRANSPARENT) != 0;
+    if (c.IsEmpty()) return;
+    const size_t span = static_cast<size_t>(c.right - c.left + 1);
+    uint64_t drawn = 0;
     for (int py = c.top; py <= c.bottom; ++py) {
-        const uint16_t* src = bitmap.pixels + static_cast<size_t>(py - y) * bitmap.width;
-        uint16_t* dst = &m_surface[static_cast<size_t>(py) * m_width];
-        for (int px = c.left; px <= c.right; ++px) {
-            const uint16_t v = src[px - x];
-            if (keyed && v == bitmap.transColor) continue;
-            dst[px] = v;
-            ++m_stats.pixelsDrawn;
+        const uint16_t* src = bitmap.pixels + static_cast<size_t>(py - y) * bitmap.width + (c.left - x);
+        uint16_t* dst = &m_surface[static_cast<size_t>(py) * m_width + c.left];
+        if (!keyed) {
+            std::copy_n(src, span, dst);
+            drawn += span;
+            continue;
+        }
+        for (size_t i = 0; i < span; ++i) {
+            if (src[i] == bitmap.transColor) continue;
+            dst[i] = src[i];
+            ++drawn;
         }
     }
+    m_stats.pixelsDrawn += drawn;
 }
 
 int L16Screen::Text(int x, int y, const wchar_t* text, int count, const PegFont& font, uint16_t color) {
@@ -292,13 +300,20 @@ int L16Screen::Text(int x, int y, const wchar_t* text, int count, const PegFont&
         }
         const int bytes = (g->width + 7) / 8;
         const PegRect box = PegRect(gx + g->left, y, gx + g->left + g->width - 1, y + font.height - 1) & m_clip;
+        // The box is clipped already: the pixels go straight to the surface.
+        uint64_t drawn = 0;
         for (int py = box.top; py <= box.bottom; ++py) {
             const uint8_t* row = font.bits + g->offset + static_cast<size_t>(py - y) * bytes;
+            uint16_t* dst = &m_surface[static_cast<size_t>(py) * m_width];
             for (int px = box.left; px <= box.right; ++px) {
                 const int bx = px - gx - g->left;
-                if (row[bx >> 3] & (0x80 >> (bx & 7))) Put(px, py, color);
+                if (row[bx >> 3] & (0x80 >> (bx & 7))) {
+                    dst[px] = color;
+                    ++drawn;
+                }
             }
         }
+        m_stats.pixelsDrawn += drawn;
         advance += g->advance;
     }
     return advance;

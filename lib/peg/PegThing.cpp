@@ -47,11 +47,14 @@ public:
     Pen& operator=(const Pen&) = delete;
 
     L16Screen* Screen() const { return m_screen; }
-    bool Recording() const { return m_screen != nullptr && m_screen->Recorder() != nullptr; }
-    void Record(PegDrawRecorder::Call call) const {
+    // The call is only built while a recorder listens: every primitive
+    // passes here, and a text's copy would cost each draw an allocation.
+    template <typename Fill>
+    void Record(PegDrawRecorder::CallKindT kind, const PegRect& rect, Fill fill) const {
         if (m_screen == nullptr || m_screen->Recorder() == nullptr) return;
-        call.thing = m_thing;
-        m_screen->Recorder()->Add(call);
+        PegDrawRecorder::Call c{kind, m_thing, rect, std::wstring(), 0, 0, PegBrush(), 0, PegRect(), PegRect()};
+        fill(c);
+        m_screen->Recorder()->Add(c);
     }
 
 private:
@@ -62,11 +65,6 @@ private:
 };
 
 namespace {
-
-PegDrawRecorder::Call MakeCall(PegDrawRecorder::CallKindT kind, const PegRect& rect) {
-    PegDrawRecorder::Call c{kind, nullptr, rect, std::wstring(), 0, 0, PegBrush(), 0, PegRect(), PegRect()};
-    return c;
-}
 
 // The columns that the glyphs of a text drawn from x ink (a missing glyph:
 // its box), in rows top to bottom; empty when nothing is inked.
@@ -242,9 +240,7 @@ void PegThing::Rectangle(const PegRect& r, const PegBrush& brush) {
     if (!hasOutline && !hasFill) return;
     Pen pen(this, r);
     if (pen.Screen() == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_RECT, r);
-    c.brush = brush;
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_RECT, r, [&](PegDrawRecorder::Call& c) { c.brush = brush; });
     if (hasFill) pen.Screen()->FillRect(r, fill);
     if (hasOutline) {
         pen.Screen()->FillRect(PegRect(r.left, r.top, r.right, r.top + w - 1), outline);
@@ -261,9 +257,7 @@ void PegThing::Line(int x1, int y1, int x2, int y2, const PegBrush& brush) {
     const PegRect bounds(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + w - 1, std::max(y1, y2) + w - 1);
     Pen pen(this, bounds);
     if (pen.Screen() == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_LINE, PegRect(x1, y1, x2, y2));
-    c.brush = brush;
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_LINE, PegRect(x1, y1, x2, y2), [&](PegDrawRecorder::Call& c) { c.brush = brush; });
     pen.Screen()->Line(x1, y1, x2, y2, color, w);
 }
 
@@ -276,9 +270,7 @@ void PegThing::Circle(int cx, int cy, int radius, const PegBrush& brush) {
     const PegRect bounds(cx - radius, cy - radius, cx + radius, cy + radius);
     Pen pen(this, bounds);
     if (pen.Screen() == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_CIRCLE, bounds);
-    c.brush = brush;
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_CIRCLE, bounds, [&](PegDrawRecorder::Call& c) { c.brush = brush; });
     pen.Screen()->Circle(cx, cy, radius, outline, hasOutline ? brush.width : 0, hasFill, fill);
 }
 
@@ -287,9 +279,8 @@ void PegThing::Bitmap(const PegPoint& p, const PegBitmap* bitmap) {
     const PegRect bounds(p.x, p.y, p.x + bitmap->width - 1, p.y + bitmap->height - 1);
     Pen pen(this, bounds);
     if (pen.Screen() == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_BITMAP, bounds);
-    c.bitmapId = PegFramework::Resources().BitmapId(bitmap);
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_BITMAP, bounds,
+               [&](PegDrawRecorder::Call& c) { c.bitmapId = PegFramework::Resources().BitmapId(bitmap); });
     pen.Screen()->Bitmap(p.x, p.y, *bitmap);
 }
 
@@ -298,9 +289,8 @@ void PegThing::BitmapFill(const PegRect& r, const PegBitmap* bitmap) {
     Pen pen(this, r);
     L16Screen* screen = pen.Screen();
     if (screen == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_TILE, r);
-    c.bitmapId = PegFramework::Resources().BitmapId(bitmap);
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_TILE, r,
+               [&](PegDrawRecorder::Call& c) { c.bitmapId = PegFramework::Resources().BitmapId(bitmap); });
     const PegRect clip = screen->Clip() & r;
     screen->SetClip(clip);
     // Only the tiles that touch the clip.
@@ -324,13 +314,13 @@ void PegThing::DrawText(const PegPoint& p, const wchar_t* text, uint32_t colorId
     const PegRect bounds(p.x, p.y, p.x + width - 1, p.y + font->height - 1);
     Pen pen(this, bounds);
     if (pen.Screen() == nullptr) return;
-    PegDrawRecorder::Call c = MakeCall(PegDrawRecorder::DRAW_TEXT, bounds);
-    c.text.assign(text, static_cast<size_t>(count));
-    c.fontId = fontId;
-    c.colorId = colorId;
-    c.box = box != nullptr ? *box : (VisibleRect() & m_client);
-    if (pen.Recording()) c.ink = InkOf(*font, text, count, p.x, bounds.top, bounds.bottom);
-    pen.Record(c);
+    pen.Record(PegDrawRecorder::DRAW_TEXT, bounds, [&](PegDrawRecorder::Call& c) {
+        c.text.assign(text, static_cast<size_t>(count));
+        c.fontId = fontId;
+        c.colorId = colorId;
+        c.box = box != nullptr ? *box : (VisibleRect() & m_client);
+        c.ink = InkOf(*font, text, count, p.x, bounds.top, bounds.bottom);
+    });
     pen.Screen()->Text(p.x, p.y, text, count, *font, color);
 }
 

@@ -34,6 +34,14 @@ bool PegTimerManager::IsRunning(const PegThing* owner, uint16_t id) const {
                        [&](const Timer& t) { return t.owner == owner && t.id == id; });
 }
 
+uint32_t PegTimerManager::TicksToNext() const {
+    uint32_t next = 0;
+    for (const Timer& t : m_timers) {
+        if (next == 0 || t.count < next) next = t.count;
+    }
+    return next;
+}
+
 void PegTimerManager::Tick() {
     for (size_t i = 0; i < m_timers.size();) {
         Timer& t = m_timers[i];

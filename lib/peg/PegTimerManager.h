@@ -19,6 +19,8 @@ public:
     void KillAll(const PegThing* owner);
     void Tick();
     size_t Count() const { return m_timers.size(); }
+    // Ticks until the first timer expires; 0 when none runs.
+    uint32_t TicksToNext() const;
     bool IsRunning(const PegThing* owner, uint16_t id) const;
 
 private:

@@ -26,15 +26,20 @@ void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, vo
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Asked for but not made explicit: the thread inherits the scheduling of
-    // the thread that starts it.
-    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
-    sched_param sp{};
-    sp.sched_priority = sched_get_priority_max(SCHED_FIFO) - 66 + static_cast<int>(prio);
-    if (sp.sched_priority < sched_get_priority_min(SCHED_FIFO)) {
-        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    if (QF::realTimeThreads()) {
+        // Real-time FIFO at the object's priority, set explicitly: a thread
+        // would otherwise inherit the normal scheduling of the one that
+        // starts it. Without the right to it the create fails and the
+        // thread starts below with the default scheduling.
+        pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+        pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+        sched_param sp{};
+        sp.sched_priority = sched_get_priority_max(SCHED_FIFO) - 66 + static_cast<int>(prio);
+        if (sp.sched_priority < sched_get_priority_min(SCHED_FIFO)) {
+            sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        }
+        pthread_attr_setschedparam(&attr, &sp);
     }
-    pthread_attr_setschedparam(&attr, &sp);
     pthread_t th;
     int err = pthread_create(&th, &attr, &QActive::threadMain, this);
     pthread_attr_destroy(&attr);

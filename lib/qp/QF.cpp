@@ -20,6 +20,7 @@ const char* const kModule = "'QF'";
 namespace QP {
 
 bool QF::s_realTimeTick = true;
+bool QF::s_realTimeThreads = false;
 
 namespace detail {
 FrameworkState& fw() {
@@ -49,6 +50,7 @@ void QF::init() {
     s.freeList = nullptr;
     s.nFree = s.nMin = s.nBlocks = 0;
     s.ticksPerSec = 100;
+    s.ticks = 0;
 }
 
 void QF::psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal) {
@@ -181,6 +183,7 @@ void QF::publishTo(QEvt const* const e, uint_fast16_t const margin, bool const o
 void QF::tickX_(uint_fast8_t const) {
     // Every event due in this tick is posted, however many there are.
     std::vector<QTimeEvt*> due;
+    ++fw().ticks;
     {
         std::lock_guard<std::mutex> lock(mutex());
         QTimeEvt** link = &fw().timeEvts;
@@ -223,6 +226,8 @@ bool QF::queuedLocked(QActive const* a, QEvt const* e) {
     }
     return false;
 }
+
+uint32_t QF::tickCount() { return fw().ticks.load(); }
 
 void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }
 

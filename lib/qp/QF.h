@@ -37,6 +37,9 @@ public:
     // queued a second time: an object that falls behind gets one timeout,
     // not a queue full of them.
     static void tickX_(uint_fast8_t const tickRate);
+    // Framework ticks since init (wraps): how long ago something happened,
+    // without a time event that wakes to count.
+    static uint32_t tickCount();
 
     // Ticks every tick period until stop(); then runs onCleanup and returns 0.
     static int run();
@@ -44,6 +47,10 @@ public:
     static void stop();
     static void setTickRate(uint32_t ticksPerSec);
     static void setRealTimeTick(bool on) { s_realTimeTick = on; }
+    // Whether the objects started from here on run their threads real-time
+    // FIFO at their priority (off: the scheduling of the starting thread).
+    static void setRealTimeThreads(bool on) { s_realTimeThreads = on; }
+    static bool realTimeThreads() { return s_realTimeThreads; }
 
     // Defined by the application.
     static void onStartup();
@@ -66,6 +73,7 @@ private:
     static void unregisterActive(QActive* a);
     static bool queuedLocked(QActive const* a, QEvt const* e);
     static bool s_realTimeTick;
+    static bool s_realTimeThreads;
 };
 
 // Defined by the application: one framework tick.

@@ -23,6 +23,7 @@ struct FrameworkState {
     QTimeEvt* timeEvts = nullptr;  // armed time events
 
     std::atomic<bool> stopRequested{false};
+    std::atomic<uint32_t> ticks{0};  // framework ticks since init
     uint32_t ticksPerSec = 100;
 };
 

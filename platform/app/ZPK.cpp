@@ -21,8 +21,8 @@
 #include "TShell.h"
 #include "ZpkSignals.h"
 #include "qpcpp.h"
-#ifdef ZPK_HOST_BOARD
 #include "TBoardHooks.h"
+#ifdef ZPK_HOST_BOARD
 #include "TBoardModels.h"
 #include "TModuleModel.h"
 #endif
@@ -196,6 +196,9 @@ int main(int argc, char* argv[]) {
     QP::QF::init();
     QP::QF::psInit(subscrStoG, MAX_SIG);
     QP::QF::poolInit(evtPoolStoG, sizeof(evtPoolStoG), sizeof(TEvt));
+    // The objects' threads run at their real-time priorities (the Serial
+    // object's writes each reply byte in its character time).
+    QP::QF::setRealTimeThreads(TBoardHooks::RealTimeScheduling());
     if (isAsserted.load()) {
         EndStartUp();
     }

@@ -93,11 +93,13 @@ void Drain(int fd) {
 }
 
 // Sends q and reads until replyLen bytes came: 1 a sound reply of q's code,
-// 0 a time-out, -1 a reply of another code, an exception or a bad CRC.
-int Exchange(int fd, const Bytes& q, size_t replyLen, int timeoutMs) {
+// 0 a time-out, -1 a reply of another code, an exception or a bad CRC. With
+// longestGapMs, the longest silence between two reads of the reply's bytes.
+int Exchange(int fd, const Bytes& q, size_t replyLen, int timeoutMs, double* longestGapMs = nullptr) {
     if (write(fd, q.data(), q.size()) != static_cast<ssize_t>(q.size())) return 0;
     u8 buf[4096];
     size_t got = 0;
+    u64 lastRead = 0;
     const u64 until = NowNs() + static_cast<u64>(timeoutMs) * 1000000u;
     while (got < replyLen) {
         const u64 now = NowNs();
@@ -107,7 +109,13 @@ int Exchange(int fd, const Bytes& q, size_t replyLen, int timeoutMs) {
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return 0;
         const ssize_t n = read(fd, buf + got, sizeof(buf) - got);
-        if (n > 0) got += static_cast<size_t>(n);
+        if (n <= 0) continue;
+        const u64 at = NowNs();
+        if (got > 0 && longestGapMs != nullptr) {
+            *longestGapMs = std::max(*longestGapMs, static_cast<double>(at - lastRead) / 1e6);
+        }
+        lastRead = at;
+        got += static_cast<size_t>(n);
     }
     const u16 crc = Crc(0xFFFF, buf, static_cast<u32>(replyLen - 2));
     const bool sound = got == replyLen && buf[1] == q[1] && buf[replyLen - 2] == (crc >> 8) &&
@@ -121,6 +129,7 @@ struct TTurns {
     Bytes q;
     size_t replyLen = 0;
     std::vector<double> ms;
+    std::vector<double> gaps;  // each counted reply's longest silence
     int lost = 0, bad = 0;
 
     bool Open(const char* tty, u8 addr, u8 code, size_t len) {
@@ -131,11 +140,13 @@ struct TTurns {
     void Once(bool counted) {
         Drain(fd);
         const u64 t0 = NowNs();
-        const int r = Exchange(fd, q, replyLen, 2000);
+        double gap = 0;
+        const int r = Exchange(fd, q, replyLen, 2000, &gap);
         if (r <= 0) {
             ++(r == 0 ? lost : bad);
         } else if (counted) {
             ms.push_back(static_cast<double>(NowNs() - t0) / 1e6);
+            gaps.push_back(gap);
         }
     }
 };
@@ -170,7 +181,9 @@ void PrintSpread(const char* name, const TSpread& s) {
 // all turnarounds of each terminal (a=, b=), the spread of the per-round
 // medians of the first (am=, amq1=, amq3=) and, with a second terminal, the
 // spread of the per-round ratios of the first's median to the second's
-// (r=, rq1=, rq3=); then the lost and unsound replies.
+// (r=, rq1=, rq3=); the first terminal's longest silence within a reply
+// (gmax=, ms) and its replies with a silence a master takes for the frame's
+// end, over 1.75 ms (gover= of gn=); then the lost and unsound replies.
 int Turn(char** argv, int argc) {
     const u8 addr = static_cast<u8>(std::atoi(argv[3]));
     const size_t len = std::strtoul(argv[5], nullptr, 10);
@@ -211,6 +224,10 @@ int Turn(char** argv, int argc) {
     if (pair && !allB.empty()) std::printf(" b=%.4f", Median(allB));
     PrintSpread("am", Spread(roundA));
     if (pair && !ratio.empty()) PrintSpread("r", Spread(ratio));
+    const double kFrameEndMs = 1.75;
+    std::printf(" gmax=%.3f gover=%zu gn=%zu", *std::max_element(a.gaps.begin(), a.gaps.end()),
+                static_cast<size_t>(std::count_if(a.gaps.begin(), a.gaps.end(), [&](double g) { return g > kFrameEndMs; })),
+                a.gaps.size());
     std::printf(" lost=%d bad=%d\n", a.lost + b.lost, a.bad + b.bad);
     return 0;
 }

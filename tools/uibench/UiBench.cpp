@@ -28,6 +28,7 @@
 #include "LoggingLinks.h"
 #include "L16Screen.h"
 #include "PegFramework.h"
+#include "PegMessageQueue.h"
 #include "PegPresentationManager.h"
 #include "PegVertList.h"
 #include "PegWindow.h"
@@ -338,7 +339,9 @@ int main() {
         PegFramework::Presentation()->Update();
         calTick = Measure([] {}, [&] { (void)cal->TimerTick(); });
         calRows = static_cast<TSelectListWin*>(cal->Window())->ListCount();
-        PegFramework::Presentation()->CloseWindow(cal->Window());
+        // The state closes its window through the toolkit's queue.
+        delete cal;
+        while (!PegFramework::MessageQueue()->IsEmpty()) (void)PegFramework::Pump();
     }
 
     // The RT5200 value list with its 50 raw distances: the list built from

@@ -51,6 +51,7 @@ TGraph::TGraph(const PegRect& rect, long minimum, long maximum)
       m_zoomLevel(ZOOM_DAY),
       m_firstPoint(nullptr),
       m_cursorPoint(nullptr),
+      m_lastPoint(nullptr),
       m_paramType(kNoParam),
       m_dateFormat(MMDDYY_12H) {
     m_plot = m_client;
@@ -68,6 +69,7 @@ void TGraph::ResetGraph() {
     }
     m_firstPoint = nullptr;
     m_cursorPoint = nullptr;
+    m_lastPoint = nullptr;
 }
 
 u32 TGraph::NumPoints() const {
@@ -121,11 +123,10 @@ char TGraph::AddPoint(unsigned long t, long value) {
         m_firstPoint = p;
         m_cursorPoint = p;
     } else {
-        GraphPointStruct* last = m_firstPoint;
-        while (last->next != nullptr) last = last->next;
-        last->next = p;
-        p->prev = last;
+        m_lastPoint->next = p;
+        p->prev = m_lastPoint;
     }
+    m_lastPoint = p;
     return 1;
 }
 

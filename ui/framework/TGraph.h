@@ -96,6 +96,8 @@ private:
     PegRect m_plot;
     GraphPointStruct* m_firstPoint;
     GraphPointStruct* m_cursorPoint;
+    // Where the next point goes: a day's 1440 appends stay linear.
+    GraphPointStruct* m_lastPoint;
     ParamTypeT m_paramType;
     TimeDateFormatT m_dateFormat;
 };

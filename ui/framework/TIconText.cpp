@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PegFramework.h"
+#include "PegResourceManager.h"
 #include "UiTools.h"
 
 const TIconText::StyleEntry TIconText::m_styles[TEXT_STYLE_COUNT] = {
@@ -71,28 +72,6 @@ namespace {
 
 const wchar_t kEllipsis[] = L"\u2026";
 
-// A text split at its icon characters: each piece is followed by its icon
-// (a space for none).
-struct Piece {
-    std::wstring text;
-    wchar_t icon;
-};
-
-std::vector<Piece> Split(const std::wstring& text, bool (*isIcon)(wchar_t)) {
-    std::vector<Piece> out;
-    std::wstring run;
-    for (wchar_t c : text) {
-        if (isIcon(c)) {
-            out.push_back(Piece{run, c});
-            run.clear();
-        } else {
-            run += c;
-        }
-    }
-    if (!run.empty()) out.push_back(Piece{run, L' '});
-    return out;
-}
-
 }  // namespace
 
 TIconText::TIconText(PegThing* thing, TextStyleT style)
@@ -133,15 +112,24 @@ int TIconText::Place(int a, int b, int length, TextJustT just) {
     }
 }
 
-int TIconText::TextWidth(const TString& text) const {
+int TIconText::Width(const wchar_t* text, size_t n) const {
+    const PegFont* font = PegFramework::Resources().GetFont(m_fontId);
     int width = 0;
-    for (const Piece& p : Split(text, IsIcon)) {
-        width += PegThing::TextWidth(p.text.c_str(), m_fontId, static_cast<int>(p.text.size()));
-        if (p.icon == L' ') continue;
-        const PegBitmap* b = BitmapFind(p.icon, nullptr);
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t c = text[i];
+        if (!IsIcon(c)) {
+            if (font != nullptr) width += PegResourceManager::CharWidth(*font, static_cast<uint32_t>(c));
+            continue;
+        }
+        const PegBitmap* b = BitmapFind(c, nullptr);
         if (b != nullptr) width += b->width;
     }
     return width;
+}
+
+int TIconText::TextWidth(const TString& text) const {
+    const wchar_t* s = text;
+    return Width(s, text.Length());
 }
 
 int TIconText::Room(const PegRect& r) const {
@@ -156,10 +144,11 @@ int TIconText::Room(const PegRect& r) const {
 }
 
 std::wstring TIconText::Ellipsized(const std::wstring& text, int room) const {
-    std::wstring cut = text;
-    while (!cut.empty() && TextWidth(TString(cut + kEllipsis)) > room) cut.pop_back();
-    while (!cut.empty() && cut.back() == L' ') cut.pop_back();
-    return cut + kEllipsis;
+    const int mark = Width(kEllipsis, 1);
+    size_t n = text.size();
+    while (n > 0 && Width(text.data(), n) + mark > room) --n;
+    while (n > 0 && text[n - 1] == L' ') --n;
+    return text.substr(0, n) + kEllipsis;
 }
 
 std::vector<std::wstring> TIconText::Wrapped(const std::wstring& text, int room) const {
@@ -172,7 +161,7 @@ std::vector<std::wstring> TIconText::Wrapped(const std::wstring& text, int room)
         i = end + 1;
         if (word.empty()) continue;
         const std::wstring longer = line.empty() ? word : line + L" " + word;
-        if (line.empty() || TextWidth(TString(longer)) <= room) {
+        if (line.empty() || Width(longer) <= room) {
             line = longer;
         } else {
             out.push_back(line);
@@ -183,20 +172,23 @@ std::vector<std::wstring> TIconText::Wrapped(const std::wstring& text, int room)
     return out;
 }
 
-void TIconText::DrawLine(const PegRect& r, const std::wstring& text) const {
-    const std::vector<Piece> pieces = Split(text, IsIcon);
-    const int width = TextWidth(TString(text));
+void TIconText::DrawLine(const PegRect& r, const wchar_t* text, size_t n, int width) const {
     const int height = PegThing::TextHeight(m_fontId);
     int x = Place(r.left, r.right, width, m_horizJust);
     const int y = Place(r.top, r.bottom, height, m_vertJust);
-    for (const Piece& p : pieces) {
-        if (m_thing != nullptr) {
-            m_thing->DrawText(PegPoint{x, y}, p.text.c_str(), m_colorId, m_fontId, static_cast<int>(p.text.size()), &r);
+    size_t i = 0;
+    while (i < n) {
+        size_t end = i;
+        while (end < n && !IsIcon(text[end])) ++end;
+        if (end > i) {
+            const int count = static_cast<int>(end - i);
+            if (m_thing != nullptr) m_thing->DrawText(PegPoint{x, y}, text + i, m_colorId, m_fontId, count, &r);
+            x += PegThing::TextWidth(text + i, m_fontId, count);
         }
-        x += PegThing::TextWidth(p.text.c_str(), m_fontId, static_cast<int>(p.text.size()));
-        if (p.icon == L' ') continue;
+        if (end == n) break;
         int offset = 0;
-        const PegBitmap* b = BitmapFind(p.icon, &offset);
+        const PegBitmap* b = BitmapFind(text[end], &offset);
+        i = end + 1;
         if (b == nullptr) continue;
         const int by = offset == kCentred ? CenterIt(r.top, r.bottom, b->height) : y + offset;
         if (m_thing != nullptr) m_thing->Bitmap(PegPoint{x, by}, b);
@@ -205,10 +197,16 @@ void TIconText::DrawLine(const PegRect& r, const std::wstring& text) const {
 }
 
 bool TIconText::Draw(const PegRect& r, const TString& text) const {
-    const std::wstring line(text);
-    const bool fits = TextWidth(text) <= Room(r);
-    DrawLine(r, fits ? line : Ellipsized(line, Room(r)));
-    return fits;
+    const wchar_t* s = text;
+    const size_t n = text.Length();
+    const int width = Width(s, n);
+    const int room = Room(r);
+    if (width <= room) {
+        DrawLine(r, s, n, width);
+        return true;
+    }
+    DrawLine(r, Ellipsized(std::wstring(s, n), room));
+    return false;
 }
 
 bool TIconText::Draw(const PegRect& r, const TStringList& lines, unsigned long max) const {
@@ -237,8 +235,14 @@ bool TIconText::Draw(const PegRect& r, const TStringList& lines, unsigned long m
     }
     PegRect line = r;
     for (const std::wstring& text : out) {
-        const bool wide = TextWidth(TString(text)) > room;
-        if (!text.empty()) DrawLine(line, wide ? Ellipsized(text, room) : text);
+        if (!text.empty()) {
+            const int width = Width(text);
+            if (width <= room) {
+                DrawLine(line, text.data(), text.size(), width);
+            } else {
+                DrawLine(line, Ellipsized(text, room));
+            }
+        }
         line.Shift(0, r.Height());
     }
     return fits;
@@ -260,10 +264,10 @@ bool TIconText::DrawPair(PegThing* thing, TextStyleT labelStyle, TextStyleT valu
     PegRect valueRect = r;
     // Only a value at the line's end leaves the label a start of its own.
     if (v.m_horizJust == JUST_RIGHT && l.m_horizJust == JUST_LEFT) {
-        // The label keeps its start (whole up to two fifths of the line);
-        // a value wider than what is left ends in an ellipsis itself.
+        // The label keeps its start (whole up to half the line: it names
+        // the row); a value wider than what is left ends in an ellipsis.
         if (!label.IsEmpty()) {
-            const int keep = std::min(l.TextWidth(label), r.Width() * 2 / 5) + kPairGap;
+            const int keep = std::min(l.TextWidth(label), r.Width() / 2) + kPairGap;
             valueRect.left = std::min(r.right, r.left + keep);
         }
         const int width = std::min(v.TextWidth(value), v.Room(valueRect));

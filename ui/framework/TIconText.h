@@ -92,7 +92,13 @@ private:
     // text broken at its spaces into lines that fit room (a word wider
     // than room stays whole on a line of its own).
     std::vector<std::wstring> Wrapped(const std::wstring& text, int room) const;
-    void DrawLine(const PegRect& r, const std::wstring& text) const;
+    // The width of n characters with their icons; no allocation, as every
+    // text of every redraw is measured.
+    int Width(const wchar_t* text, size_t n) const;
+    int Width(const std::wstring& text) const { return Width(text.data(), text.size()); }
+    // Draws n characters of the given width (as Width measures it) in r.
+    void DrawLine(const PegRect& r, const wchar_t* text, size_t n, int width) const;
+    void DrawLine(const PegRect& r, const std::wstring& text) const { DrawLine(r, text.data(), text.size(), Width(text)); }
 
     PegThing* m_thing;
     u32 m_colorId;

@@ -73,7 +73,9 @@ const TSelectButton::LayoutT TSelectButton::m_layouts[SELECT_BUTTON_TYPE_COUNT] 
     {61, 1, {138, 139, 133}, LayoutT::FOUR_ROWS},   // 21 controller
     {25, 1, {0, 0, 0}, 0},                          // 22 diagnostic heading
     {25, 1, {0, 0, 0}, 0},                          // 23 diagnostic row
-    {25, 1, {0, 0, 0}, 0},                          // 24 status diagnostic row
+    // 24 px, not 25: a page of ten alarms fits under its heading (ten rows
+    // of 25 would take 250 of the 245 px the heading leaves).
+    {24, 1, {0, 0, 0}, 0},                          // 24 status diagnostic row
     {24, 1, {0, 0, 0}, 0},                          // 25 sample missed
     {24, 1, {0, 0, 0}, 0},                          // 26 sample
     {24, 1, {0, 0, 0}, 0},                          // 27 sample warning

@@ -2,7 +2,10 @@
 
 #include "Default_Theme.h"
 #include "GPIO.h"
+#include "L16Screen.h"
 #include "PegFramework.h"
+#include "PegMessageQueue.h"
+#include "PegTimerManager.h"
 #include "PegVScroll.h"
 #include "QAssert.h"
 #include "TEvt.h"
@@ -20,6 +23,9 @@ std::atomic<u8> TUiFsm::m_isRunning{0};
 u8 TUiFsm::m_keepAwake = 0;
 TUiStateMgr* TUiFsm::m_uiStateMgr = nullptr;
 std::atomic<u32> TUiFsm::m_pendingTicks{0};
+std::atomic<u32> TUiFsm::m_wakeTicks{0};
+std::atomic<TUiFsm*> TUiFsm::m_runningUi{nullptr};
+QP::QEvt TUiFsm::m_wakeEvt{UI_PUMP_SIG, 0, 0};
 GPIO* TUiFsm::m_beeperPin = nullptr;
 
 namespace {
@@ -44,7 +50,8 @@ TUiFsm::TUiFsm()
       m_beeper(nullptr),
       m_rebootFromUi(0),
       m_rebootTicks(0),
-      m_shutDown(0) {}
+      m_shutDown(0),
+      m_lastPump(0) {}
 
 TUiFsm::~TUiFsm() {
     if (m_beeperPin == m_beeper) m_beeperPin = nullptr;
@@ -67,6 +74,14 @@ void TUiFsm::LightFromSettings() {
 }
 
 QP::QState TUiFsm::RunState(TUiFsm* const me, QP::QEvt const* const e) {
+    if (e->sig < QP::Q_USER_SIG) return Handle(me, e);
+    me->TakeTicks();
+    const QP::QState state = Handle(me, e);
+    me->ArmPump();
+    return state;
+}
+
+QP::QState TUiFsm::Handle(TUiFsm* const me, QP::QEvt const* const e) {
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
             me->m_pumpEvt.armX(kPumpTicks, 0);
@@ -79,6 +94,7 @@ QP::QState TUiFsm::RunState(TUiFsm* const me, QP::QEvt const* const e) {
             me->m_dimmed = 0;
             me->InitPeg();
             m_isRunning = 1;
+            m_runningUi = me;
             me->unsubscribe(UI_START_SIG);
             return Q_HANDLED();
         case KEY_PRESS_SIG:
@@ -91,7 +107,8 @@ QP::QState TUiFsm::RunState(TUiFsm* const me, QP::QEvt const* const e) {
             me->OnKey(Payload(e), TKbPollDriver::KEY_REPEATED, false);
             return Q_HANDLED();
         case UI_PUMP_SIG:
-            me->OnPump();
+            // The system object's wake-up only brings the ticks, taken above.
+            if (e == &me->m_pumpEvt) me->OnPump();
             return Q_HANDLED();
         case UI_TICK_SIG:
             me->OnUiTick();
@@ -143,9 +160,42 @@ void TUiFsm::OnKey(u32 key, u32 state, bool press) {
 
 void TUiFsm::OnPump() {
     if (!IsRunning()) return;
-    for (u32 n = m_pendingTicks.exchange(0); n > 0; --n) PegFramework::TimerTick();
     (void)TMsg::PegUpdate();
-    m_pumpEvt.armX(kPumpTicks, 0);
+    m_lastPump = QP::QF::tickCount();
+    // An event handled while this pump waited in the queue may have armed
+    // it again: the next one is 70 ms from this one.
+    m_pumpEvt.disarm();
+}
+
+void TUiFsm::TakeTicks() {
+    if (!IsRunning()) return;
+    m_wakeTicks = 0;
+    for (u32 n = m_pendingTicks.exchange(0); n > 0; --n) PegFramework::TimerTick();
+}
+
+bool TUiFsm::HasWork() const {
+    const PegMessageQueue* queue = PegFramework::MessageQueue();
+    const L16Screen* screen = PegFramework::Screen();
+    return (queue != nullptr && !queue->IsEmpty()) || (screen != nullptr && !screen->InvalidAreas().empty());
+}
+
+void TUiFsm::ArmPump() {
+    if (!IsRunning() || m_pumpEvt.isArmed()) return;
+    for (;;) {
+        if (HasWork()) {
+            const u32 since = QP::QF::tickCount() - m_lastPump;
+            m_pumpEvt.armX(since >= kPumpTicks ? 1 : kPumpTicks - since, 0);
+            return;
+        }
+        const PegTimerManager* timers = PegFramework::Timers();
+        u32 next = timers != nullptr ? timers->TicksToNext() : 0;
+        m_wakeTicks = next;
+        if (next == 0 || m_pendingTicks.load() < next) return;
+        // Ticks counted meanwhile expire a timer: taken here, unless the
+        // system object took the wake-up first and sends it.
+        if (!m_wakeTicks.compare_exchange_strong(next, 0)) return;
+        TakeTicks();
+    }
 }
 
 void TUiFsm::OnUiTick() {
@@ -166,6 +216,8 @@ void TUiFsm::OnUiTick() {
 }
 
 void TUiFsm::Shutdown() {
+    m_runningUi = nullptr;
+    m_wakeTicks = 0;
     m_uiTickEvt.disarm();
     m_pumpEvt.disarm();
     m_dimEvt.disarm();
@@ -200,7 +252,14 @@ void TUiFsm::DeInitPeg() {
 }
 
 void TUiFsm::UpdatePegTimerTick() {
-    if (IsRunning()) ++m_pendingTicks;
+    if (!IsRunning()) return;
+    const u32 pending = ++m_pendingTicks;
+    u32 wake = m_wakeTicks.load();
+    if (wake == 0 || pending < wake || !m_wakeTicks.compare_exchange_strong(wake, 0)) return;
+    // A wake-up that finds the queue nearly full is dropped: the object is
+    // busy and takes the ticks at its next event (the UI tick at the latest).
+    TUiFsm* ui = m_runningUi.load();
+    if (ui != nullptr) (void)ui->post_(&m_wakeEvt, TEvt::kInputQueueMargin);
 }
 
 void TUiFsm::Beep(char on) {

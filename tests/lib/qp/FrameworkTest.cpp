@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 
@@ -16,7 +18,7 @@
 
 namespace {
 
-enum : QP::QSignal { SIG_A = QP::Q_USER_SIG, SIG_B, SIG_C, SIG_TIME, SIG_GO, MAX_TEST_SIG };
+enum : QP::QSignal { SIG_A = QP::Q_USER_SIG, SIG_B, SIG_C, SIG_TIME, SIG_GO, SIG_SCHED, MAX_TEST_SIG };
 
 struct TestEvt : QP::QEvt {
     uint32_t payload;
@@ -75,6 +77,14 @@ private:
         if (e->sig >= QP::Q_USER_SIG) {
             if (e->sig == SIG_GO) {
                 while (!me->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (e->sig == SIG_SCHED) {
+                // The scheduling the object's thread runs under.
+                int policy = -1;
+                sched_param sp{};
+                (void)pthread_getschedparam(pthread_self(), &policy, &sp);
+                journal.Add("sched:" + std::to_string(policy) + ":" + std::to_string(sp.sched_priority));
+                return Q_HANDLED();
             }
             const uint32_t p = e->sig == SIG_TIME ? 0 : static_cast<TestEvt const*>(e)->payload;
             journal.Add(std::string(me->m_name) + ":" + std::to_string(e->sig) + ":" + std::to_string(p));
@@ -140,6 +150,46 @@ TEST_F(Framework, PublishPostsToSubscribersHighestPriorityFirst) {
     for (Recorder* r : {&low, &mid, &high}) r->stopAndJoin();
     // One event reached all three and went back to the pool after the last.
     EXPECT_EQ(QP::QF::poolFree(), 480u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
+// Real-time FIFO at the object's priority when the framework is told so and
+// the process may use it; the normal scheduling when it may not, and when
+// the framework is not told so.
+TEST_F(Framework, AnObjectsThreadRunsRealTimeFifoAtItsPriorityOnlyWhenAskedAndAllowed) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    sched_param probe{};
+    probe.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_attr_setschedparam(&attr, &probe);
+    pthread_t th;
+    const bool allowed = pthread_create(&th, &attr, [](void*) -> void* { return nullptr; }, nullptr) == 0;
+    pthread_attr_destroy(&attr);
+    if (allowed) pthread_join(th, nullptr);
+
+    const std::string normal = "sched:" + std::to_string(SCHED_OTHER) + ":0";
+    const std::string fifo =
+        "sched:" + std::to_string(SCHED_FIFO) + ":" + std::to_string(sched_get_priority_max(SCHED_FIFO) - 66 + 5);
+    const struct {
+        bool realTime;
+        std::string want;
+    } cases[] = {{false, normal}, {true, allowed ? fifo : normal}};
+    EXPECT_FALSE(QP::QF::realTimeThreads()) << "off unless the program turns it on";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.realTime);
+        journal.Clear();
+        QP::QF::setRealTimeThreads(c.realTime);
+        Recorder r("rt");
+        QP::QEvt const* q[32];
+        Start(r, 5, q);
+        QP::QF::setRealTimeThreads(false);
+        r.post_(NewEvt(SIG_SCHED, 0), 0);
+        ASSERT_TRUE(journal.WaitFor(1));
+        EXPECT_EQ(journal.Items(), (std::vector<std::string>{c.want}));
+        r.stopAndJoin();
+    }
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "TBoardLayout.h"
@@ -47,7 +51,52 @@ std::string PowerCycle(TTempBoard& board) {
     return board.CommandLog().substr(seen);
 }
 
+// Whether this process may run a thread real-time FIFO.
+bool RealTimeAllowed() {
+    bool ok = false;
+    std::thread([&ok] {
+        sched_param sp{};
+        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        ok = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
+    }).join();
+    return ok;
+}
+
+// The scheduling policy of the program's thread of that name; -1 for none.
+int ThreadPolicy(pid_t pid, const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::string comm;
+        std::getline(std::ifstream(e.path() / "comm"), comm);
+        if (comm == name) return sched_getscheduler(static_cast<pid_t>(std::stoi(e.path().filename().string())));
+    }
+    return -1;
+}
+
 }  // namespace
+
+// The objects' threads run real-time FIFO (the Serial object's paces each
+// reply byte) only where the board root says "on"; a new board says "off",
+// which keeps them, and so a check's own peers, on the normal scheduling.
+TEST(BringUp, TheObjectsRunRealTimeOnlyWhereTheBoardRootAsksForIt) {
+    const bool allowed = RealTimeAllowed();
+    const struct {
+        const char* setting;
+        int policy;
+    } cases[] = {{nullptr, SCHED_OTHER}, {"on\n", allowed ? SCHED_FIFO : SCHED_OTHER}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "as laid out");
+        TTempBoard board;
+        EXPECT_EQ("off\n", board.ReadFile("/board/real-time"));
+        if (c.setting != nullptr) board.WriteFile("/board/real-time", c.setting);
+        TProgramRun run(ZPK_BIN, {}, board.Root());
+        ASSERT_TRUE(RunsIdle(run)) << run.Output();
+        EXPECT_EQ(ThreadPolicy(run.Pid(), "Serial"), c.policy);
+        EXPECT_EQ(ThreadPolicy(run.Pid(), "UI"), c.policy);
+        run.Signal(SIGINT);
+        EXPECT_TRUE(run.Wait(20000));
+    }
+}
 
 // The battery-backed SRAM keeps the first-start marker across a restart;
 // the MMC disk is formatted once and both partitions are mounted each time.

@@ -130,19 +130,19 @@ void TKeyScript::Key(TKbPollDriver::KeyT k) {
     m_taps.push_back(BoardKeyName(k));
     Press(k);
     Release(k);
-    Settle();
+    Pump();
     // Past a beep and its quiet time, so the next key is heard and counted.
     PegTicks(TBaseWin::kBeepOnTicks);
-    Settle();
+    Pump();
     PegTicks(TBaseWin::kBeepQuietTicks);
-    Settle();
+    Pump();
     CheckFit();
 }
 
 void TKeyScript::UiTicks(unsigned n) {
     for (unsigned i = 0; i < n; ++i) {
         Ticks(TUiFsm::kUiTickTicks);
-        Settle();
+        Pump();
     }
     CheckFit();
 }

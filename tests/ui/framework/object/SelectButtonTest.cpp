@@ -46,7 +46,7 @@ const std::vector<Factory>& Factories() {
         {CNTRL_STATUS_ITEM, 61, [] { return TSelectButton::CntrlStatusItem(); }},
         {DIAGNOSTIC_HEADING, 25, [] { return TSelectButton::DiagnosticHeading(kT); }},
         {DIAGNOSTIC_ITEM, 25, [] { return TSelectButton::DiagnosticItem(kT, kT, kT); }},
-        {STATUS_DIAGNOSTIC_ITEM, 25, [] { return TSelectButton::StatusDiagnosticItem(kT, kT, kT); }},
+        {STATUS_DIAGNOSTIC_ITEM, 24, [] { return TSelectButton::StatusDiagnosticItem(kT, kT, kT); }},
         {SAMPLE_HISTORY_MISSED, 24, [] { return TSelectButton::SampleHistoryMissed(kT, kT, kT, kT); }},
         {SAMPLE_HISTORY_ITEM, 24, [] { return TSelectButton::SampleHistoryItem(kT, kT, kT); }},
         {SAMPLE_HISTORY_WARNING, 24, [] { return TSelectButton::SampleHistoryWarning(kT, kT, kT); }},

@@ -71,7 +71,7 @@ void TUiHarness::Start() {
     Run();
     ASSERT_TRUE(TUiFsm::IsRunning());
     PegFramework::Screen()->SetRecorder(&m_rec);
-    Settle();
+    Pump();
 }
 
 void TUiHarness::Ticks(u32 n) {
@@ -89,17 +89,26 @@ size_t TUiHarness::QueuedToolkitMessages() const {
     return PegFramework::MessageQueue() != nullptr ? PegFramework::MessageQueue()->Count() : 0;
 }
 
-void TUiHarness::Settle() {
-    // One pump more than the messages: the last one also drains the ticks.
+void TUiHarness::Pump() {
+    // One pump more than the messages: the last one also draws.
     do {
         Ticks(TUiFsm::kPumpTicks);
     } while (QueuedToolkitMessages() > 0);
 }
 
+void TUiHarness::Settle() {
+    // What the test changed on the screen by hand stands for a screen
+    // state's work in an event: the object's next event (a wake-up, as the
+    // system object's) arms the pump for it.
+    TEvt::Post(&m_ui, UI_PUMP_SIG);
+    Run();
+    Pump();
+}
+
 void TUiHarness::Tap(TKbPollDriver::KeyT k) {
     Press(k);
     Release(k);
-    Settle();
+    Pump();
 }
 
 std::vector<std::string> TUiHarness::BeeperLog() const {

@@ -46,7 +46,11 @@ protected:
     void Ticks(u32 n);
     // Toolkit ticks handed over as the system object does.
     void PegTicks(u32 n);
-    // Pumps (7 ticks each) until the toolkit queue is empty.
+    // Framework ticks until the toolkit queue is empty, through the pump
+    // alone: what the object armed for the events it handled.
+    void Pump();
+    // For a screen the test changed by hand: one event for the UI object,
+    // which arms the pump for what waits, then Pump().
     void Settle();
     void Publish(QP::QSignal sig, u32 payload = 0) {
         TEvt::Publish(sig, payload);
@@ -55,7 +59,7 @@ protected:
     void Press(TKbPollDriver::KeyT k) { Publish(KEY_PRESS_SIG, k); }
     void Release(TKbPollDriver::KeyT k) { Publish(KEY_RELEASE_SIG, k); }
     void Repeat(TKbPollDriver::KeyT k) { Publish(KEY_REPEAT_SIG, k); }
-    // Press and release, then settle.
+    // Press and release, then pump.
     void Tap(TKbPollDriver::KeyT k);
     size_t QueuedToolkitMessages() const;
     // Lines of ROOT/board/beeper.log.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "L16Screen.h"
 #include "PegFramework.h"
 #include "TBaseWin.h"
@@ -101,6 +103,73 @@ TEST_F(MainMenus, AUiTickRedrawsOnlyWhatChangedOnTheClockLineAndTheScreenMatches
         Settle();
         EXPECT_TRUE(ticked == Lcd());
     }
+    clockLineLinkG.Wire(wired);
+    unitG = TTitleBar::UnitStatusT{false, 0, 0.0f};
+}
+
+// An idle screen leaves the pump disarmed: no framework tick finds it armed.
+// A key, a UI tick that changes the clock line and a toolkit timer each arm
+// it; the first message goes one tick later, the next 70 ms after it, and
+// the LCD then holds what a redraw of the whole window gives.
+TEST_F(MainMenus, TheIdlePumpStaysDisarmedAndAKeyAUiTickOrAToolkitTimerArmsIt) {
+    IClockLine* wired = clockLineLinkG.Provider();
+    TUnitClockLine unitLine(wired);
+    clockLineLinkG.Wire(&unitLine);
+    TBaseWin* w = TUiStateMgr::State()->Window();
+    // Framework ticks that find the pump armed.
+    auto armedTicks = [this](u32 n) {
+        u32 armed = 0;
+        for (u32 i = 0; i < n; ++i) {
+            Ticks(1);
+            armed += m_ui.IsPumpArmed() ? 1 : 0;
+        }
+        return armed;
+    };
+    struct CaseT {
+        const char* what;
+        std::function<void()> act;
+    };
+    const CaseT cases[] = {
+        {"key", [this] { Press(TKbPollDriver::KB_RIGHT); }},
+        {"UI tick",
+         [this] {
+             StepClockMs(1000);
+             for (u32 n = 0; n < TUiFsm::kUiTickTicks && !m_ui.IsPumpArmed(); ++n) Ticks(1);
+         }},
+        // The system object's count of toolkit ticks wakes the object.
+        {"toolkit timer",
+         [this] {
+             unitG = TTitleBar::UnitStatusT{false, 3, 12.64f};
+             PegTicks(TTitleBar::kClockTicks);
+             Run();
+         }},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Idle: two seconds of UI ticks, nothing changes, no toolkit tick.
+        EXPECT_EQ(armedTicks(4 * TUiFsm::kUiTickTicks), 0u);
+        const std::vector<u16> before = Lcd();
+        c.act();
+        ASSERT_TRUE(m_ui.IsPumpArmed());
+        Pump();
+        EXPECT_FALSE(m_ui.IsPumpArmed());
+        const std::vector<u16> drawn = Lcd();
+        EXPECT_FALSE(drawn == before);
+        w->Invalidate();
+        Settle();
+        EXPECT_TRUE(drawn == Lcd());
+    }
+    // A press goes one tick after it, its release 70 ms after the press.
+    EXPECT_EQ(armedTicks(TUiFsm::kPumpTicks), 0u);
+    Press(TKbPollDriver::KB_LEFT);
+    Release(TKbPollDriver::KB_LEFT);
+    ASSERT_EQ(QueuedToolkitMessages(), 2u);
+    Ticks(1);
+    EXPECT_EQ(QueuedToolkitMessages(), 1u);
+    Ticks(TUiFsm::kPumpTicks - 1);
+    EXPECT_EQ(QueuedToolkitMessages(), 1u);
+    Ticks(1);
+    EXPECT_EQ(QueuedToolkitMessages(), 0u);
     clockLineLinkG.Wire(wired);
     unitG = TTitleBar::UnitStatusT{false, 0, 0.0f};
 }

@@ -1,3 +1,5 @@
+#include "PegFramework.h"
+#include "PegPresentationManager.h"
 #include "TDataLog.h"
 #include "TGenSettings.h"
 #include "TPgmFile.h"
@@ -44,6 +46,18 @@ TEST_F(Slides, ChannelAlarmsPageByTenThenTheSystemAlarmsFollow) {
     EXPECT_EQ(v.right, "End");
     EXPECT_EQ(v.rows.size(), 10u);
     EXPECT_EQ(v.rows.at(2).Text(1), "OFF");
+    // All ten are on the screen, the last under the ninth, none under the
+    // prompt bar.
+    m_rec.Clear();
+    PegFramework::Presentation()->Invalidate();
+    PegFramework::Presentation()->Update();
+    size_t states = 0;
+    for (const PegDrawRecorder::Call& c : m_rec.OfKind(PegDrawRecorder::DRAW_TEXT)) {
+        if (c.text != L"OFF" && c.text != L"ON") continue;
+        ++states;
+        EXPECT_LT(c.rect.bottom, 320 - TPromptBar::kHeight);
+    }
+    EXPECT_EQ(states, 10u);
     const size_t beeps = Beeps();
     Keys("> <");
     EXPECT_EQ(Beeps(), beeps + 2);  // no arrows in the slideshow
