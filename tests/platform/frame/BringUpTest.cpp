@@ -89,7 +89,7 @@ TEST(BringUp, TheObjectsRunRealTimeOnlyWhereTheBoardRootAsksForIt) {
         TTempBoard board;
         EXPECT_EQ("off\n", board.ReadFile("/board/real-time"));
         if (c.setting != nullptr) board.WriteFile("/board/real-time", c.setting);
-        TProgramRun run(ZPK_BIN, {}, board.Root());
+        TProgramRun run(TBuildTree::Program("zpk"), {}, board.Root());
         ASSERT_TRUE(RunsIdle(run)) << run.Output();
         EXPECT_EQ(ThreadPolicy(run.Pid(), "Serial"), c.policy);
         EXPECT_EQ(ThreadPolicy(run.Pid(), "UI"), c.policy);
