@@ -90,6 +90,7 @@ TSensorFsm::TSensorFsm()
       m_forceQueryState(0),
       m_forceMeasureType(MEASURE_FORCED),
       m_forceHeld(false),
+      m_forcedOpen(false),
       m_forced(nullptr),
       m_tickEvt(this, TICK_SIG),
       m_pollWaitEvt(this, SENSOR_POLL_WAIT_SIG),
@@ -157,7 +158,11 @@ void TSensorFsm::DeInit() {
 }
 
 void TSensorFsm::Defer(QEvt const* e) {
-    if (m_deferCount >= kDeferSlots) return;  // full: the newest is dropped
+    if (m_deferCount >= kDeferSlots) {
+        // Full: the newest is dropped; a dropped forced query has failed.
+        if (e->sig == FORCE_QUERY_SIG) m_forceQueryState = 0;
+        return;
+    }
     m_deferQueue[m_deferCount++] = TDeferredT{e->sig, Payload(e)};
 }
 
@@ -747,7 +752,6 @@ QP::QState TSensorFsm::InitState(TSensorFsm* const me, QEvt const* const) {
     me->m_numPorts = n;
     me->m_numPriorities = n;
     me->SetQueryTimeNow();
-    TSensor::ResetPortTable(SENSOR_NOT_ASSIGNED);
     static const QP::QSignal kSignals[] = {CYCLE_SIG,
                                            SENSOR_FRAME_SIG,
                                            SENSOR_UART_POLL_SIG,
@@ -765,6 +769,9 @@ QP::QState TSensorFsm::InitState(TSensorFsm* const me, QEvt const* const) {
                                            FORCE_QUERY_DELAY_SIG,
                                            IDENTIFY_PORT_SIG};
     for (QP::QSignal s : kSignals) me->subscribe(s);
+    // Subscribed first: a forced query accepted once the ports leave
+    // "identifying" reaches the object.
+    TSensor::ResetPortTable(SENSOR_NOT_ASSIGNED);
     me->UpdateSensorPortLocalCopy();
     if (me->Critical()) return Q_TRAN(&TSensorFsm::SleepState);
     return Q_TRAN(&TSensorFsm::RunState);
@@ -818,7 +825,11 @@ QP::QState TSensorFsm::IdentifySensorState(TSensorFsm* const me, QEvt const* con
             TEvt::PostLIFO(me, CYCLE_SIG);
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
-            me->m_forceQueryState = 0;
+            return Q_HANDLED();
+        case FORCE_QUERY_SIG:
+            // Taken after the walk: a request accepted between two ports
+            // neither breaks the walk off nor is lost.
+            me->Defer(e);
             return Q_HANDLED();
         case CYCLE_SIG: {
             if (p >= me->m_numPorts) return Q_TRAN(&TSensorFsm::SleepState);
@@ -1093,7 +1104,7 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
     const bool kept = p < TSensor::kNumPorts && KeepsPower(TSensor::GetSensorType(p));
     switch (e->sig) {
         case QP::Q_ENTRY_SIG:
-            me->unsubscribe(FORCE_QUERY_SIG);
+            me->m_forcedOpen = true;
             if (!me->m_forceHeld) {
                 me->m_forceLimitEvt.armX(kForcedQueryLimitTicks);
                 // A calibration reading nobody holds is one pass: the pH
@@ -1113,8 +1124,14 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
             return Q_HANDLED();
         case QP::Q_EXIT_SIG:
             me->m_forceLimitEvt.disarm();
-            if (me->m_forceQueryState == 2) me->m_forceQueryState = 0;
-            me->subscribe(FORCE_QUERY_SIG);
+            // Left before its end (a new program, a reboot): it failed. Once
+            // it has ended, the status is the next request's.
+            if (me->m_forcedOpen) me->CloseForced(false);
+            return Q_HANDLED();
+        case FORCE_QUERY_SIG:
+            // Asked for as this one ends (the screens ask for their next
+            // reading at once): taken after it.
+            me->Defer(e);
             return Q_HANDLED();
         case FORCE_QUERY_DELAY_SIG:
             if (e == &me->m_forceLimitEvt) {
@@ -1137,12 +1154,12 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
         case CYCLE_SIG: {
             if (p >= me->m_numPorts) {
                 Q_FAIL(kModule);
-                me->m_forceQueryState = 0;
+                me->CloseForced(false);
                 return Q_TRAN(&TSensorFsm::SleepState);
             }
             TSensor* d = TSensor::GetSensorDriver(p);
             if (d == nullptr) {
-                me->m_forceQueryState = 0;
+                me->CloseForced(false);
                 return Q_TRAN(&TSensorFsm::SleepState);
             }
             ExtEvent(TEventIds::EVT_SENSOR_POWER_ON);
@@ -1166,6 +1183,11 @@ QP::QState TSensorFsm::QueryOnePortState(TSensorFsm* const me, QEvt const* const
     return Q_SUPER(&TSensorFsm::RunState);
 }
 
+void TSensorFsm::CloseForced(bool ok) {
+    m_forcedOpen = false;
+    m_forceQueryState = ok ? 1 : 0;
+}
+
 QP::QState TSensorFsm::EndForced(bool ok) {
     const SensorPortT p = m_activePort;
     if (p < TSensor::kNumPorts && !KeepsPower(TSensor::GetSensorType(p))) {
@@ -1177,7 +1199,7 @@ QP::QState TSensorFsm::EndForced(bool ok) {
         TSensor::GetSensorDriver(p) == &m_phDrv[p]) {
         m_phDrv[p].SetCalState(CAL_STATE_NONE);
     }
-    m_forceQueryState = ok ? 1 : 0;
+    CloseForced(ok);
     if (p < TSensor::kNumPorts && TSensor::GetSensorType(p) == SENSOR_BUBBLER &&
         TSensor::GetSensorDriver(p) == &m_bubblerDrv[p]) {
         m_bubblerDrv[p].SetForceQueryComplete(ok ? 1 : 0);
@@ -1243,8 +1265,6 @@ QP::QState TSensorFsm::SleepState(TSensorFsm* const me, QEvt const* const e) {
             sensorSurroundingsLinkG->RefreshIntIo();
             sensorSurroundingsLinkG->RefreshIo();
             alarmRefreshLinkG->RefreshAlarms(kAlarmAfterRound);
-            // A forced query still waiting for its turn keeps running.
-            if (me->m_forceQueryState == 2 && !me->IsDeferred(FORCE_QUERY_SIG)) me->m_forceQueryState = 0;
             if (me->RemoveOrResetTimedOutSensor() != 0) return Q_TRAN(&TSensorFsm::ResetSensorState);
             if (!me->m_queryTimerEvt.isArmed()) me->m_queryTimerEvt.armX(kQueryTicks);
             // What waited for the round or for the forced query runs now.
@@ -1312,6 +1332,10 @@ QP::QState TSensorFsm::ResetSensorState(TSensorFsm* const me, QEvt const* const 
             me->StartLoop();
             return Q_HANDLED();
         }
+        case FORCE_QUERY_SIG:
+            // Taken after the reset.
+            me->Defer(e);
+            return Q_HANDLED();
         case REBOOT_SIG:
             // The reboot waits for every object: a reset acknowledges too.
             me->DeInit();

@@ -152,6 +152,8 @@ private:
     static QState OnePortDataDone(TSensorFsm* me);
     // The end of a forced query: power, status, to sleep.
     QState EndForced(bool ok);
+    // The running forced query's status, set once: 1 done, 0 failed.
+    void CloseForced(bool ok);
     static QState ResetDone(TSensorFsm* me);
     static QState ResetFailed(TSensorFsm* me);
     static QState KirvanDone(TSensorFsm* me);
@@ -181,6 +183,9 @@ private:
     std::atomic<u32> m_forceQueryState;
     MeasureTypeT m_forceMeasureType;
     std::atomic<bool> m_forceHeld;  // the running forced query ends when its caller says
+    // A forced query runs and has not set its status (sensor thread only):
+    // a status set since then belongs to the next request.
+    bool m_forcedOpen;
     IForcedQueries* m_forced;
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_pollWaitEvt;

@@ -53,9 +53,15 @@ public:
         m_events.push_back(id);
     }
     void RefreshAlarms(u32 group) override {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_alarms.push_back(group);
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_alarms.push_back(group);
+        }
+        if (m_onRefresh) m_onRefresh(group);
     }
+    // Runs on the object's thread at each refresh: another thread's call
+    // at exactly that moment.
+    std::function<void(u32)> m_onRefresh;
     u32 Count(u32 id) {
         std::lock_guard<std::mutex> g(m_lock);
         return static_cast<u32>(std::count(m_events.begin(), m_events.end(), id));
@@ -508,6 +514,35 @@ TEST_F(SensorFsm, ForcedQueryWaitsForTheRoutineRoundItArrivesIn) {
     EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
 }
 
+// The next request comes as the last one ends (a calibration screen asks
+// for its next reading on the tick that finds the last one done): it is
+// accepted, stays "running" until it has run, and ends done.
+TEST_F(SensorFsm, RequestAcceptedAsTheLastQueryEndsRunsAndEndsDone) {
+    TPhSensorModel& ph = m_ph;
+    PlayPh(0, ph);
+    Assign(0, SENSOR_PH);
+    StartAndIdentify();
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    Settle();
+    ASSERT_EQ(State(), "QueryOnePortState");
+    // The sleep after it refreshes the alarms before anything else: asked
+    // for there, the next request is one the object has not yet received.
+    std::atomic<int> accepted{-1};
+    m_rec.m_onRefresh = [&](u32 group) {
+        if (group == 9 && accepted < 0 && m_fsm.IsForceQueryInProcess() == 1)
+            accepted = m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED);
+    };
+    for (u32 i = 0; i < 20000 && accepted < 0; ++i) Ticks(1);
+    m_rec.m_onRefresh = nullptr;
+    ASSERT_EQ(accepted.load(), 1);
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 2u) << "still to run";
+    m_bus.ClearFrames();
+    for (u32 i = 0; i < 20000 && m_fsm.IsForceQueryInProcess() == 2; ++i) Ticks(1);
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(MeasureReads(0), 16u) << "it ran";
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
 // A calibration query that nobody holds (a PC asks for measure type 2) is
 // one pass of the table: it ends by itself.
 TEST_F(SensorFsm, CalibrationQueryNobodyHoldsEndsAfterOnePass) {
@@ -648,6 +683,19 @@ TEST_F(SensorFsmReset, FourthFailedResetRemovesTheSensor) {
     EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_NOT_DETECTED);
     EXPECT_EQ(m_fsm.IsFaultySensor(SENSOR_PORT_1), 1);
     EXPECT_FALSE(TSensorPwrDriver::IsEnabled(0));
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+}
+
+TEST_F(SensorFsmReset, ForcedQueryAcceptedDuringAResetRunsAfterIt) {
+    SilentRounds(6);
+    ASSERT_EQ(State(), "reset");
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    m_bus.Silence(0, false);
+    m_bus.ClearFrames();
+    for (u32 i = 0; i < 20000 && m_fsm.IsForceQueryInProcess() == 2; ++i) Ticks(1);
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(m_rec.Count(TEventIds::EVT_SENSOR_RESET_SUCCESS), 1u) << "after the reset";
+    EXPECT_GE(MeasureReads(0), 16u);
     EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
 }
 
