@@ -179,7 +179,6 @@ bool QActive::pushLocked(QEvt const* e, bool front) {
         m_ring[(m_head + m_count) % m_len] = e;
     }
     ++m_count;
-    m_notEmpty.notify_one();
     return true;
 }
 
@@ -188,6 +187,7 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
         return false;
     }
     bool overflow = false;
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (m_ring == nullptr) {
@@ -195,10 +195,17 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
         } else {
             const uint_fast16_t nFree = static_cast<uint_fast16_t>(m_len - m_count);
             if (nFree > margin) {
-                return pushLocked(e, false);
+                queued = pushLocked(e, false);
+            } else {
+                overflow = margin == 0;
             }
-            overflow = margin == 0;
         }
+    }
+    // Woken after the lock is given back: woken under it, the object's
+    // thread would at once block on the lock its poster still holds.
+    if (queued) {
+        m_notEmpty.notify_one();
+        return true;
     }
     if (overflow) {
         Q_FAIL(kModule);
@@ -214,12 +221,16 @@ void QActive::postLIFO(QEvt const* const e) {
     if (detail::isDroppable(e)) {
         return;
     }
+    bool queued = false;
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (m_ring != nullptr && m_count < m_len) {
-            pushLocked(e, true);
-            return;
+            queued = pushLocked(e, true);
         }
+    }
+    if (queued) {
+        m_notEmpty.notify_one();
+        return;
     }
     Q_FAIL(kModule);
     if (e->refCtr_ == 0) {
