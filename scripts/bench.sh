@@ -9,6 +9,12 @@
 # per-round ratios, printed with their quartiles [q1-q3]: two runs agree
 # to within about the width of that spread.
 #
+# Where the processes run moves a turnaround too (a reply handed between
+# processors, or to one that sleeps, costs more than on a busy one): each
+# side gets the same places. On three processors of those this script may
+# use: the slaves asked (logger, reference slaves) on one, the terminal
+# relays on another, the asking client on a third.
+#
 # Usage: scripts/bench.sh   (perf, when present, adds a profile of the idle time)
 # Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 3000),
 # BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_ROUNDS (rounds per
@@ -44,6 +50,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The three processors: the last three this script may use, else anywhere.
+mapfile -t allowed < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ if (NF == 2) for (i = $1; i <= $2; ++i) print i; else print $1 }')
+n_allowed="${#allowed[@]}"
+if ((n_allowed >= 3)); then
+  cpu_prog="${allowed[n_allowed - 1]}" cpu_hub="${allowed[n_allowed - 2]}" cpu_client="${allowed[n_allowed - 3]}"
+  on_prog=(taskset -c "$cpu_prog") on_hub=(taskset -c "$cpu_hub") on_client=(taskset -c "$cpu_client")
+else
+  on_prog=() on_hub=() on_client=()
+fi
+
 addr=2                                   # the default Modbus address
 char_us=$((1000000 * 9 / 115200))        # 115200 baud, no parity: 78 us
 gap_ms=100
@@ -58,7 +75,8 @@ watch=$!
 pids+=("$watch")
 until grep -q ready "$work/settles" 2>/dev/null; do sleep 0.01; done
 t0="$(date +%s%N)"
-"$bin/zpk-board" run "$root" >"$work/board.log" 2>&1 &
+# The board's relays on theirs; the logger it starts moves to the programs'.
+"${on_hub[@]}" "$bin/zpk-board" run "$root" >"$work/board.log" 2>&1 &
 board=$!
 pids+=("$board")
 "$bin/zpk-bench" first "$root/board/ttyGS0.peer" "$addr" 5 "$t0" >"$work/first.usb" &
@@ -68,6 +86,7 @@ f1=$!
 f2=$!
 wait "$f1" "$f2" || echo "bench: no first answer on a link" >&2
 first_usb="$(cat "$work/first.usb")"
+zpk="$(cat "$root/board/zpk.pid")"
 first_rs="$(cat "$work/first.rs")"
 kill "$watch"
 wait "$watch" || true
@@ -80,10 +99,16 @@ settles="0.000"
 "$bin/zpk-bench-floor" &
 floor=$!
 pids+=("$floor")
+# A second floor program beside the first: what the machine itself moves
+# an idle ratio by, over the same rounds. Idle programs are not placed:
+# sharing one processor, each one's cost would depend on how its timer
+# falls among the others'.
+"$bin/zpk-bench-floor" &
+floor2=$!
+pids+=("$floor2")
 sleep 3  # past the first housekeeping after start-up
-zpk="$(cat "$root/board/zpk.pid")"
-idle="$("$bin/zpk-bench" idle "$zpk" "$floor" "$idle_s" "$rounds")"
-stop "$floor"
+idle="$("${on_client[@]}" "$bin/zpk-bench" idle "$zpk" "$floor" "$floor2" "$idle_s" "$rounds")"
+stop "$floor" "$floor2"
 val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
   awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }
     END { if (!f) print "-" }' <<<"$2"
@@ -102,26 +127,27 @@ if command -v perf >/dev/null &&
 fi
 
 # --- Turnarounds -------------------------------------------------------------
+if ((${#on_prog[@]})); then taskset -a -p -c "$cpu_prog" "$zpk" >/dev/null; fi
 turn() {  # TTY CODE LEN COUNT [TTY2 CODE2]: zpk-bench's line; lost or unsound replies are reported
   local out
-  out="$("$bin/zpk-bench" turn "$1" "$addr" "$2" "$3" "$4" "$rounds" "${@:5}" || true)"
+  out="$("${on_client[@]}" "$bin/zpk-bench" turn "$1" "$addr" "$2" "$3" "$4" "$rounds" "${@:5}" || true)"
   [[ "$out" =~ lost=[1-9]|bad=[1-9]|^- ]] && echo "bench: $1 code $2: $out" >&2
   echo "$out"
 }
 
 # The reference slave on the same kind of terminal pair, asked in turns
 # with the logger so that both see the same load of the machine.
-"$bin/zpk-bench" hub "$work/ref.prog" "$work/ref.peer" &
+"${on_hub[@]}" "$bin/zpk-bench" hub "$work/ref.prog" "$work/ref.peer" &
 pids+=("$!")
 while [[ ! -e "$work/ref.peer" ]]; do sleep 0.05; done
-"$bin/zpk-bench-ref" "$work/ref.prog" "$addr" &
+"${on_prog[@]}" "$bin/zpk-bench-ref" "$work/ref.prog" "$addr" &
 pids+=("$!")
 # A second reference, asked in turns with the first: what the machine
 # itself moves a USB ratio by, in the same rounds.
-"$bin/zpk-bench" hub "$work/ref2.prog" "$work/ref2.peer" &
+"${on_hub[@]}" "$bin/zpk-bench" hub "$work/ref2.prog" "$work/ref2.peer" &
 pids+=("$!")
 while [[ ! -e "$work/ref2.peer" ]]; do sleep 0.05; done
-"$bin/zpk-bench-ref" "$work/ref2.prog" "$addr" &
+"${on_prog[@]}" "$bin/zpk-bench-ref" "$work/ref2.prog" "$addr" &
 pids+=("$!")
 sleep 0.2
 usb="$root/board/ttyGS0.peer"
@@ -136,20 +162,24 @@ rs8="$(turn "$rs" 8 8 "$rs_count")"
 rs254="$(turn "$rs" 8 254 "$rs_count")"
 rs17="$(turn "$rs" 17 0 "$rs_count")"
 rs100="$(turn "$rs" 100 0 "$rs_count")"
-# The 254-byte echo again with the logger and busy loops on the same two
-# cores: each reply's bytes keep their slots when no silence within it
-# reaches the 1.75 ms a master takes for the frame's end.
+# The 254-byte echo again with the logger and busy loops on its processors
+# (two for each): each reply's bytes keep their slots when no silence
+# within it reaches the 1.75 ms a master takes for the frame's end.
 ncpu="$(nproc)"
-cores="$((ncpu > 2 ? ncpu - 2 : 0))-$((ncpu - 1))"
+if ((${#on_prog[@]})); then
+  cores="$cpu_prog" nhogs=2 load_what="2 busy loops on the logger's processor"
+else
+  cores="$((ncpu > 2 ? ncpu - 2 : 0))-$((ncpu - 1))" nhogs=4 load_what="4 busy loops on the logger's 2 processors"
+fi
 hogs=()
 if taskset -a -p -c "$cores" "$zpk" >/dev/null; then
-  for _ in 1 2 3 4; do
+  for _ in $(seq "$nhogs"); do
     taskset -c "$cores" sh -c 'while :; do :; done' &
     hogs+=("$!")
   done
   rsload="$(turn "$rs" 8 254 "$rs_count")"
   stop "${hogs[@]}"
-  taskset -a -p -c "0-$((ncpu - 1))" "$zpk" >/dev/null || true
+  taskset -a -p -c "${cpu_prog:-0-$((ncpu - 1))}" "$zpk" >/dev/null || true
 else
   rsload="-"
 fi
@@ -190,7 +220,7 @@ rs_row "RS-485 code 17, 17 bytes (ms)" "$rs17" 17 ""
 rs_row "RS-485 code 100, 128 bytes (ms)" "$rs100" 128 ""
 row "RS-485 254-byte echo, loaded (ms)" "$(val a "$rsload")" "$(rs_floor 254)" \
   "$(spread "$(val am "$rsload")" "$(val amq1 "$rsload")" "$(val amq3 "$rsload")" "$(rs_floor 254)")" "" \
-  "floor; 4 busy loops on the logger's 2 cores"
+  "floor; $load_what"
 row "  replies with a silence > 1.75 ms" "$(val gover "$rsload")" "$(val gn "$rsload")" "longest $(val gmax "$rsload")" "0" \
   "of the replies; the longest silence in one (ms)"
 usb_row "USB code 8 echo, 8 bytes (ms)" "$usb8" "libmodbus slave, code 6 echo"
@@ -200,6 +230,8 @@ row "  the same slave against itself (ms)" "$(val a "$usbaa")" "$(val b "$usbaa"
   "$(spread "$(val r "$usbaa")" "$(val rq1 "$usbaa")" "$(val rq3 "$usbaa")")" "" "code 17: what the machine moves a USB ratio by"
 row "idle CPU (% of one core)" "$(val c1 "$idle")" "$(val c2 "$idle")" \
   "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" "floor program: 1 ms signal + 10 ms tick"
+row "  the floor program against itself" "$(val c3 "$idle")" "$(val c2 "$idle")" \
+  "$(spread "$(val aa "$idle")" "$(val aaq1 "$idle")" "$(val aaq3 "$idle")")" "" "what the machine moves an idle ratio by"
 row "idle wake-ups per second" "$(val w1 "$idle")" "$(val w2 "$idle")" \
   "$(spread "$(val w "$idle")" "$(val wq1 "$idle")" "$(val wq3 "$idle")")" "<= 1.1" "floor program"
 row "idle profile, other threads (% samples)" "$prof_other" "$prof_base" "$(plain "$prof_other" "$prof_base")" "< 1" \

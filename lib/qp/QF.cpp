@@ -20,6 +20,8 @@ const char* const kModule = "'QF'";
 namespace QP {
 
 bool QF::s_realTimeTick = true;
+bool QF::s_tickPhased = false;
+timespec QF::s_tickPhase{};
 bool QF::s_realTimeThreads = false;
 
 namespace detail {
@@ -231,6 +233,11 @@ uint32_t QF::tickCount() { return fw().ticks.load(); }
 
 void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }
 
+void QF::setTickPhase(timespec const& at) {
+    s_tickPhase = at;
+    s_tickPhased = true;
+}
+
 
 int QF::run() {
     onStartup();
@@ -243,6 +250,23 @@ int QF::run() {
     const long periodNs = 1000000000L / static_cast<long>(fw().ticksPerSec);
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
+    if (s_tickPhased) {
+        // The last point of the phase's grid at or before now: the first
+        // tick runs at once, the next ones on the grid.
+        const int64_t ns = (static_cast<int64_t>(next.tv_sec) - s_tickPhase.tv_sec) * 1000000000LL +
+                           (next.tv_nsec - s_tickPhase.tv_nsec);
+        int64_t k = ns / periodNs;
+        if (ns < 0 && ns % periodNs != 0) --k;
+        const int64_t at = static_cast<int64_t>(s_tickPhase.tv_nsec) + k * periodNs;
+        int64_t sec = at / 1000000000LL;
+        int64_t rem = at % 1000000000LL;
+        if (rem < 0) {
+            rem += 1000000000LL;
+            --sec;
+        }
+        next.tv_sec = static_cast<time_t>(s_tickPhase.tv_sec + sec);
+        next.tv_nsec = static_cast<long>(rem);
+    }
     // A stop() that came before the loop (even before init) ends it at once.
     while (!fw().stopRequested.load()) {
         QF_onClockTick();

@@ -1,4 +1,6 @@
 #pragma once
+#include <time.h>
+
 #include <cstdint>
 #include <mutex>
 
@@ -46,6 +48,10 @@ public:
     // Async-signal-safe: only clears the loop flag.
     static void stop();
     static void setTickRate(uint32_t ticksPerSec);
+    // The ticks fall on this CLOCK_MONOTONIC time plus whole tick periods:
+    // on an expiry of a faster timer that wakes the same thread, so its
+    // signal and the tick take one wake-up, not two.
+    static void setTickPhase(timespec const& at);
     static void setRealTimeTick(bool on) { s_realTimeTick = on; }
     // Whether the objects started from here on run their threads real-time
     // FIFO at their priority (off: the scheduling of the starting thread).
@@ -74,6 +80,8 @@ private:
     static bool queuedLocked(QActive const* a, QEvt const* e);
     static bool s_realTimeTick;
     static bool s_realTimeThreads;
+    static bool s_tickPhased;
+    static timespec s_tickPhase;
 };
 
 // Defined by the application: one framework tick.

@@ -214,6 +214,9 @@ int main(int argc, char* argv[]) {
         if (isAsserted.load()) {
             EndStartUp();
         }
+        // The tick on the time base's millisecond: one wake-up for both.
+        timespec at{};
+        if (TTimer::FirstExpiry(at)) QP::QF::setTickPhase(at);
     }
     TEvt::PostLIFO(&uiFsmG, UI_START_SIG);
     isQPRunStarted = 1;

@@ -9,6 +9,8 @@
 
 std::atomic<u32> sysTimeG{0};
 timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
+timespec TTimer::m_firstExpiry{};
+bool TTimer::m_started = false;
 
 namespace {
 const char* const kModule = "TTimer";
@@ -66,9 +68,21 @@ bool TTimer::SetTime(u32 ms, u8 id) {
     its.it_value.tv_sec = static_cast<time_t>(ns / 1000000000u);
     its.it_value.tv_nsec = static_cast<long>(ns % 1000000000u);
     its.it_interval = its.it_value;
+    // A relative timer counts on the monotonic clock from about now.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     if (timer_settime(m_timerId[id], 0, &its, nullptr) == -1) {
         Q_FAIL(kModule);
         return false;
+    }
+    if (id == TIMER_0) {
+        m_firstExpiry.tv_sec = now.tv_sec + its.it_value.tv_sec;
+        m_firstExpiry.tv_nsec = now.tv_nsec + its.it_value.tv_nsec;
+        if (m_firstExpiry.tv_nsec >= 1000000000L) {
+            m_firstExpiry.tv_nsec -= 1000000000L;
+            ++m_firstExpiry.tv_sec;
+        }
+        m_started = true;
     }
     sigset_t set;
     sigemptyset(&set);
@@ -77,6 +91,12 @@ bool TTimer::SetTime(u32 ms, u8 id) {
         Q_FAIL(kModule);
         return false;
     }
+    return true;
+}
+
+bool TTimer::FirstExpiry(timespec& at) {
+    if (!m_started) return false;
+    at = m_firstExpiry;
     return true;
 }
 

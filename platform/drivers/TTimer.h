@@ -28,8 +28,14 @@ public:
 
     static void SysTimerHandler(int signal, siginfo_t* info, void* context);
 
+    // The CLOCK_MONOTONIC time of timer 0's first expiry; false before it
+    // is started. Its later expiries follow at whole periods.
+    static bool FirstExpiry(timespec& at);
+
 private:
     static timer_t m_timerId[TIMER_COUNT];
+    static timespec m_firstExpiry;
+    static bool m_started;
 };
 
 // Sleeps, resuming after signals until the whole time has passed. Tests may

@@ -3,7 +3,7 @@
 //   zpk-bench turn TTY ADDR CODE LEN COUNT ROUNDS [TTY2 CODE2]
 //                                             turnarounds in ms of COUNT requests in
 //                                             ROUNDS rounds (see Turn)
-//   zpk-bench idle PID [PID2] SECONDS ROUNDS  CPU %, wake-ups per second, RSS in KiB
+//   zpk-bench idle PID [PID2 [PID3]] SECONDS ROUNDS  CPU %, wake-ups per second, RSS in KiB
 //                                             (see Idle)
 //   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
 //   zpk-bench settles GPIO_DIR                GPIO exports and unexports until SIGTERM
@@ -289,7 +289,10 @@ TProcSample Sample(int pid) {
 // ratio compares them under the same load of the machine. Prints the
 // median of the per-round CPU % (c1=, c2=) and wake-ups per second (w1=,
 // w2=) of each, the spread of the per-round ratios of the first to the
-// second (c=, cq1=, cq3=; w=, wq1=, wq3=) and the resident sizes; then
+// second (c=, cq1=, cq3=; w=, wq1=, wq3=), with a third program the same
+// of the third to the second (aa=, aaq1=, aaq3=: a second copy of the
+// reference shows what the machine moves a ratio by), and the resident
+// sizes; then
 // the first one's threads over the whole time, busiest first, as
 // threads=NAME:CPU%:WAKE-UPS/s,... (those that woke at all).
 void PrintThreads(const TProcSample& first, const TProcSample& last, double seconds) {
@@ -315,7 +318,7 @@ void PrintThreads(const TProcSample& first, const TProcSample& last, double seco
 int Idle(const std::vector<int>& pids, double seconds, int rounds) {
     const size_t n = pids.size();
     std::vector<std::vector<double>> cpu(n), wake(n);
-    std::vector<double> cpuRatio, wakeRatio;
+    std::vector<double> cpuRatio, wakeRatio, aaRatio;
     const double each = seconds / std::max(1, rounds);
     std::vector<TProcSample> last(n);
     for (size_t i = 0; i < n; ++i) last[i] = Sample(pids[i]);
@@ -334,9 +337,10 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
             last[i] = now;
         }
         t0 = t1;
-        if (n == 2 && cpu[1].back() > 0 && wake[1].back() > 0) {
+        if (n >= 2 && cpu[1].back() > 0 && wake[1].back() > 0) {
             cpuRatio.push_back(cpu[0].back() / cpu[1].back());
             wakeRatio.push_back(wake[0].back() / wake[1].back());
+            if (n == 3) aaRatio.push_back(cpu[2].back() / cpu[1].back());
         }
     }
     for (size_t i = 0; i < n; ++i) std::printf("%sc%zu=%.3f w%zu=%.1f", i == 0 ? "" : " ", i + 1, Median(cpu[i]), i + 1, Median(wake[i]));
@@ -344,6 +348,7 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
         PrintSpread("c", Spread(cpuRatio));
         PrintSpread("w", Spread(wakeRatio));
     }
+    if (!aaRatio.empty()) PrintSpread("aa", Spread(aaRatio));
     for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
     PrintThreads(start, last[0], static_cast<double>(t0 - tStart) / 1e9);
     std::printf("\n");
@@ -431,7 +436,7 @@ int main(int argc, char** argv) {
     if (cmd == "settles" && argc == 3) return Settles(argv[2]);
     if (cmd == "hub" && argc == 4) return Hub(argv[2], argv[3]);
     if (cmd == "turn" && (argc == 8 || argc == 10)) return Turn(argv, argc);
-    if (cmd == "idle" && (argc == 5 || argc == 6)) {
+    if (cmd == "idle" && argc >= 5 && argc <= 7) {
         std::vector<int> pids;
         for (int i = 2; i < argc - 2; ++i) pids.push_back(std::atoi(argv[i]));
         return Idle(pids, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
