@@ -461,6 +461,9 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
         return false;
     }
     if (sig < QP::Q_USER_SIG) return false;
+    // A forced query asked for meanwhile is not the loop's: its state keeps
+    // it for later (a check below would end the loop on it and lose it).
+    if (sig == FORCE_QUERY_SIG) return false;
     if ((loop.flags & TLoopT::F_CMD_STATE) != 0) m_cmdResult = 0;
     TSensor* d = LoopDriver(loop);
     if (loop.check == TLoopT::CHECK_ROUTINE) {
