@@ -178,7 +178,9 @@ TEST_F(SlavePortTest, LineSettingsAndTheEventChannel) {
         EXPECT_EQ(m_port->GetBitsPerChar(), c.bits) << c.baud;
         EXPECT_EQ(m_port->GetCharTimeUs(), c.charUs) << c.baud;
     }
-    // The port still reads after the changes.
+    // The port still reads after the changes (once the reader is back in
+    // its wait: a command still running would discard the request).
+    TWait::Until([] { return TWait::ThreadSleepsInSelect("rs485-slave"); });
     m_peer.Send(kRequest);
     EXPECT_EQ(NextFrame(1), kRequest);
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
@@ -200,7 +202,9 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
             termios t{};
             return tcgetattr(m_peer.Master(), &t) == 0 && t.c_cc[VMIN] == vmin && t.c_cc[VTIME] == vtime;
         };
-        TWait::Until([&] { return readMode(1, 0); });
+        // Back in its wait with the last case's commands done: one still
+        // running would discard the byte below with the pending input.
+        TWait::Until([&] { return readMode(1, 0) && TWait::ThreadSleepsInSelect("rs485-slave"); });
         m_peer.Send({0x01});
         TWait::Until([&] { return readMode(0, 1); });  // now it waits for the rest of a frame
         baud = c.baud;
@@ -213,6 +217,7 @@ TEST_F(SlavePortTest, CommandsPostedTogetherAreAllCarriedOut) {
         EXPECT_EQ(m_port->GetBaudRate(), c.baud) << c.baud;
         EXPECT_EQ(m_port->GetBitsPerChar(), bits) << c.baud;
     }
+    TWait::Until([] { return TWait::ThreadSleepsInSelect("rs485-slave"); });
     m_peer.Send(kRequest);
     EXPECT_EQ(NextFrame(++frames), kRequest);
     for (const auto& a : TAssertRecorder::All()) ADD_FAILURE() << a.module << " " << a.line;
