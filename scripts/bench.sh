@@ -100,14 +100,20 @@ settles="0.000"
 floor=$!
 pids+=("$floor")
 # A second floor program beside the first: what the machine itself moves
-# an idle ratio by, over the same rounds. Idle programs are not placed:
-# sharing one processor, each one's cost would depend on how its timer
-# falls among the others'.
+# an idle ratio by, over the same rounds.
 "$bin/zpk-bench-floor" &
 floor2=$!
 pids+=("$floor2")
 sleep 3  # past the first housekeeping after start-up
-idle="$("${on_client[@]}" "$bin/zpk-bench" idle "$zpk" "$floor" "$floor2" "$idle_s" "$rounds")"
+# The three take turns on the three processors, a third of a round on each (never
+# two on one: each one's cost would depend on how its timer falls among
+# the other's), so each ratio is over the same processors.
+idle_rounds="$rounds" cpus=()
+if ((${#on_prog[@]})); then
+  idle_rounds=$((rounds * 3))
+  cpus=("cpus=$cpu_prog,$cpu_hub,$cpu_client")
+fi
+idle="$("$bin/zpk-bench" idle "${cpus[@]}" "$zpk" "$floor" "$floor2" "$idle_s" "$idle_rounds")"
 stop "$floor" "$floor2"
 val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
   awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }

@@ -20,8 +20,6 @@ const char* const kModule = "'QF'";
 namespace QP {
 
 bool QF::s_realTimeTick = true;
-bool QF::s_tickPhased = false;
-timespec QF::s_tickPhase{};
 bool QF::s_realTimeThreads = false;
 
 namespace detail {
@@ -53,6 +51,7 @@ void QF::init() {
     s.nFree = s.nMin = s.nBlocks = 0;
     s.ticksPerSec = 100;
     s.ticks = 0;
+    s_tickPhased = false;
 }
 
 void QF::psInit(QSubscrList* const subscrSto, uint_fast16_t const maxSignal) {
@@ -233,9 +232,10 @@ uint32_t QF::tickCount() { return fw().ticks.load(); }
 
 void QF::setTickRate(uint32_t ticksPerSec) { fw().ticksPerSec = ticksPerSec == 0 ? 100 : ticksPerSec; }
 
-void QF::setTickPhase(timespec const& at) {
-    s_tickPhase = at;
-    s_tickPhased = true;
+int64_t QF::nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 
@@ -247,38 +247,30 @@ int QF::run() {
         // Without the right to real-time scheduling the tick still runs.
         (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
     }
-    const long periodNs = 1000000000L / static_cast<long>(fw().ticksPerSec);
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    const int64_t periodNs = 1000000000LL / static_cast<int64_t>(fw().ticksPerSec);
+    int64_t next = nowNs();
     if (s_tickPhased) {
         // The last point of the phase's grid at or before now: the first
         // tick runs at once, the next ones on the grid.
-        const int64_t ns = (static_cast<int64_t>(next.tv_sec) - s_tickPhase.tv_sec) * 1000000000LL +
-                           (next.tv_nsec - s_tickPhase.tv_nsec);
-        int64_t k = ns / periodNs;
-        if (ns < 0 && ns % periodNs != 0) --k;
-        const int64_t at = static_cast<int64_t>(s_tickPhase.tv_nsec) + k * periodNs;
-        int64_t sec = at / 1000000000LL;
-        int64_t rem = at % 1000000000LL;
-        if (rem < 0) {
-            rem += 1000000000LL;
-            --sec;
-        }
-        next.tv_sec = static_cast<time_t>(s_tickPhase.tv_sec + sec);
-        next.tv_nsec = static_cast<long>(rem);
+        const int64_t since = next - s_tickPhaseNs;
+        int64_t k = since / periodNs;
+        if (since < 0 && since % periodNs != 0) --k;
+        next = s_tickPhaseNs + k * periodNs;
     }
     // A stop() that came before the loop (even before init) ends it at once.
     while (!fw().stopRequested.load()) {
         QF_onClockTick();
-        next.tv_nsec += periodNs;
-        while (next.tv_nsec >= 1000000000L) {
-            next.tv_nsec -= 1000000000L;
-            ++next.tv_sec;
-        }
+        next += periodNs;
+        const timespec at{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
         // An absolute wake-up time resumes the sleep after a signal for just
         // the time that remained.
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
             if (fw().stopRequested.load()) {
+                break;
+            }
+            // The phase's signal just before the tick: the tick takes its
+            // wake-up instead of one of its own.
+            if (s_tickPhased && nowNs() >= next - s_tickEarlyNs) {
                 break;
             }
         }

@@ -48,10 +48,15 @@ public:
     // Async-signal-safe: only clears the loop flag.
     static void stop();
     static void setTickRate(uint32_t ticksPerSec);
-    // The ticks fall on this CLOCK_MONOTONIC time plus whole tick periods:
-    // on an expiry of a faster timer that wakes the same thread, so its
-    // signal and the tick take one wake-up, not two.
-    static void setTickPhase(timespec const& at);
+    // The ticks fall on this CLOCK_MONOTONIC time plus whole tick periods,
+    // and a signal that wakes the ticking thread up to earlyNs before a
+    // tick's time runs that tick then: a faster timer whose signal comes
+    // just before each tick saves the tick its own wake-up.
+    static void setTickPhase(timespec const& at, uint32_t earlyNs) {
+        s_tickPhaseNs = static_cast<int64_t>(at.tv_sec) * 1000000000LL + at.tv_nsec;
+        s_tickEarlyNs = earlyNs;
+        s_tickPhased = true;
+    }
     static void setRealTimeTick(bool on) { s_realTimeTick = on; }
     // Whether the objects started from here on run their threads real-time
     // FIFO at their priority (off: the scheduling of the starting thread).
@@ -80,8 +85,11 @@ private:
     static bool queuedLocked(QActive const* a, QEvt const* e);
     static bool s_realTimeTick;
     static bool s_realTimeThreads;
-    static bool s_tickPhased;
-    static timespec s_tickPhase;
+    static int64_t nowNs();
+    // In the header: the time base sets them without pulling in the loop.
+    static inline bool s_tickPhased = false;
+    static inline int64_t s_tickPhaseNs = 0;
+    static inline int64_t s_tickEarlyNs = 0;
 };
 
 // Defined by the application: one framework tick.

@@ -214,9 +214,7 @@ int main(int argc, char* argv[]) {
         if (isAsserted.load()) {
             EndStartUp();
         }
-        // The tick on the time base's millisecond: one wake-up for both.
-        timespec at{};
-        if (TTimer::FirstExpiry(at)) QP::QF::setTickPhase(at);
+        TTimer::AlignFrameworkTick();
     }
     TEvt::PostLIFO(&uiFsmG, UI_START_SIG);
     isQPRunStarted = 1;

@@ -5,11 +5,13 @@
 #include <cerrno>
 
 #include "QAssert.h"
+#include "QF.h"
 #include "TBoardClock.h"
 
 std::atomic<u32> sysTimeG{0};
 timer_t TTimer::m_timerId[TTimer::TIMER_COUNT] = {};
 timespec TTimer::m_firstExpiry{};
+u32 TTimer::m_periodNs = 0;
 bool TTimer::m_started = false;
 
 namespace {
@@ -82,6 +84,7 @@ bool TTimer::SetTime(u32 ms, u8 id) {
             m_firstExpiry.tv_nsec -= 1000000000L;
             ++m_firstExpiry.tv_sec;
         }
+        m_periodNs = static_cast<u32>(ns);
         m_started = true;
     }
     sigset_t set;
@@ -94,10 +97,15 @@ bool TTimer::SetTime(u32 ms, u8 id) {
     return true;
 }
 
-bool TTimer::FirstExpiry(timespec& at) {
-    if (!m_started) return false;
-    at = m_firstExpiry;
-    return true;
+void TTimer::AlignFrameworkTick() {
+    if (!m_started || m_periodNs < 4) return;
+    timespec at = m_firstExpiry;
+    at.tv_nsec += static_cast<long>(m_periodNs / 4);
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_nsec -= 1000000000L;
+        ++at.tv_sec;
+    }
+    QP::QF::setTickPhase(at, m_periodNs / 2);
 }
 
 u32 TTimer::GetTime(u8 id) const { return id == TIMER_0 ? sysTimeG.load() : 0; }

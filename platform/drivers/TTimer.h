@@ -28,13 +28,15 @@ public:
 
     static void SysTimerHandler(int signal, siginfo_t* info, void* context);
 
-    // The CLOCK_MONOTONIC time of timer 0's first expiry; false before it
-    // is started. Its later expiries follow at whole periods.
-    static bool FirstExpiry(timespec& at);
+    // Puts the framework's tick on timer 0's signal, once that is started:
+    // the tick a quarter period after an expiry, and taken at that signal,
+    // so the main thread wakes once for both.
+    static void AlignFrameworkTick();
 
 private:
     static timer_t m_timerId[TIMER_COUNT];
-    static timespec m_firstExpiry;
+    static timespec m_firstExpiry;  // CLOCK_MONOTONIC, of timer 0
+    static u32 m_periodNs;
     static bool m_started;
 };
 

@@ -3,12 +3,14 @@
 //   zpk-bench turn TTY ADDR CODE LEN COUNT ROUNDS [TTY2 CODE2]
 //                                             turnarounds in ms of COUNT requests in
 //                                             ROUNDS rounds (see Turn)
-//   zpk-bench idle PID [PID2 [PID3]] SECONDS ROUNDS  CPU %, wake-ups per second, RSS in KiB
+//   zpk-bench idle [cpus=A,B,..] PID [PID2 [PID3]] SECONDS ROUNDS
+//                                             CPU %, wake-ups per second, RSS in KiB
 //                                             (see Idle)
 //   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
 //   zpk-bench settles GPIO_DIR                GPIO exports and unexports until SIGTERM
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -315,17 +317,41 @@ void PrintThreads(const TProcSample& first, const TProcSample& last, double seco
     }
 }
 
-int Idle(const std::vector<int>& pids, double seconds, int rounds) {
+// Every thread of the process onto one processor.
+void Place(int pid, int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.') (void)sched_setaffinity(std::atoi(e->d_name), sizeof set, &set);
+        }
+        closedir(d);
+    }
+}
+
+// With processors given, the programs take turns on them, one round on
+// each, so that no program keeps the quieter or busier one: each ratio is
+// then taken over a whole turn (the sums of its rounds), not per round.
+int Idle(const std::vector<int>& pids, const std::vector<int>& cpus, double seconds, int rounds) {
     const size_t n = pids.size();
+    const size_t turn = cpus.empty() ? 1 : cpus.size();
     std::vector<std::vector<double>> cpu(n), wake(n);
     std::vector<double> cpuRatio, wakeRatio, aaRatio;
+    std::vector<double> cpuSum(n), wakeSum(n);
     const double each = seconds / std::max(1, rounds);
     std::vector<TProcSample> last(n);
-    for (size_t i = 0; i < n; ++i) last[i] = Sample(pids[i]);
-    const TProcSample start = last[0];
-    u64 t0 = NowNs();
-    const u64 tStart = t0;
+    const TProcSample start = Sample(pids[0]);
+    const u64 tStart = NowNs();
     for (int r = 0; r < rounds; ++r) {
+        if (!cpus.empty()) {
+            for (size_t i = 0; i < n; ++i) Place(pids[i], cpus[(i + static_cast<size_t>(r)) % cpus.size()]);
+            const timespec settle{0, 50000000};  // the move itself is not measured
+            nanosleep(&settle, nullptr);
+        }
+        for (size_t i = 0; i < n; ++i) last[i] = Sample(pids[i]);
+        const u64 t0 = NowNs();
         const timespec wait{static_cast<time_t>(each), static_cast<long>((each - static_cast<time_t>(each)) * 1e9)};
         nanosleep(&wait, nullptr);
         const u64 t1 = NowNs();
@@ -334,14 +360,18 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
             const TProcSample now = Sample(pids[i]);
             cpu[i].push_back(100.0 * static_cast<double>(now.cpuNs - last[i].cpuNs) / 1e9 / s);
             wake[i].push_back(static_cast<double>(now.switches - last[i].switches) / s);
+            cpuSum[i] += cpu[i].back();
+            wakeSum[i] += wake[i].back();
             last[i] = now;
         }
-        t0 = t1;
-        if (n >= 2 && cpu[1].back() > 0 && wake[1].back() > 0) {
-            cpuRatio.push_back(cpu[0].back() / cpu[1].back());
-            wakeRatio.push_back(wake[0].back() / wake[1].back());
-            if (n == 3) aaRatio.push_back(cpu[2].back() / cpu[1].back());
+        if ((static_cast<size_t>(r) + 1) % turn != 0) continue;
+        if (n >= 2 && cpuSum[1] > 0 && wakeSum[1] > 0) {
+            cpuRatio.push_back(cpuSum[0] / cpuSum[1]);
+            wakeRatio.push_back(wakeSum[0] / wakeSum[1]);
+            if (n == 3) aaRatio.push_back(cpuSum[2] / cpuSum[1]);
         }
+        std::fill(cpuSum.begin(), cpuSum.end(), 0.0);
+        std::fill(wakeSum.begin(), wakeSum.end(), 0.0);
     }
     for (size_t i = 0; i < n; ++i) std::printf("%sc%zu=%.3f w%zu=%.1f", i == 0 ? "" : " ", i + 1, Median(cpu[i]), i + 1, Median(wake[i]));
     if (!cpuRatio.empty()) {
@@ -350,7 +380,7 @@ int Idle(const std::vector<int>& pids, double seconds, int rounds) {
     }
     if (!aaRatio.empty()) PrintSpread("aa", Spread(aaRatio));
     for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
-    PrintThreads(start, last[0], static_cast<double>(t0 - tStart) / 1e9);
+    PrintThreads(start, last[0], static_cast<double>(NowNs() - tStart) / 1e9);
     std::printf("\n");
     return 0;
 }
@@ -436,10 +466,18 @@ int main(int argc, char** argv) {
     if (cmd == "settles" && argc == 3) return Settles(argv[2]);
     if (cmd == "hub" && argc == 4) return Hub(argv[2], argv[3]);
     if (cmd == "turn" && (argc == 8 || argc == 10)) return Turn(argv, argc);
-    if (cmd == "idle" && argc >= 5 && argc <= 7) {
-        std::vector<int> pids;
-        for (int i = 2; i < argc - 2; ++i) pids.push_back(std::atoi(argv[i]));
-        return Idle(pids, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
+    if (cmd == "idle" && argc >= 5) {
+        std::vector<int> pids, cpus;
+        int from = 2;
+        if (std::strncmp(argv[2], "cpus=", 5) == 0) {
+            std::stringstream list(argv[2] + 5);
+            std::string c;
+            while (std::getline(list, c, ',')) cpus.push_back(std::atoi(c.c_str()));
+            from = 3;
+        }
+        for (int i = from; i < argc - 2; ++i) pids.push_back(std::atoi(argv[i]));
+        if (pids.empty() || pids.size() > 3) return 2;
+        return Idle(pids, cpus, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
     }
     if (cmd == "first" && argc == 6) return First(argv[2], Addr(3), std::atoi(argv[4]), std::strtoull(argv[5], nullptr, 10));
     std::fprintf(stderr, "usage: see the head of tests/bench/BenchMain.cpp\n");

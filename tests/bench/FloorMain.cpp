@@ -16,7 +16,6 @@ int main() {
     TTimer timer;
     QP::QF::init();
     if (!timer.InitTimer(TTimer::TIMER_0) || !timer.SetTime(1, TTimer::TIMER_0)) return 1;
-    timespec at{};
-    if (TTimer::FirstExpiry(at)) QP::QF::setTickPhase(at);
+    TTimer::AlignFrameworkTick();
     return QP::QF::run();
 }

@@ -25,6 +25,9 @@ struct TestEvt : QP::QEvt {
 };
 
 std::atomic<int> clockTicks{0};
+// When each tick ran (CLOCK_MONOTONIC ns), while a test asks for them.
+std::vector<int64_t> tickTimes;
+std::atomic<bool> keepTickTimes{false};
 
 // A shared journal of what the objects saw, in order.
 class Journal {
@@ -130,6 +133,11 @@ void QP::QF::onStartup() { QP::QF::setTickRate(100); }
 void QP::QF::onCleanup() {}
 void QP::QF_onClockTick() {
     ++clockTicks;
+    if (keepTickTimes) {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        tickTimes.push_back(static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    }
     QP::QF::tickX_(0);
 }
 
@@ -437,7 +445,12 @@ void OnMs(int) { ++msCount; }
 void OnAlarm(int) { QP::QF::stop(); }
 }  // namespace
 
-TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignalHandler) {
+// With a phase, the tick falls on the phase's grid and takes the 1 ms
+// signal that comes just before it: never earlier than that, never lost.
+class FrameworkRun : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignalHandler) {
+    const bool phased = GetParam();
     QP::QF::init();
     QP::QF::setRealTimeTick(false);
     struct sigaction sa {};
@@ -450,7 +463,17 @@ TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignal
     timer_t timer;
     ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &sev, &timer), 0);
     itimerspec ms{{0, 1000000}, {0, 1000000}};
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     timer_settime(timer, 0, &ms, nullptr);
+    // The grid a quarter millisecond after the signal's expiries.
+    constexpr int64_t kEarly = 500000;
+    const int64_t phase = static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec + 1250000;
+    if (phased) QP::QF::setTickPhase({static_cast<time_t>(phase / 1000000000LL), static_cast<long>(phase % 1000000000LL)},
+                                     static_cast<uint32_t>(kEarly));
+    tickTimes.clear();
+    tickTimes.reserve(400);
+    keepTickTimes = true;
 
     // SIGALRM after one second stops the loop from inside a signal handler.
     struct sigaction stopSa {};
@@ -461,6 +484,7 @@ TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignal
     alarm(1);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(QP::QF::run(), 0);
+    keepTickTimes = false;
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     timer_delete(timer);
     signal(SIGRTMIN, SIG_IGN);
@@ -469,7 +493,23 @@ TEST(FrameworkRun, HoldsTheTickWhileAOneMillisecondSignalRunsAndStopsFromASignal
     const double rate = clockTicks.load() / secs;
     EXPECT_NEAR(rate, 100.0, 8.0);
     EXPECT_LT(secs, 2.0);
+    if (!phased || tickTimes.size() < 2) return;
+    // The first tick at once; tick i not before grid point i, less kEarly.
+    // Grid point 0 is the last one before the loop's start, a moment
+    // before the first tick (taken 1 ms before it: at worst a period early,
+    // which only makes the check milder).
+    constexpr int64_t kPeriod = 10000000;
+    const int64_t first = tickTimes[0] - 1000000 - phase;
+    const int64_t grid0 = phase + (first / kPeriod - (first < 0 && first % kPeriod != 0 ? 1 : 0)) * kPeriod;
+    for (size_t i = 1; i < tickTimes.size(); ++i) {
+        ASSERT_GE(tickTimes[i], grid0 + static_cast<int64_t>(i) * kPeriod - kEarly) << "tick " << i;
+    }
+    QP::QF::init();
 }
+
+INSTANTIATE_TEST_SUITE_P(Phase, FrameworkRun, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OnTheSignalsGrid" : "Free"; });
+
 
 TEST_F(Framework, DrivenObjectRunsItsQueueOnTheCallersThreadAndTellsArmedEvents) {
     Recorder r("d");
