@@ -144,8 +144,8 @@ void TSensorFsm::SetQueryTimeNow() { TTimeDate::BuildFromSecsSince2K(m_queryTime
 void TSensorFsm::DisarmAll(bool queryTimerToo) {
     m_tickEvt.disarm();
     m_pollWaitEvt.disarm();
-    m_replyTimeoutEvt.disarm();
-    m_uartPollEvt.disarm();
+    m_replyTimeoutEvt.Disarm();
+    m_uartPollEvt.Disarm();
     if (queryTimerToo) m_queryTimerEvt.disarm();
     m_forceDelayEvt.disarm();
     m_forceLimitEvt.disarm();
@@ -436,8 +436,8 @@ u32& TSensorFsm::WalkState(const TLoopT& loop) {
 }
 
 void TSensorFsm::StartLoop() {
-    m_replyTimeoutEvt.disarm();
-    m_uartPollEvt.disarm();
+    m_replyTimeoutEvt.Disarm();
+    m_uartPollEvt.Disarm();
     m_retries = 0;
     m_retryTxfr = 0;
     m_resetCmdBlock = 1;
@@ -456,8 +456,8 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
         return false;  // the state adds its own entry actions
     }
     if (sig == QP::Q_EXIT_SIG) {
-        m_replyTimeoutEvt.disarm();
-        m_uartPollEvt.disarm();
+        m_replyTimeoutEvt.Disarm();
+        m_uartPollEvt.Disarm();
         return false;
     }
     if (sig < QP::Q_USER_SIG) return false;
@@ -499,27 +499,31 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
             }
             m_resetCmdBlock = 0;
             ExtEvent(TEventIds::EVT_SENSOR_CURR_CMD);
-            m_replyTimeoutEvt.armX(d->GetCmdTimeout() != 0 ? d->GetCmdTimeout() : 1);
+            m_replyTimeoutEvt.Arm(d->GetCmdTimeout() != 0 ? d->GetCmdTimeout() : 1);
             const SensorTypeT t = GetCurrentSensorType();
-            if (t >= SENSOR_KIRVAN && t <= SENSOR_DUZ && (loop.pollSet & TypeBit(t)) != 0) m_uartPollEvt.armX(1);
+            if (t >= SENSOR_KIRVAN && t <= SENSOR_DUZ && (loop.pollSet & TypeBit(t)) != 0) m_uartPollEvt.Arm(1);
             ret = QP::Q_RET_HANDLED;
             return true;
         }
         case SENSOR_FRAME_SIG:
         case SENSOR_REPLY_TIMEOUT_SIG: {
-            m_uartPollEvt.disarm();
+            if (sig == SENSOR_REPLY_TIMEOUT_SIG && !m_replyTimeoutEvt.Take()) {
+                ret = QP::Q_RET_HANDLED;  // the wait of a reply already read
+                return true;
+            }
+            m_uartPollEvt.Disarm();
             const u16 n = m_uart != nullptr ? m_uart->GetReceivedPacketSize() : 0;
             u8 r = d->DecodeResponse(n, m);
             // A sensor that is still busy is read on, but only until the
             // command's reply time-out: one that stays busy (or keeps
             // talking while it should go quiet) must not hold the bus.
             if (r == TSensor::DECODE_MORE_BYTES && sig == SENSOR_REPLY_TIMEOUT_SIG) r = TSensor::DECODE_ERROR;
-            if (r != TSensor::DECODE_MORE_BYTES) m_replyTimeoutEvt.disarm();
+            if (r != TSensor::DECODE_MORE_BYTES) m_replyTimeoutEvt.Disarm();
             if ((loop.flags & TLoopT::F_CMD_STATE) != 0) m_cmdResult = r;
             const u16 txfr = static_cast<u16>(WalkState(loop) >> 16);
             switch (r) {
                 case TSensor::DECODE_MORE_BYTES:
-                    m_uartPollEvt.armX(1);
+                    m_uartPollEvt.Arm(1);
                     break;
                 case TSensor::DECODE_DONE:
                     // Retries count per transfer: after a restart the
@@ -561,7 +565,7 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
                     break;
                 }
                 case TSensor::DECODE_KEEP_WAITING:
-                    m_replyTimeoutEvt.armX(d->GetCmdTimeout() != 0 ? d->GetCmdTimeout() : 1);
+                    m_replyTimeoutEvt.Arm(d->GetCmdTimeout() != 0 ? d->GetCmdTimeout() : 1);
                     break;
                 default:
                     Q_FAIL(kModule);
@@ -572,8 +576,14 @@ bool TSensorFsm::Loop(LoopIdT id, QEvt const* e, QState& ret) {
             return true;
         }
         case SENSOR_UART_POLL_SIG:
+            // A poll of a transfer already ended would read away the next
+            // reply's bytes or its count.
+            if (!m_uartPollEvt.Take()) {
+                ret = QP::Q_RET_HANDLED;
+                return true;
+            }
             if (m_uart != nullptr) m_uart->ReadSerialDataFromSensor();
-            if ((loop.flags & TLoopT::F_NO_UART_REARM) == 0) m_uartPollEvt.armX(1);
+            if ((loop.flags & TLoopT::F_NO_UART_REARM) == 0) m_uartPollEvt.Arm(1);
             ret = QP::Q_RET_HANDLED;
             return true;
         default:
@@ -1313,8 +1323,8 @@ QP::QState TSensorFsm::ResetSensorState(TSensorFsm* const me, QEvt const* const 
         case QP::Q_ENTRY_SIG:
             if (TSensor::GetSensorDriver(p) == nullptr) Q_FAIL(kModule);
             me->m_pollWaitEvt.disarm();
-            me->m_replyTimeoutEvt.disarm();
-            me->m_uartPollEvt.disarm();
+            me->m_replyTimeoutEvt.Disarm();
+            me->m_uartPollEvt.Disarm();
             TSensor::TurnOffSensor(p, 0);
             ExtEvent(TEventIds::EVT_SENSOR_POWER_OFF);
             me->m_forceDelayEvt.armX(kResetPauseTicks);
@@ -1322,8 +1332,8 @@ QP::QState TSensorFsm::ResetSensorState(TSensorFsm* const me, QEvt const* const 
         case QP::Q_EXIT_SIG:
             me->m_forceDelayEvt.disarm();
             me->m_pollWaitEvt.disarm();
-            me->m_replyTimeoutEvt.disarm();
-            me->m_uartPollEvt.disarm();
+            me->m_replyTimeoutEvt.Disarm();
+            me->m_uartPollEvt.Disarm();
             ExtEvent(TEventIds::EVT_SENSOR_BOOT_OUT);
             return Q_HANDLED();
         case FORCE_QUERY_DELAY_SIG: {

@@ -4,6 +4,7 @@
 #include "TBubbler.h"
 #include "IForcedQueries.h"
 #include "TEventIds.h"
+#include "TGuardedTimeEvt.h"
 #include "TKirvan.h"
 #include "TPh.h"
 #include "TPirel.h"
@@ -189,8 +190,8 @@ private:
     IForcedQueries* m_forced;
     QP::QTimeEvt m_tickEvt;
     QP::QTimeEvt m_pollWaitEvt;
-    QP::QTimeEvt m_replyTimeoutEvt;
-    QP::QTimeEvt m_uartPollEvt;
+    TGuardedTimeEvt m_replyTimeoutEvt;
+    TGuardedTimeEvt m_uartPollEvt;
     QP::QTimeEvt m_queryTimerEvt;
     QP::QTimeEvt m_forceDelayEvt;
     // The forced query's time limit; it posts FORCE_QUERY_DELAY_SIG too and

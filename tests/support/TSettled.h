@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "TWait.h"
 #include "qpcpp.h"
@@ -25,8 +26,12 @@ public:
     }
     void dispatch(QP::QEvt const* const e) override {
         T::dispatch(e);
+        if (m_afterEach) m_afterEach(e->sig);
         ++m_handled;
     }
+    // Runs on the object's thread after each event it handles: what another
+    // thread does at exactly that moment. Set before the object starts.
+    std::function<void(QP::QSignal)> m_afterEach;
     bool Idle() const { return m_posted.load() == m_handled.load(); }
     uint32_t Posted() const { return m_posted.load(); }
     // True once everything posted so far is handled.

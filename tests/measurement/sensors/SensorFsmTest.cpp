@@ -30,6 +30,8 @@
 #include "TSettled.h"
 #include "TSmartSensorSim.h"
 #include "TAssertRecorder.h"
+#include "TAsciiBusModel.h"
+#include "TVukoSensorModel.h"
 #include "TSpiPortExpander.h"
 #include "TSystemFsm.h"
 #include "TTimer.h"
@@ -637,6 +639,33 @@ TEST_F(SensorFsm, CriticalSupplyFailsForcedQueryAndQueriesResumeAfter) {
     Ticks(TSensorFsm::kQueryTicks);
     ASSERT_TRUE(TicksUntil("SleepState", 20000));
     EXPECT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_PH);
+}
+
+// The poll of an ASCII sensor's line runs out on the tick right after the
+// reply came, before the object has read the reply: that poll is dropped.
+// Taken for the next transfer's, it read the port again and left that
+// transfer's reply with no bytes, so the query failed on good replies.
+TEST_F(SensorFsm, APollThatRanOutWithItsReplyWaitingIsDropped) {
+    TAsciiBusModel vuko(std::unique_ptr<TVukoSensorModel>(new TVukoSensorModel(false)), [] { return 0; });
+    m_bus.SetPeer(0, {[&vuko](const Bytes& r) { return vuko.Answer(r); }, [&vuko] { vuko.PowerLost(); }});
+    TUartDriver::SetReplyTimes(0, 5);  // a read of the quiet line gives up at once
+    std::atomic<bool> tickAfterSend{false};
+    m_fsm.m_afterEach = [&](QP::QSignal sig) {
+        if (sig == CYCLE_SIG && tickAfterSend) QP::QF::tickX_(0);
+    };
+    Assign(0, SENSOR_VUKO);
+    StartAndIdentify();
+    ASSERT_EQ(TSensor::GetSensorType(SENSOR_PORT_1), SENSOR_VUKO);
+    const Bytes sample = {'{', '0', '0', ',', 'M'};
+    m_bus.ClearFrames();
+    tickAfterSend = true;
+    ASSERT_EQ(m_fsm.ForceQuery(SENSOR_PORT_1, MEASURE_FORCED), 1);
+    for (u32 i = 0; i < 20000 && m_fsm.IsForceQueryInProcess() == 2; ++i) Ticks(1);
+    tickAfterSend = false;
+    EXPECT_EQ(m_fsm.IsForceQueryInProcess(), 1u);
+    EXPECT_EQ(Sent(0, sample), static_cast<u32>(TPgmFile::GetPgm()->GetVukoNumSamples(0))) << "no sample asked twice";
+    EXPECT_EQ(TAssertRecorder::Count(), 0u) << Asserts();
+    TUartDriver::SetReplyTimes(1000, 5);
 }
 
 // ---- time-outs and resets ----
