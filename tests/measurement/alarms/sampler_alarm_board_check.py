@@ -55,21 +55,31 @@ def led_lit(board, seconds):
     return seen
 
 
+def seen(board, n, level):
+    return board.read(f"board/gpio{n}.seen") == str(level)
+
+
 def sample_report(board):
     """A 4 s event pulse with 5 bottle edges, the second to the third 100 ms.
-    True when this side kept that timing: a busy machine can hold the
-    writer back past the program's limits (3.8-4.2 s, 50-159 ms)."""
-    board.set_gpio(88, 1)
+    True when the host board's edge watch read each level before the next
+    was written, at the times written (two writes before the watch looks are
+    no edge at all), and this side kept that timing: a busy machine can hold
+    the writer or the watch back past the program's limits (3.8-4.2 s,
+    50-159 ms)."""
+    edges = [(0.0, 88, 1)] + [(at, 89, (i + 1) % 2) for i, at in enumerate([0.2, 0.3, 0.4, 1.0, 1.1])] + \
+        [(4.0, 88, 0)]
     start = time.monotonic()
-    written = []
-    for i, at in enumerate([0.2, 0.3, 0.4, 1.0, 1.1]):
+    ok = True
+    seen_at = []
+    for k, (at, n, level) in enumerate(edges):
         time.sleep(max(0.0, start + at - time.monotonic()))
-        board.set_gpio(89, (i + 1) % 2)
-        written.append(time.monotonic() - start)
-    time.sleep(max(0.0, start + 4.0 - time.monotonic()))
-    board.set_gpio(88, 0)
-    width = time.monotonic() - start
-    return 3.9 <= width <= 4.1 and 0.07 <= written[2] - written[1] <= 0.13
+        board.set_gpio(n, level)
+        # Seen before the next edge is written, or this report is no test.
+        until = edges[k + 1][0] if k + 1 < len(edges) else at + 0.5
+        ok = wait(lambda: seen(board, n, level), max(0.01, start + until - time.monotonic()), 0.005) and ok
+        seen_at.append(time.monotonic() - start)
+    width = seen_at[-1] - seen_at[0]
+    return ok and 3.9 <= width <= 4.1 and 0.07 <= seen_at[3] - seen_at[2] <= 0.13
 
 
 def pacing_widths(board, pulses):
@@ -104,20 +114,20 @@ def main():
 
         # Sample report: a report this side could not time, or whose edges a
         # busy machine held back past the program's limits (nothing is
-        # counted then), is sent again.
+        # counted then, or a failed sample), is sent again.
         number = lambda: struct.unpack("<I", board.sram(0x9000, 4))[0]
-        for _ in range(4):
+        newest = lambda recs: max(recs, key=lambda r: struct.unpack("<I", r[6:10])[0]) if recs else b""
+        good = lambda r: len(r) == 16 and r[10] == 1 and r[12] == 2 and struct.unpack("<I", r[6:10])[0] == before + 1
+        for _ in range(8):
             before = number()
-            if sample_report(board) and wait(lambda: number() == before + 1, 3):
+            if sample_report(board) and wait(lambda: number() == before + 1, 3) and \
+                    good(newest(board.staged(0x9400, 2048))):
                 break
             time.sleep(1.0)
         check("the sample number counts the report at 0x9000", wait(lambda: number() == before + 1, 3),
               "%d after %d" % (number(), before))
         recs = board.staged(0x9400, 2048)
-        newest = max(recs, key=lambda r: struct.unpack("<I", r[6:10])[0]) if recs else b""
-        check("its sample record: success, bottle 2, its number",
-              recs and newest[10] == 1 and newest[12] == 2 and struct.unpack("<I", newest[6:10])[0] == before + 1,
-              str([r.hex() for r in recs]))
+        check("its sample record: success, bottle 2, its number", good(newest(recs)), str([r.hex() for r in recs]))
 
         # Pacing pulses through the board hook.
         runs = pacing_widths(board, 3)

@@ -140,14 +140,16 @@ def checks(b):
     moves = 0
     for day in range(7):
         # A logged minute of the day, then the step to the next day.
-        if not wait(lambda: stage(b)[1] > 0, timeout=30):
+        # One read of the stage per look: the program rewrites it meanwhile.
+        staged = wait(lambda: (lambda s: s if s[1] > 0 else None)(stage(b)), timeout=30)
+        if not staged:
             break
-        staged_at = stage(b)[0]
+        staged_at = staged[0]
         event_stage = b.sram(EVENT_STAGE, EVENT_STAGE_LEN)
         if day == 6:
             break
         b.step(DAY)
-        if not wait(lambda: stage(b)[0] is not None and stage(b)[0] >= staged_at + DAY - 60, timeout=30):
+        if not wait(lambda: (lambda t: t is not None and t >= staged_at + DAY - 60)(stage(b)[0]), timeout=30):
             break
         moves += 1
         if day == 0:
