@@ -68,8 +68,13 @@ def sample_report(board):
     50-159 ms)."""
     edges = [(0.0, 88, 1)] + [(at, 89, (i + 1) % 2) for i, at in enumerate([0.2, 0.3, 0.4, 1.0, 1.1])] + \
         [(4.0, 88, 0)]
-    start = time.monotonic()
+    # Both lines low and seen so: a report sent again starts where the first
+    # did, not with the bottle line left high by its last edge.
     ok = True
+    for n in (88, 89):
+        board.set_gpio(n, 0)
+        ok = wait(lambda: seen(board, n, 0), 5, 0.005) and ok
+    start = time.monotonic()
     seen_at = []
     for k, (at, n, level) in enumerate(edges):
         time.sleep(max(0.0, start + at - time.monotonic()))
@@ -118,11 +123,13 @@ def main():
         number = lambda: struct.unpack("<I", board.sram(0x9000, 4))[0]
         newest = lambda recs: max(recs, key=lambda r: struct.unpack("<I", r[6:10])[0]) if recs else b""
         good = lambda r: len(r) == 16 and r[10] == 1 and r[12] == 2 and struct.unpack("<I", r[6:10])[0] == before + 1
-        for _ in range(8):
+        for attempt in range(8):
             before = number()
-            if sample_report(board) and wait(lambda: number() == before + 1, 3) and \
-                    good(newest(board.staged(0x9400, 2048))):
+            timed = sample_report(board)
+            if timed and wait(lambda: number() == before + 1, 3) and good(newest(board.staged(0x9400, 2048))):
                 break
+            print("report %d sent again: %s, sample number %d after %d" %
+                  (attempt + 1, "timed" if timed else "not timed", number(), before))
             time.sleep(1.0)
         check("the sample number counts the report at 0x9000", wait(lambda: number() == before + 1, 3),
               "%d after %d" % (number(), before))
