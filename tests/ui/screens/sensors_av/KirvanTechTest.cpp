@@ -8,9 +8,11 @@ namespace {
 
 class KirvanTech : public TAvFixture {
 protected:
+    // The title is English only; the row is there in every language.
     void OpenSub(long tag) {
         OpenEntry(0, 1169);
-        ASSERT_EQ(Screen().title, "Tech Support Settings");
+        EXPECT_EQ(Screen().title, "Tech Support Settings");
+        ASSERT_NE(Screen().Row(tag), nullptr) << Screen().text;
         Select(tag);
     }
 };
@@ -20,7 +22,7 @@ TEST_F(KirvanTech, SurchargeRowsShowTheirFormsAndTheTriggerCountTakesWholeNumber
         p.PutKirVanSurchargeTrigCt(0, 5);
         p.PutKirVanSurchargeAutoCalEn(0, 1);
     });
-    OpenSub(854);
+    ASSERT_NO_FATAL_FAILURE(OpenSub(854));
     TScreenView v = Screen();
     EXPECT_EQ(v.Tags(), (std::vector<long>{856, 857, 858, 859, 860, 861, 1183, 862, 863, 864, 865}));
     EXPECT_EQ(v.Row(863)->Text(1), "05");
@@ -41,7 +43,7 @@ TEST_F(KirvanTech, SurchargeRowsShowTheirFormsAndTheTriggerCountTakesWholeNumber
 
 TEST_F(KirvanTech, MetricLevelsAreStoredInInchesRoundedToHundredths) {
     PcWrites([](TPgmSettings& p) { p.PutUnitPref(PARAM_LEVEL, UM_M); });
-    OpenSub(854);
+    ASSERT_NO_FATAL_FAILURE(OpenSub(854));
     Select(857);
     Keys("<x2 #0025 R L L");
     EXPECT_FLOAT_EQ(LiveF32(kKirvan + 83), 9.84f);
@@ -54,7 +56,7 @@ TEST_F(KirvanTech, TheAutoRangeAndQualityPairsBoundEachOther) {
         p.PutKirVanPmr1Min(0, 2.0f);
         p.PutKirVanPmr1Max(0, 95.0f);
     });
-    OpenSub(854);
+    ASSERT_NO_FATAL_FAILURE(OpenSub(854));
     Select(864);
     EXPECT_NE(Range().find(L"4.00 in"), std::wstring::npos);
     Keys("L");
@@ -73,7 +75,7 @@ TEST_F(KirvanTech, TheAutoRangeAndQualityPairsBoundEachOther) {
 }
 
 TEST_F(KirvanTech, TheSurchargeLevelCalibrationIsEnteredOrCalculated) {
-    OpenSub(854);
+    ASSERT_NO_FATAL_FAILURE(OpenSub(854));
     Select(1183);
     TScreenView v = Screen();
     EXPECT_EQ(v.title, "Srg Lvl Calibration");
@@ -93,7 +95,7 @@ TEST_F(KirvanTech, TheSurchargeLevelCalibrationIsEnteredOrCalculated) {
 
 TEST_F(KirvanTech, AutoCalibrationChecksTheStoredFlag) {
     PcWrites([](TPgmSettings& p) { p.PutKirVanSurchargeAutoCalEn(0, 0); });
-    OpenSub(854);
+    ASSERT_NO_FATAL_FAILURE(OpenSub(854));
     Select(861);
     TScreenView v = Screen();
     ASSERT_EQ(v.Tags(), (std::vector<long>{1, 0}));
