@@ -12,22 +12,10 @@ endif()
 set(walked 0)
 # The tests of a batch run side by side (one pipeline; they read no input).
 set(batch)
-# A test that fails on its English answers exits 1 and has walked its
-# screens; one that crashes has not walked the rest, so that is a fault.
-set(crashed)
 macro(run_batch)
   if(batch)
-    execute_process(${batch} OUTPUT_QUIET ERROR_QUIET RESULTS_VARIABLE results)
-    set(i 0)
-    foreach(r ${results})
-      if(NOT r STREQUAL "0" AND NOT r STREQUAL "1")
-        list(GET names ${i} name)
-        list(APPEND crashed "${name}: ${r}")
-      endif()
-      math(EXPR i "${i} + 1")
-    endforeach()
+    execute_process(${batch} OUTPUT_QUIET ERROR_QUIET)
     set(batch)
-    set(names)
   endif()
 endmacro()
 foreach(tool ${TOOLS})
@@ -42,11 +30,13 @@ foreach(tool ${TOOLS})
       set(suite ${CMAKE_MATCH_1})
     elseif(line MATCHES "^  ([^ #]+)")
       # Output goes nowhere rather than down the pipe: a neighbour that ended
-      # first would kill a test writing there.
+      # first would kill a test writing there. A test that fails on its
+      # English answers exits 1 and has walked its screens; one that ends
+      # otherwise (a crash) has not, and says so in the report. (Lines, not
+      # semicolons, part the script: this is a list.)
       list(APPEND batch COMMAND env ZPK_FIT_LANGUAGE=${LANG} ZPK_FIT_REPORT=${REPORT}
-                                sh -c "exec \"$0\" \"$1\" >/dev/null 2>&1"
-                                ${tool} --gtest_filter=${suite}.${CMAKE_MATCH_1})
-      list(APPEND names ${suite}.${CMAKE_MATCH_1})
+                                sh -c "\"$0\" --gtest_filter=\"$1\" >/dev/null 2>&1\nr=$?\n[ $r -le 1 ] || echo \"ended $1 $r\" >>\"$2\""
+                                ${tool} ${suite}.${CMAKE_MATCH_1} ${REPORT})
       math(EXPR walked "${walked} + 1")
       math(EXPR slot "${walked} % ${BATCH}")
       if(slot EQUAL 0)
@@ -64,9 +54,10 @@ file(STRINGS ${REPORT} done REGEX "^walked ")
 list(LENGTH faults nfaults)
 list(LENGTH done ndone)
 message(STATUS "language ${LANG}: ${walked} tests run, ${ndone} walked to their end, ${nfaults} texts that do not fit")
-if(crashed)
-  string(REPLACE ";" "\n" text "${crashed}")
-  message(FATAL_ERROR "tests that ended before their end (language ${LANG}):\n${text}")
+file(STRINGS ${REPORT} ended REGEX "^ended ")
+if(ended)
+  string(REPLACE ";" "\n" text "${ended}")
+  message(FATAL_ERROR "tests that ended before their end (language ${LANG}; exit status):\n${text}")
 endif()
 if(ndone EQUAL 0)
   message(FATAL_ERROR "no test walked to its end")
