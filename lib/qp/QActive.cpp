@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cerrno>
+
 #include "QAssert.h"
 #include "QF.h"
 #include "QFPrivate.h"
@@ -13,7 +15,15 @@ const char* const kModule = "'QActive'";
 
 namespace QP {
 
-QActive::QActive(QStateHandler const initial) : QHsm(initial) {}
+QActive::QActive(QStateHandler const initial) : QHsm(initial) { sem_init(&m_wake, 0, 0); }
+
+QActive::~QActive() { sem_destroy(&m_wake); }
+
+bool QActive::takeWaiterLocked() {
+    const bool waiting = m_waiting;
+    m_waiting = false;
+    return waiting;
+}
 
 void QActive::start(uint_fast8_t prio, QEvt const** qSto, uint_fast16_t qLen, void* stkSto,
                     uint_fast16_t, char const* name, QEvt const* ie) {
@@ -145,7 +155,14 @@ void* QActive::threadMain(void* arg) {
 
 QEvt const* QActive::get_() {
     std::unique_lock<std::mutex> lock(QF::mutex());
-    m_notEmpty.wait(lock, [this] { return m_count > 0 || !m_running; });
+    while (m_count == 0 && m_running) {
+        m_waiting = true;
+        lock.unlock();
+        while (sem_wait(&m_wake) != 0 && errno == EINTR) {
+        }
+        lock.lock();
+    }
+    m_waiting = false;
     return takeLocked();
 }
 
@@ -188,6 +205,7 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
     }
     bool overflow = false;
     bool queued = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (m_ring == nullptr) {
@@ -196,6 +214,7 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
             const uint_fast16_t nFree = static_cast<uint_fast16_t>(m_len - m_count);
             if (nFree > margin) {
                 queued = pushLocked(e, false);
+                wake = takeWaiterLocked();
             } else {
                 overflow = margin == 0;
             }
@@ -203,8 +222,10 @@ bool QActive::post_(QEvt const* const e, uint_fast16_t const margin) {
     }
     // Woken after the lock is given back: woken under it, the object's
     // thread would at once block on the lock its poster still holds.
+    if (wake) {
+        sem_post(&m_wake);
+    }
     if (queued) {
-        m_notEmpty.notify_one();
         return true;
     }
     if (overflow) {
@@ -222,14 +243,18 @@ void QActive::postLIFO(QEvt const* const e) {
         return;
     }
     bool queued = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(QF::mutex());
         if (m_ring != nullptr && m_count < m_len) {
             queued = pushLocked(e, true);
+            wake = takeWaiterLocked();
         }
     }
+    if (wake) {
+        sem_post(&m_wake);
+    }
     if (queued) {
-        m_notEmpty.notify_one();
         return;
     }
     Q_FAIL(kModule);
@@ -273,7 +298,9 @@ void QActive::unsubscribeAll() const {
 void QActive::stopAndJoin() {
     std::unique_lock<std::mutex> lock(QF::mutex());
     m_running = false;
-    m_notEmpty.notify_all();
+    if (takeWaiterLocked()) {
+        sem_post(&m_wake);
+    }
     m_done.wait_for(lock, std::chrono::seconds(2), [this] { return m_threadDone; });
 }
 

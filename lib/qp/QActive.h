@@ -1,4 +1,6 @@
 #pragma once
+#include <semaphore.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -50,6 +52,7 @@ public:
 
 protected:
     explicit QActive(QStateHandler const initial);
+    ~QActive();
 
 private:
     friend class QF;
@@ -62,6 +65,9 @@ private:
     bool pushLocked(QEvt const* e, bool front);
     // Whether an event of the signal waits in the queue; QF::mutex() held.
     bool holdsLocked(QSignal sig) const;
+    // Whether the thread waits for an event, which then clears; QF::mutex()
+    // held. Whoever gets true wakes it, once.
+    bool takeWaiterLocked();
 
     QEvt const** m_ring = nullptr;
     uint_fast16_t m_len = 0;
@@ -70,7 +76,11 @@ private:
     uint_fast8_t m_prio = 0;
     std::atomic<bool> m_running{false};
     bool m_threadDone = true;
-    std::condition_variable m_notEmpty;
+    // The thread sleeps on a semaphore of its own, not on a condition of
+    // the framework's lock: a condition's waiter takes the lock back marked
+    // as contended, so its next unlock would be a system call each time.
+    bool m_waiting = false;  // QF::mutex()
+    sem_t m_wake;
     std::condition_variable m_done;
 };
 

@@ -302,7 +302,9 @@ void QF::stopAllActive() {
     for (auto* a : fw().active) {
         if (a != nullptr) {
             a->m_running = false;
-            a->m_notEmpty.notify_all();
+            if (a->takeWaiterLocked()) {
+                sem_post(&a->m_wake);
+            }
         }
     }
 }

@@ -161,6 +161,41 @@ TEST_F(Framework, PublishPostsToSubscribersHighestPriorityFirst) {
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
+// Posters on four threads at once, against an object that keeps falling
+// asleep and waking: no wake-up is lost (every event arrives, each once and
+// in its poster's order) and the object stops when asked.
+TEST_F(Framework, EventsPostedFromManyThreadsEachArriveOnceInTheirPostersOrder) {
+    Recorder r("r");
+    QP::QEvt const* q[32];
+    Start(r, 4, q);
+    constexpr uint32_t kPosters = 4, kEach = 2000;
+    std::vector<std::thread> posters;
+    for (uint32_t t = 0; t < kPosters; ++t) {
+        posters.emplace_back([&r, t] {
+            for (uint32_t i = 0; i < kEach; ++i) {
+                // A full queue refuses the post with a margin; the poster tries again.
+                while (!r.post_(NewEvt(SIG_B, t * 100000 + i), 1)) std::this_thread::yield();
+                if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+    }
+    for (auto& p : posters) p.join();
+    ASSERT_TRUE(journal.WaitFor(kPosters * kEach));
+    std::vector<uint32_t> next(kPosters, 0);
+    const std::string prefix = "r:" + std::to_string(SIG_B) + ":";
+    for (const auto& item : journal.Items()) {
+        ASSERT_EQ(item.rfind(prefix, 0), 0u) << item;
+        const uint32_t v = static_cast<uint32_t>(std::stoul(item.substr(prefix.size())));
+        ASSERT_EQ(v % 100000, next[v / 100000]) << item;
+        ++next[v / 100000];
+    }
+    EXPECT_EQ(next, std::vector<uint32_t>(kPosters, kEach));
+    r.stopAndJoin();
+    EXPECT_FALSE(r.isRunning());
+    EXPECT_EQ(QP::QF::poolFree(), 480u);
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
+}
+
 // Real-time FIFO at the object's priority when the framework is told so and
 // the process may use it; the normal scheduling when it may not, and when
 // the framework is not told so.
