@@ -162,7 +162,7 @@ QEvt const* QActive::get_() {
         }
         lock.lock();
     }
-    m_waiting = false;
+    // Whoever woke the thread has cleared m_waiting.
     return takeLocked();
 }
 
