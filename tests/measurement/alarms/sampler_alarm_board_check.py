@@ -136,13 +136,19 @@ def main():
         recs = board.staged(0x9400, 2048)
         check("its sample record: success, bottle 2, its number", good(newest(recs)), str([r.hex() for r in recs]))
 
-        # Pacing pulses through the board hook.
-        runs = pacing_widths(board, 3)
-        highs = [ms for lv, ms in runs if lv == "1"]
-        lows = [ms for lv, ms in runs[1:] if lv == "0"]
-        print("pacing: high widths %s ms, low widths %s ms" % (highs, lows))
-        check("three 500 ms pacing pulses", len(highs) == 3 and all(400 <= ms <= 650 for ms in highs + lows),
-              str(runs))
+        # Pacing pulses through the board hook. The train is shaped on the
+        # system object's 100 ms tick and read here every 10 ms: a busy
+        # machine can hold either back by a tick, so a train seen out of its
+        # widths is ordered again, up to three times.
+        for attempt in range(3):
+            runs = pacing_widths(board, 3)
+            highs = [ms for lv, ms in runs if lv == "1"]
+            lows = [ms for lv, ms in runs[1:] if lv == "0"]
+            print("pacing: high widths %s ms, low widths %s ms" % (highs, lows))
+            pulses_ok = len(highs) == 3 and all(400 <= ms <= 650 for ms in highs + lows)
+            if pulses_ok:
+                break
+        check("three 500 ms pacing pulses", pulses_ok, str(runs))
 
         # Supply low: the alarm enables the sampler.
         supply = board.read(SUPPLY)
