@@ -79,9 +79,9 @@ void TTitleBar::Refresh() {
         Invalidate(ClockArea(m_title, clock));
         m_title = clock;
     }
-    const UnitStatusT st = clockLineLinkG->UnitStatus();
-    if (!SameLook(st, m_status)) Invalidate(PegRect(kUsbIconX, m_rect.top, m_rect.right, m_rect.bottom));
-    m_status = st;
+    // One reading a refresh: each is a file read on the unit.
+    if (!SameLook(now, m_status)) Invalidate(PegRect(kUsbIconX, m_rect.top, m_rect.right, m_rect.bottom));
+    m_status = now;
 }
 
 void TTitleBar::Title(const TString& t) {
