@@ -18,14 +18,16 @@
 # Usage: scripts/bench.sh   (perf, when present, adds a profile of the idle time)
 # Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 3000),
 # BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_ROUNDS (rounds per
-# figure, 10), BENCH_IDLE_S (seconds of the idle figures, 20), BENCH_BIN (a
+# figure, 10), BENCH_IDLE_S (seconds of the idle figures, 60), BENCH_BIN (a
 # directory of built programs to measure instead of building).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 usb_count="${BENCH_USB_COUNT:-3000}"
 rs_count="${BENCH_RS485_COUNT:-100}"
 rounds="${BENCH_ROUNDS:-10}"
-idle_s="${BENCH_IDLE_S:-20}"
+idle_s="${BENCH_IDLE_S:-60}"
+# The idle profile needs less: it shows where the time goes, not how much.
+prof_s=$((idle_s < 20 ? idle_s : 20))
 
 if [[ -n "${BENCH_BIN:-}" ]]; then
   bin="$BENCH_BIN"
@@ -119,12 +121,12 @@ val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
   awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }
     END { if (!f) print "-" }' <<<"$2"
 }
-# A profile of as long an idle time, when perf may sample the program: the
+# A profile of the idle time, when perf may sample the program: the
 # share of samples on the time base's thread (the main thread: the 1 ms
 # signal and the 10 ms tick) and on all others (the program's own work).
 prof_other="-" prof_base="-" prof_top=""
 if command -v perf >/dev/null &&
-  perf record -q -F 999 -p "$zpk" -o "$work/perf.data" -- sleep "$idle_s" >/dev/null 2>&1; then
+  perf record -q -F 999 -p "$zpk" -o "$work/perf.data" -- sleep "$prof_s" >/dev/null 2>&1; then
   by_thread="$(perf report -i "$work/perf.data" --no-children --sort comm -g none --stdio 2>/dev/null | grep '%' | grep -v '^#' || true)"
   prof_base="$(awk '$2 == "zpk" { sub("%", "", $1); s += $1 } END { printf "%.2f", s }' <<<"$by_thread")"
   prof_other="$(awk '$2 != "zpk" { sub("%", "", $1); s += $1 } END { printf "%.2f", s }' <<<"$by_thread")"
