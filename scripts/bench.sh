@@ -40,7 +40,10 @@ for t in zpk zpk-board zpk-bench zpk-bench-floor zpk-bench-ref; do
   [[ -x "$bin/$t" ]] || { echo "bench: $bin/$t was not built (libmodbus-dev missing?)" >&2; exit 1; }
 done
 
-work="$(mktemp -d)"
+# The board's files are the unit's sysfs and device nodes, which the unit
+# holds in memory: on this machine's disk its journal and the disk's other
+# users would come into the figures. So in memory where the machine has it.
+work="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 pids=()
 stop() {  # stops what this script started, by its own ids
   for p in "$@"; do kill "$p" 2>/dev/null || true; done
