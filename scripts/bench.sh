@@ -100,16 +100,10 @@ gpio_settles="$(tail -1 "$work/settles")"
 settles="0.000"
 
 # --- The logger and the floor program, idle over the same rounds ---------
-# The floor program runs only the 1 ms signal and the 10 ms tick.
-"$bin/zpk-bench-floor" &
-floor=$!
-pids+=("$floor")
-# A second floor program beside the first: what the machine itself moves
-# an idle ratio by, over the same rounds.
-"$bin/zpk-bench-floor" &
-floor2=$!
-pids+=("$floor2")
-sleep 3  # past the first housekeeping after start-up
+# The floor program runs only the 1 ms signal and the 10 ms tick. A second
+# copy beside the first shows what the machine itself moves an idle ratio
+# by, over the same rounds. zpk-bench starts both anew for every turn.
+sleep 3  # past the logger's first housekeeping after start-up
 # The three take turns on the three processors, a third of a round on each (never
 # two on one: each one's cost would depend on how its timer falls among
 # the other's), so each ratio is over the same processors.
@@ -118,8 +112,7 @@ if ((${#on_prog[@]})); then
   idle_rounds=$((rounds * 3))
   cpus=("cpus=$cpu_prog,$cpu_hub,$cpu_client")
 fi
-idle="$("$bin/zpk-bench" idle "${cpus[@]}" "$zpk" "$floor" "$floor2" "$idle_s" "$idle_rounds")"
-stop "$floor" "$floor2"
+idle="$("$bin/zpk-bench" idle "${cpus[@]}" "floor=$bin/zpk-bench-floor" "$zpk" "$idle_s" "$idle_rounds")"
 val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
   awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }
     END { if (!f) print "-" }' <<<"$2"

@@ -3,7 +3,7 @@
 //   zpk-bench turn TTY ADDR CODE LEN COUNT ROUNDS [TTY2 CODE2]
 //                                             turnarounds in ms of COUNT requests in
 //                                             ROUNDS rounds (see Turn)
-//   zpk-bench idle [cpus=A,B,..] PID [PID2 [PID3]] SECONDS ROUNDS
+//   zpk-bench idle [cpus=A,B,..] [floor=PROGRAM] PID [PID2 [PID3]] SECONDS ROUNDS
 //                                             CPU %, wake-ups per second, RSS in KiB
 //                                             (see Idle)
 //   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/signalfd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -331,10 +332,33 @@ void Place(int pid, int cpu) {
     }
 }
 
+// A program of no arguments, started; its process id, or -1.
+int Spawn(const std::string& program) {
+    const pid_t p = fork();
+    if (p == 0) {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return p;
+}
+
+void StopChild(int pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    (void)waitpid(pid, nullptr, 0);
+}
+
 // With processors given, the programs take turns on them, one round on
 // each, so that no program keeps the quieter or busier one: each ratio is
 // then taken over a whole turn (the sums of its rounds), not per round.
-int Idle(const std::vector<int>& pids, const std::vector<int>& cpus, double seconds, int rounds) {
+// With a floor program given, its two copies (the second and third
+// programs) are started anew for every turn. A copy's cost moves with
+// where its timer falls against the other programs' and the machine's,
+// and that stays for the copy's life: by as much as 10 % between two
+// copies of one run. New copies each turn make it a spread over the turns
+// instead of a bias of the run.
+int Idle(std::vector<int> pids, const std::vector<int>& cpus, const std::string& floor, double seconds, int rounds) {
+    if (!floor.empty()) pids.resize(3, -1);
     const size_t n = pids.size();
     const size_t turn = cpus.empty() ? 1 : cpus.size();
     std::vector<std::vector<double>> cpu(n), wake(n);
@@ -345,6 +369,15 @@ int Idle(const std::vector<int>& pids, const std::vector<int>& cpus, double seco
     const TProcSample start = Sample(pids[0]);
     const u64 tStart = NowNs();
     for (int r = 0; r < rounds; ++r) {
+        if (!floor.empty() && static_cast<size_t>(r) % turn == 0) {
+            for (size_t i = 1; i < n; ++i) {
+                StopChild(pids[i]);
+                pids[i] = Spawn(floor);
+                if (pids[i] < 0) return 1;
+            }
+            const timespec start{0, 300000000};  // past the copies' start-up
+            nanosleep(&start, nullptr);
+        }
         if (!cpus.empty()) {
             for (size_t i = 0; i < n; ++i) Place(pids[i], cpus[(i + static_cast<size_t>(r)) % cpus.size()]);
             const timespec settle{0, 50000000};  // the move itself is not measured
@@ -382,6 +415,9 @@ int Idle(const std::vector<int>& pids, const std::vector<int>& cpus, double seco
     for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
     PrintThreads(start, last[0], static_cast<double>(NowNs() - tStart) / 1e9);
     std::printf("\n");
+    if (!floor.empty()) {
+        for (size_t i = 1; i < n; ++i) StopChild(pids[i]);
+    }
     return 0;
 }
 
@@ -475,9 +511,11 @@ int main(int argc, char** argv) {
             while (std::getline(list, c, ',')) cpus.push_back(std::atoi(c.c_str()));
             from = 3;
         }
+        std::string floor;
+        if (from < argc && std::strncmp(argv[from], "floor=", 6) == 0) floor = argv[from++] + 6;
         for (int i = from; i < argc - 2; ++i) pids.push_back(std::atoi(argv[i]));
-        if (pids.empty() || pids.size() > 3) return 2;
-        return Idle(pids, cpus, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
+        if (pids.empty() || pids.size() > 3 || (!floor.empty() && pids.size() != 1)) return 2;
+        return Idle(pids, cpus, floor, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
     }
     if (cmd == "first" && argc == 6) return First(argv[2], Addr(3), std::atoi(argv[4]), std::strtoull(argv[5], nullptr, 10));
     std::fprintf(stderr, "usage: see the head of tests/bench/BenchMain.cpp\n");
