@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -336,6 +337,8 @@ void Place(int pid, int cpu) {
 int Spawn(const std::string& program) {
     const pid_t p = fork();
     if (p == 0) {
+        // It ends with the bench, however the bench ends.
+        (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
