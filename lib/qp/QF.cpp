@@ -182,37 +182,55 @@ void QF::publishTo(QEvt const* const e, uint_fast16_t const margin, bool const o
 }
 
 void QF::tickX_(uint_fast8_t const) {
-    // Every event due in this tick is posted, however many there are.
-    std::vector<QTimeEvt*> due;
-    ++fw().ticks;
+    // Every event due in this tick is posted, however many there are, in
+    // the list's order.
+    QTimeEvt* due = nullptr;
+    QTimeEvt** dueTail = &due;
     {
         std::lock_guard<std::mutex> lock(mutex());
-        QTimeEvt** link = &fw().timeEvts;
+        auto& s = fw();
+        // Under the lock, so that an event armed during a tick counts it or
+        // not, never half.
+        const uint32_t now = s.ticks.load(std::memory_order_relaxed) + 1;
+        s.ticks.store(now);
+        if (s.timeEvts == nullptr || static_cast<int32_t>(now - s.nextDue) < 0) {
+            return;
+        }
+        bool any = false;
+        uint32_t next = 0;
+        QTimeEvt** link = &s.timeEvts;
         while (*link != nullptr) {
             QTimeEvt* t = *link;
-            if (t->m_ctr > 1) {
-                --t->m_ctr;
+            if (static_cast<int32_t>(now - t->m_due) < 0) {
+                if (!any || static_cast<int32_t>(t->m_due - next) < 0) next = t->m_due;
+                any = true;
                 link = &t->m_next;
                 continue;
             }
             if (t->m_interval != 0) {
-                t->m_ctr = t->m_interval;
+                t->m_due = now + t->m_interval;
+                if (!any || static_cast<int32_t>(t->m_due - next) < 0) next = t->m_due;
+                any = true;
                 link = &t->m_next;
             } else {
-                t->m_ctr = 0;
                 t->m_armed = false;
                 *link = t->m_next;
                 t->m_next = nullptr;
             }
             if (t->m_act == nullptr || !queuedLocked(t->m_act, t)) {
-                due.push_back(t);
+                t->m_dueNext = nullptr;
+                *dueTail = t;
+                dueTail = &t->m_dueNext;
             }
         }
+        s.nextDue = next;
     }
-    for (QTimeEvt* t : due) {
+    for (QTimeEvt* t = due; t != nullptr;) {
+        QTimeEvt* const after = t->m_dueNext;
         if (t->m_act != nullptr) {
             t->m_act->post_(t, 0);
         }
+        t = after;
     }
 }
 

@@ -21,9 +21,10 @@ struct FrameworkState {
 
     QActive* active[QF::kMaxActive + 1] = {};
     QTimeEvt* timeEvts = nullptr;  // armed time events
+    uint32_t nextDue = 0;          // no armed event is due before this tick
 
     std::atomic<bool> stopRequested{false};
-    std::atomic<uint32_t> ticks{0};  // framework ticks since init
+    std::atomic<uint32_t> ticks{0};  // framework ticks since init; advanced under the lock
     uint32_t ticksPerSec = 100;
 };
 

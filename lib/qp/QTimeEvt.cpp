@@ -9,15 +9,24 @@ QTimeEvt::QTimeEvt(QActive* const act, QSignal const sig, uint_fast8_t const) : 
 
 QTimeEvt::~QTimeEvt() { (void)disarm(); }
 
-void QTimeEvt::armX(uint32_t const nTicks, uint32_t const interval) {
-    std::lock_guard<std::mutex> lock(QF::mutex());
-    m_ctr = nTicks == 0 ? 1 : nTicks;
-    m_interval = interval;
+void QTimeEvt::armLocked(uint32_t const nTicks) {
+    auto& s = detail::fw();
+    m_due = s.ticks.load(std::memory_order_relaxed) + (nTicks == 0 ? 1 : nTicks);
+    // The tick looks at the list only when its earliest event is due.
+    if (s.timeEvts == nullptr || static_cast<int32_t>(m_due - s.nextDue) < 0) {
+        s.nextDue = m_due;
+    }
     if (!m_armed) {
         m_armed = true;
-        m_next = detail::fw().timeEvts;
-        detail::fw().timeEvts = this;
+        m_next = s.timeEvts;
+        s.timeEvts = this;
     }
+}
+
+void QTimeEvt::armX(uint32_t const nTicks, uint32_t const interval) {
+    std::lock_guard<std::mutex> lock(QF::mutex());
+    m_interval = interval;
+    armLocked(nTicks);
 }
 
 bool QTimeEvt::disarm() {
@@ -33,25 +42,19 @@ bool QTimeEvt::disarm() {
     }
     m_next = nullptr;
     m_armed = false;
-    m_ctr = 0;
     return true;
 }
 
 bool QTimeEvt::rearm(uint32_t const nTicks) {
     std::lock_guard<std::mutex> lock(QF::mutex());
     const bool was = m_armed;
-    m_ctr = nTicks == 0 ? 1 : nTicks;
-    if (!m_armed) {
-        m_armed = true;
-        m_next = detail::fw().timeEvts;
-        detail::fw().timeEvts = this;
-    }
+    armLocked(nTicks);
     return was;
 }
 
 uint32_t QTimeEvt::ctr() const {
     std::lock_guard<std::mutex> lock(QF::mutex());
-    return m_armed ? m_ctr : 0;
+    return m_armed ? m_due - detail::fw().ticks.load(std::memory_order_relaxed) : 0;
 }
 
 bool QTimeEvt::isArmed() const {

@@ -25,10 +25,14 @@ public:
 
 private:
     friend class QF;
+    // Arms for nTicks from now; the caller holds the framework's lock.
+    void armLocked(uint32_t nTicks);
+
     QActive* m_act;
-    uint32_t m_ctr = 0;
+    uint32_t m_due = 0;  // the tick count it fires at
     uint32_t m_interval = 0;
     QTimeEvt* m_next = nullptr;
+    QTimeEvt* m_dueNext = nullptr;  // the chain of one tick's due events
     bool m_armed = false;
 };
 

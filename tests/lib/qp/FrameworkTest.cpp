@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "QFPrivate.h"
 #include "TAssertRecorder.h"
 #include "qpcpp.h"
 
@@ -587,6 +588,47 @@ TEST_F(Framework, ATimeEventDueWhileItStillWaitsInTheQueueIsQueuedOnce) {
     EXPECT_EQ(TAssertRecorder::Count(), 0u);
     every.disarm();
     r.stopDriven();
+}
+
+// The tick count wraps after 2^32 ticks, 497 days at 100 a second: events
+// armed across the wrap, re-armed sooner, disarmed or armed between others
+// each fire on their own ticks, and their counts run down across it.
+TEST_F(Framework, TimeEventsFireOnTheirTicksAcrossTheTickCountsWrap) {
+    QP::detail::fw().ticks = 0xFFFFFFFFu - 5;
+    static const char* const kNames[6] = {"a", "b", "c", "d", "e", "f"};
+    QP::QEvt const* q[6][8];
+    std::vector<std::unique_ptr<Recorder>> r;
+    std::vector<std::unique_ptr<QP::QTimeEvt>> t;
+    for (int i = 0; i < 6; ++i) {
+        r.push_back(std::make_unique<Recorder>(kNames[i]));
+        r[i]->startDriven(static_cast<uint8_t>(10 + i), q[i], 8);
+        t.push_back(std::make_unique<QP::QTimeEvt>(r[i].get(), SIG_TIME));
+    }
+    t[0]->armX(3);
+    t[1]->armX(4, 4);
+    t[2]->armX(20);
+    t[3]->armX(6);
+    t[5]->armX(30);
+    std::vector<int> fired[6];
+    for (int tick = 1; tick <= 32; ++tick) {
+        switch (tick) {
+            case 2: EXPECT_TRUE(t[2]->rearm(5)); break;  // sooner: due at tick 6
+            case 5: EXPECT_TRUE(t[3]->disarm()); break;
+            case 10: t[4]->armX(10); break;  // due at tick 19, among the others
+            case 12: EXPECT_EQ(t[5]->ctr(), 19u); break;
+            case 13: EXPECT_TRUE(t[1]->disarm()); break;
+            default: break;
+        }
+        QP::QF::tickX_(0);
+        for (int i = 0; i < 6; ++i) {
+            if (r[i]->dispatchQueued() != 0) fired[i].push_back(tick);
+        }
+    }
+    const std::vector<int> expect[6] = {{3}, {4, 8, 12}, {6}, {}, {19}, {30}};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(fired[i], expect[i]) << "event " << i;
+    for (auto& e : t) EXPECT_FALSE(e->isArmed());
+    for (auto& x : r) x->stopDriven();
+    EXPECT_EQ(TAssertRecorder::Count(), 0u);
 }
 
 // A burst published with a margin: a subscriber that keeps up gets every
