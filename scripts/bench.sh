@@ -18,14 +18,16 @@
 # Usage: scripts/bench.sh   (perf, when present, adds a profile of the idle time)
 # Knobs (environment): BENCH_USB_COUNT (requests per USB figure, 3000),
 # BENCH_RS485_COUNT (per RS-485 figure, 100), BENCH_ROUNDS (rounds per
-# figure, 10), BENCH_IDLE_S (seconds of the idle figures, 60), BENCH_BIN (a
-# directory of built programs to measure instead of building).
+# figure, 10), BENCH_IDLE_S (seconds of the idle figures, 60),
+# BENCH_IDLE_LOGGERS (loggers they are taken over, one after another, 5),
+# BENCH_BIN (a directory of built programs to measure instead of building).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 usb_count="${BENCH_USB_COUNT:-3000}"
 rs_count="${BENCH_RS485_COUNT:-100}"
 rounds="${BENCH_ROUNDS:-10}"
 idle_s="${BENCH_IDLE_S:-60}"
+idle_loggers="${BENCH_IDLE_LOGGERS:-5}"
 # The idle profile needs less: it shows where the time goes, not how much.
 prof_s=$((idle_s < 20 ? idle_s : 20))
 
@@ -107,12 +109,25 @@ sleep 3  # past the logger's first housekeeping after start-up
 # The three take turns on the three processors, a third of a round on each (never
 # two on one: each one's cost would depend on how its timer falls among
 # the other's), so each ratio is over the same processors.
-idle_rounds="$rounds" cpus=()
+idle_rounds="$rounds" cpus=() turn_rounds=1
 if ((${#on_prog[@]})); then
   idle_rounds=$((rounds * 3))
   cpus=("cpus=$cpu_prog,$cpu_hub,$cpu_client")
+  turn_rounds=3
 fi
-idle="$("$bin/zpk-bench" idle "${cpus[@]}" "floor=$bin/zpk-bench-floor" "$zpk" "$idle_s" "$idle_rounds")"
+# A logger keeps its timer's phase for its life, and with it a cost that
+# two loggers of one build differ by: the idle time is shared among
+# several, this first one and new ones after the turnarounds, whole
+# turns each.
+((idle_loggers >= 1)) || idle_loggers=1
+per_turns=$((idle_rounds / turn_rounds / idle_loggers))
+((per_turns >= 1)) || per_turns=1
+per_rounds=$((per_turns * turn_rounds))
+per_s="$(awk -v s="$idle_s" -v r="$idle_rounds" -v p="$per_rounds" 'BEGIN { printf "%.3f", s * p / r }')"
+idle_one() {  # PID: one logger's idle line
+  "$bin/zpk-bench" idle "${cpus[@]}" "floor=$bin/zpk-bench-floor" "$1" "$per_s" "$per_rounds"
+}
+idles=("$(idle_one "$zpk")")
 val() {  # KEY TEXT: the value of KEY=VALUE in TEXT, or -
   awk -v k="$1" '{ for (i = 1; i <= NF; ++i) if (index($i, k "=") == 1) { print substr($i, length(k) + 2); f = 1 } }
     END { if (!f) print "-" }' <<<"$2"
@@ -192,6 +207,25 @@ fi
 stop "${pids[@]}"
 pids=()
 
+# The other loggers of the idle figures, each started as the first was and
+# measured alone.
+for ((k = 2; k <= idle_loggers; ++k)); do
+  root_k="$work/root$k"
+  "$bin/zpk-board" init "$root_k" >/dev/null
+  echo on >"$root_k/board/real-time"
+  "${on_hub[@]}" "$bin/zpk-board" run "$root_k" >"$work/board$k.log" 2>&1 &
+  board_k=$!
+  pids+=("$board_k")
+  "$bin/zpk-bench" first "$root_k/board/ttyGS0.peer" "$addr" 5 "$(date +%s%N)" >/dev/null ||
+    echo "bench: logger $k gave no first answer" >&2
+  sleep 3
+  idles+=("$(idle_one "$(cat "$root_k/board/zpk.pid")")")
+  stop "$board_k"
+  pids=()
+  rm -rf "$root_k"
+done
+idle="$(printf '%s\n' "${idles[@]}" | "$bin/zpk-bench" pool)"
+
 # The RS-485 floor: the gap, one character time per reply byte, and the
 # terminal pair's own turnaround (the reference's 8-byte echo).
 rs_floor() { awk -v g="$gap_ms" -v n="$1" -v c="$char_us" -v p="$r_echo" 'BEGIN { printf "%.3f", g + n * c / 1000 + p }'; }
@@ -233,7 +267,8 @@ usb_row "USB code 100 (ms)" "$usb100" "libmodbus slave, code 100"
 row "  the same slave against itself (ms)" "$(val a "$usbaa")" "$(val b "$usbaa")" \
   "$(spread "$(val r "$usbaa")" "$(val rq1 "$usbaa")" "$(val rq3 "$usbaa")")" "" "code 17: what the machine moves a USB ratio by"
 row "idle CPU (% of one core)" "$(val c1 "$idle")" "$(val c2 "$idle")" \
-  "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" "floor program: 1 ms signal + 10 ms tick"
+  "$(spread "$(val c "$idle")" "$(val cq1 "$idle")" "$(val cq3 "$idle")")" "<= 1.05" \
+  "floor program: 1 ms signal + 10 ms tick; $(val loggers "$idle") loggers"
 row "  the floor program against itself" "$(val c3 "$idle")" "$(val c2 "$idle")" \
   "$(spread "$(val aa "$idle")" "$(val aaq1 "$idle")" "$(val aaq3 "$idle")")" "" "what the machine moves an idle ratio by"
 row "idle wake-ups per second" "$(val w1 "$idle")" "$(val w2 "$idle")" \

@@ -6,6 +6,8 @@
 //   zpk-bench idle [cpus=A,B,..] [floor=PROGRAM] PID [PID2 [PID3]] SECONDS ROUNDS
 //                                             CPU %, wake-ups per second, RSS in KiB
 //                                             (see Idle)
+//   zpk-bench pool < LINES                    the idle lines of several loggers as one
+//                                             (see Pool)
 //   zpk-bench first TTY ADDR RETRY_MS T0_NS   seconds from T0 to the first answer
 //   zpk-bench settles GPIO_DIR                GPIO exports and unexports until SIGTERM
 #include <dirent.h>
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,6 +292,13 @@ TProcSample Sample(int pid) {
     return s;
 }
 
+// The per-turn ratios, for Pool: NAME=R1,R2,...
+void PrintList(const char* name, const std::vector<double>& v) {
+    if (v.empty()) return;
+    std::printf(" %s=", name);
+    for (size_t i = 0; i < v.size(); ++i) std::printf("%s%.4f", i == 0 ? "" : ",", v[i]);
+}
+
 // Both programs are sampled over the same rounds, so that each round's
 // ratio compares them under the same load of the machine. Prints the
 // median of the per-round CPU % (c1=, c2=) and wake-ups per second (w1=,
@@ -415,6 +425,9 @@ int Idle(std::vector<int> pids, const std::vector<int>& cpus, const std::string&
         PrintSpread("w", Spread(wakeRatio));
     }
     if (!aaRatio.empty()) PrintSpread("aa", Spread(aaRatio));
+    PrintList("ct", cpuRatio);
+    PrintList("wt", wakeRatio);
+    PrintList("aat", aaRatio);
     for (size_t i = 0; i < n; ++i) std::printf(" rss%zu=%llu", i + 1, static_cast<unsigned long long>(last[i].rssKiB));
     PrintThreads(start, last[0], static_cast<double>(NowNs() - tStart) / 1e9);
     std::printf("\n");
@@ -483,6 +496,56 @@ int Settles(const char* dir) {
     return 0;
 }
 
+// One logger's idle cost keeps, for its life, whatever phase its timer
+// got, as a floor copy's does: two loggers of one build differ by up to
+// 10 % side by side. So the idle figures are taken over several loggers,
+// one after another, each an idle line on stdin. Prints one line of the
+// same keys: the ratios' spread over every turn of every logger, the
+// CPU % and wake-ups as the median of the loggers', and the first
+// logger's resident sizes and threads.
+int Pool() {
+    std::vector<double> lists[3];
+    std::vector<double> values[5];
+    static const char* const kLists[3] = {"ct", "wt", "aat"};
+    static const char* const kValues[5] = {"c1", "c2", "c3", "w1", "w2"};
+    std::string first, line;
+    while (std::getline(std::cin, line)) {
+        if (line.empty()) continue;
+        if (first.empty()) first = line;
+        std::istringstream words(line);
+        std::string w;
+        while (words >> w) {
+            const size_t eq = w.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = w.substr(0, eq);
+            std::istringstream items(w.substr(eq + 1));
+            std::string item;
+            for (int i = 0; i < 3; ++i) {
+                if (key != kLists[i]) continue;
+                while (std::getline(items, item, ',')) lists[i].push_back(std::atof(item.c_str()));
+            }
+            for (int i = 0; i < 5; ++i) {
+                if (key == kValues[i]) values[i].push_back(std::atof(w.c_str() + eq + 1));
+            }
+        }
+    }
+    if (first.empty()) return 1;
+    for (int i = 0; i < 5; ++i) {
+        if (!values[i].empty()) std::printf("%s%s=%.3f", i == 0 ? "" : " ", kValues[i], Median(values[i]));
+    }
+    if (!lists[0].empty()) PrintSpread("c", Spread(lists[0]));
+    if (!lists[1].empty()) PrintSpread("w", Spread(lists[1]));
+    if (!lists[2].empty()) PrintSpread("aa", Spread(lists[2]));
+    // The first logger's sizes and threads, as they were.
+    std::istringstream words(first);
+    std::string w;
+    while (words >> w) {
+        if (w.compare(0, 3, "rss") == 0 || w.compare(0, 8, "threads=") == 0) std::printf(" %s", w.c_str());
+    }
+    std::printf(" loggers=%zu\n", values[0].size());
+    return 0;
+}
+
 int Hub(const char* prog, const char* peer) {
     sigset_t set;
     sigemptyset(&set);
@@ -520,6 +583,7 @@ int main(int argc, char** argv) {
         if (pids.empty() || pids.size() > 3 || (!floor.empty() && pids.size() != 1)) return 2;
         return Idle(pids, cpus, floor, std::atof(argv[argc - 2]), std::atoi(argv[argc - 1]));
     }
+    if (cmd == "pool" && argc == 2) return Pool();
     if (cmd == "first" && argc == 6) return First(argv[2], Addr(3), std::atoi(argv[4]), std::strtoull(argv[5], nullptr, 10));
     std::fprintf(stderr, "usage: see the head of tests/bench/BenchMain.cpp\n");
     return 2;
