@@ -497,8 +497,8 @@ int Settles(const char* dir) {
 }
 
 // One logger's idle cost keeps, for its life, whatever phase its timer
-// got, as a floor copy's does: two loggers of one build differ by up to
-// 10 % side by side. So the idle figures are taken over several loggers,
+// got, as a floor copy's does: two loggers of one build differ by as
+// much as 12 % side by side. So the idle figures are taken over several loggers,
 // one after another, each an idle line on stdin. Prints one line of the
 // same keys: the ratios' spread over every turn of every logger, the
 // CPU % and wake-ups as the median of the loggers', and the first
@@ -518,10 +518,10 @@ int Pool() {
             const size_t eq = w.find('=');
             if (eq == std::string::npos) continue;
             const std::string key = w.substr(0, eq);
-            std::istringstream items(w.substr(eq + 1));
-            std::string item;
             for (int i = 0; i < 3; ++i) {
                 if (key != kLists[i]) continue;
+                std::istringstream items(w.substr(eq + 1));
+                std::string item;
                 while (std::getline(items, item, ',')) lists[i].push_back(std::atof(item.c_str()));
             }
             for (int i = 0; i < 5; ++i) {
